@@ -1,0 +1,130 @@
+#include "desktop.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace Platform {
+namespace {
+MessageBoxHandler &boxHandler()
+{
+    static MessageBoxHandler h;
+    return h;
+}
+FileDialogHandler &dialogHandler()
+{
+    static FileDialogHandler h;
+    return h;
+}
+std::function<bool(const QUrl &)> &urlOpener()
+{
+    static std::function<bool(const QUrl &)> h;
+    return h;
+}
+std::function<void(int, int)> &beeper()
+{
+    static std::function<void(int, int)> h;
+    return h;
+}
+
+QMessageBox::StandardButton runBox(QWidget *parent, QMessageBox::Icon icon, const QString &title,
+                                   const QString &text, QMessageBox::StandardButtons buttons,
+                                   QMessageBox::StandardButton defaultButton, const QString &styleSheet)
+{
+    QMessageBox box(icon, title, text, buttons, parent);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    if (!styleSheet.isEmpty())
+        box.setStyleSheet(styleSheet);
+    return static_cast<QMessageBox::StandardButton>(execMessageBox(box));
+}
+} // namespace
+
+int execMessageBox(QMessageBox &box)
+{
+    if (boxHandler())
+        return boxHandler()(box);
+    return box.exec();
+}
+
+void setMessageBoxHandler(MessageBoxHandler handler) { boxHandler() = std::move(handler); }
+
+QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,
+                                     QMessageBox::StandardButtons buttons,
+                                     QMessageBox::StandardButton defaultButton, const QString &styleSheet)
+{
+    return runBox(parent, QMessageBox::Question, title, text, buttons, defaultButton, styleSheet);
+}
+
+QMessageBox::StandardButton warning(QWidget *parent, const QString &title, const QString &text,
+                                    const QString &styleSheet)
+{
+    return runBox(parent, QMessageBox::Warning, title, text, QMessageBox::Ok, QMessageBox::NoButton, styleSheet);
+}
+
+QMessageBox::StandardButton critical(QWidget *parent, const QString &title, const QString &text,
+                                     const QString &styleSheet)
+{
+    return runBox(parent, QMessageBox::Critical, title, text, QMessageBox::Ok, QMessageBox::NoButton, styleSheet);
+}
+
+QMessageBox::StandardButton information(QWidget *parent, const QString &title, const QString &text,
+                                        const QString &styleSheet)
+{
+    return runBox(parent, QMessageBox::Information, title, text, QMessageBox::Ok, QMessageBox::NoButton,
+                  styleSheet);
+}
+
+QString getOpenFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
+{
+    if (dialogHandler())
+        return dialogHandler()({FileDialogKind::Open, caption, dir, filter});
+    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+}
+
+QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
+{
+    if (dialogHandler())
+        return dialogHandler()({FileDialogKind::Save, caption, dir, filter});
+    return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+}
+
+QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir)
+{
+    if (dialogHandler())
+        return dialogHandler()({FileDialogKind::Directory, caption, dir, QString()});
+    return QFileDialog::getExistingDirectory(parent, caption, dir);
+}
+
+void setFileDialogHandler(FileDialogHandler handler) { dialogHandler() = std::move(handler); }
+
+bool openUrl(const QUrl &url)
+{
+    if (urlOpener())
+        return urlOpener()(url);
+    return QDesktopServices::openUrl(url);
+}
+
+void setUrlOpener(std::function<bool(const QUrl &)> opener) { urlOpener() = std::move(opener); }
+
+bool showInFolder(const QString &filePath)
+{
+    // Linux file managers have no common "select this file" switch; opening the
+    // folder is what every desktop supports.
+    return openUrl(QUrl::fromLocalFile(QFileInfo(filePath).absolutePath()));
+}
+
+void beep(int frequencyHz, int durationMs)
+{
+    if (beeper()) {
+        beeper()(frequencyHz, durationMs);
+        return;
+    }
+    QApplication::beep();
+}
+
+void setBeepHandler(std::function<void(int, int)> handler) { beeper() = std::move(handler); }
+
+} // namespace Platform
