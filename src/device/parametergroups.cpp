@@ -426,6 +426,18 @@ WriteCommand buildWriteCommand(const QDomElement &element, const QList<int> &rea
         return out;
     }
 
+    // A line break inside a value would reach the tracker as a second command.
+    const QDomNamedNodeMap attrs = element.attributes();
+    for (int i = 0; i < attrs.count(); ++i) {
+        const QDomAttr attr = attrs.item(i).toAttr();
+        if (hasLineBreakOrNul(attr.value())) {
+            out.result = WriteResult::Refused;
+            out.error = QStringLiteral("Element \"%1\": the value of \"%2\" contains a line break or NUL "
+                                       "character; the element is not written").arg(tag, attr.name());
+            return out;
+        }
+    }
+
     const QDomElement &e = element;
     auto at = [&e](const char *name) { return e.attribute(QString::fromLatin1(name)); };
     const QString index = row->twoInstances ? tag.right(1) : QString();
@@ -512,19 +524,9 @@ WriteCommand buildWriteCommand(const QDomElement &element, const QList<int> &rea
     }
 
     if (hasLineBreakOrNul(text)) {
-        // A line break inside a value would reach the tracker as a second command.
-        QString culprit = QStringLiteral("device password");
-        const QDomNamedNodeMap attrs = e.attributes();
-        for (int i = 0; i < attrs.count(); ++i) {
-            const QDomAttr attr = attrs.item(i).toAttr();
-            if (hasLineBreakOrNul(attr.value())) {
-                culprit = attr.name();
-                break;
-            }
-        }
         out.result = WriteResult::Refused;
-        out.error = QStringLiteral("Element \"%1\": the value of \"%2\" contains a line break or NUL "
-                                   "character; the element is not written").arg(tag, culprit);
+        out.error = QStringLiteral("Element \"%1\": the device password contains a line break or NUL "
+                                   "character; the element is not written").arg(tag);
         return out;
     }
 
