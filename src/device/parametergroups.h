@@ -24,14 +24,18 @@
 //    getter text gets getterIndex appended; the parsed tag is the base name plus
 //    the instance the answer names ("GPRS1: ", "SETLIM1=", "ROAMING1=", "PIN1 "),
 //    or plus getterIndex when the answer names none. Parsed::instance tells which.
-//  - server_params: an element whose ip is empty is skipped like an unsupported
-//    one (WriteResult::NotSupported).
+//  - server_params: an element whose ip (blanks removed) is empty is skipped like
+//    an unsupported one (WriteResult::NotSupported). The third server is sent only
+//    after the alternative one: the tracker takes servers by position.
+//  - gprs_settings: the parser logs "GPRS config parce" and "Params: " with the
+//    password masked.
 //
 // Write outcomes: Send (text/number valid), NotSupported (log "Command not
 // support in current fw", next element), Rejected (no row or a read-only tag:
-// log "The item is not recorded. Item rejected.", next element), Refused (a value
-// held CR, LF or NUL; error says which; the element is not written, go on with
-// the next element).
+// log "The item is not recorded. Item rejected.", next element), Refused (an
+// attribute of the element, or for phones the device password, holds CR, LF or
+// NUL, which would split the text into a second command; error says which; log
+// it and go on with the next element without sending).
 
 #include <QDomElement>
 #include <QList>
