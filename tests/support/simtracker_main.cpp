@@ -1,0 +1,95 @@
+// Runs a simulated tracker on a pseudo-terminal until Ctrl-C, so the
+// configurator can be tried without hardware.
+#include "simulatedtracker.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QTextStream>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int g_signalFds[2] = { -1, -1 };
+
+void onSignal(int)
+{
+    const char c = 1;
+    // Only async-signal-safe work here; the event loop quits when it reads the byte.
+    [[maybe_unused]] const ssize_t n = ::write(g_signalFds[0], &c, 1);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("simtracker"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Simulated Orvo5XX tracker on a pseudo-terminal."));
+    parser.addHelpOption();
+    const QCommandLineOption profileOpt(QStringLiteral("profile"),
+        QStringLiteral("Firmware profile: fw500_1, fw500_2, fw501_1, fw501_2, fw510_1, fw510_2 or a .json path."),
+        QStringLiteral("name"), QStringLiteral("fw500_2"));
+    const QCommandLineOption pacedOpt(QStringLiteral("paced"),
+        QStringLiteral("Send answers at the speed of a 115200 baud line."));
+    const QCommandLineOption latencyOpt(QStringLiteral("latency"),
+        QStringLiteral("Delay before each answer, in milliseconds."), QStringLiteral("ms"), QStringLiteral("0"));
+    const QCommandLineOption serialOpt(QStringLiteral("serial"),
+        QStringLiteral("USB serial number of the tracker."), QStringLiteral("sn"), QStringLiteral("AVL00012345"));
+    const QCommandLineOption quietOpt(QStringLiteral("quiet"),
+        QStringLiteral("Do not print each command and answer."));
+    parser.addOptions({ profileOpt, pacedOpt, latencyOpt, serialOpt, quietOpt });
+    parser.process(app);
+
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+
+    SimulatedTracker tracker;
+    tracker.setSerialNumber(parser.value(serialOpt));
+    if (!tracker.loadProfile(parser.value(profileOpt))) {
+        err << "simtracker: " << tracker.lastError() << Qt::endl;
+        return 2;
+    }
+    bool ok = false;
+    const int latency = parser.value(latencyOpt).toInt(&ok);
+    if (!ok || latency < 0) {
+        err << "simtracker: --latency needs a number of milliseconds" << Qt::endl;
+        return 2;
+    }
+    tracker.setLatencyMs(latency);
+    if (parser.isSet(pacedOpt))
+        tracker.setMode(SimulatedTracker::Mode::Paced);
+    if (!tracker.start()) {
+        err << "simtracker: " << tracker.lastError() << Qt::endl;
+        return 1;
+    }
+
+    if (!parser.isSet(quietOpt)) {
+        QObject::connect(&tracker, &SimulatedTracker::answerSent, [&out](const QString &cmd, const QString &answer) {
+            out << "> " << cmd << "\n< " << QString(answer).replace(QLatin1Char('\n'), QLatin1String("\n< ")) << Qt::endl;
+        });
+    }
+
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalFds) == 0) {
+        auto *notifier = new QSocketNotifier(g_signalFds[1], QSocketNotifier::Read, &app);
+        QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+        std::signal(SIGINT, onSignal);
+        std::signal(SIGTERM, onSignal);
+    }
+
+    out << "Simulated tracker " << tracker.profileName() << " (" << tracker.parameter(QStringLiteral("model"))
+        << " " << tracker.parameter(QStringLiteral("version")) << ", password "
+        << tracker.parameter(QStringLiteral("password")) << ") on " << tracker.portName() << Qt::endl;
+    out << "Start the configurator with:" << Qt::endl;
+    out << "ORVO_SIM_PORTS=" << tracker.portName() << "=0483:5740:" << tracker.serialNumber() << Qt::endl;
+    out << "Ctrl-C ends." << Qt::endl;
+
+    const int rc = app.exec();
+    tracker.stop();
+    return rc;
+}
