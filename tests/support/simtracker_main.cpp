@@ -4,6 +4,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QSocketNotifier>
 #include <QTextStream>
 
@@ -20,6 +21,18 @@ void onSignal(int)
     const char c = 1;
     // Only async-signal-safe work here; the event loop quits when it reads the byte.
     [[maybe_unused]] const ssize_t n = ::write(g_signalFds[0], &c, 1);
+}
+
+// Passwords, PIN codes and access codes are not printed.
+QString masked(const QString &command)
+{
+    static const QRegularExpression secret(QStringLiteral("^((?:USB|REMOTE|PASS|PHONES|FsLogin|PIN\\d) )(\\S+)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QString out = command;
+    const QRegularExpressionMatch m = secret.match(command);
+    if (m.hasMatch() && m.captured(2) != QLatin1String("-"))
+        out.replace(m.capturedStart(2), m.capturedLength(2), QStringLiteral("****"));
+    return out;
 }
 
 } // namespace
@@ -71,7 +84,7 @@ int main(int argc, char *argv[])
 
     if (!parser.isSet(quietOpt)) {
         QObject::connect(&tracker, &SimulatedTracker::answerSent, [&out](const QString &cmd, const QString &answer) {
-            out << "> " << cmd << "\n< " << QString(answer).replace(QLatin1Char('\n'), QLatin1String("\n< ")) << Qt::endl;
+            out << "> " << masked(cmd) << "\n< " << QString(answer).replace(QLatin1Char('\n'), QLatin1String("\n< ")) << Qt::endl;
         });
     }
 

@@ -184,7 +184,8 @@ void TestSimulatedTracker::dropGivesPortError()
     sim.setMode(SimulatedTracker::Mode::Dropped);
     port->write("STATUS\r\n");
     QTRY_COMPARE(dropped.count(), 1);
-    QTRY_VERIFY(port->error() != QSerialPort::NoError);
+    // The same error a pulled USB cable gives.
+    QTRY_COMPARE(port->error(), QSerialPort::ResourceError);
     QVERIFY(!sim.isRunning());
     QCOMPARE(sim.receivedCommands(), QStringList{ QStringLiteral("STATUS") });
 
