@@ -49,6 +49,7 @@ bool TrackerModel::load(const QString &nameOrPath, QString *error)
     m_state.clear();
     m_literalKeys.clear();
     m_series.clear();
+    m_fs.reset();
     QString path = nameOrPath;
     if (!path.endsWith(QLatin1String(".json")))
         path = profileDir() + QLatin1Char('/') + nameOrPath + QStringLiteral(".json");
@@ -199,26 +200,40 @@ QString TrackerModel::expandKeys(const QString &text, int depth) const
     return out;
 }
 
+bool TrackerModel::applyRules(const QList<Rule> &rules, const QString &command, QString *answer)
+{
+    for (const Rule &rule : rules) {
+        const QRegularExpressionMatch m = rule.pattern.match(command);
+        if (!m.hasMatch())
+            continue;
+        if (rule.series != 0 && !m_series.contains(rule.series)) {
+            *answer = notSupported();
+            return true;
+        }
+        if (rule.require.size() == 2 && expand(rule.require.at(0), m) != expand(rule.require.at(1), m)) {
+            *answer = rule.hasOtherwise ? expand(rule.otherwise, m) : QString();
+            return true;
+        }
+        // Values are expanded before any is stored, so one set command sees the old state.
+        QList<QPair<QString, QString>> updates;
+        for (const auto &s : rule.sets)
+            updates.append(qMakePair(expand(s.first, m), expand(s.second, m)));
+        for (const auto &u : updates)
+            setParameter(u.first, u.second);
+        *answer = expand(rule.answer, m);
+        return true;
+    }
+    return false;
+}
+
 QString TrackerModel::answer(const QString &command)
 {
-    const QList<Rule> *lists[] = { &m_extraRules, &m_rules };
-    for (const QList<Rule> *list : lists) {
-        for (const Rule &rule : *list) {
-            const QRegularExpressionMatch m = rule.pattern.match(command);
-            if (!m.hasMatch())
-                continue;
-            if (rule.series != 0 && !m_series.contains(rule.series))
-                return notSupported();
-            if (rule.require.size() == 2 && expand(rule.require.at(0), m) != expand(rule.require.at(1), m))
-                return rule.hasOtherwise ? expand(rule.otherwise, m) : QString();
-            // Values are expanded before any is stored, so one set command sees the old state.
-            QList<QPair<QString, QString>> updates;
-            for (const auto &s : rule.sets)
-                updates.append(qMakePair(expand(s.first, m), expand(s.second, m)));
-            for (const auto &u : updates)
-                setParameter(u.first, u.second);
-            return expand(rule.answer, m);
-        }
-    }
+    QString out;
+    if (applyRules(m_extraRules, command, &out))
+        return out;
+    if (TrackerFileSystem::isFileCommand(command))
+        return m_fs.answer(command, m_state.value(QStringLiteral("fs_code")));
+    if (applyRules(m_rules, command, &out))
+        return out;
     return notSupported();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "trackerfilesystem.h"
+
 #include <QList>
 #include <QMap>
 #include <QPair>
@@ -22,6 +24,7 @@
 //   otherwise ... else this answer is sent and nothing is set
 //   series   1 or 2: the configuration series the rule belongs to; a profile
 //            without that series answers "Not supported!"
+// Rules added by tests come first, then the file commands, then the profile's rules.
 class TrackerModel
 {
 public:
@@ -59,9 +62,12 @@ public:
     QString name() const { return m_name; }
     QList<int> series() const { return m_series; }
     int ruleCount() const { return m_rules.size(); }
+    // File commands (RdDir, WrFile, ...) go here; its access code is the state key "fs_code".
+    TrackerFileSystem &fileSystem() { return m_fs; }
 
 private:
     bool loadFile(const QString &path, int depth, QString *error);
+    bool applyRules(const QList<Rule> &rules, const QString &command, QString *answer);
     QString expand(const QString &text, const QRegularExpressionMatch &m) const;
     QString expandKeys(const QString &text, int depth) const;
 
@@ -71,4 +77,5 @@ private:
     QMap<QString, QString> m_state;
     QSet<QString> m_literalKeys;
     QList<int> m_series;
+    TrackerFileSystem m_fs;
 };

@@ -69,6 +69,8 @@ private slots:
     void profilesIdentify_data();
     void profilesIdentify();
     void addedAnswerWins();
+    void fileSystemSession();
+    void fileReadInChunksOverThePort();
 };
 
 void TestSimulatedTracker::instantAnswerAndReopen()
@@ -333,6 +335,58 @@ void TestSimulatedTracker::addedAnswerWins()
     m.prependRule(QStringLiteral("SETLIM(\\d)"), QStringLiteral("SETLIM\\1=1,2\nOK"));
     QCOMPARE(m.answer(QStringLiteral("SETLIM1")), QStringLiteral("SETLIM1=1,2\nOK"));
     QCOMPARE(m.answer(QStringLiteral("SETLIM1 5,6")), QStringLiteral("SETLIM1=5,6"));
+}
+
+void TestSimulatedTracker::fileSystemSession()
+{
+    TrackerModel m;
+    QVERIFY(m.load(QStringLiteral("fw500_1")));
+    const QString logSize = QString::number(m.fileSystem().fileData(QStringLiteral("/sd/log.txt")).size());
+    const QList<QPair<QString, QString>> session = {
+        { "RdDir /", "RDDIR=3" },
+        { "RdFile /sd/log.txt,0,10", "RDFILE=1,0,0;" },
+        { "FsLogin 1111", "FSLOGIN=1" },
+        { "FsLogin 0000", "FSLOGIN=0" },
+        { "RdDir /", "RDDIR=0;flash,drw-rw-rw-,0;sd,drw-rw-rw-,0;" },
+        { "RdDir /sd/log.txt", "RDDIR=0;log.txt,-rw-rw-rw-," + logSize + ";" },
+        { "MkFile /sd/new.txt,-rw-rw-rw-,0", "MKFILE=0" },
+        { "WrFile /sd/new.txt,0,5;aGVsbG8=", "WRFILE=0,0,5" },
+        { "WrFile /sd/new.txt,5,3;!!!!", "WRFILE=1,5,0" },
+        { "WrFile /sd/new.txt,5,4;aGVsbG8=", "WRFILE=1,5,0" },
+        { "RdFile /sd/new.txt,0,1024", "RDFILE=0,0,5;aGVsbG8=" },
+        { "MkFile /sd/logs,drw-rw-rw-,0", "MKFILE=0" },
+        { "MvFile /sd/new.txt,/sd/logs/old.txt", "MVFILE=0" },
+        { "RmFile /sd/logs", "RMFILE=1" },
+        { "MvFile /sd/logs,/flash/logs", "MVFILE=0" },
+        { "RdDir /flash/logs/", "RDDIR=0;old.txt,-rw-rw-rw-,5;" },
+        { "RmFile /flash/logs/old.txt", "RMFILE=0" },
+        { "RmFile /flash/logs", "RMFILE=0" },
+        { "RmFile /nothing", "RMFILE=1" },
+        { "FsLogout", "FSLOGOUT=0" },
+        { "RdDir /", "RDDIR=3" },
+    };
+    for (const auto &step : session)
+        QCOMPARE(m.answer(step.first), step.second);
+}
+
+void TestSimulatedTracker::fileReadInChunksOverThePort()
+{
+    SimulatedTracker sim;
+    QVERIFY(sim.loadProfile(QStringLiteral("fw510_2")));
+    QVERIFY(sim.start());
+    auto port = openClient(sim.portName());
+    QVERIFY(port);
+    QCOMPARE(exchange(*port, "FsLogin 0000").bytes, QByteArray("FSLOGIN=0\r\n"));
+
+    const QByteArray expected = sim.model().fileSystem().fileData(QStringLiteral("/sd/log.txt"));
+    QVERIFY(expected.size() > 2048);
+    QByteArray got;
+    for (int offset = 0; offset < expected.size(); offset += 1024) {
+        const QByteArray answer = exchange(*port, "RdFile /sd/log.txt," + QByteArray::number(offset) + ",1024").bytes.trimmed();
+        QVERIFY2(answer.startsWith("RDFILE=0," + QByteArray::number(offset) + ","), answer.left(40).constData());
+        got += QByteArray::fromBase64(answer.mid(answer.indexOf(';') + 1));
+    }
+    QCOMPARE(got, expected);
 }
 
 QTEST_GUILESS_MAIN(TestSimulatedTracker)
