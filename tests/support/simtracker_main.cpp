@@ -4,6 +4,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSocketNotifier>
 #include <QTextStream>
@@ -56,7 +57,12 @@ int main(int argc, char *argv[])
         QStringLiteral("USB serial number of the tracker."), QStringLiteral("sn"), QStringLiteral("AVL00012345"));
     const QCommandLineOption quietOpt(QStringLiteral("quiet"),
         QStringLiteral("Do not print each command and answer."));
-    parser.addOptions({ profileOpt, pacedOpt, latencyOpt, serialOpt, quietOpt });
+    const QCommandLineOption passwordOpt(QStringLiteral("password"),
+        QStringLiteral("Device password (the profile's is 1234)."), QStringLiteral("password"));
+    const QCommandLineOption modeOpt(QStringLiteral("mode"),
+        QStringLiteral("Answer mode: instant, paced, silent, split or garbled."), QStringLiteral("mode"),
+        QStringLiteral("instant"));
+    parser.addOptions({ profileOpt, pacedOpt, latencyOpt, modeOpt, serialOpt, passwordOpt, quietOpt });
     parser.process(app);
 
     QTextStream out(stdout);
@@ -68,6 +74,8 @@ int main(int argc, char *argv[])
         err << "simtracker: " << tracker.lastError() << Qt::endl;
         return 2;
     }
+    if (parser.isSet(passwordOpt))
+        tracker.setParameter(QStringLiteral("password"), parser.value(passwordOpt));
     bool ok = false;
     const int latency = parser.value(latencyOpt).toInt(&ok);
     if (!ok || latency < 0) {
@@ -75,8 +83,19 @@ int main(int argc, char *argv[])
         return 2;
     }
     tracker.setLatencyMs(latency);
-    if (parser.isSet(pacedOpt))
-        tracker.setMode(SimulatedTracker::Mode::Paced);
+    const QString mode = parser.isSet(pacedOpt) ? QStringLiteral("paced") : parser.value(modeOpt).toLower();
+    const QMap<QString, SimulatedTracker::Mode> modes = {
+        { QStringLiteral("instant"), SimulatedTracker::Mode::Instant },
+        { QStringLiteral("paced"), SimulatedTracker::Mode::Paced },
+        { QStringLiteral("silent"), SimulatedTracker::Mode::Silent },
+        { QStringLiteral("split"), SimulatedTracker::Mode::Split },
+        { QStringLiteral("garbled"), SimulatedTracker::Mode::Garbled },
+    };
+    if (!modes.contains(mode)) {
+        err << "simtracker: unknown --mode " << mode << Qt::endl;
+        return 2;
+    }
+    tracker.setMode(modes.value(mode));
     if (!tracker.start()) {
         err << "simtracker: " << tracker.lastError() << Qt::endl;
         return 1;
@@ -96,8 +115,7 @@ int main(int argc, char *argv[])
     }
 
     out << "Simulated tracker " << tracker.profileName() << " (" << tracker.parameter(QStringLiteral("model"))
-        << " " << tracker.parameter(QStringLiteral("version")) << ", password "
-        << tracker.parameter(QStringLiteral("password")) << ") on " << tracker.portName() << Qt::endl;
+        << " " << tracker.parameter(QStringLiteral("version")) << ") on " << tracker.portName() << Qt::endl;
     out << "Start the configurator with:" << Qt::endl;
     out << "ORVO_SIM_PORTS=" << tracker.portName() << "=0483:5740:" << tracker.serialNumber() << Qt::endl;
     out << "Ctrl-C ends." << Qt::endl;
