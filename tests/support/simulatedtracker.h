@@ -28,6 +28,10 @@ class QTimer;
 //   Garbled  the answer's characters replaced by others (CR LF kept), so it is
 //            complete but carries none of its keywords
 //   Dropped  the next command hangs the line up (dropLine) instead of an answer
+//
+// start() passes over pseudo-terminal numbers whose serial lock file
+// ("LCK..pts_N") is still held by a live process, so a client that kept a
+// dropped port open cannot block a new tracker.
 class SimulatedTracker : public QObject
 {
     Q_OBJECT
@@ -69,7 +73,12 @@ public:
     void setEcho(bool on) { m_echo = on; }
 
     void sendUnsolicited(const QString &line);
-    void dropLine(); // hang up: the master side closes, the client's port sees an error
+    // Hang up: the master side closes, the client's port sees ResourceError and
+    // the path disappears (it cannot be reopened; start() makes a new pair).
+    void dropLine();
+    // Hang up but keep the pair: the client's port sees ResourceError, and the
+    // same path can be opened again at once.
+    void hangUp();
 
     QStringList receivedCommands() const { return m_received; }
     void clearReceived() { m_received.clear(); }

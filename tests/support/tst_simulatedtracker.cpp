@@ -18,8 +18,10 @@ std::unique_ptr<QSerialPort> openClient(const QString &name)
     port->setParity(QSerialPort::NoParity);
     port->setStopBits(QSerialPort::OneStop);
     port->setFlowControl(QSerialPort::NoFlowControl);
-    if (!port->open(QIODevice::ReadWrite))
+    if (!port->open(QIODevice::ReadWrite)) {
+        qWarning() << "cannot open" << name << port->error() << port->errorString();
         return nullptr;
+    }
     return port;
 }
 
@@ -62,6 +64,7 @@ private slots:
     void garbledDiffers();
     void unsolicitedLine();
     void dropGivesPortError();
+    void hangUpKeepsThePath();
     void setterThenGetter_data();
     void setterThenGetter();
     void answers_data();
@@ -191,6 +194,12 @@ void TestSimulatedTracker::dropGivesPortError()
     QVERIFY(!sim.isRunning());
     QCOMPARE(sim.receivedCommands(), QStringList{ QStringLiteral("STATUS") });
 
+    // A second tracker works while the first client still holds its dead port.
+    SimulatedTracker other;
+    QVERIFY(other.start());
+    QVERIFY(other.portName() != firstName);
+    QVERIFY(openClient(other.portName()));
+
     // The hung-up pair is gone; a new start gives a new pair that answers again.
     port->close();
     sim.setMode(SimulatedTracker::Mode::Instant);
@@ -199,6 +208,27 @@ void TestSimulatedTracker::dropGivesPortError()
     QVERIFY(port);
     const QByteArray status = exchange(*port, "STATUS").bytes;
     QVERIFY2(status.startsWith("ID=00012345 Soft=1.2.10 GPS=1 "), status.constData());
+}
+
+void TestSimulatedTracker::hangUpKeepsThePath()
+{
+    SimulatedTracker sim;
+    QVERIFY(sim.loadProfile(QStringLiteral("fw500_2")));
+    QVERIFY(sim.start());
+    const QString name = sim.portName();
+    auto port = openClient(name);
+    QVERIFY(port);
+    QCOMPARE(exchange(*port, "USB 1234").bytes, QByteArray("PASS OK\r\n"));
+
+    sim.hangUp();
+    QTRY_COMPARE(port->error(), QSerialPort::ResourceError);
+    QVERIFY(sim.isRunning());
+    QCOMPARE(sim.portName(), name);
+
+    port->close();
+    port = openClient(name);
+    QVERIFY(port);
+    QCOMPARE(exchange(*port, "USB 1234").bytes, QByteArray("PASS OK\r\n"));
 }
 
 void TestSimulatedTracker::setterThenGetter_data()
