@@ -192,6 +192,11 @@ void SimulatedTracker::hangUp()
     // fresh one, opened before the old one is closed, keeps the pair alive.
     ::ioctl(m_slaveFd, TIOCVHANGUP);
     const int fresh = ::open(m_portName.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fresh < 0) {
+        // Without a slave the master only reports hang-ups: treat it as a dropped line.
+        dropLine();
+        return;
+    }
     ::close(m_slaveFd);
     m_slaveFd = fresh;
     m_jobs.clear();
