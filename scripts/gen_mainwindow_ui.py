@@ -391,9 +391,9 @@ def rs485_page(stack):
         rows(b, [("Датчик %d:" % i, (x, 20, 51, 16), LE, "lls_adr%d" % i, (x, 40, 51, 20), {"maxlen": 3})])
 
 
-# Pages 8 to 20 come from the second page file; until it is spliced in they are
+# Pages 9 to 20 come from the second page file; until it is spliced in they are
 # empty pages with the right names so indexes and names hold from the start.
-LATER_PAGES = ["blankPage", "generalInfoPage", "tankAndFlsPage", "tankCalibrationPage",
+LATER_PAGES = ["generalInfoPage", "tankAndFlsPage", "tankCalibrationPage",
                "calibrationReportPage", "rs232Page", "canPage", "rfidPage", "voicePage",
                "phonebookPage", "systemPage", "terminalPage", "fsPage"]
 
@@ -698,6 +698,7 @@ def build(later_pages_file=None):
                        one_wire_page, interfaces_page, rs485_page):
         build_page(stack)
     custom = []
+    page(stack, "blankPage")  # the calibration group row shows an empty page
     if later_pages_file:
         custom = splice_later_pages(stack, later_pages_file)
     else:
