@@ -111,6 +111,7 @@ private slots:
     void pagesInNavigationOrder();
     void calibrationStepRowsCannotBeChosen();
     void rowPictures();
+    void pressingStepRowDoesNothing();
     void objectNames_data();
     void objectNames();
     void numberedNamesEndWhereTheyShould_data();
@@ -195,6 +196,34 @@ void TestMainForm::calibrationStepRowsCannotBeChosen()
     }
     QVERIFY(MainForm::pageObjectName(-1).isEmpty());
     QVERIFY(MainForm::pageObjectName(21).isEmpty());
+}
+
+void TestMainForm::pressingStepRowDoesNothing()
+{
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QListWidget *list = m_ui.terminalMenu;
+    list->setCurrentRow(0);
+    QSignalSpy pressed(list, &QListWidget::pressed);
+    QSignalSpy activated(list, &QListWidget::activated);
+    QSignalSpy doubleClicked(list, &QListWidget::doubleClicked);
+    for (int row = 9; row <= 12; ++row) {
+        const QPoint at = list->visualItemRect(list->item(row)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    }
+    QCOMPARE(pressed.count(), 0);
+    QCOMPARE(activated.count(), 0);
+    QCOMPARE(doubleClicked.count(), 0);
+    QCOMPARE(list->currentRow(), 0);
+    QVERIFY(list->selectedItems() == QList<QListWidgetItem *>{list->item(0)});
+
+    // an ordinary row does answer, so the clicks above did land on the list
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+    QCOMPARE(pressed.count(), 1);
+    QCOMPARE(list->currentRow(), 2);
+    list->setCurrentRow(0);
+    m_window->hide();
 }
 
 void TestMainForm::rowPictures()
