@@ -7,7 +7,8 @@ Dictionary lines are "context<TAB>source<TAB>translation" ("#" starts a
 comment; "\\n" in a text is a line break).  A context of "*" fills the source
 text wherever it occurs; a named context also adds the message when lupdate did
 not find it, so texts of code still being written are translated already.
-Translations made by hand in the .ts file and not in the dictionary are kept.
+Translations made by hand in the .ts file and not in the dictionary are kept;
+a text without Cyrillic letters (and without the numero sign) is its own translation.
 Prints how many messages are translated and how many are still open.
 """
 import sys
@@ -31,6 +32,15 @@ def read_dictionary(path):
             context, source, translation = parts
             entries[(context, unescape(source))] = unescape(translation)
     return entries
+
+
+def has_cyrillic(text):
+    return any("\u0400" <= ch <= "\u04ff" or ch == "\u2116" for ch in text)
+
+
+def translated(message):
+    tr = message.find("translation")
+    return tr is not None and tr.get("type") is None and bool(tr.text)
 
 
 def set_translation(message, text):
@@ -64,6 +74,8 @@ def main():
             source = message.findtext("source") or ""
             seen.add((name, source))
             text = dictionary.get((name, source), any_context.get(source))
+            if text is None and not has_cyrillic(source) and not translated(message):
+                text = source  # Latin texts, numbers and markup read the same in English
             if text is not None:
                 set_translation(message, text)
 

@@ -2,39 +2,10 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="ru_RU">
     <context>
-        <name>AboutForm</name>
-        <message>
-            <source>    О Программе</source>
-            <translation>    About</translation>
-        </message>
-        <message>
-            <source>English</source>
-            <translation>English</translation>
-        </message>
-        <message>
-            <source>Конфигуратор абонентских терминалов Орво5XX.
-Версия </source>
-            <translation>Orvo5XX tracker configurator.
-Version </translation>
-        </message>
-        <message>
-            <source>О Программе</source>
-            <translation>About</translation>
-        </message>
-        <message>
-            <source>Русский</source>
-            <translation>Русский</translation>
-        </message>
-    </context>
-    <context>
         <name>MainWindow</name>
         <message>
             <source>1-wire температура:</source>
             <translation>1-Wire temperature:</translation>
-        </message>
-        <message>
-            <source>&lt; Получить</source>
-            <translation>&lt; Get</translation>
         </message>
         <message>
             <source>Cписок:</source>
@@ -49,22 +20,6 @@ Version </translation>
             <translation>SIM cards</translation>
         </message>
         <message>
-            <source>Ёмкость АКБ, mA:</source>
-            <translation>Battery capacity, mAh:</translation>
-        </message>
-        <message>
-            <source>Автоподъем трубки после:</source>
-            <translation>Auto answer after:</translation>
-        </message>
-        <message>
-            <source>Автопродолжение тарировки:</source>
-            <translation>Calibration auto-continuation:</translation>
-        </message>
-        <message>
-            <source>Автопродолжение через, мин:</source>
-            <translation>Auto-continue after, min:</translation>
-        </message>
-        <message>
             <source>Адрес сервера:</source>
             <translation>Server address:</translation>
         </message>
@@ -77,44 +32,8 @@ Version </translation>
             <translation>Alternative server:</translation>
         </message>
         <message>
-            <source>Аналоговый</source>
-            <translation>Analog</translation>
-        </message>
-        <message>
-            <source>Атрибуты</source>
-            <translation>Attributes</translation>
-        </message>
-        <message>
-            <source>БАК 1    Объем бака, л:</source>
-            <translation>TANK 1    Tank volume, l:</translation>
-        </message>
-        <message>
-            <source>БАК 2    Объем бака, л:</source>
-            <translation>TANK 2    Tank volume, l:</translation>
-        </message>
-        <message>
-            <source>Бак 1</source>
-            <translation>Tank 1</translation>
-        </message>
-        <message>
-            <source>Бак 2</source>
-            <translation>Tank 2</translation>
-        </message>
-        <message>
-            <source>Бак с медленным перетеканием:</source>
-            <translation>Tank with slow overflow:</translation>
-        </message>
-        <message>
-            <source>Баки ТС:</source>
-            <translation>Vehicle tanks:</translation>
-        </message>
-        <message>
             <source>Баки и ДУТы</source>
             <translation>Tanks and FLS</translation>
-        </message>
-        <message>
-            <source>Быстрый заряд АКБ:</source>
-            <translation>Fast battery charge:</translation>
         </message>
         <message>
             <source>В движении, сек:</source>
@@ -133,14 +52,6 @@ Version </translation>
             <translation>Enable</translation>
         </message>
         <message>
-            <source>Включить:</source>
-            <translation>Enable:</translation>
-        </message>
-        <message>
-            <source>Влажность зерна, %</source>
-            <translation>Grain moisture, %</translation>
-        </message>
-        <message>
             <source>Внутренние датчики:</source>
             <translation>Internal sensors:</translation>
         </message>
@@ -149,28 +60,8 @@ Version </translation>
             <translation>UTC time:</translation>
         </message>
         <message>
-            <source>Время до перехода в режим бездействия от АКБ, сек:</source>
-            <translation>Time to idle mode on battery, s:</translation>
-        </message>
-        <message>
-            <source>Время до перехода в режим бездействия, сек:</source>
-            <translation>Time to idle mode, s:</translation>
-        </message>
-        <message>
-            <source>Время до перехода в режим ожидания, сек:</source>
-            <translation>Time to standby mode, s:</translation>
-        </message>
-        <message>
-            <source>Время жатки, ч</source>
-            <translation>Header time, h</translation>
-        </message>
-        <message>
             <source>Время перехода в статический режим, сек:</source>
             <translation>Time to static mode, s:</translation>
-        </message>
-        <message>
-            <source>Время работы от АКБ, сек:</source>
-            <translation>Battery operation time, s:</translation>
         </message>
         <message>
             <source>Вход IN0 (AIN0):</source>
@@ -201,14 +92,6 @@ Version </translation>
             <translation>Tracker inputs/outputs:</translation>
         </message>
         <message>
-            <source>Выгрузить в CSV (для 1С)</source>
-            <translation>Export to CSV (for 1C)</translation>
-        </message>
-        <message>
-            <source>Выгрузить паспорт (PDF)</source>
-            <translation>Export certificate (PDF)</translation>
-        </message>
-        <message>
             <source>Выход OUT0:</source>
             <translation>Output OUT0:</translation>
         </message>
@@ -221,28 +104,8 @@ Version </translation>
             <translation>Voice communication</translation>
         </message>
         <message>
-            <source>Гос. номер*:</source>
-            <translation>Licence plate*:</translation>
-        </message>
-        <message>
-            <source>Громкость динамика, %:</source>
-            <translation>Speaker volume, %:</translation>
-        </message>
-        <message>
-            <source>Громкость звонка, %:</source>
-            <translation>Ring volume, %:</translation>
-        </message>
-        <message>
             <source>Группировать записи по:</source>
             <translation>Group records by:</translation>
-        </message>
-        <message>
-            <source>ДУТ 1:</source>
-            <translation>FLS 1:</translation>
-        </message>
-        <message>
-            <source>ДУТ 2:</source>
-            <translation>FLS 2:</translation>
         </message>
         <message>
             <source>ДУТ №</source>
@@ -251,10 +114,6 @@ Version </translation>
         <message>
             <source>ДУТы</source>
             <translation>FLS</translation>
-        </message>
-        <message>
-            <source>Далее</source>
-            <translation>Next</translation>
         </message>
         <message>
             <source>Дата UTC:</source>
@@ -293,32 +152,8 @@ Version </translation>
             <translation>Fuel level sensors:</translation>
         </message>
         <message>
-            <source>Дискретный вход c подтяжкой к массе</source>
-            <translation>Discrete input pulled to ground</translation>
-        </message>
-        <message>
-            <source>Дискретный вход c подтяжкой к питанию</source>
-            <translation>Discrete input pulled to supply</translation>
-        </message>
-        <message>
-            <source>Для продолжения необходимо заполнить все активные поля </source>
-            <translation>To continue, fill in all active fields </translation>
-        </message>
-        <message>
-            <source>Для продолжения необходимо заполнить все обязательные поля отмеченные *</source>
-            <translation>To continue, fill in all required fields marked with *</translation>
-        </message>
-        <message>
-            <source>Добавить</source>
-            <translation>Add</translation>
-        </message>
-        <message>
             <source>Долгота:</source>
             <translation>Longitude:</translation>
-        </message>
-        <message>
-            <source>Должность*:</source>
-            <translation>Position*:</translation>
         </message>
         <message>
             <source>Дополнительные параметры:</source>
@@ -333,20 +168,8 @@ Version </translation>
             <translation>Validity:</translation>
         </message>
         <message>
-            <source>Завершить тарировку</source>
-            <translation>Finish calibration</translation>
-        </message>
-        <message>
-            <source>Закрыть мастер</source>
-            <translation>Close wizard</translation>
-        </message>
-        <message>
             <source>Записать конфигурацию в терминал</source>
             <translation>Write configuration to tracker</translation>
-        </message>
-        <message>
-            <source>Значение</source>
-            <translation>Value</translation>
         </message>
         <message>
             <source>ИНФОРМАЦИЯ</source>
@@ -357,28 +180,8 @@ Version </translation>
             <translation>Speed change, km/h:</translation>
         </message>
         <message>
-            <source>Изменить</source>
-            <translation>Edit</translation>
-        </message>
-        <message>
-            <source>Изменить пароль</source>
-            <translation>Change password</translation>
-        </message>
-        <message>
-            <source>Имя</source>
-            <translation>Name</translation>
-        </message>
-        <message>
-            <source>Имя терминала:</source>
-            <translation>Tracker name:</translation>
-        </message>
-        <message>
             <source>Имя:</source>
             <translation>Name:</translation>
-        </message>
-        <message>
-            <source>Индикация терминала</source>
-            <translation>Tracker indication</translation>
         </message>
         <message>
             <source>Интерфейсы</source>
@@ -389,16 +192,8 @@ Version </translation>
             <translation>Use PIN code:</translation>
         </message>
         <message>
-            <source>Источник данных:</source>
-            <translation>Data source:</translation>
-        </message>
-        <message>
             <source>Источник:</source>
             <translation>Source:</translation>
-        </message>
-        <message>
-            <source>КОНСОЛЬ:</source>
-            <translation>CONSOLE:</translation>
         </message>
         <message>
             <source>Калькулятор статуса</source>
@@ -413,36 +208,12 @@ Version </translation>
             <translation>Key</translation>
         </message>
         <message>
-            <source>Кол-во проливов бака 1, шт:</source>
-            <translation>Tank 1 fills, pcs:</translation>
-        </message>
-        <message>
-            <source>Кол-во проливов бака 2, шт:</source>
-            <translation>Tank 2 fills, pcs:</translation>
-        </message>
-        <message>
-            <source>Количество собранного урожая, т</source>
-            <translation>Harvested crop, t</translation>
-        </message>
-        <message>
             <source>Консоль</source>
             <translation>Console</translation>
         </message>
         <message>
-            <source>Контрагент*:</source>
-            <translation>Contractor*:</translation>
-        </message>
-        <message>
-            <source>Контроллеры аварий</source>
-            <translation>Warning indicators</translation>
-        </message>
-        <message>
             <source>Конфигуратор</source>
             <translation>Configurator</translation>
-        </message>
-        <message>
-            <source>Координаты: </source>
-            <translation>Coordinates: </translation>
         </message>
         <message>
             <source>Курс:</source>
@@ -469,28 +240,12 @@ Version </translation>
             <translation>Max. HDOP at min. satellites:</translation>
         </message>
         <message>
-            <source>Макс. значение ДУТ:</source>
-            <translation>Max. FLS value:</translation>
-        </message>
-        <message>
             <source>Максимальный HDOP:</source>
             <translation>Maximum HDOP:</translation>
         </message>
         <message>
             <source>Максимальный размер пакета:</source>
             <translation>Maximum packet size:</translation>
-        </message>
-        <message>
-            <source>Марка ТС*:</source>
-            <translation>Vehicle make*:</translation>
-        </message>
-        <message>
-            <source>Мелодия звонка:</source>
-            <translation>Ring tone:</translation>
-        </message>
-        <message>
-            <source>Место хранения:</source>
-            <translation>Storage location:</translation>
         </message>
         <message>
             <source>Метка</source>
@@ -505,20 +260,640 @@ Version </translation>
             <translation>Minimum satellites:</translation>
         </message>
         <message>
-            <source>Модель ТС*:</source>
-            <translation>Vehicle model*:</translation>
-        </message>
-        <message>
-            <source>Модель:</source>
-            <translation>Model:</translation>
-        </message>
-        <message>
             <source>На стоянке, сек:</source>
             <translation>Parked, s:</translation>
         </message>
         <message>
             <source>Навигация</source>
             <translation>Navigation</translation>
+        </message>
+        <message>
+            <source>Напряжение аккумулятора:</source>
+            <translation>Battery voltage:</translation>
+        </message>
+        <message>
+            <source>Напряжение питания:</source>
+            <translation>Supply voltage:</translation>
+        </message>
+        <message>
+            <source>Настройка адресов ДУТ RS-485:</source>
+            <translation>RS-485 FLS addresses:</translation>
+        </message>
+        <message>
+            <source>Настройка адресов термодатчиков 1-Wire:</source>
+            <translation>1-Wire temperature sensor addresses:</translation>
+        </message>
+        <message>
+            <source>Настройка входов:</source>
+            <translation>Input settings:</translation>
+        </message>
+        <message>
+            <source>Нет доступных обновлений</source>
+            <translation>No updates available</translation>
+        </message>
+        <message>
+            <source>О Программе</source>
+            <translation>About</translation>
+        </message>
+        <message>
+            <source>Обе SIM карты без приоритета</source>
+            <translation>Both SIM cards without priority</translation>
+        </message>
+        <message>
+            <source>Общая информация</source>
+            <translation>General information</translation>
+        </message>
+        <message>
+            <source>Обязательная отправка каждые, сек:</source>
+            <translation>Mandatory sending every, s:</translation>
+        </message>
+        <message>
+            <source>Одометр:</source>
+            <translation>Odometer:</translation>
+        </message>
+        <message>
+            <source>Основной сервер:</source>
+            <translation>Main server:</translation>
+        </message>
+        <message>
+            <source>Открыть файл конфигурации</source>
+            <translation>Open configuration file</translation>
+        </message>
+        <message>
+            <source>Очистка памяти терминала</source>
+            <translation>Clear tracker memory</translation>
+        </message>
+        <message>
+            <source>Пакет:</source>
+            <translation>Packet:</translation>
+        </message>
+        <message>
+            <source>Пароль:</source>
+            <translation>Password:</translation>
+        </message>
+        <message>
+            <source>Первая SIM карта выключена</source>
+            <translation>First SIM card off</translation>
+        </message>
+        <message>
+            <source>Перезагрузить терминал</source>
+            <translation>Restart tracker</translation>
+        </message>
+        <message>
+            <source>Переподключить терминал</source>
+            <translation>Reconnect tracker</translation>
+        </message>
+        <message>
+            <source>Переход на сайт разработчика</source>
+            <translation>Go to the developer's website</translation>
+        </message>
+        <message>
+            <source>Питание:</source>
+            <translation>Power:</translation>
+        </message>
+        <message>
+            <source>Порог срабатывания:</source>
+            <translation>Threshold:</translation>
+        </message>
+        <message>
+            <source>Порт:</source>
+            <translation>Port:</translation>
+        </message>
+        <message>
+            <source>Порядок выгрузки:</source>
+            <translation>Export order:</translation>
+        </message>
+        <message>
+            <source>Приоритет нулевой SIM карты</source>
+            <translation>SIM card 0 priority</translation>
+        </message>
+        <message>
+            <source>Приоритет первой SIM карты</source>
+            <translation>SIM card 1 priority</translation>
+        </message>
+        <message>
+            <source>Проверить наличие обновлений</source>
+            <translation>Check for updates</translation>
+        </message>
+        <message>
+            <source>Прозрачный режим:</source>
+            <translation>Transparent mode:</translation>
+        </message>
+        <message>
+            <source>Протокол:</source>
+            <translation>Protocol:</translation>
+        </message>
+        <message>
+            <source>Профили:</source>
+            <translation>Profiles:</translation>
+        </message>
+        <message>
+            <source>Прочитать конфигурацию из терминала</source>
+            <translation>Read configuration from tracker</translation>
+        </message>
+        <message>
+            <source>Разрешить роуминг на SIM карте:</source>
+            <translation>Allow roaming on SIM card:</translation>
+        </message>
+        <message>
+            <source>Расстояние, м:</source>
+            <translation>Distance, m:</translation>
+        </message>
+        <message>
+            <source>Режим on-line:</source>
+            <translation>On-line mode:</translation>
+        </message>
+        <message>
+            <source>Режим входа IN0 (AIN0):</source>
+            <translation>Input mode IN0 (AIN0):</translation>
+        </message>
+        <message>
+            <source>Режим входа IN1 (AIN1):</source>
+            <translation>Input mode IN1 (AIN1):</translation>
+        </message>
+        <message>
+            <source>Режим входа IN2 (DIN0):</source>
+            <translation>Input mode IN2 (DIN0):</translation>
+        </message>
+        <message>
+            <source>Режим входа IN3 (DIN1):</source>
+            <translation>Input mode IN3 (DIN1):</translation>
+        </message>
+        <message>
+            <source>Режим работы SIM карт:</source>
+            <translation>SIM card mode:</translation>
+        </message>
+        <message>
+            <source>Режим:</source>
+            <translation>Mode:</translation>
+        </message>
+        <message>
+            <source>Сервера</source>
+            <translation>Servers</translation>
+        </message>
+        <message>
+            <source>Сигнал</source>
+            <translation>Signal</translation>
+        </message>
+        <message>
+            <source>Сигнал GSM:</source>
+            <translation>GSM signal:</translation>
+        </message>
+        <message>
+            <source>Система</source>
+            <translation>System</translation>
+        </message>
+        <message>
+            <source>Скорость:</source>
+            <translation>Speed:</translation>
+        </message>
+        <message>
+            <source>Состояние</source>
+            <translation>Status</translation>
+        </message>
+        <message>
+            <source>Сохранить файл конфигурации</source>
+            <translation>Save configuration file</translation>
+        </message>
+        <message>
+            <source>Список:</source>
+            <translation>List:</translation>
+        </message>
+        <message>
+            <source>Справка</source>
+            <translation>Help</translation>
+        </message>
+        <message>
+            <source>Спутники:</source>
+            <translation>Satellites:</translation>
+        </message>
+        <message>
+            <source>Статическая навигация:</source>
+            <translation>Static navigation:</translation>
+        </message>
+        <message>
+            <source>Статус:</source>
+            <translation>Status:</translation>
+        </message>
+        <message>
+            <source>Считыватели RFID:</source>
+            <translation>RFID readers:</translation>
+        </message>
+        <message>
+            <source>Считыватель RFID</source>
+            <translation>RFID reader</translation>
+        </message>
+        <message>
+            <source>Тарировка</source>
+            <translation>Calibration</translation>
+        </message>
+        <message>
+            <source>Тарировка баков</source>
+            <translation>Tank calibration</translation>
+        </message>
+        <message>
+            <source>Телефоны</source>
+            <translation>Phones</translation>
+        </message>
+        <message>
+            <source>Температура</source>
+            <translation>Temperature</translation>
+        </message>
+        <message>
+            <source>Температура:</source>
+            <translation>Temperature:</translation>
+        </message>
+        <message>
+            <source>Угол в градусах:</source>
+            <translation>Angle, degrees:</translation>
+        </message>
+        <message>
+            <source>Удаленное конфигурирование</source>
+            <translation>Remote configuration</translation>
+        </message>
+        <message>
+            <source>Уровень</source>
+            <translation>Level</translation>
+        </message>
+        <message>
+            <source>Уровень сигнала RSSI:</source>
+            <translation>RSSI signal level:</translation>
+        </message>
+        <message>
+            <source>Установка периода записи в память:</source>
+            <translation>Memory logging period:</translation>
+        </message>
+        <message>
+            <source>Файлы</source>
+            <translation>Files</translation>
+        </message>
+        <message>
+            <source>Фиксация координат по акселерометру:</source>
+            <translation>Fix coordinates by accelerometer:</translation>
+        </message>
+        <message>
+            <source>Фиксация координат по входу:</source>
+            <translation>Fix coordinates by input:</translation>
+        </message>
+        <message>
+            <source>Формирование отчета</source>
+            <translation>Report</translation>
+        </message>
+        <message>
+            <source>Широта:</source>
+            <translation>Latitude:</translation>
+        </message>
+        <message>
+            <source>лог. 0</source>
+            <translation>log. 0</translation>
+        </message>
+        <message>
+            <source>лог. 1</source>
+            <translation>log. 1</translation>
+        </message>
+        <message>
+            <source>1-wire:</source>
+            <translation>1-wire:</translation>
+        </message>
+        <message>
+            <source>iButton:</source>
+            <translation>iButton:</translation>
+        </message>
+        <message>
+            <source>0</source>
+            <translation>0</translation>
+        </message>
+        <message>
+            <source>1</source>
+            <translation>1</translation>
+        </message>
+        <message>
+            <source>2</source>
+            <translation>2</translation>
+        </message>
+        <message>
+            <source>3</source>
+            <translation>3</translation>
+        </message>
+        <message>
+            <source>4</source>
+            <translation>4</translation>
+        </message>
+        <message>
+            <source>5</source>
+            <translation>5</translation>
+        </message>
+        <message>
+            <source>6</source>
+            <translation>6</translation>
+        </message>
+        <message>
+            <source>7</source>
+            <translation>7</translation>
+        </message>
+        <message>
+            <source>RFID №</source>
+            <translation>RFID #</translation>
+        </message>
+        <message>
+            <source>IN0 (AIN0)</source>
+            <translation>IN0 (AIN0)</translation>
+        </message>
+        <message>
+            <source>IN1 (AIN1)</source>
+            <translation>IN1 (AIN1)</translation>
+        </message>
+        <message>
+            <source>IN2 (DIN0)</source>
+            <translation>IN2 (DIN0)</translation>
+        </message>
+        <message>
+            <source>IN3 (DIN1)</source>
+            <translation>IN3 (DIN1)</translation>
+        </message>
+        <message>
+            <source>SIM 0:</source>
+            <translation>SIM 0:</translation>
+        </message>
+        <message>
+            <source>APN:</source>
+            <translation>APN:</translation>
+        </message>
+        <message>
+            <source>SIM 1:</source>
+            <translation>SIM 1:</translation>
+        </message>
+        <message>
+            <source>1-wire iButton:</source>
+            <translation>1-wire iButton:</translation>
+        </message>
+        <message>
+            <source>RS-485:</source>
+            <translation>RS-485:</translation>
+        </message>
+        <message>
+            <source>RS-232:</source>
+            <translation>RS-232:</translation>
+        </message>
+        <message>
+            <source>IMEI: </source>
+            <translation>IMEI: </translation>
+        </message>
+        <message>
+            <source>S/N:</source>
+            <translation>S/N:</translation>
+        </message>
+        <message>
+            <source>FW: </source>
+            <translation>FW: </translation>
+        </message>
+        <message>
+            <source>1-Wire</source>
+            <translation>1-Wire</translation>
+        </message>
+        <message>
+            <source>CAN-LOG</source>
+            <translation>CAN-LOG</translation>
+        </message>
+        <message>
+            <source>CAN</source>
+            <translation>CAN</translation>
+        </message>
+        <message>
+            <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;a href="https://orvo.ru/products"&gt;&lt;img src=":/pict/svg/logo_lable.svg"/&gt;&lt;/a&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+            <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;a href="https://orvo.ru/products"&gt;&lt;img src=":/pict/svg/logo_lable.svg"/&gt;&lt;/a&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        </message>
+        <message>
+            <source>TextLabel</source>
+            <translation>TextLabel</translation>
+        </message>
+        <message>
+            <source>&lt; Получить</source>
+            <translation>&lt; Get</translation>
+        </message>
+        <message>
+            <source>Ёмкость АКБ, mA:</source>
+            <translation>Battery capacity, mAh:</translation>
+        </message>
+        <message>
+            <source>Автоподъем трубки после:</source>
+            <translation>Auto answer after:</translation>
+        </message>
+        <message>
+            <source>Автопродолжение тарировки:</source>
+            <translation>Calibration auto-continuation:</translation>
+        </message>
+        <message>
+            <source>Автопродолжение через, мин:</source>
+            <translation>Auto-continue after, min:</translation>
+        </message>
+        <message>
+            <source>Аналоговый</source>
+            <translation>Analog</translation>
+        </message>
+        <message>
+            <source>Атрибуты</source>
+            <translation>Attributes</translation>
+        </message>
+        <message>
+            <source>БАК 1    Объем бака, л:</source>
+            <translation>TANK 1    Tank volume, l:</translation>
+        </message>
+        <message>
+            <source>БАК 2    Объем бака, л:</source>
+            <translation>TANK 2    Tank volume, l:</translation>
+        </message>
+        <message>
+            <source>Бак 1</source>
+            <translation>Tank 1</translation>
+        </message>
+        <message>
+            <source>Бак 2</source>
+            <translation>Tank 2</translation>
+        </message>
+        <message>
+            <source>Бак с медленным перетеканием:</source>
+            <translation>Tank with slow overflow:</translation>
+        </message>
+        <message>
+            <source>Баки ТС:</source>
+            <translation>Vehicle tanks:</translation>
+        </message>
+        <message>
+            <source>Быстрый заряд АКБ:</source>
+            <translation>Fast battery charge:</translation>
+        </message>
+        <message>
+            <source>Включить:</source>
+            <translation>Enable:</translation>
+        </message>
+        <message>
+            <source>Влажность зерна, %</source>
+            <translation>Grain moisture, %</translation>
+        </message>
+        <message>
+            <source>Время до перехода в режим бездействия от АКБ, сек:</source>
+            <translation>Time to idle mode on battery, s:</translation>
+        </message>
+        <message>
+            <source>Время до перехода в режим бездействия, сек:</source>
+            <translation>Time to idle mode, s:</translation>
+        </message>
+        <message>
+            <source>Время до перехода в режим ожидания, сек:</source>
+            <translation>Time to standby mode, s:</translation>
+        </message>
+        <message>
+            <source>Время жатки, ч</source>
+            <translation>Header time, h</translation>
+        </message>
+        <message>
+            <source>Время работы от АКБ, сек:</source>
+            <translation>Battery operation time, s:</translation>
+        </message>
+        <message>
+            <source>Выгрузить в CSV (для 1С)</source>
+            <translation>Export to CSV (for 1C)</translation>
+        </message>
+        <message>
+            <source>Выгрузить паспорт (PDF)</source>
+            <translation>Export certificate (PDF)</translation>
+        </message>
+        <message>
+            <source>Гос. номер*:</source>
+            <translation>Licence plate*:</translation>
+        </message>
+        <message>
+            <source>Громкость динамика, %:</source>
+            <translation>Speaker volume, %:</translation>
+        </message>
+        <message>
+            <source>Громкость звонка, %:</source>
+            <translation>Ring volume, %:</translation>
+        </message>
+        <message>
+            <source>ДУТ 1:</source>
+            <translation>FLS 1:</translation>
+        </message>
+        <message>
+            <source>ДУТ 2:</source>
+            <translation>FLS 2:</translation>
+        </message>
+        <message>
+            <source>Далее</source>
+            <translation>Next</translation>
+        </message>
+        <message>
+            <source>Дискретный вход c подтяжкой к массе</source>
+            <translation>Discrete input pulled to ground</translation>
+        </message>
+        <message>
+            <source>Дискретный вход c подтяжкой к питанию</source>
+            <translation>Discrete input pulled to supply</translation>
+        </message>
+        <message>
+            <source>Для продолжения необходимо заполнить все активные поля </source>
+            <translation>To continue, fill in all active fields </translation>
+        </message>
+        <message>
+            <source>Для продолжения необходимо заполнить все обязательные поля отмеченные *</source>
+            <translation>To continue, fill in all required fields marked with *</translation>
+        </message>
+        <message>
+            <source>Добавить</source>
+            <translation>Add</translation>
+        </message>
+        <message>
+            <source>Должность*:</source>
+            <translation>Position*:</translation>
+        </message>
+        <message>
+            <source>Завершить тарировку</source>
+            <translation>Finish calibration</translation>
+        </message>
+        <message>
+            <source>Закрыть мастер</source>
+            <translation>Close wizard</translation>
+        </message>
+        <message>
+            <source>Значение</source>
+            <translation>Value</translation>
+        </message>
+        <message>
+            <source>Изменить</source>
+            <translation>Edit</translation>
+        </message>
+        <message>
+            <source>Изменить пароль</source>
+            <translation>Change password</translation>
+        </message>
+        <message>
+            <source>Имя</source>
+            <translation>Name</translation>
+        </message>
+        <message>
+            <source>Имя терминала:</source>
+            <translation>Tracker name:</translation>
+        </message>
+        <message>
+            <source>Индикация терминала</source>
+            <translation>Tracker indication</translation>
+        </message>
+        <message>
+            <source>Источник данных:</source>
+            <translation>Data source:</translation>
+        </message>
+        <message>
+            <source>КОНСОЛЬ:</source>
+            <translation>CONSOLE:</translation>
+        </message>
+        <message>
+            <source>Кол-во проливов бака 1, шт:</source>
+            <translation>Tank 1 fills, pcs:</translation>
+        </message>
+        <message>
+            <source>Кол-во проливов бака 2, шт:</source>
+            <translation>Tank 2 fills, pcs:</translation>
+        </message>
+        <message>
+            <source>Количество собранного урожая, т</source>
+            <translation>Harvested crop, t</translation>
+        </message>
+        <message>
+            <source>Контрагент*:</source>
+            <translation>Contractor*:</translation>
+        </message>
+        <message>
+            <source>Контроллеры аварий</source>
+            <translation>Warning indicators</translation>
+        </message>
+        <message>
+            <source>Координаты: </source>
+            <translation>Coordinates: </translation>
+        </message>
+        <message>
+            <source>Макс. значение ДУТ:</source>
+            <translation>Max. FLS value:</translation>
+        </message>
+        <message>
+            <source>Марка ТС*:</source>
+            <translation>Vehicle make*:</translation>
+        </message>
+        <message>
+            <source>Мелодия звонка:</source>
+            <translation>Ring tone:</translation>
+        </message>
+        <message>
+            <source>Место хранения:</source>
+            <translation>Storage location:</translation>
+        </message>
+        <message>
+            <source>Модель ТС*:</source>
+            <translation>Vehicle model*:</translation>
+        </message>
+        <message>
+            <source>Модель:</source>
+            <translation>Model:</translation>
         </message>
         <message>
             <source>Нагрузка на двигатель, %</source>
@@ -549,32 +924,12 @@ Version </translation>
             <translation>Back</translation>
         </message>
         <message>
-            <source>Напряжение аккумулятора:</source>
-            <translation>Battery voltage:</translation>
-        </message>
-        <message>
-            <source>Напряжение питания:</source>
-            <translation>Supply voltage:</translation>
-        </message>
-        <message>
             <source>Напряжение питания: </source>
             <translation>Supply voltage: </translation>
         </message>
         <message>
-            <source>Настройка адресов ДУТ RS-485:</source>
-            <translation>RS-485 FLS addresses:</translation>
-        </message>
-        <message>
             <source>Настройка адресов считывателей RFID:</source>
             <translation>RFID reader addresses:</translation>
-        </message>
-        <message>
-            <source>Настройка адресов термодатчиков 1-Wire:</source>
-            <translation>1-Wire temperature sensor addresses:</translation>
-        </message>
-        <message>
-            <source>Настройка входов:</source>
-            <translation>Input settings:</translation>
         </message>
         <message>
             <source>Настройка тарировочной таблицы:</source>
@@ -593,32 +948,16 @@ Version </translation>
             <translation>Independent</translation>
         </message>
         <message>
-            <source>Нет доступных обновлений</source>
-            <translation>No updates available</translation>
-        </message>
-        <message>
             <source>Новый пароль:</source>
             <translation>New password:</translation>
-        </message>
-        <message>
-            <source>О Программе</source>
-            <translation>About</translation>
         </message>
         <message>
             <source>ОТЧЕТ О ТАРИРОВКЕ</source>
             <translation>CALIBRATION REPORT</translation>
         </message>
         <message>
-            <source>Обе SIM карты без приоритета</source>
-            <translation>Both SIM cards without priority</translation>
-        </message>
-        <message>
             <source>Обороты двигателя, об/мин</source>
             <translation>Engine speed, rpm</translation>
-        </message>
-        <message>
-            <source>Общая информация</source>
-            <translation>General information</translation>
         </message>
         <message>
             <source>Общая информация:</source>
@@ -633,14 +972,6 @@ Version </translation>
             <translation>Tank 2 fill volume, l:</translation>
         </message>
         <message>
-            <source>Обязательная отправка каждые, сек:</source>
-            <translation>Mandatory sending every, s:</translation>
-        </message>
-        <message>
-            <source>Одометр:</source>
-            <translation>Odometer:</translation>
-        </message>
-        <message>
             <source>Ожидание подключения терминала</source>
             <translation>Waiting for the tracker to connect</translation>
         </message>
@@ -649,16 +980,8 @@ Version </translation>
             <translation>Poll CAN-LOG:</translation>
         </message>
         <message>
-            <source>Основной сервер:</source>
-            <translation>Main server:</translation>
-        </message>
-        <message>
             <source>Открыть после сохранения</source>
             <translation>Open after saving</translation>
-        </message>
-        <message>
-            <source>Открыть файл конфигурации</source>
-            <translation>Open configuration file</translation>
         </message>
         <message>
             <source>Отправить</source>
@@ -677,14 +1000,6 @@ Version </translation>
             <translation>Security system</translation>
         </message>
         <message>
-            <source>Очистка памяти терминала</source>
-            <translation>Clear tracker memory</translation>
-        </message>
-        <message>
-            <source>Пакет:</source>
-            <translation>Packet:</translation>
-        </message>
-        <message>
             <source>Параметр</source>
             <translation>Parameter</translation>
         </message>
@@ -697,32 +1012,8 @@ Version </translation>
             <translation>Push-to-talk settings:</translation>
         </message>
         <message>
-            <source>Пароль:</source>
-            <translation>Password:</translation>
-        </message>
-        <message>
-            <source>Первая SIM карта выключена</source>
-            <translation>First SIM card off</translation>
-        </message>
-        <message>
             <source>Передавать на сервер</source>
             <translation>Send to server</translation>
-        </message>
-        <message>
-            <source>Перезагрузить терминал</source>
-            <translation>Restart tracker</translation>
-        </message>
-        <message>
-            <source>Переподключить терминал</source>
-            <translation>Reconnect tracker</translation>
-        </message>
-        <message>
-            <source>Переход на сайт разработчика</source>
-            <translation>Go to the developer's website</translation>
-        </message>
-        <message>
-            <source>Питание:</source>
-            <translation>Power:</translation>
         </message>
         <message>
             <source>Поздравляем! Процедура тарировки успешно завершена.</source>
@@ -741,18 +1032,6 @@ Version </translation>
             <translation>Total fuel consumption, l</translation>
         </message>
         <message>
-            <source>Порог срабатывания:</source>
-            <translation>Threshold:</translation>
-        </message>
-        <message>
-            <source>Порт:</source>
-            <translation>Port:</translation>
-        </message>
-        <message>
-            <source>Порядок выгрузки:</source>
-            <translation>Export order:</translation>
-        </message>
-        <message>
             <source>Постоянное соединение:</source>
             <translation>Permanent connection:</translation>
         </message>
@@ -769,36 +1048,8 @@ Version </translation>
             <translation>Accept calls from any number</translation>
         </message>
         <message>
-            <source>Приоритет нулевой SIM карты</source>
-            <translation>SIM card 0 priority</translation>
-        </message>
-        <message>
-            <source>Приоритет первой SIM карты</source>
-            <translation>SIM card 1 priority</translation>
-        </message>
-        <message>
-            <source>Проверить наличие обновлений</source>
-            <translation>Check for updates</translation>
-        </message>
-        <message>
             <source>Продолжить тарировку</source>
             <translation>Continue calibration</translation>
-        </message>
-        <message>
-            <source>Прозрачный режим:</source>
-            <translation>Transparent mode:</translation>
-        </message>
-        <message>
-            <source>Протокол:</source>
-            <translation>Protocol:</translation>
-        </message>
-        <message>
-            <source>Профили:</source>
-            <translation>Profiles:</translation>
-        </message>
-        <message>
-            <source>Прочитать конфигурацию из терминала</source>
-            <translation>Read configuration from tracker</translation>
         </message>
         <message>
             <source>Размер</source>
@@ -809,92 +1060,28 @@ Version </translation>
             <translation>Allow outgoing calls</translation>
         </message>
         <message>
-            <source>Разрешить роуминг на SIM карте:</source>
-            <translation>Allow roaming on SIM card:</translation>
-        </message>
-        <message>
-            <source>Расстояние, м:</source>
-            <translation>Distance, m:</translation>
-        </message>
-        <message>
             <source>Расшифровать состояние техники</source>
             <translation>Decode vehicle state</translation>
-        </message>
-        <message>
-            <source>Режим on-line:</source>
-            <translation>On-line mode:</translation>
-        </message>
-        <message>
-            <source>Режим входа IN0 (AIN0):</source>
-            <translation>Input mode IN0 (AIN0):</translation>
-        </message>
-        <message>
-            <source>Режим входа IN1 (AIN1):</source>
-            <translation>Input mode IN1 (AIN1):</translation>
-        </message>
-        <message>
-            <source>Режим входа IN2 (DIN0):</source>
-            <translation>Input mode IN2 (DIN0):</translation>
-        </message>
-        <message>
-            <source>Режим входа IN3 (DIN1):</source>
-            <translation>Input mode IN3 (DIN1):</translation>
         </message>
         <message>
             <source>Режим отладки</source>
             <translation>Debug mode</translation>
         </message>
         <message>
-            <source>Режим работы SIM карт:</source>
-            <translation>SIM card mode:</translation>
-        </message>
-        <message>
-            <source>Режим:</source>
-            <translation>Mode:</translation>
-        </message>
-        <message>
             <source>Сбросить тарировку</source>
             <translation>Reset calibration</translation>
-        </message>
-        <message>
-            <source>Сервера</source>
-            <translation>Servers</translation>
         </message>
         <message>
             <source>Серийный номер:</source>
             <translation>Serial number:</translation>
         </message>
         <message>
-            <source>Сигнал</source>
-            <translation>Signal</translation>
-        </message>
-        <message>
-            <source>Сигнал GSM:</source>
-            <translation>GSM signal:</translation>
-        </message>
-        <message>
-            <source>Система</source>
-            <translation>System</translation>
-        </message>
-        <message>
-            <source>Скорость:</source>
-            <translation>Speed:</translation>
-        </message>
-        <message>
             <source>Сообщающиеся</source>
             <translation>Communicating</translation>
         </message>
         <message>
-            <source>Состояние</source>
-            <translation>Status</translation>
-        </message>
-        <message>
             <source>Состояние сельхозтехники</source>
             <translation>Agricultural machinery state</translation>
-        </message>
-        <message>
-            <source>Сохранить файл конфигурации</source>
-            <translation>Save configuration file</translation>
         </message>
         <message>
             <source>Список телефонов для оповещения:</source>
@@ -905,28 +1092,8 @@ Version </translation>
             <translation>Control phone numbers:</translation>
         </message>
         <message>
-            <source>Список:</source>
-            <translation>List:</translation>
-        </message>
-        <message>
-            <source>Справка</source>
-            <translation>Help</translation>
-        </message>
-        <message>
-            <source>Спутники:</source>
-            <translation>Satellites:</translation>
-        </message>
-        <message>
             <source>Среднее</source>
             <translation>Average</translation>
-        </message>
-        <message>
-            <source>Статическая навигация:</source>
-            <translation>Static navigation:</translation>
-        </message>
-        <message>
-            <source>Статус:</source>
-            <translation>Status:</translation>
         </message>
         <message>
             <source>Сумма</source>
@@ -937,28 +1104,8 @@ Version </translation>
             <translation>Counter</translation>
         </message>
         <message>
-            <source>Считыватели RFID:</source>
-            <translation>RFID readers:</translation>
-        </message>
-        <message>
-            <source>Считыватель RFID</source>
-            <translation>RFID reader</translation>
-        </message>
-        <message>
             <source>ТАРИРОВКА</source>
             <translation>CALIBRATION</translation>
-        </message>
-        <message>
-            <source>Тарировка</source>
-            <translation>Calibration</translation>
-        </message>
-        <message>
-            <source>Тарировка баков</source>
-            <translation>Tank calibration</translation>
-        </message>
-        <message>
-            <source>Телефоны</source>
-            <translation>Phones</translation>
         </message>
         <message>
             <source>Телефоны для исходящего вызова:</source>
@@ -969,16 +1116,8 @@ Version </translation>
             <translation>Numbers for incoming calls:</translation>
         </message>
         <message>
-            <source>Температура</source>
-            <translation>Temperature</translation>
-        </message>
-        <message>
             <source>Температура двигателя</source>
             <translation>Engine temperature</translation>
-        </message>
-        <message>
-            <source>Температура:</source>
-            <translation>Temperature:</translation>
         </message>
         <message>
             <source>Тест</source>
@@ -997,14 +1136,6 @@ Version </translation>
             <translation>Harvested area, ha</translation>
         </message>
         <message>
-            <source>Угол в градусах:</source>
-            <translation>Angle, degrees:</translation>
-        </message>
-        <message>
-            <source>Удаленное конфигурирование</source>
-            <translation>Remote configuration</translation>
-        </message>
-        <message>
             <source>Удаленное конфигурирование:</source>
             <translation>Remote configuration:</translation>
         </message>
@@ -1017,16 +1148,8 @@ Version </translation>
             <translation>Power management:</translation>
         </message>
         <message>
-            <source>Уровень</source>
-            <translation>Level</translation>
-        </message>
-        <message>
             <source>Уровень жидкости AdBLUE, л</source>
             <translation>AdBlue level, l</translation>
-        </message>
-        <message>
-            <source>Уровень сигнала RSSI:</source>
-            <translation>RSSI signal level:</translation>
         </message>
         <message>
             <source>Уровень топлива в баке, % или л</source>
@@ -1037,10 +1160,6 @@ Version </translation>
             <translation>Microphone gain, dB:</translation>
         </message>
         <message>
-            <source>Установка периода записи в память:</source>
-            <translation>Memory logging period:</translation>
-        </message>
-        <message>
             <source>Установщик 1*:</source>
             <translation>Installer 1*:</translation>
         </message>
@@ -1049,36 +1168,33 @@ Version </translation>
             <translation>Installer 2:</translation>
         </message>
         <message>
-            <source>Файлы</source>
-            <translation>Files</translation>
-        </message>
-        <message>
-            <source>Фиксация координат по акселерометру:</source>
-            <translation>Fix coordinates by accelerometer:</translation>
-        </message>
-        <message>
-            <source>Фиксация координат по входу:</source>
-            <translation>Fix coordinates by input:</translation>
-        </message>
-        <message>
-            <source>Формирование отчета</source>
-            <translation>Report</translation>
-        </message>
-        <message>
             <source>Черный ящик:</source>
             <translation>Black box:</translation>
         </message>
+    </context>
+    <context>
+        <name>AboutForm</name>
         <message>
-            <source>Широта:</source>
-            <translation>Latitude:</translation>
+            <source>    О Программе</source>
+            <translation>    About</translation>
         </message>
         <message>
-            <source>лог. 0</source>
-            <translation>log. 0</translation>
+            <source>English</source>
+            <translation>English</translation>
         </message>
         <message>
-            <source>лог. 1</source>
-            <translation>log. 1</translation>
+            <source>Конфигуратор абонентских терминалов Орво5XX.
+Версия </source>
+            <translation>Orvo5XX tracker configurator.
+Version </translation>
+        </message>
+        <message>
+            <source>О Программе</source>
+            <translation>About</translation>
+        </message>
+        <message>
+            <source>Русский</source>
+            <translation>Русский</translation>
         </message>
     </context>
 </TS>
