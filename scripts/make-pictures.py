@@ -63,12 +63,12 @@ def g_help(c):
 
 
 def g_satellite(c):
+    # Body with two solar panels and a dish sending down.
     s = stroke(c)
-    return (f'<rect x="9" y="9" width="6" height="6" transform="rotate(45 12 12)" {s}/>'
-            f'<path d="M8.5 8.5L5.7 5.7M15.5 15.5l2.8 2.8" {s}/>'
-            f'<rect x="1.5" y="3.8" width="6" height="3.6" transform="rotate(45 4.5 5.6)" {s}/>'
-            f'<rect x="16.5" y="16.6" width="6" height="3.6" transform="rotate(45 19.5 18.4)" {s}/>'
-            f'<path d="M4 15a5 5 0 0 0 5 5M4 11.5a8.5 8.5 0 0 0 8.5 8.5" {s}/>')
+    return (f'<rect x="9" y="5" width="6" height="7" rx="1" {s}/>'
+            f'<rect x="1.5" y="6" width="5" height="5" {s}/><rect x="17.5" y="6" width="5" height="5" {s}/>'
+            f'<path d="M6.5 8.5H9M15 8.5h2.5M12 12v2.5" {s}/>'
+            f'<path d="M8 17.5a5 5 0 0 0 8 0M5.5 20.5a9 9 0 0 0 13 0" {s}/>')
 
 
 def g_connectors(c):
