@@ -106,6 +106,7 @@ private slots:
     void pngPicture();
     void canLogPictures();
     void formPicturesExist();
+    void catalogPicturesExist();
     void fonts_data();
     void fonts();
     void englishTranslation_data();
@@ -122,6 +123,11 @@ void TestResources::svgPicture_data()
             const QString path = ":/pict/svg/" + name + ".svg";
             QTest::newRow(qPrintable(name)) << path << g.size;
         }
+    }
+    for (const char *name : {"server_orvo", "server_demo", "server_local", "operator_alpha",
+                             "operator_beta", "operator_gamma", "operator_orvo"}) {
+        QTest::newRow(name) << QStringLiteral(":/icons/presets/%1.svg").arg(QLatin1String(name))
+                            << QSize(16, 16);
     }
 }
 
@@ -225,6 +231,25 @@ void TestResources::formPicturesExist()
             missing << path;
     }
     QVERIFY(count > 0);
+    missing.removeDuplicates();
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
+}
+
+// The catalogue's server and operator presets name embedded pictures.
+void TestResources::catalogPicturesExist()
+{
+    QFile sql(qEnvironmentVariable("ORVO_SOURCE_DIR") + "/src/config/devices.sql");
+    if (!sql.exists())
+        QSKIP("the device catalogue is not in this tree");
+    QVERIFY(sql.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString text = QString::fromUtf8(sql.readAll());
+    const QRegularExpression re(QStringLiteral("'(:[^']+)'"));
+    QStringList missing;
+    for (auto it = re.globalMatch(text); it.hasNext();) {
+        const QString path = it.next().captured(1);
+        if (!QFile::exists(path))
+            missing << path;
+    }
     missing.removeDuplicates();
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
 }
