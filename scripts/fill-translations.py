@@ -30,7 +30,10 @@ def read_dictionary(path):
             if len(parts) != 3 or not parts[1]:
                 sys.exit(f"{path}:{number}: expected context<TAB>source<TAB>translation")
             context, source, translation = parts
-            entries[(context, unescape(source))] = unescape(translation)
+            key = (context, unescape(source))
+            if key in entries and entries[key] != unescape(translation):
+                sys.exit(f"{path}:{number}: a second, different translation of {source!r}")
+            entries[key] = unescape(translation)
     return entries
 
 
