@@ -1,0 +1,20 @@
+#include "configdocument.h"
+
+#include <QDebug>
+
+QDomElement createConfigElement(QDomDocument &doc, const QString &tagName,
+                                const QStringList &list, const QString &text)
+{
+    QDomElement element = doc.createElement(tagName);
+    for (int i = 0; i < list.size(); i += 2) {
+        const QString &name = list.at(i);
+        const QString value = (i + 1 < list.size()) ? list.at(i + 1) : QString();
+        qDebug() << "Element: " << name << "Value: " << value;
+        QDomAttr attr = doc.createAttribute(name);
+        attr.setValue(value);
+        element.setAttributeNode(attr);
+    }
+    if (!text.isEmpty())
+        element.appendChild(doc.createTextNode(text));
+    return element;
+}

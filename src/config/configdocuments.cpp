@@ -1,0 +1,104 @@
+#include "configdocuments.h"
+#include "configdocument.h"
+
+#include <QDebug>
+#include <QDomNamedNodeMap>
+
+ConfigDocuments::ConfigDocuments(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void ConfigDocuments::addElement(QDomDocument *doc, const QString &elementName, const QStringList &params)
+{
+    qDebug() << "Add element";
+    if (!doc)
+        return;
+    if (doc->isNull()) {
+        const QDomProcessingInstruction pi = doc->createProcessingInstruction(
+            QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"UTF-8\""));
+        doc->insertBefore(pi, doc->firstChild());
+        doc->appendChild(doc->createElement(QStringLiteral("configuration")));
+    }
+    doc->documentElement().appendChild(createConfigElement(*doc, elementName, params));
+}
+
+void ConfigDocuments::delElement(QDomDocument *doc, const QString &elementName)
+{
+    qDebug().noquote() << "Del element: " + elementName;
+    if (!doc || doc->isNull())
+        return;
+    QDomElement root = doc->documentElement();
+    if (root.isNull())
+        return;
+    const QDomElement found = root.firstChildElement(elementName);
+    if (!found.isNull())
+        root.removeChild(found);
+}
+
+bool ConfigDocuments::isCommandSafe(const QString &text)
+{
+    return !text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n'))
+           && !text.contains(QChar(0));
+}
+
+bool ConfigDocuments::replaceElement(const QString &elementName, const QStringList &params)
+{
+    bool safe = isCommandSafe(elementName);
+    for (const QString &p : params)
+        safe = safe && isCommandSafe(p);
+    if (!safe) {
+        qWarning().noquote() << "Change of" << elementName.left(40).toHtmlEscaped()
+                             << "refused: a value holds a line break or NUL";
+        emit unsafeValueRefused(elementName);
+        return false;
+    }
+    delElement(&changes, elementName);
+    delElement(&config, elementName);
+    addElement(&changes, elementName, params);
+    addElement(&config, elementName, params);
+    emit elementReplaced(elementName);
+    return true;
+}
+
+bool ConfigDocuments::hasPendingChanges() const
+{
+    return !changes.toString().isEmpty();
+}
+
+QString ConfigDocuments::changesText() const
+{
+    return changes.toString(1);
+}
+
+QString ConfigDocuments::configText() const
+{
+    return config.toString(1);
+}
+
+void ConfigDocuments::clearChanges()
+{
+    changes.clear();
+    emit changesCleared();
+}
+
+void ConfigDocuments::clearConfig()
+{
+    config.clear();
+}
+
+QString ConfigDocuments::findUnsafeValue(const QDomDocument &doc)
+{
+    const QDomElement root = doc.documentElement();
+    for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        if (!isCommandSafe(e.tagName()) || !isCommandSafe(e.text()))
+            return e.tagName();
+        const QDomNamedNodeMap attrs = e.attributes();
+        for (int i = 0; i < attrs.count(); ++i) {
+            const QDomAttr a = attrs.item(i).toAttr();
+            if (!isCommandSafe(a.name()) || !isCommandSafe(a.value()))
+                return e.tagName() + QLatin1Char('/') + a.name();
+        }
+    }
+    return QString();
+}

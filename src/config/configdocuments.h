@@ -1,0 +1,52 @@
+#pragma once
+#include <QDomDocument>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+// The configuration held by the main window: the full configuration and the
+// pending changes, both flat "configuration" documents of one element per
+// parameter group. Elements are only made, removed and replaced here.
+class ConfigDocuments : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ConfigDocuments(QObject *parent = nullptr);
+
+    QDomDocument *configDoc() { return &config; }
+    QDomDocument *changesDoc() { return &changes; }
+
+    // Appends an element to the end of the root, making the declaration and
+    // the root "configuration" first when the document is null.
+    static void addElement(QDomDocument *doc, const QString &elementName, const QStringList &params);
+    // Removes the first element of the root with that name; anything missing changes nothing.
+    static void delElement(QDomDocument *doc, const QString &elementName);
+
+    // Records one changed group in both documents (it moves to their end).
+    // Refused, with both documents untouched, when a name or value carries
+    // CR, LF or NUL: such text would split or cut the tracker command built from it.
+    bool replaceElement(const QString &elementName, const QStringList &params);
+
+    // Pending changes exist exactly when the changes document serialises to text.
+    bool hasPendingChanges() const;
+    QString changesText() const;   // indented by one blank per level, as every writer does
+    QString configText() const;
+    void clearChanges();
+    void clearConfig();
+
+    // True when the text may become part of a tracker command line.
+    static bool isCommandSafe(const QString &text);
+    // "element/attribute" of the first attribute (or element text) carrying
+    // CR, LF or NUL, or an empty text when the document is clean. For documents
+    // that come from a file before they are written to the tracker.
+    static QString findUnsafeValue(const QDomDocument &doc);
+
+signals:
+    void elementReplaced(const QString &elementName);
+    void changesCleared();
+    void unsafeValueRefused(const QString &elementName);
+
+private:
+    QDomDocument config;
+    QDomDocument changes;
+};

@@ -1,0 +1,348 @@
+#include "db_worker.h"
+#include "alphanum.h"
+
+#include "platform/appdir.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+// Log lines end with the console colour tag.
+void logTagged(const QString &text, int colour)
+{
+    qDebug().noquote() << text + QStringLiteral("/C:") + QString::number(colour);
+}
+
+void logPlain(const QString &text)
+{
+    qDebug().noquote() << text;
+}
+
+QString cellText(const QVariantList &row, int column)
+{
+    if (column >= row.size() || row.at(column).isNull())
+        return QString();
+    return row.at(column).toString();
+}
+
+bool cellNull(const QVariantList &row, int column)
+{
+    return column >= row.size() || row.at(column).isNull();
+}
+
+} // namespace
+
+DB_Worker::DB_Worker(QObject *parent)
+    : QObject(parent)
+{
+    // One catalogue reader per program: reuse the default connection when an
+    // earlier reader left one behind instead of replacing it under its feet.
+    const QString name = QLatin1String(QSqlDatabase::defaultConnection);
+    if (QSqlDatabase::contains(name) && QSqlDatabase::database(name, false).driverName() == QLatin1String("QSQLITE"))
+        database = QSqlDatabase::database(name, false);
+    else
+        database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
+}
+
+DB_Worker::~DB_Worker() = default;
+
+bool DB_Worker::isValidTableName(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_]+$"));
+    return pattern.match(name).hasMatch();
+}
+
+QString DB_Worker::dbPath() const
+{
+    return Platform::applicationDir() + QStringLiteral("/devices.db");
+}
+
+bool DB_Worker::checkDb()
+{
+    const QString path = dbPath();
+    if (!QFile::exists(path)) {
+        logPlain(QStringLiteral("Database NOT exists."));
+        return false;
+    }
+    database.setDatabaseName(path);
+    // The catalogue is data shipped with the program; never write to it.
+    database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    if (!database.isValid()) {
+        logPlain(QStringLiteral("DB Error: ") + database.lastError().text());
+        return false;
+    }
+    if (!database.open()) {
+        logPlain(QStringLiteral("Error open DB."));
+        logPlain(database.lastError().text());
+        return false;
+    }
+
+    bool result = false;
+    {
+        QSqlQuery query(database);
+        if (query.exec(QStringLiteral("PRAGMA integrity_check;"))) {
+            // The statement succeeds on a damaged file too; only a single "ok"
+            // row means the file is sound.
+            QStringList findings;
+            while (query.next())
+                findings << query.value(0).toString();
+            if (findings == QStringList{QStringLiteral("ok")}) {
+                logTagged(QStringLiteral("DB check OK"), 17);
+                result = true;
+            } else {
+                logPlain(QStringLiteral("Error DB! ") + findings.join(QStringLiteral("; ")));
+            }
+        } else {
+            logPlain(QStringLiteral("Error DB! ") + query.lastError().text());
+        }
+    }
+    database.close();
+    return result;
+}
+
+bool DB_Worker::openForReading()
+{
+    if (database.isOpen())
+        return true;
+    if (!database.open()) {
+        logPlain(QStringLiteral("Error open DB: ") + database.lastError().text());
+        return false;
+    }
+    return true;
+}
+
+bool DB_Worker::readTable(const QString &table, bool sortByFirst, QList<QVariantList> *rows)
+{
+    rows->clear();
+    if (!isValidTableName(table)) {
+        qWarning().noquote() << "Catalogue table name refused:" << table;
+        return false;
+    }
+    QString sql = QStringLiteral("SELECT * FROM ")
+                  + database.driver()->escapeIdentifier(table, QSqlDriver::TableName);
+    if (sortByFirst)
+        sql += QStringLiteral(" ORDER BY 1 ASC");
+    QSqlQuery query(database);
+    query.setForwardOnly(true);
+    if (!query.exec(sql))
+        return false;
+    const int columns = query.record().count();
+    while (query.next()) {
+        QVariantList row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row << query.value(c);
+        rows->append(row);
+    }
+    return true;
+}
+
+QString DB_Worker::getFwGroup(QString curFwVer, QString devId)
+{
+    QString result;
+    supportedCommands.clear();
+
+    if (!database.isOpen() && !database.open()) {
+        logPlain(QStringLiteral("DB Error: ") + database.lastError().text());
+        return result;
+    }
+    logPlain(QStringLiteral("DataBase open OK"));
+    const QString table = QStringLiteral("orvo") + devId;
+    logPlain(QStringLiteral("Set model device: ") + table);
+    QList<QVariantList> rows;
+    if (!readTable(table, false, &rows)) {
+        logTagged(QStringLiteral("Set model ERROR!"), 12);
+        database.close();
+        return result;
+    }
+    logPlain(QStringLiteral("Set model OK!"));
+
+    QStringList bounds;
+    int hitRow = -1;
+    for (int r = 0; r < rows.size(); ++r) {
+        const QStringList parts = cellText(rows.at(r), 0).split(QLatin1Char('-'));
+        const QString lower = parts.value(0);
+        const QString upper = parts.value(1);
+        bounds << lower << upper;
+        if (AlphaNum::compare(lower, curFwVer) == 0 || AlphaNum::compare(upper, curFwVer) == 0) {
+            logTagged(QStringLiteral("cur fw found explicitly!"), 10);
+            hitRow = r;
+        } else if (AlphaNum::compare(lower, curFwVer) < 0 && AlphaNum::compare(upper, curFwVer) > 0) {
+            logTagged(QStringLiteral("cur fw found in range!"), 10);
+            hitRow = r;
+        }
+    }
+
+    if (hitRow < 0 && !bounds.isEmpty()) {
+        const QString highest = AlphaNum::sort(bounds).constLast();
+        if (AlphaNum::compare(highest, curFwVer) < 0) {
+            logPlain(QStringLiteral("SELECTED LAST FW IN DB: ") + highest);
+            // The group is that of the row naming the highest bound itself, not
+            // of the first row whose cell merely contains its text.
+            for (int r = 0; r < rows.size() && hitRow < 0; ++r) {
+                const QStringList parts = cellText(rows.at(r), 0).split(QLatin1Char('-'));
+                if (parts.value(0) == highest || parts.value(1) == highest)
+                    hitRow = r;
+            }
+        } else {
+            database.close();
+            return result;
+        }
+    } else if (hitRow < 0) {
+        database.close();
+        return result;
+    }
+
+    // The row that hit decides; a lookup by containment would let "1.2.1"
+    // land on a later row such as "1.2.10-...".
+    result = cellText(rows.at(hitRow), 1);
+    if (result.isEmpty())
+        logTagged(QStringLiteral("FW Not found"), 17);
+    else
+        logTagged(QStringLiteral("FW Group: ") + result, 17);
+    database.close();
+    return result;
+}
+
+void DB_Worker::setCurrentFwGroup(QString fwGroup)
+{
+    if (!database.isOpen() && !database.open()) {
+        logPlain(QStringLiteral("DB Error: ") + database.lastError().text());
+        return;
+    }
+    fwGroupRows.clear();
+    QList<QVariantList> rows;
+    if (!readTable(fwGroup, false, &rows))
+        return;   // an unreadable group answers nothing; fwGroupReady keeps its value
+
+    for (const QVariantList &row : qAsConst(rows)) {
+        GroupRow g;
+        g.cmdNull = cellNull(row, 0);
+        g.cmd = cellText(row, 0);
+        g.page = cellText(row, 1);
+        g.element = cellText(row, 2);
+        fwGroupRows.append(g);
+        if (!g.cmdNull)
+            supportedCommands.append(g.cmd.toInt());
+    }
+
+    QStringList numbers;
+    for (int n : qAsConst(supportedCommands))
+        numbers << QString::number(n);
+    logTagged(QStringLiteral("Supported commands: (") + numbers.join(QStringLiteral(", ")) + QLatin1Char(')'), 12);
+    fwGroupReady = true;
+}
+
+bool DB_Worker::checkSupportedCmd(int cmd)
+{
+    if (!fwGroupReady)
+        return false;
+    const QString key = QString::number(cmd);
+    for (const GroupRow &row : qAsConst(fwGroupRows)) {
+        if (row.cmd.compare(key, Qt::CaseInsensitive) == 0) {
+            bool ok = false;
+            const int value = row.cmd.toInt(&ok);
+            return ok && value == cmd;
+        }
+    }
+    return false;
+}
+
+QList<int> DB_Worker::getCommandList()
+{
+    logTagged(QStringLiteral("*-*-*-*-*-*-*-*-*-*-*-*-*-*-*-*-*-*-*-*-*-*-*-*-*-*"), 17);
+    return supportedCommands;
+}
+
+bool DB_Worker::checkSupportPage(QString pageName)
+{
+    if (!fwGroupReady)
+        return false;
+    for (const GroupRow &row : qAsConst(fwGroupRows)) {
+        if (row.page.compare(pageName, Qt::CaseInsensitive) == 0)
+            return row.page == pageName;
+    }
+    return false;
+}
+
+QStringList DB_Worker::getFormElements(QString elementName)
+{
+    if (!fwGroupReady)
+        return {};
+    for (const GroupRow &row : qAsConst(fwGroupRows)) {
+        if (row.element.startsWith(elementName, Qt::CaseInsensitive)) {
+            const QStringList parts = row.element.split(QLatin1Char(';'));
+            if (parts.value(0) != elementName)
+                return {};
+            return parts.value(1).split(QLatin1Char(','));
+        }
+    }
+    return {};
+}
+
+QList<GPRS_CONFIG> DB_Worker::getProviderList()
+{
+    QList<GPRS_CONFIG> result;
+    if (!openForReading())
+        return result;
+    QList<QVariantList> rows;
+    if (!readTable(QStringLiteral("gprsList"), true, &rows))
+        return result;
+    for (const QVariantList &row : qAsConst(rows)) {
+        if (cellNull(row, 0))
+            continue;
+        result.append(GPRS_CONFIG{cellText(row, 0), cellText(row, 1), cellText(row, 2),
+                                  cellText(row, 3), cellText(row, 4)});
+    }
+    return result;
+}
+
+QList<GPS_CONFIG> DB_Worker::getGpsList()
+{
+    QList<GPS_CONFIG> result;
+    if (!openForReading())
+        return result;
+    QList<QVariantList> rows;
+    if (!readTable(QStringLiteral("gpsList"), true, &rows))
+        return result;
+    for (const QVariantList &row : qAsConst(rows)) {
+        if (cellNull(row, 0))
+            continue;
+        result.append(GPS_CONFIG{cellText(row, 0), cellText(row, 1), cellText(row, 2), cellText(row, 3)});
+    }
+    return result;
+}
+
+QMap<int, QStringList> DB_Worker::getStatusBits()
+{
+    QMap<int, QStringList> result;
+    if (!openForReading())
+        return result;
+    QList<QVariantList> rows;
+    if (!readTable(QStringLiteral("statusBits"), false, &rows))
+        return result;
+    for (const QVariantList &row : qAsConst(rows)) {
+        if (cellNull(row, 0))
+            continue;
+        // A bit number that is not a number files under bit 0.
+        const int bit = cellText(row, 0).toInt();
+        result[bit] << cellText(row, 1) << cellText(row, 2) << cellText(row, 3);
+    }
+    return result;
+}
+
+void DB_Worker::closeDb()
+{
+    fwGroupReady = false;
+    fwGroupRows.clear();
+    if (database.isOpen()) {
+        database.close();
+        logTagged(QStringLiteral("Close DB"), 17);
+    }
+}

@@ -1,0 +1,61 @@
+#pragma once
+#include "presets.h"
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+// The only reader of the device catalogue "devices.db" in the program folder:
+// firmware version -> firmware group, and per group the supported command
+// numbers, pages and form element items; plus presets and status-bit texts.
+// Tables are addressed by name and their columns by position.
+class DB_Worker : public QObject
+{
+    Q_OBJECT
+public:
+    explicit DB_Worker(QObject *parent = nullptr);
+    ~DB_Worker() override;
+
+    // Table names reach SQL only after this check (letters, digits, '_').
+    static bool isValidTableName(const QString &name);
+
+public slots:
+    bool checkDb();
+    QString getFwGroup(QString curFwVer, QString devId);
+    void setCurrentFwGroup(QString fwGroup);
+    bool checkSupportedCmd(int cmd);
+    QList<int> getCommandList();
+    QList<GPRS_CONFIG> getProviderList();
+    QList<GPS_CONFIG> getGpsList();
+    bool checkSupportPage(QString pageName);
+    QStringList getFormElements(QString elementName);
+    QMap<int, QStringList> getStatusBits();
+    void closeDb();
+
+private:
+    // One row of the current firmware group table, read whole when the group
+    // becomes current so that later lookups do not depend on the connection.
+    struct GroupRow
+    {
+        bool cmdNull = true;
+        QString cmd;
+        QString page;
+        QString element;
+    };
+
+    QString dbPath() const;
+    bool openForReading();  // opens the connection when closed; logs on failure
+    // Every row of a table in stored order (or by column 0 ascending); false when
+    // the name is refused or the table cannot be read.
+    bool readTable(const QString &table, bool sortByFirst, QList<QVariantList> *rows);
+
+    QSqlDatabase database;
+    QVector<GroupRow> fwGroupRows;
+    bool fwGroupReady = false;
+    QList<int> supportedCommands;
+};
