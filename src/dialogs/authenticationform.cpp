@@ -33,6 +33,7 @@ void AuthenticationForm::on_okButton_clicked()
     const QString text = ui->passLine->text();
     if (text.isEmpty())
         return;
+    ended = true;
     // Sent exactly as typed: blanks are allowed in a password.
     if (mode == FileSystemCode)
         emit fsLoginOk(text);
@@ -43,11 +44,18 @@ void AuthenticationForm::on_okButton_clicked()
 
 void AuthenticationForm::on_cancelButton_clicked()
 {
+    ended = true;
     if (mode == FileSystemCode)
         emit fsLoginCanceled();
     else
         emit authenticationCanceled();
     deleteLater();
+}
+
+void AuthenticationForm::reject()
+{
+    if (!ended)
+        on_cancelButton_clicked();
 }
 
 void AuthenticationForm::on_closeAuthFormButton_clicked()

@@ -23,6 +23,10 @@ signals:
     void fsLoginOk(QString code);           // mode 1
     void fsLoginCanceled();                 // mode 1
 
+protected:
+    // Esc or a close by the window system: the same as the cancel button, once.
+    void reject() override;
+
 private slots:
     void on_okButton_clicked();
     void on_cancelButton_clicked();
@@ -32,4 +36,5 @@ private slots:
 private:
     Ui::AuthenticationForm *ui;
     int mode;
+    bool ended = false;   // an outcome has been reported
 };

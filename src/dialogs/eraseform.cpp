@@ -27,6 +27,7 @@ void EraseForm::buttonEnable()
 
 void EraseForm::on_okButton_clicked()
 {
+    ended = true;
     QString memory;
     if (ui->eraseAll->isChecked())
         memory = QStringLiteral("ALL");
@@ -43,8 +44,15 @@ void EraseForm::on_okButton_clicked()
 
 void EraseForm::on_cancelButton_clicked()
 {
+    ended = true;
     emit eraseCancel();
     deleteLater();
+}
+
+void EraseForm::reject()
+{
+    if (!ended)
+        on_cancelButton_clicked();
 }
 
 void EraseForm::on_closeEraseMemFormButton_clicked()

@@ -17,6 +17,10 @@ signals:
     void eraseMemory(QString memory);   // "ALL", "EEPROM", "FLASH" or "SDCARD"
     void eraseCancel();
 
+protected:
+    // Esc or a close by the window system: the same as the cancel button, once.
+    void reject() override;
+
 private slots:
     void on_okButton_clicked();
     void on_cancelButton_clicked();
@@ -25,4 +29,5 @@ private slots:
 
 private:
     Ui::EraseForm *ui;
+    bool ended = false;   // an outcome has been reported
 };

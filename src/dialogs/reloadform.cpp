@@ -19,14 +19,22 @@ void ReloadForm::on_fullReload_clicked()
     // on screen: no second click may send a second restart.
     ui->fullReload->setEnabled(false);
     ui->cancelReload->setEnabled(false);
+    ended = true;
     emit fullReload();
     deleteLater();
 }
 
 void ReloadForm::on_cancelReload_clicked()
 {
+    ended = true;
     emit rebootCancel();
     deleteLater();
+}
+
+void ReloadForm::reject()
+{
+    if (!ended)
+        on_cancelReload_clicked();
 }
 
 void ReloadForm::on_closeReloadFormButton_clicked()

@@ -21,6 +21,10 @@ signals:
     void rebootCancel();    // the user declined
     void fastReload();      // quick restart; nothing on the form emits it
 
+protected:
+    // Esc or a close by the window system: the same as the cancel button, once.
+    void reject() override;
+
 private slots:
     void on_fullReload_clicked();
     void on_cancelReload_clicked();
@@ -28,4 +32,5 @@ private slots:
 
 private:
     Ui::ReloadForm *ui;
+    bool ended = false;   // an outcome has been reported
 };

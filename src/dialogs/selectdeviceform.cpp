@@ -29,6 +29,7 @@ void SelectDeviceForm::setCurrentIndex(const QModelIndex &index)
 void SelectDeviceForm::sendCurrentIndex(const QModelIndex &index)
 {
     selectedIndex = index.row();
+    chosen = true;
     emit selectDeviceIndex(selectedIndex);
     deleteLater();
 }
@@ -37,6 +38,7 @@ void SelectDeviceForm::on_selectButton_clicked()
 {
     if (selectedIndex == -1)
         return;
+    chosen = true;
     emit selectDeviceIndex(selectedIndex);
     deleteLater();
 }
@@ -46,6 +48,14 @@ void SelectDeviceForm::on_cancelButton_clicked()
     // Closing rejects the dialog (finished(0)); the deletion then lets the
     // opener see destroyed() and forget it.
     close();
+    deleteLater();
+}
+
+void SelectDeviceForm::reject()
+{
+    // After a choice only the deletion is left to do: no cancel follows a choice.
+    if (!chosen)
+        QDialog::reject();
     deleteLater();
 }
 

@@ -27,6 +27,11 @@ public slots:
     void setCurrentIndex(const QModelIndex &index);
     void sendCurrentIndex(const QModelIndex &index);
 
+protected:
+    // Every close (cancel, Esc, the window system) reports finished(0) and then
+    // destroys the chooser, so the opener can show the next list.
+    void reject() override;
+
 private slots:
     void on_selectButton_clicked();
     void on_cancelButton_clicked();
@@ -35,4 +40,5 @@ private slots:
 private:
     Ui::SelectDeviceForm *ui;
     int selectedIndex = -1;
+    bool chosen = false;   // a row has been reported
 };

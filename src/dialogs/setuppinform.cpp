@@ -27,6 +27,7 @@ void SetupPinForm::on_setupButton_clicked()
 {
     const QString pin = ui->pinLine->text();
     if (pin.size() >= 4 && pin.size() <= 8) {
+        ended = true;
         emit setPin(pin, quint8(simNum));
         deleteLater();
         return;
@@ -36,8 +37,15 @@ void SetupPinForm::on_setupButton_clicked()
 
 void SetupPinForm::on_cancelButton_clicked()
 {
+    ended = true;
     emit cancelSetPin(quint8(simNum));
     deleteLater();
+}
+
+void SetupPinForm::reject()
+{
+    if (!ended)
+        on_cancelButton_clicked();
 }
 
 void SetupPinForm::on_closeSetupPinFormButton_clicked()

@@ -18,6 +18,10 @@ signals:
     void setPin(QString pin, quint8 simNum);
     void cancelSetPin(quint8 simNum);
 
+protected:
+    // Esc or a close by the window system: the same as the cancel button, once.
+    void reject() override;
+
 private slots:
     void on_setupButton_clicked();
     void on_cancelButton_clicked();
@@ -26,4 +30,5 @@ private slots:
 private:
     Ui::SetupPinForm *ui;
     int simNum = 0;
+    bool ended = false;   // an outcome has been reported
 };

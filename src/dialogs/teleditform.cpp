@@ -121,6 +121,11 @@ void TelEditForm::on_cancel_pushButton_clicked()
     deleteLater();
 }
 
+void TelEditForm::reject()
+{
+    deleteLater();
+}
+
 void TelEditForm::on_closeTelEditFormButton_clicked()
 {
     deleteLater();

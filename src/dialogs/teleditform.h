@@ -29,6 +29,10 @@ signals:
     void telNumberAdded(QString number);
     void telNumberEdited(QString number);
 
+protected:
+    // Esc or a close by the window system discards the entry like the cancel button.
+    void reject() override;
+
 private slots:
     void on_ok_pushButton_clicked();
     void on_cancel_pushButton_clicked();

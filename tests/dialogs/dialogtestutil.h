@@ -32,6 +32,15 @@ inline void flushDeletes()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Clicks the named button, or presses Esc on the dialog for "escape".
+inline void endWith(QDialog *d, const QString &button)
+{
+    if (button == QLatin1String("escape"))
+        QTest::keyClick(d, Qt::Key_Escape);
+    else
+        d->findChild<QPushButton *>(button)->click();
+}
+
 // Records every message box instead of showing it and answers OK.
 struct MessageBoxRecorder
 {

@@ -76,6 +76,7 @@ private slots:
         QSignalSpy fsCanceled(form, SIGNAL(fsLoginCanceled()));
         typeText(form->findChild<QLineEdit *>("passLine"), text);
         form->findChild<QPushButton *>("okButton")->click();
+        QTest::keyClick(form, Qt::Key_Escape);   // already answered: no cancel follows
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.at(0).at(0).toString(), text);
         QCOMPARE(password.size() + code.size(), 1);
@@ -94,6 +95,8 @@ private slots:
         QTest::newRow("password close") << 0 << "closeAuthFormButton" << pw;
         QTest::newRow("code cancel") << 1 << "cancelButton" << fs;
         QTest::newRow("code close") << 1 << "closeAuthFormButton" << fs;
+        QTest::newRow("password escape") << 0 << "escape" << pw;
+        QTest::newRow("code escape") << 1 << "escape" << fs;
     }
     void cancelPaths()
     {
@@ -108,7 +111,7 @@ private slots:
         QSignalSpy password(form, SIGNAL(passUpdated(QString)));
         QSignalSpy code(form, SIGNAL(fsLoginOk(QString)));
         typeText(form->findChild<QLineEdit *>("passLine"), "secret");
-        form->findChild<QPushButton *>(button)->click();
+        endWith(form, button);
         QCOMPARE(canceled.size(), 1);
         QCOMPARE(anyCancel0.size() + anyCancel1.size(), 1);
         QCOMPARE(password.size() + code.size(), 0);

@@ -49,6 +49,7 @@ private slots:
             form->findChild<QRadioButton *>(name)->click();
         QVERIFY(ok->isEnabled());
         ok->click();
+        QTest::keyClick(form, Qt::Key_Escape);   // already answered: no cancel follows
         QCOMPARE(erase.size(), 1);
         QCOMPARE(erase.at(0).at(0).toString(), keyword);
         QCOMPARE(cancelled.size(), 0);
@@ -60,6 +61,7 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::newRow("cancel") << "cancelButton";
         QTest::newRow("close") << "closeEraseMemFormButton";
+        QTest::newRow("escape") << "escape";
     }
     void cancelPaths()
     {
@@ -69,7 +71,7 @@ private slots:
         QSignalSpy erase(form, SIGNAL(eraseMemory(QString)));
         QSignalSpy cancelled(form, SIGNAL(eraseCancel()));
         form->findChild<QRadioButton *>("eraseAll")->click();
-        form->findChild<QPushButton *>(button)->click();
+        endWith(form, button);
         QCOMPARE(cancelled.size(), 1);
         QCOMPARE(erase.size(), 0);
         QTRY_VERIFY(!form);

@@ -35,6 +35,7 @@ private slots:
             disabledWhenEmitted = !ok->isEnabled() && !cancel->isEnabled();
             ok->click();      // a second click while the receiver waits
             cancel->click();
+            QTest::keyClick(form, Qt::Key_Escape);
         });
         QSignalSpy cancelled(form, SIGNAL(rebootCancel()));
         QSignalSpy fast(form, SIGNAL(fastReload()));
@@ -51,6 +52,7 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::newRow("cancel") << "cancelReload";
         QTest::newRow("close") << "closeReloadFormButton";
+        QTest::newRow("escape") << "escape";
     }
     void cancelPaths()
     {
@@ -59,7 +61,7 @@ private slots:
         QPointer<ReloadForm> form = new ReloadForm(&parent);
         QSignalSpy cancelled(form, SIGNAL(rebootCancel()));
         QSignalSpy confirmed(form, SIGNAL(fullReload()));
-        form->findChild<QPushButton *>(button)->click();
+        endWith(form, button);
         QCOMPARE(cancelled.size(), 1);
         QCOMPARE(confirmed.size(), 0);
         QTRY_VERIFY(!form);

@@ -65,6 +65,7 @@ private slots:
         QCOMPARE(index.size(), 0);   // a click only selects
         QVERIFY(select->isEnabled());
         select->click();
+        QTest::keyClick(form, Qt::Key_Escape);   // already chosen: no cancel follows
         QCOMPARE(index.size(), 1);
         QCOMPARE(index.at(0).at(0).toInt(), chosen);
         QTRY_VERIFY(!form);
@@ -92,6 +93,7 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::newRow("cancel") << "cancelButton";
         QTest::newRow("close") << "closeSelectDeviceFormButton";
+        QTest::newRow("escape") << "escape";
     }
     void cancelPaths()
     {
@@ -104,7 +106,7 @@ private slots:
         QSignalSpy index(form, SIGNAL(selectDeviceIndex(int)));
         QSignalSpy finished(form, SIGNAL(finished(int)));
         QSignalSpy destroyed(form, SIGNAL(destroyed(QObject*)));
-        form->findChild<QPushButton *>(button)->click();
+        endWith(form, button);
         QCOMPARE(finished.size(), 1);
         QCOMPARE(finished.at(0).at(0).toInt(), 0);
         QVERIFY(!form->isVisible());

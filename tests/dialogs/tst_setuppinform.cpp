@@ -74,6 +74,7 @@ private slots:
         QTest::newRow("close sim 1") << "closeSetupPinFormButton" << 1 << 1;
         QTest::newRow("cancel sim 0") << "cancelButton" << 0 << 0;
         QTest::newRow("negative sim kept as 0") << "cancelButton" << -1 << 0;
+        QTest::newRow("escape sim 1") << "escape" << 1 << 1;
     }
     void cancelPaths()
     {
@@ -85,7 +86,7 @@ private slots:
         QSignalSpy cancelled(form, SIGNAL(cancelSetPin(quint8)));
         QSignalSpy set(form, SIGNAL(setPin(QString,quint8)));
         typeText(form->findChild<QLineEdit *>("pinLine"), "1234");
-        form->findChild<QPushButton *>(button)->click();
+        endWith(form, button);
         QCOMPARE(cancelled.size(), 1);
         QCOMPARE(int(cancelled.at(0).at(0).value<quint8>()), reported);
         QCOMPARE(set.size(), 0);

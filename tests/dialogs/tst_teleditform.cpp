@@ -151,6 +151,7 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::newRow("cancel") << "cancel_pushButton";
         QTest::newRow("close") << "closeTelEditFormButton";
+        QTest::newRow("escape") << "escape";
     }
     void cancelPathsSendNothing()
     {
@@ -159,7 +160,7 @@ private slots:
         QPointer<TelEditForm> form = new TelEditForm(&parent, "+79123456789");
         QSignalSpy added(form, SIGNAL(telNumberAdded(QString)));
         QSignalSpy edited(form, SIGNAL(telNumberEdited(QString)));
-        form->findChild<QPushButton *>(button)->click();
+        endWith(form, button);
         QTRY_VERIFY(!form);
         QCOMPARE(added.size() + edited.size(), 0);
     }
