@@ -53,8 +53,9 @@ public:
     QString serialNumber() const { return m_model.parameter(QStringLiteral("serial")); }
     void setSerialNumber(const QString &serial) { m_model.setParameter(QStringLiteral("serial"), serial); }
 
-    // A firmware profile by name ("fw500_2") from the profile folder, or a path to
-    // a .json file. Keeps the serial number set before.
+    // A firmware profile by name ("fw500_2", the one loaded at construction) from
+    // the profile folder, or a path to a .json file. Keeps the serial number set
+    // before and the answers added with addAnswer.
     bool loadProfile(const QString &name);
     QString profileName() const { return m_model.name(); }
     QString lastError() const { return m_lastError; }
