@@ -23,6 +23,8 @@ SimulatedTracker::SimulatedTracker(QObject *parent)
     m_pumpTimer->setTimerType(Qt::PreciseTimer);
     connect(m_pumpTimer, &QTimer::timeout, this, &SimulatedTracker::pump);
     m_model.setParameter(QStringLiteral("serial"), QStringLiteral("AVL00012345"));
+    // Answers from the start; loadProfile picks another firmware.
+    loadProfile(QStringLiteral("fw500_2"));
 }
 
 SimulatedTracker::~SimulatedTracker()
@@ -31,6 +33,8 @@ SimulatedTracker::~SimulatedTracker()
 }
 
 namespace {
+
+const int maxLineBytes = 1 << 20;
 
 // QSerialPort (like other serial programs) locks a port with a UUCP lock file
 // "LCK..pts_N" holding the owner's pid. A client that still holds the lock of
@@ -238,6 +242,11 @@ void SimulatedTracker::onMasterReadable()
         const ssize_t n = ::read(m_masterFd, buf, sizeof buf);
         if (n > 0) {
             m_inBuffer.append(buf, int(n));
+            if (m_inBuffer.size() > maxLineBytes && m_inBuffer.indexOf('\r') < 0 && m_inBuffer.indexOf('\n') < 0) {
+                // A client that never ends its line must not grow the buffer without bound.
+                qWarning() << "Simulated tracker: dropped" << m_inBuffer.size() << "bytes without a line end";
+                m_inBuffer.clear();
+            }
             continue;
         }
         if (n < 0 && errno == EINTR)

@@ -63,6 +63,7 @@ private slots:
     void splitArrivesWhole();
     void garbledDiffers();
     void unsolicitedLine();
+    void echoPrecedesAnswer();
     void dropGivesPortError();
     void hangUpKeepsThePath();
     void setterThenGetter_data();
@@ -174,6 +175,18 @@ void TestSimulatedTracker::unsolicitedLine()
     sim.sendUnsolicited(QStringLiteral("RING"));
     QCOMPARE(exchange(*port, QByteArray()).bytes, QByteArray("RING\r\n"));
     QVERIFY(sim.receivedCommands().isEmpty());
+}
+
+void TestSimulatedTracker::echoPrecedesAnswer()
+{
+    SimulatedTracker sim; // the default profile answers at once
+    QVERIFY(sim.start());
+    sim.setEcho(true);
+    sim.setLatencyMs(100); // the echo is not delayed, so it arrives alone, as a complete line
+    auto port = openClient(sim.portName());
+    QVERIFY(port);
+    QCOMPARE(exchange(*port, "USB 1234").bytes, QByteArray("USB 1234\r\n"));
+    QCOMPARE(exchange(*port, QByteArray()).bytes, QByteArray("PASS OK\r\n"));
 }
 
 void TestSimulatedTracker::dropGivesPortError()
