@@ -6,6 +6,7 @@
 #include "platform/appdir.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QIcon>
 #include <QLineEdit>
 
@@ -15,9 +16,10 @@ QIcon presetIcon(const QString &path)
 {
     if (path.isEmpty())
         return QIcon();
-    if (path.startsWith(QLatin1Char(':')))
-        return QIcon(path);
-    return QIcon(Platform::applicationDir() + QLatin1Char('/') + path);
+    const QString file =
+        path.startsWith(QLatin1Char(':')) ? path : Platform::applicationDir() + QLatin1Char('/') + path;
+    // A picture that cannot be loaded gives an empty icon.
+    return QFile::exists(file) ? QIcon(file) : QIcon();
 }
 
 } // namespace
