@@ -17,6 +17,8 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -262,6 +264,18 @@ void TestFormBinding::initTestCase()
 {
     QVERIFY(dir.isValid());
     QVERIFY(QFile::copy(kFixtures + QStringLiteral("/devices.db"), dir.path() + QStringLiteral("/devices.db")));
+    {
+        // Twin presets: a server with the same host and port as another, an
+        // operator with the same access point as another.
+        QSqlDatabase extra = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("extra"));
+        extra.setDatabaseName(dir.path() + QStringLiteral("/devices.db"));
+        QVERIFY(extra.open());
+        QSqlQuery q(extra);
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO gpsList VALUES ('Z twin', 'track.orvo.example', '20500', '')")));
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO gprsList VALUES ('Z twin', 'internet.beta.example', 'z', 'z', '')")));
+        extra.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("extra"));
     Platform::setApplicationDirOverride(dir.path());
     Platform::setMessageBoxHandler([](QMessageBox &box) {
         boxes << box.windowTitle() + QLatin1Char('|') + box.text();
@@ -297,11 +311,12 @@ void TestFormBinding::fill_data()
         QByteArray::number(serverIndex(*filled, "backup.orvo.example")).constData());
     row("altGpsServicecomboBox", "currentIndex",
         QByteArray::number(serverIndex(*filled, "demo.telematics.example")).constData());
-    row("thirdGpsServicecomboBox", "currentIndex", "4");   // custom entry
+    row("thirdGpsServicecomboBox", "currentIndex",   // custom entry
+        QByteArray::number(filled->binding->gpsServerList().size()));
     row("url_line_3", "text", "my.host");
     row("url_port_line_3", "text", "1234");
     row("provider0Box", "currentIndex", QByteArray::number(operatorIndex(*filled, "m2m.orvo.example")).constData());
-    row("provider1Box", "currentIndex", "4");
+    row("provider1Box", "currentIndex", QByteArray::number(filled->binding->providerList().size()));
     row("gprs1_apn_line", "text", "custom.apn");
     row("gprs0_login_line", "text", "u");
     row("angel_line", "text", "15");
@@ -400,7 +415,7 @@ void TestFormBinding::fillRules()
     f.ui.can1_checkBox->setChecked(true);
     f.ui.terminalMenu->setRowHidden(8, false);
     f.fill(twinPresets);
-    QCOMPARE(f.ui.mainGpsServiceComboBox->currentIndex(), 4);   // port differs: custom entry
+    QCOMPARE(f.ui.mainGpsServiceComboBox->currentIndex(), f.binding->gpsServerList().size());   // port differs: custom entry
     QCOMPARE(f.ui.host0_ip_line->text(), QStringLiteral("track.orvo.example"));
     QCOMPARE(f.binding->statusMask(), 0xffu);
     QCOMPARE(f.binding->priorityMask(), 0u);
@@ -431,6 +446,14 @@ void TestFormBinding::fillRules()
     QSettings settings(dir.path() + QStringLiteral("/settings.conf"), QSettings::IniFormat);
     QCOMPARE(settings.value(QStringLiteral("TankCalibration/TankCalibrationDisable")).toBool(), false);
     QCOMPARE(f.ui.storgeComboBox->currentIndex(), 0);
+
+    // Twin presets: servers are searched from the end, operators from the start.
+    f.fill(QStringLiteral("<configuration><server_params ip='track.orvo.example' port='20500'/>"
+                          "<gprs_settings_0 apn='internet.beta.example' user='other'/></configuration>"));
+    const QList<GPS_CONFIG> &servers = f.binding->gpsServerList();
+    QCOMPARE(servers.at(f.ui.mainGpsServiceComboBox->currentIndex()).name, QStringLiteral("Z twin"));
+    QCOMPARE(f.ui.provider0Box->currentIndex(), operatorIndex(f, "internet.beta.example"));
+    QCOMPARE(f.ui.gprs0_login_line->text(), QStringLiteral("other"));
 
     // Without a memory card the storage choice stays and the element is ignored.
     Fixture g;
