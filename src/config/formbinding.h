@@ -182,7 +182,7 @@ private:
     QString index(const QString &comboName) const;
     QString position(const QString &sliderName) const;
     void setLine(const QString &name, const QString &text);
-    bool record(const QString &elementName, QStringList params);
+    void record(const QString &elementName, QStringList params);
     void captureServers();
     bool capturePeriod();
     void captureAddresses(const QString &element, const QString &stem, int count,

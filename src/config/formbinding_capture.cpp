@@ -182,7 +182,7 @@ QString FormBinding::position(const QString &sliderName) const
     return QString::number(s ? s->sliderPosition() : 0);
 }
 
-bool FormBinding::record(const QString &elementName, QStringList params)
+void FormBinding::record(const QString &elementName, QStringList params)
 {
     // Values that do not come from a line (lists, combo entries) are cleaned here.
     for (QString &value : params) {
@@ -195,7 +195,6 @@ bool FormBinding::record(const QString &elementName, QStringList params)
                         "и удалены."));
     }
     replaceElement(elementName, params);
-    return true;
 }
 
 void FormBinding::changeConfig(int numberParam)
