@@ -1,6 +1,8 @@
 // Configuration document -> widgets of the form pages.
 #include "formbinding.h"
 
+#include <QCoreApplication>
+
 #include "app/settings/settingsform.h"
 #include "ui_mainwindow.h"
 
@@ -309,7 +311,7 @@ void FormBinding::fillFuelSensors(const QDomElement &e)
         if (!l || address.isEmpty())
             continue;
         l->setText(address);
-        const QString text = mw("LLS") + QString::number(i) + mw(" (адр: ") + address + QLatin1Char(')');
+        const QString text = QCoreApplication::translate("MainWindow", "LLS") + QString::number(i) + QCoreApplication::translate("MainWindow", " (адр: ") + address + QLatin1Char(')');
         for (QComboBox *c : sources) {
             if (c)
                 c->addItem(text, i);

@@ -2,6 +2,8 @@
 // preset plus the custom entry "Другой"; picking one fills its lines.
 #include "formbinding.h"
 
+#include <QCoreApplication>
+
 #include "db_worker.h"
 #include "platform/appdir.h"
 
@@ -47,7 +49,7 @@ void FormBinding::loadPresets()
                 c->addItem(icon, g.name);
         }
     }
-    const QString other = mw("Другой");
+    const QString other = QCoreApplication::translate("MainWindow", "Другой");
     for (QComboBox *c : operators) {
         if (c)
             c->addItem(other);
