@@ -1,13 +1,12 @@
 // Configuration document -> widgets of the form pages.
 #include "formbinding.h"
 
-#include <QCoreApplication>
-
 #include "app/settings/settingsform.h"
 #include "ui_mainwindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDomNamedNodeMap>
 #include <QLabel>
@@ -311,7 +310,8 @@ void FormBinding::fillFuelSensors(const QDomElement &e)
         if (!l || address.isEmpty())
             continue;
         l->setText(address);
-        const QString text = QCoreApplication::translate("MainWindow", "LLS") + QString::number(i) + QCoreApplication::translate("MainWindow", " (адр: ") + address + QLatin1Char(')');
+        const QString text = QCoreApplication::translate("MainWindow", "LLS") + QString::number(i)
+                             + QCoreApplication::translate("MainWindow", " (адр: ") + address + QLatin1Char(')');
         for (QComboBox *c : sources) {
             if (c)
                 c->addItem(text, i);

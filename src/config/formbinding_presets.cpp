@@ -2,12 +2,11 @@
 // preset plus the custom entry "Другой"; picking one fills its lines.
 #include "formbinding.h"
 
-#include <QCoreApplication>
-
 #include "db_worker.h"
 #include "platform/appdir.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QIcon>
 #include <QLineEdit>

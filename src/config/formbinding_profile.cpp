@@ -2,8 +2,6 @@
 // firmware offers, taken from the device catalogue.
 #include "formbinding.h"
 
-#include <QCoreApplication>
-
 #include "alphanum.h"
 #include "db_worker.h"
 #include "platform/desktop.h"
@@ -11,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QLabel>
 #include <QListWidget>
@@ -69,7 +68,8 @@ bool FormBinding::setCurrentFwVer(const QString &fwVer, const QString &opt, cons
     if (group.isEmpty()) {
         firmwareSupported = false;
         Platform::warning(window, QCoreApplication::translate("MainWindow", "Предупреждение"),
-                          QCoreApplication::translate("MainWindow", "Версия прошивки терминала не поддерживается конфигуратором"));
+                          QCoreApplication::translate("MainWindow",
+                                  "Версия прошивки терминала не поддерживается конфигуратором"));
     } else {
         firmwareSupported = true;
         db->setCurrentFwGroup(group);
@@ -211,10 +211,12 @@ void FormBinding::updateHint(const QString &devID)
         if (window->isActiveWindow()) {
             // The version comes from a file header: shown as text inside the markup.
             QWhatsThis::showText(QPoint(window->x() + window->width() - 170, window->y() + 50),
-                                 QStringLiteral("<font color=blue>") + QCoreApplication::translate("MainWindow", "Доступно обновление прошивки терминала версии")
+                                 QStringLiteral("<font color=blue>") + QCoreApplication::translate("MainWindow",
+                                         "Доступно обновление прошивки терминала версии")
                                      + QStringLiteral(" </font><b>") + newest.toHtmlEscaped()
                                      + QStringLiteral("</b>"));
-            ui->updateFwButton->setToolTip(QCoreApplication::translate("MainWindow", "Обновить прошивку терминала до версии ") + newest);
+            ui->updateFwButton->setToolTip(QCoreApplication::translate("MainWindow",
+                    "Обновить прошивку терминала до версии ") + newest);
         }
     } else {
         ui->updateFwButton->setEnabled(false);
