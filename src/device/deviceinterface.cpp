@@ -311,6 +311,12 @@ void DeviceInterface::errorHandler(int error, const QString &)
         break;
     case Transport::ResourceError:
         qDebug().noquote() << line;
+        // The device is gone (unplugged). Left open, the port reports this
+        // error again on every event-loop pass, and the pending request would
+        // end in a "not responding" question about a tracker that is no longer
+        // there; so the port is closed and the wait ends here.
+        answerTimer->stop();
+        serialPort->close();
         serialPort->clearError();
         serialPort->setName(QString());
         readRunning = false;

@@ -16,8 +16,15 @@ SerialTransport::~SerialTransport()
         m_port->close();
 }
 
-void SerialTransport::setName(const QString &name) { m_port->setPortName(name); }
-QString SerialTransport::name() const { return m_port->portName(); }
+void SerialTransport::setName(const QString &name)
+{
+    // Kept as given: the serial framework shortens "/dev/pts/7" to "pts/7",
+    // and discovery compares the name it found with the one in use.
+    m_name = name;
+    m_port->setPortName(name);
+}
+
+QString SerialTransport::name() const { return m_name; }
 
 bool SerialTransport::open()
 {
