@@ -586,6 +586,17 @@ void DeviceInterface::askAfterRetries()
     } else if (answer == QMessageBox::No) {
         currentCmd = 0;
         readRunning = false;
+        if (configWriteRunning) {
+            // The write ends here; what was not written stays pending.
+            markInFlightFailed();
+            for (QDomNode n = writeCursor; !n.isNull(); n = n.nextSibling())
+                if (!n.toElement().tagName().isEmpty())
+                    m_failedWriteTags.append(n.toElement().tagName());
+            writeCursor = QDomNode();
+            configWriteRunning = false;
+            writeMode = false;
+            emit writeElementsFailed(m_failedWriteTags);
+        }
         qDebug().noquote() << "Device not respond, port closed!";
         serialPort->close();
         emit changeDeviceStatus(STATE_NOT_RESPOND);
@@ -835,6 +846,10 @@ void DeviceInterface::handleOneShot(CommandNumber cmd, const QString &answer)
                                     : STATE_REMCFG_DISABLE_ERROR);
         break;
     case Cmd::OutputState:
+        if (configWriteRunning) {
+            handleOutputWriteAnswer(answer);
+            break;
+        }
         if (outputRe.match(answer).hasMatch())
             emit changeDeviceStatus(STATE_READY);
         break;
