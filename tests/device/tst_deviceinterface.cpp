@@ -496,6 +496,12 @@ void TstDeviceInterface::debugModeAnswerSendsTarget()
     t->feed("SYSLOG=0\r\n");
     QCOMPARE(t->writtenLines(), QStringList({"SYSLOG LEVEL=GSM,3", "SYSLOG TARGET=USB"}));
     QCOMPARE(di.currentCmd, CommandNumber(0));
+    // An answer with no request awaited is echoed and dropped.
+    QSignalSpy term(&di, &DeviceInterface::printToTerminal);
+    t->feed("SYSLOG TARGET=USB\r\n");
+    QCOMPARE(term.count(), 1);
+    QCOMPARE(t->writtenLines().size(), 2);
+    QVERIFY(!di.answerTimer->isActive());
 }
 
 void TstDeviceInterface::pollAnswers()
