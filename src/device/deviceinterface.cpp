@@ -362,7 +362,7 @@ void DeviceInterface::echoCommand(const QString &command)
     } else {
         emit printToTerminal(sentLine(command));
         if (!quietSend(currentCmd))
-            qDebug().noquote() << "Command send: " << command << "/C:13";
+            qDebug().noquote() << "Command send: " << Commands::maskedForLog(command) << "/C:13";
     }
 }
 
@@ -455,7 +455,7 @@ void DeviceInterface::readComPortData()
                                  + QString(line).replace(QLatin1Char(' '), QStringLiteral("&nbsp;")));
         }
         if (!quietAnswer(currentCmd))
-            qDebug().noquote() << "Answer: " << answer << "/C:10";
+            qDebug().noquote() << "Answer: " << Commands::maskedForLog(answer) << "/C:10";
     }
 
     if (answer.contains(QLatin1String("Not supported!"))) {
