@@ -1,5 +1,7 @@
 #include "commands.h"
 
+#include "parametergroups.h"
+
 #include <QHash>
 #include <QRegularExpression>
 
@@ -94,6 +96,11 @@ QString getterText(CommandNumber cmd, int index, const QString &password)
     const auto it = getters().constFind(cmd);
     if (it == getters().constEnd())
         return QString();
+    // The configuration groups keep their own read texts; the table here holds
+    // the same texts for the numbers that are not a group.
+    const ParameterGroups::Row *row = ParameterGroups::rowForNumber(cmd);
+    if (row && row->readNumber == cmd)
+        return ParameterGroups::readCommandText(cmd, index, password);
     QString text = QLatin1String(it->text);
     if (cmd == Cmd::AuthPhones)
         text += password;
@@ -160,6 +167,29 @@ QString masked(const QString &command)
     if (!m.hasMatch())
         return command;
     return m.captured(1) + QStringLiteral("****");
+}
+
+QString maskedForLog(const QString &text)
+{
+    static const QRegularExpression answerPass(QStringLiteral("(pass=)([^,]*)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression gprsWrite(QStringLiteral("^(SETGPRS\\d+ [^,]*,[^,]*,)(.+)$"),
+                                              QRegularExpression::CaseInsensitiveOption
+                                                  | QRegularExpression::DotMatchesEverythingOption);
+    QString out = masked(text);
+    out.replace(gprsWrite, QStringLiteral("\\1****"));
+    out.replace(answerPass, QStringLiteral("\\1****"));
+    return out;
+}
+
+bool isSecretAttribute(const QString &name)
+{
+    return name == QLatin1String("pass") || name == QLatin1String("password");
+}
+
+QString maskedValue(const QString &name, const QString &value)
+{
+    return isSecretAttribute(name) && !value.isEmpty() ? QStringLiteral("****") : value;
 }
 
 QString refusalReason(const QString &command)

@@ -22,6 +22,8 @@ const char *const kBoxStyle =
     "} QPushButton:hover{ background-color: rgb(61, 108, 138); }";
 
 const QString kDefaultPasswordValue = QStringLiteral("0");
+// Far above the longest answer (a file chunk of 1024 bytes in Base64).
+constexpr int kMaxAnswerBytes = 1 << 20;
 
 // Requests whose sending is not logged (the previous request's number decides).
 bool quietSend(CommandNumber prev)
@@ -311,6 +313,12 @@ void DeviceInterface::errorHandler(int error, const QString &)
         break;
     case Transport::ResourceError:
         qDebug().noquote() << line;
+        // The device is gone (unplugged). Left open, the port reports this
+        // error again on every event-loop pass, and the pending request would
+        // end in a "not responding" question about a tracker that is no longer
+        // there; so the port is closed and the wait ends here.
+        answerTimer->stop();
+        serialPort->close();
         serialPort->clearError();
         serialPort->setName(QString());
         readRunning = false;
@@ -356,7 +364,7 @@ void DeviceInterface::echoCommand(const QString &command)
     } else {
         emit printToTerminal(sentLine(command));
         if (!quietSend(currentCmd))
-            qDebug().noquote() << "Command send: " << command << "/C:13";
+            qDebug().noquote() << "Command send: " << Commands::maskedForLog(command) << "/C:13";
     }
 }
 
@@ -424,8 +432,15 @@ void DeviceInterface::readComPortData()
     receiveBuffer->append(chunk);
     logToBinFile(chunk);
 
-    if (!receiveBuffer->endsWith('\r') && !receiveBuffer->endsWith("\r\n"))
+    if (!receiveBuffer->endsWith('\r') && !receiveBuffer->endsWith("\r\n")) {
+        // A stream that never ends a line is not an answer; it must not grow
+        // without bound.
+        if (receiveBuffer->size() > kMaxAnswerBytes) {
+            qWarning().noquote() << "Answer without line end dropped, bytes: " << receiveBuffer->size() << "/C:12";
+            receiveBuffer->clear();
+        }
         return;
+    }
 
     const int nul = receiveBuffer->indexOf('\0');
     const QString text = QString::fromUtf8(nul < 0 ? *receiveBuffer : receiveBuffer->left(nul));
@@ -449,7 +464,7 @@ void DeviceInterface::readComPortData()
                                  + QString(line).replace(QLatin1Char(' '), QStringLiteral("&nbsp;")));
         }
         if (!quietAnswer(currentCmd))
-            qDebug().noquote() << "Answer: " << answer << "/C:10";
+            qDebug().noquote() << "Answer: " << Commands::maskedForLog(answer) << "/C:10";
     }
 
     if (answer.contains(QLatin1String("Not supported!"))) {
@@ -573,6 +588,9 @@ void DeviceInterface::askAfterRetries()
     if (answer == QMessageBox::Yes) {
         if (writeMode && configWriteRunning)
             nextProcessParam();
+        else if (readRunning && (currentCmd == Cmd::Who || currentCmd == Cmd::Login))
+            // Without identification or login there is nothing to walk.
+            endReadWithError(QStringLiteral("no answer to identification or login"));
         else if (readRunning)
             nextReadCommand();
         else
@@ -580,6 +598,17 @@ void DeviceInterface::askAfterRetries()
     } else if (answer == QMessageBox::No) {
         currentCmd = 0;
         readRunning = false;
+        if (configWriteRunning) {
+            // The write ends here; what was not written stays pending.
+            markInFlightFailed();
+            for (QDomNode n = writeCursor; !n.isNull(); n = n.nextSibling())
+                if (!n.toElement().tagName().isEmpty())
+                    m_failedWriteTags.append(n.toElement().tagName());
+            writeCursor = QDomNode();
+            configWriteRunning = false;
+            writeMode = false;
+            emit writeElementsFailed(m_failedWriteTags);
+        }
         qDebug().noquote() << "Device not respond, port closed!";
         serialPort->close();
         emit changeDeviceStatus(STATE_NOT_RESPOND);
@@ -829,6 +858,10 @@ void DeviceInterface::handleOneShot(CommandNumber cmd, const QString &answer)
                                     : STATE_REMCFG_DISABLE_ERROR);
         break;
     case Cmd::OutputState:
+        if (configWriteRunning) {
+            handleOutputWriteAnswer(answer);
+            break;
+        }
         if (outputRe.match(answer).hasMatch())
             emit changeDeviceStatus(STATE_READY);
         break;
