@@ -391,9 +391,9 @@ def rs485_page(stack):
         rows(b, [("Датчик %d:" % i, (x, 20, 51, 16), LE, "lls_adr%d" % i, (x, 40, 51, 20), {"maxlen": 3})])
 
 
-# Pages 8 to 20 come from the second page file; until it is spliced in they are
+# Pages 9 to 20 come from the second page file; until it is spliced in they are
 # empty pages with the right names so indexes and names hold from the start.
-LATER_PAGES = ["blankPage", "generalInfoPage", "tankAndFlsPage", "tankCalibrationPage",
+LATER_PAGES = ["generalInfoPage", "tankAndFlsPage", "tankCalibrationPage",
                "calibrationReportPage", "rs232Page", "canPage", "rfidPage", "voicePage",
                "phonebookPage", "systemPage", "terminalPage", "fsPage"]
 
@@ -680,7 +680,10 @@ def style_sheet():
 
 
 # ---------------------------------------------------------------- assembly
-def build(later_pages_file=None):
+def build(later_pages_file=None, explicit=False):
+    if later_pages_file:
+        # parse before anything is written: the source may be the output file itself
+        later_pages_file = ET.parse(later_pages_file)
     ui = ET.Element("ui", {"version": "4.0"})
     ET.SubElement(ui, "class").text = "MainWindow"
     win = ET.SubElement(ui, "widget", {"class": "QMainWindow", "name": "MainWindow"})
@@ -698,11 +701,15 @@ def build(later_pages_file=None):
                        one_wire_page, interfaces_page, rs485_page):
         build_page(stack)
     custom = []
-    if later_pages_file:
-        custom = splice_later_pages(stack, later_pages_file)
-    else:
+    page(stack, "blankPage")  # the calibration group row shows an empty page
+    spliced = splice_later_pages(stack, later_pages_file) if later_pages_file else None
+    if spliced is None:
+        if explicit:
+            sys.exit("the page file does not hold pages %s in this order" % LATER_PAGES)
         for name in LATER_PAGES:
             page(stack, name)
+    else:
+        custom = spliced
     status_strip(central)
     tool_column(central)
     navigation(central)
@@ -720,19 +727,21 @@ def build(later_pages_file=None):
 
 
 def splice_later_pages(stack, path):
-    """Moves the pages of the second page file into our stack, renaming captions that would clash."""
-    other = ET.parse(path).getroot()
+    """Moves pages 9 to 20 of another form file into our stack, renaming captions that would clash."""
+    other = path.getroot()
     other_stack = None
     for w in other.iter("widget"):
         if w.get("name") == "stackedWidget":
             other_stack = w
             break
     if other_stack is None:
-        sys.exit("no stackedWidget in " + path)
-    pages = [w for w in other_stack.findall("widget")]
+        sys.exit("no stackedWidget in the page source")
+    # The pages come either from the second page file or, once that has been
+    # spliced in, from the form itself, so the frame can be regenerated.
+    pages = [w for w in other_stack.findall("widget") if w.get("name") in LATER_PAGES]
     got = [p.get("name") for p in pages]
     if got != LATER_PAGES:
-        sys.exit("unexpected pages in %s: %s" % (path, got))
+        return None
     taken = set(NAMES)
     renames = {}
     for p in pages:
@@ -788,7 +797,10 @@ def main():
         later = args[1]
         args = args[2:]
     out = args[0] if args else os.path.join(root, "src/app/form/mainwindow.ui")
-    ui = build(later)
+    explicit = later is not None
+    if later is None and os.path.exists(out):
+        later = out  # keep the later pages the form already holds
+    ui = build(later, explicit)
     dup = {n for n in NAMES if NAMES.count(n) > 1}
     if dup:
         sys.exit("duplicate object names: %s" % sorted(dup))

@@ -5,11 +5,14 @@
 
 #include <QtTest>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QStackedWidget>
+
+#include "qcustomplot.h"
 
 namespace {
 
@@ -52,16 +55,44 @@ QString pageOf(const QObject *object, const QStackedWidget *stack)
     return QString();
 }
 
-// Counts by-name connections; a plain QMainWindow has none of these slots.
+// Has every slot the main window connects by name; counts the calls per button.
 class SlotWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    int closeClicks = 0;
-    int rsToUsbClicks = 0;
+    QHash<QString, int> hits;
 public slots:
-    void on_closeMainWindow_clicked() { ++closeClicks; }
-    void on_rsToUsbButton_clicked() { ++rsToUsbClicks; }
+    void on_closeMainWindow_clicked() { ++hits["closeMainWindow"]; }
+    void on_minimizeButton_clicked() { ++hits["minimizeButton"]; }
+    void on_rsToUsbButton_clicked() { ++hits["rsToUsbButton"]; }
+    void on_gotoTankCalibrationPage_clicked() { ++hits["gotoTankCalibrationPage"]; }
+    void on_backToGeneralInfoPage_clicked() { ++hits["backToGeneralInfoPage"]; }
+    void on_goToTankCalibrationPage_clicked() { ++hits["goToTankCalibrationPage"]; }
+    void on_goToReportPage_clicked() { ++hits["goToReportPage"]; }
+    void on_endSpill_clicked() { ++hits["endSpill"]; }
+    void on_exportPdfButton_clicked() { ++hits["exportPdfButton"]; }
+    void on_exportCsvButton_clicked() { ++hits["exportCsvButton"]; }
+    void on_abortCalibrationButton_clicked() { ++hits["abortCalibrationButton"]; }
+    void on_endCalibrationButton_clicked() { ++hits["endCalibrationButton"]; }
+    void on_showSecurityStateFlags_clicked() { ++hits["showSecurityStateFlags"]; }
+    void on_addWhiteTelButton_clicked() { ++hits["addWhiteTelButton"]; }
+    void on_delWhiteTelButton_clicked() { ++hits["delWhiteTelButton"]; }
+    void on_editWhiteTelButton_clicked() { ++hits["editWhiteTelButton"]; }
+    void on_addDialTelButton_clicked() { ++hits["addDialTelButton"]; }
+    void on_delDialTelButton_clicked() { ++hits["delDialTelButton"]; }
+    void on_editDialTelButton_clicked() { ++hits["editDialTelButton"]; }
+    void on_addNumberButton_clicked() { ++hits["addNumberButton"]; }
+    void on_delNumberButton_clicked() { ++hits["delNumberButton"]; }
+    void on_editNumberButton_clicked() { ++hits["editNumberButton"]; }
+    void on_addNumberButton_2_clicked() { ++hits["addNumberButton_2"]; }
+    void on_delNumberButton_2_clicked() { ++hits["delNumberButton_2"]; }
+    void on_editNumberButton_2_clicked() { ++hits["editNumberButton_2"]; }
+    void on_changePasspushButton_clicked() { ++hits["changePasspushButton"]; }
+    void on_sendCommand_clicked() { ++hits["sendCommand"]; }
+    void on_debugModeButton_clicked() { ++hits["debugModeButton"]; }
+    void on_sendFileToDevice_clicked() { ++hits["sendFileToDevice"]; }
+    void on_reciveFileFromDevice_clicked() { ++hits["reciveFileFromDevice"]; }
+    void on_abortFSOperate_clicked() { ++hits["abortFSOperate"]; }
 };
 
 } // namespace
@@ -80,6 +111,7 @@ private slots:
     void pagesInNavigationOrder();
     void calibrationStepRowsCannotBeChosen();
     void rowPictures();
+    void pressingStepRowDoesNothing();
     void objectNames_data();
     void objectNames();
     void numberedNamesEndWhereTheyShould_data();
@@ -91,6 +123,7 @@ private slots:
     void retranslateKeepsValuesAndOrder();
     void buttonsReachSlotsByName();
     void styleSheetSelectsFrameWidgets();
+    void styleReachesDialogsAndDisabledFields();
     void logoLinkGoesThroughMainWindow();
 
 private:
@@ -163,6 +196,34 @@ void TestMainForm::calibrationStepRowsCannotBeChosen()
     }
     QVERIFY(MainForm::pageObjectName(-1).isEmpty());
     QVERIFY(MainForm::pageObjectName(21).isEmpty());
+}
+
+void TestMainForm::pressingStepRowDoesNothing()
+{
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QListWidget *list = m_ui.terminalMenu;
+    list->setCurrentRow(0);
+    QSignalSpy pressed(list, &QListWidget::pressed);
+    QSignalSpy activated(list, &QListWidget::activated);
+    QSignalSpy doubleClicked(list, &QListWidget::doubleClicked);
+    for (int row = 9; row <= 12; ++row) {
+        const QPoint at = list->visualItemRect(list->item(row)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    }
+    QCOMPARE(pressed.count(), 0);
+    QCOMPARE(activated.count(), 0);
+    QCOMPARE(doubleClicked.count(), 0);
+    QCOMPARE(list->currentRow(), 0);
+    QVERIFY(list->selectedItems() == QList<QListWidgetItem *>{list->item(0)});
+
+    // an ordinary row does answer, so the clicks above did land on the list
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+    QCOMPARE(pressed.count(), 1);
+    QCOMPARE(list->currentRow(), 2);
+    list->setCurrentRow(0);
+    m_window->hide();
 }
 
 void TestMainForm::rowPictures()
@@ -282,6 +343,90 @@ void TestMainForm::objectNames_data()
     row("dutAdrGroupBox", "QGroupBox", "rs485Page");
     for (int i = 0; i < 7; ++i)
         row(QString("lls_adr%1").arg(i), "QLineEdit", "rs485Page");
+
+    // calibration
+    for (const char *n : {"contrAgentLine", "customerLine", "installer1Line", "postCustomerLine",
+                          "vehicleBrandLine", "vehicleModelLine", "vehicleNumLine"})
+        row(n, "QLineEdit", "generalInfoPage");
+    row("gotoTankCalibrationPage", "QPushButton", "generalInfoPage");
+    for (const char *n : {"autoContinuationcheckBox", "useFls2", "useTank2"})
+        row(n, "QCheckBox", "tankAndFlsPage");
+    for (const char *n : {"fls1Model", "fls2Model", "fls1Source", "fls2Source"})
+        row(n, "QComboBox", "tankAndFlsPage");
+    row("tankTypesGroup", "QGroupBox", "tankAndFlsPage");
+    for (const char *n : {"autoContinuationTimeLine", "calibrationTank1StepsLine", "calibrationTank2StepsLine",
+                          "calibrationTank1VolLine", "calibrationTank2VolLine", "fls2SnLine", "volTank1Line",
+                          "volTank2Line"})
+        row(n, "QLineEdit", "tankAndFlsPage");
+    for (const char *n : {"amountType", "averageType", "communicatingTanks", "independentTanks"})
+        row(n, "QRadioButton", "tankAndFlsPage");
+    for (const char *n : {"backToGeneralInfoPage", "goToTankCalibrationPage"})
+        row(n, "QPushButton", "tankAndFlsPage");
+    row("tabWidget", "QTabWidget", "tankCalibrationPage");
+    row("tank1CalibrationTable", "QTableWidget", "tankCalibrationPage");
+    row("tank2CalibrationTable", "QTableWidget", "tankCalibrationPage");
+    row("tank1Plot", "QCustomPlot", "tankCalibrationPage");
+    row("tank2Plot", "QCustomPlot", "tankCalibrationPage");
+    for (const char *n : {"goToReportPage", "endSpill"})
+        row(n, "QPushButton", "tankCalibrationPage");
+    for (const char *n : {"exportPdfButton", "exportCsvButton", "abortCalibrationButton", "endCalibrationButton"})
+        row(n, "QPushButton", "calibrationReportPage");
+
+    // CAN-LOG: check box numbers are bits of the transfer mask, 7 is not one of them
+    row("canLogGroupBox", "QGroupBox", "rs232Page");
+    for (int i = 0; i < 20; ++i)
+        row(QString("can%1_lbl").arg(i), "QLabel", "rs232Page");
+    for (int i = 0; i <= 20; ++i) {
+        if (i != 7)
+            row(QString("can%1_checkBox").arg(i), "QCheckBox", "rs232Page");
+    }
+    row("pollCanLogcheckBox", "QCheckBox", "rs232Page");
+    row("showSecurityStateFlags", "QPushButton", "rs232Page");
+
+    // RFID, voice, phone book
+    row("rfidAdrGroupBox", "QGroupBox", "rfidPage");
+    for (int i = 0; i < 4; ++i)
+        row(QString("rfid_adr%1").arg(i), "QLineEdit", "rfidPage");
+    for (const char *n : {"enableDialList", "enableWhiteList"})
+        row(n, "QCheckBox", "voicePage");
+    for (const char *n : {"autoAnswerComboBox", "melodyComboBox"})
+        row(n, "QComboBox", "voicePage");
+    for (const char *n : {"callsGroupBox", "dialTelsGroupBox", "tangentaGroupBox", "whiteTelsGroupBox"})
+        row(n, "QGroupBox", "voicePage");
+    for (const char *n : {"dialTelList", "whiteTelList"})
+        row(n, "QListWidget", "voicePage");
+    for (const char *n : {"addDialTelButton", "addWhiteTelButton", "delDialTelButton", "delWhiteTelButton",
+                          "editDialTelButton", "editWhiteTelButton", "ringTestBtn"})
+        row(n, "QPushButton", "voicePage");
+    for (const char *n : {"micGainSlider", "ringVolumeSlider", "speakerVolumeSlider"})
+        row(n, "QSlider", "voicePage");
+    for (const char *n : {"eventTelListGroup", "groupBox_7"})
+        row(n, "QGroupBox", "phonebookPage");
+    for (const char *n : {"eventTelList", "managementTelList"})
+        row(n, "QListWidget", "phonebookPage");
+    for (const char *n : {"addNumberButton", "addNumberButton_2", "delNumberButton", "delNumberButton_2",
+                          "editNumberButton", "editNumberButton_2"})
+        row(n, "QPushButton", "phonebookPage");
+
+    // system, console, files
+    for (const char *n : {"enableRemCfg", "fastChargeCheckBox", "lightCheckBox"})
+        row(n, "QCheckBox", "systemPage");
+    row("storgeComboBox", "QComboBox", "systemPage");
+    for (const char *n : {"backUpPowerGroup", "remoteCfgGroupBox"})
+        row(n, "QGroupBox", "systemPage");
+    for (const char *n : {"backUpTimeLineEdit", "capasityLineEdit", "idleBackupLineEdit", "idleTimeLineEdit",
+                          "nameLine", "passLine", "standbyTimeLineEdit"})
+        row(n, "QLineEdit", "systemPage");
+    row("changePasspushButton", "QPushButton", "systemPage");
+    row("cmdLine", "QComboBox", "terminalPage");
+    row("consoleGroupBox", "QGroupBox", "terminalPage");
+    row("terminalEdit", "QTextEdit", "terminalPage");
+    for (const char *n : {"debugModeButton", "sendCommand"})
+        row(n, "QPushButton", "terminalPage");
+    for (const char *n : {"abortFSOperate", "reciveFileFromDevice", "sendFileToDevice"})
+        row(n, "QPushButton", "fsPage");
+    row("deviceFs", "QTableWidget", "fsPage");
+    row("pcFs_view", "QTreeView", "fsPage");
 }
 
 void TestMainForm::objectNames()
@@ -299,7 +444,8 @@ void TestMainForm::numberedNamesEndWhereTheyShould_data()
 {
     QTest::addColumn<QString>("name");
     for (const char *n : {"dut8_level", "dutN8_lbl", "rfid4Key_lbl", "rfidN4_lbl", "lls_adr7", "ow_adr4",
-                          "tSensor0_lbl", "tSensor5_lbl"})
+                          "tSensor0_lbl", "tSensor5_lbl", "rfid_adr4", "can7_checkBox", "can21_checkBox",
+                          "can20_lbl"})
         QTest::newRow(n) << QString::fromLatin1(n);
 }
 
@@ -425,10 +571,25 @@ void TestMainForm::buttonsReachSlotsByName()
     SlotWindow window;
     Ui::MainWindow ui;
     ui.setupUi(&window);
-    ui.closeMainWindow->click();
-    ui.rsToUsbButton->click();
-    QCOMPARE(window.closeClicks, 1);
-    QCOMPARE(window.rsToUsbClicks, 1);
+    const QStringList buttons = {
+        "closeMainWindow", "minimizeButton", "rsToUsbButton", "gotoTankCalibrationPage",
+        "backToGeneralInfoPage", "goToTankCalibrationPage", "goToReportPage", "endSpill", "exportPdfButton",
+        "exportCsvButton", "abortCalibrationButton", "endCalibrationButton", "showSecurityStateFlags",
+        "addWhiteTelButton", "delWhiteTelButton", "editWhiteTelButton", "addDialTelButton", "delDialTelButton",
+        "editDialTelButton", "addNumberButton", "delNumberButton", "editNumberButton", "addNumberButton_2",
+        "delNumberButton_2", "editNumberButton_2", "changePasspushButton", "sendCommand", "debugModeButton",
+        "sendFileToDevice", "reciveFileFromDevice", "abortFSOperate"};
+    QCOMPARE(buttons.size(), 31);
+    for (const QString &name : buttons) {
+        auto *button = window.findChild<QPushButton *>(name);
+        QVERIFY2(button, qPrintable(name));
+        // a disabled button would swallow the click; the test is about the connection
+        button->setEnabled(true);
+        button->click();
+    }
+    for (const QString &name : buttons)
+        QVERIFY2(window.hits.value(name) == 1, qPrintable(name));
+    QCOMPARE(window.hits.size(), 31);
 }
 
 void TestMainForm::styleSheetSelectsFrameWidgets()
@@ -445,6 +606,32 @@ void TestMainForm::styleSheetSelectsFrameWidgets()
     // a page push button is styled, a tool-column button is not a page button
     QVERIFY(!m_ui.stackedWidget->isAncestorOf(m_ui.openFileButton));
     QVERIFY(m_ui.stackedWidget->isAncestorOf(m_ui.rsToUsbButton));
+}
+
+void TestMainForm::styleReachesDialogsAndDisabledFields()
+{
+    // dialogs carry no sheet of their own: the main window's sheet colours them
+    QDialog dialog(m_window);
+    dialog.ensurePolished();
+    QCOMPARE(dialog.palette().color(QPalette::Window), QColor(162, 173, 188));
+    QCOMPARE(dialog.palette().color(QPalette::WindowText), QColor(255, 255, 255));
+
+    // a disabled field takes the window background
+    m_ui.port0_line->setEnabled(false);
+    m_ui.simModeBox->setEnabled(false);
+    m_ui.port0_line->ensurePolished();
+    m_ui.simModeBox->ensurePolished();
+    QCOMPARE(m_ui.port0_line->palette().color(QPalette::Disabled, QPalette::Base), QColor(213, 219, 228));
+    QCOMPARE(m_ui.simModeBox->palette().color(QPalette::Disabled, QPalette::Button), QColor(213, 219, 228));
+    m_ui.port0_line->setEnabled(true);
+    m_ui.simModeBox->setEnabled(true);
+
+    // page buttons are white on dark; the tool column keeps its own colours
+    m_ui.rsToUsbButton->ensurePolished();
+    m_ui.openFileButton->ensurePolished();
+    QCOMPARE(m_ui.rsToUsbButton->palette().color(QPalette::ButtonText), QColor(255, 255, 255));
+    QCOMPARE(m_ui.rsToUsbButton->palette().color(QPalette::Button), QColor(27, 34, 40));
+    QCOMPARE(m_ui.openFileButton->palette().color(QPalette::Button), QColor(162, 173, 188));
 }
 
 void TestMainForm::logoLinkGoesThroughMainWindow()
