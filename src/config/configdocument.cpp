@@ -10,9 +10,9 @@ QDomElement createConfigElement(QDomDocument &doc, const QString &tagName,
         const QString &name = list.at(i);
         const QString value = (i + 1 < list.size()) ? list.at(i + 1) : QString();
         qDebug() << "Element: " << name << "Value: " << value;
-        QDomAttr attr = doc.createAttribute(name);
-        attr.setValue(value);
-        element.setAttributeNode(attr);
+        // setAttribute replaces an attribute of the same name; adding attribute
+        // nodes would keep both copies.
+        element.setAttribute(name, value);
     }
     if (!text.isEmpty())
         element.appendChild(doc.createTextNode(text));

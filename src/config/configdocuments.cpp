@@ -48,8 +48,8 @@ bool ConfigDocuments::replaceElement(const QString &elementName, const QStringLi
     for (const QString &p : params)
         safe = safe && isCommandSafe(p);
     if (!safe) {
-        qWarning().noquote() << "Change of" << elementName.left(40).toHtmlEscaped()
-                             << "refused: a value holds a line break or NUL";
+        // Quoted output escapes the offending characters, keeping the log on one line.
+        qWarning() << "Change refused, a value holds a line break or NUL:" << elementName.left(40);
         emit unsafeValueRefused(elementName);
         return false;
     }

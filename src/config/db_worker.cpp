@@ -96,7 +96,8 @@ bool DB_Worker::checkDb()
                 logTagged(QStringLiteral("DB check OK"), 17);
                 result = true;
             } else {
-                logPlain(QStringLiteral("Error DB! ") + findings.join(QStringLiteral("; ")));
+                logPlain(QStringLiteral("Error DB! ")
+                         + findings.join(QStringLiteral("; ")).replace(QLatin1Char('\n'), QLatin1Char(' ')));
             }
         } else {
             logPlain(QStringLiteral("Error DB! ") + query.lastError().text());

@@ -1,0 +1,186 @@
+#include "config/configdocument.h"
+#include "config/configdocuments.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+// Tag names of the root's children, in document order.
+QStringList tags(const QDomDocument &doc)
+{
+    QStringList out;
+    for (QDomElement e = doc.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        out << e.tagName();
+    return out;
+}
+
+} // namespace
+
+class TestConfigDocuments : public QObject
+{
+    Q_OBJECT
+private slots:
+    void createElement_data()
+    {
+        QTest::addColumn<QStringList>("list");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("expected");   // name, value pairs in name order
+        QTest::addColumn<QString>("expectedText");
+
+        QTest::newRow("pairs") << QStringList{"ip", "10.0.0.1", "port", "20500"} << QString()
+                               << QStringList{"ip", "10.0.0.1", "port", "20500"} << QString();
+        QTest::newRow("odd length") << QStringList{"min", "10", "max"} << QString()
+                                    << QStringList{"max", "", "min", "10"} << QString();
+        QTest::newRow("later pair wins") << QStringList{"param", "1", "param", "0"} << QString()
+                                         << QStringList{"param", "0"} << QString();
+        QTest::newRow("empty list") << QStringList() << QString() << QStringList() << QString();
+        QTest::newRow("text content") << QStringList{"a", "b"} << QString("body")
+                                      << QStringList{"a", "b"} << QString("body");
+    }
+
+    void createElement()
+    {
+        QFETCH(QStringList, list);
+        QFETCH(QString, text);
+        QFETCH(QStringList, expected);
+        QFETCH(QString, expectedText);
+
+        QDomDocument doc;
+        const QDomElement e = createConfigElement(doc, "group", list, text);
+        QCOMPARE(e.tagName(), QString("group"));
+        QVERIFY(e.parentNode().isNull());   // not inserted anywhere
+        QCOMPARE(e.attributes().count(), expected.size() / 2);
+        for (int i = 0; i + 1 < expected.size(); i += 2) {
+            QVERIFY(e.hasAttribute(expected.at(i)));
+            QCOMPARE(e.attribute(expected.at(i)), expected.at(i + 1));
+        }
+        QCOMPARE(e.text(), expectedText);
+    }
+
+    void firstChangeCreatesDeclarationAndRoot()
+    {
+        ConfigDocuments docs;
+        QVERIFY(docs.changesDoc()->isNull());
+        QVERIFY(!docs.hasPendingChanges());
+
+        QVERIFY(docs.replaceElement("period", {"min", "10", "max", "600"}));
+        QVERIFY(docs.hasPendingChanges());
+        const QString text = docs.changesText();
+        QVERIFY(text.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+        // Attribute order carries no meaning; the layout does.
+        const QStringList lines = text.split('\n');
+        QCOMPARE(lines.size(), 5);
+        QCOMPARE(lines.at(1), QString("<configuration>"));
+        QVERIFY(lines.at(2).startsWith(" <period ") && lines.at(2).endsWith("/>"));
+        QVERIFY(lines.at(2).contains("min=\"10\"") && lines.at(2).contains("max=\"600\""));
+        QCOMPARE(lines.at(3), QString("</configuration>"));
+        QCOMPARE(tags(*docs.configDoc()), QStringList{"period"});
+    }
+
+    void replacedGroupMovesToTheEnd()
+    {
+        ConfigDocuments docs;
+        QSignalSpy replaced(&docs, &ConfigDocuments::elementReplaced);
+        QVERIFY(docs.replaceElement("period", {"min", "10", "max", "600"}));
+        QVERIFY(docs.replaceElement("server_params", {"ip", "a.example", "port", "1"}));
+        QVERIFY(docs.replaceElement("period", {"min", "20", "max", "600"}));
+        QCOMPARE(tags(*docs.changesDoc()), (QStringList{"server_params", "period"}));
+        QCOMPARE(tags(*docs.configDoc()), (QStringList{"server_params", "period"}));
+        QCOMPARE(docs.changesDoc()->documentElement().lastChildElement("period").attribute("min"), QString("20"));
+        QCOMPARE(replaced.count(), 3);
+    }
+
+    void fileWithDuplicateGroupKeepsTheOlderSecondCopy()
+    {
+        ConfigDocuments docs;
+        QVERIFY(docs.configDoc()->setContent(QString(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><configuration>"
+            "<period min=\"1\"/><device_name name=\"a\"/><period min=\"2\"/></configuration>")));
+        QVERIFY(docs.replaceElement("period", {"min", "3"}));
+        QCOMPARE(tags(*docs.configDoc()), (QStringList{"device_name", "period", "period"}));
+        const QDomElement root = docs.configDoc()->documentElement();
+        QCOMPARE(root.firstChildElement("period").attribute("min"), QString("2"));
+        QCOMPARE(root.lastChildElement("period").attribute("min"), QString("3"));
+    }
+
+    void deleteFromNullOrMissingChangesNothing()
+    {
+        QDomDocument doc;
+        ConfigDocuments::delElement(&doc, "period");
+        QVERIFY(doc.isNull());
+        QVERIFY(doc.toString().isEmpty());
+
+        ConfigDocuments::addElement(&doc, "phones", {"number_0", "+70000000001"});
+        ConfigDocuments::delElement(&doc, "period");
+        QCOMPARE(tags(doc), QStringList{"phones"});
+        ConfigDocuments::delElement(&doc, "phones");
+        QVERIFY(tags(doc).isEmpty());
+        QVERIFY(!doc.documentElement().isNull());
+        ConfigDocuments::delElement(nullptr, "phones");
+    }
+
+    void clearingChanges()
+    {
+        ConfigDocuments docs;
+        QSignalSpy cleared(&docs, &ConfigDocuments::changesCleared);
+        QVERIFY(docs.replaceElement("sim_mode", {"param", "1"}));
+        docs.clearChanges();
+        QVERIFY(!docs.hasPendingChanges());
+        QCOMPARE(cleared.count(), 1);
+        QCOMPARE(tags(*docs.configDoc()), QStringList{"sim_mode"});
+        // The next change starts a fresh document.
+        QVERIFY(docs.replaceElement("leds_settings", {"param", "0"}));
+        QCOMPARE(tags(*docs.changesDoc()), QStringList{"leds_settings"});
+    }
+
+    void lineBreaksAndNulAreRefused_data()
+    {
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<QStringList>("params");
+        QTest::newRow("LF in value") << "device_name" << QStringList{"name", "car\nRELOAD"};
+        QTest::newRow("CR in value") << "device_name" << QStringList{"name", "car\rRELOAD"};
+        QTest::newRow("NUL in value") << "gprs_settings_0"
+                                      << QStringList{"apn", QString("a") + QChar(0) + "b", "user", "", "pass", ""};
+        QTest::newRow("CRLF in last value") << "white_list" << QStringList{"enabled", "1", "number_1", "+7\r\n"};
+        QTest::newRow("LF in element name") << "period\nERASE ALL" << QStringList{"min", "1"};
+        QTest::newRow("LF in odd last name") << "period" << QStringList{"min", "1", "max\n"};
+    }
+
+    void lineBreaksAndNulAreRefused()
+    {
+        QFETCH(QString, element);
+        QFETCH(QStringList, params);
+        ConfigDocuments docs;
+        QVERIFY(docs.replaceElement("device_name", {"name", "before"}));
+        const QString changesBefore = docs.changesText();
+        const QString configBefore = docs.configText();
+        QSignalSpy refused(&docs, &ConfigDocuments::unsafeValueRefused);
+        QSignalSpy replaced(&docs, &ConfigDocuments::elementReplaced);
+
+        QVERIFY(!docs.replaceElement(element, params));
+        QCOMPARE(docs.changesText(), changesBefore);
+        QCOMPARE(docs.configText(), configBefore);
+        QCOMPARE(refused.count(), 1);
+        QCOMPARE(replaced.count(), 0);
+    }
+
+    void unsafeValuesFoundInLoadedDocuments()
+    {
+        QDomDocument clean;
+        QVERIFY(clean.setContent(QString("<configuration><period min=\"1\" max=\"2\"/></configuration>")));
+        QVERIFY(ConfigDocuments::findUnsafeValue(clean).isEmpty());
+        QVERIFY(ConfigDocuments::findUnsafeValue(QDomDocument()).isEmpty());
+
+        QDomDocument file;
+        QVERIFY(file.setContent(QString("<configuration><period min=\"1\"/>"
+                                        "<device_name name=\"a&#10;RELOAD\"/></configuration>")));
+        QCOMPARE(ConfigDocuments::findUnsafeValue(file), QString("device_name/name"));
+
+        QVERIFY(ConfigDocuments::isCommandSafe("NAME \"car\""));
+        QVERIFY(!ConfigDocuments::isCommandSafe("a\rb"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConfigDocuments)
+#include "tst_configdocuments.moc"

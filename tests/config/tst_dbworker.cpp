@@ -1,0 +1,473 @@
+#include "config/db_worker.h"
+
+#include "platform/appdir.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString kFixtures = QStringLiteral(ORVO_FIXTURES_DIR);
+
+// Builds a small catalogue in `dir` from SQL statements, on a connection of its own.
+bool writeCatalogue(const QString &dir, const QStringList &statements)
+{
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
+        db.setDatabaseName(dir + QStringLiteral("/devices.db"));
+        ok = db.open();
+        QSqlQuery q(db);
+        for (const QString &s : statements) {
+            if (!q.exec(s)) {
+                qWarning() << s << q.lastError().text();
+                ok = false;
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+    return ok;
+}
+
+// Rows of column 2 of a group table in the shipped catalogue, read independently of DB_Worker.
+QStringList elementCells(const QString &group)
+{
+    QStringList cells;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reader"));
+        db.setDatabaseName(kFixtures + QStringLiteral("/devices.db"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("SELECT element FROM %1 WHERE element IS NOT NULL").arg(group));
+            while (q.next())
+                cells << q.value(0).toString();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("reader"));
+    return cells;
+}
+
+const QList<int> kLive{5, 253, 15, 14, 2, 209, 210, 225, 249, 252};
+const QList<int> kOneShot{4, 19, 34, 35, 48, 201, 269, 270, 200, 228};
+const QList<int> kSeries1{101, 1, 109, 9, 107, 7, 144, 44, 103, 3, 113, 13, 157, 57, 203, 204, 153, 53,
+                          146, 46, 116, 16, 27, 127, 25, 125, 143, 43, 140, 40, 208, 207, 202};
+const QList<int> kSeries2{211, 212, 213, 214, 215, 216, 217, 218, 219, 220, 231, 232, 221, 222, 223, 224,
+                          226, 227, 229, 230, 233, 234, 235, 236, 237, 238, 239, 240, 241, 242, 243, 244,
+                          245, 246, 247, 248, 250, 251, 254, 255, 256, 257, 258, 259, 260, 261, 262, 263,
+                          264, 265, 266, 267, 268, 271, 272};
+
+// Every element the window, the status calculator and the debug dialog ask for.
+const QStringList kAskedElements{
+    "fls1Model", "fls2Model", "statusBitMask", "pstatic_checkBox", "roamingSim0Check", "roamingSim1Check",
+    "extParamsGroupBox", "uploadPriorityBox", "rs485GroupBox", "rs485ComboBox", "rs485SpeedComboBox",
+    "rs232GroupBox", "rs232ComboBox", "rs232SpeedComboBox", "rsToUsbGroupBox", "rsSourseComboBox",
+    "rsSpeedComboBox", "aIn0comboBox", "aIn1comboBox", "dIn0comboBox", "dIn1comboBox", "outputCheckBox",
+    "autoAnswerComboBox", "melodyComboBox", "mainServProtoComboBox", "canLogGroupBox", "onLineGroupBox",
+    "hdopGroupBox", "rfidAdrGroupBox", "odometrCheckBox", "maxPackSizeLine", "extVoltageCb", "akbVoltageCb",
+    "backUpPowerGroup", "idleBackupLineEdit", "standbyTimeLineEdit", "idleTimeLineEdit", "lightCheckBox",
+    "storgeComboBox", "remoteCfgGroupBox", "owAdrGroupBox", "serverBox_2", "levelDbgcomboBox",
+    "sourceDbgComboBox"};
+
+} // namespace
+
+class TestDbWorker : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        Platform::setApplicationDirOverride(kFixtures);
+    }
+    void cleanup()
+    {
+        Platform::setApplicationDirOverride(QString());
+    }
+
+    void checkDbAcceptsShippedCatalogue()
+    {
+        DB_Worker w;
+        QVERIFY(w.checkDb());
+    }
+
+    void checkDbRefusesMissingFile()
+    {
+        QTemporaryDir dir;
+        Platform::setApplicationDirOverride(dir.path());
+        DB_Worker w;
+        QTest::ignoreMessage(QtDebugMsg, "Database NOT exists.");
+        QVERIFY(!w.checkDb());
+    }
+
+    void checkDbRefusesDamagedFile_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("garbage header") << "header";
+        QTest::newRow("broken table page") << "page";
+        QTest::newRow("not a database") << "text";
+    }
+
+    void checkDbRefusesDamagedFile()
+    {
+        QFETCH(QString, damage);
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/devices.db";
+        QVERIFY(QFile::copy(kFixtures + "/devices.db", path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+
+        int rootPage = 0;
+        int pageSize = 0;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "probe");
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec("SELECT rootpage FROM sqlite_master WHERE name = 'fw500_1'") && q.next());
+            rootPage = q.value(0).toInt();
+            QVERIFY(q.exec("PRAGMA page_size") && q.next());
+            pageSize = q.value(0).toInt();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("probe");
+        QVERIFY(rootPage > 1 && pageSize > 0);
+
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        if (damage == "header") {
+            f.write(QByteArray(100, '\xAB'));
+        } else if (damage == "page") {
+            // The first cell pointer of the table page points far outside the page:
+            // the file still opens and answers queries, but is not sound.
+            QVERIFY(f.seek(qint64(rootPage - 1) * pageSize + 8));
+            f.write(QByteArray("\xFF\xF0", 2));
+        } else {
+            f.resize(0);
+            f.write("this is no catalogue\n");
+        }
+        f.close();
+
+        Platform::setApplicationDirOverride(dir.path());
+        DB_Worker w;
+        QVERIFY(!w.checkDb());
+    }
+
+    void firmwareGroup_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("group");
+
+        QTest::newRow("500 lower bound") << "500" << "1.2.1" << "fw500_1";
+        QTest::newRow("500 inside first range") << "500" << "1.2.5" << "fw500_1";
+        QTest::newRow("500 upper bound") << "500" << "1.2.9" << "fw500_1";
+        QTest::newRow("500 1.2.10 is the second range") << "500" << "1.2.10" << "fw500_2";
+        QTest::newRow("500 inside second range") << "500" << "1.5.3" << "fw500_2";
+        QTest::newRow("500 second upper bound") << "500" << "1.9.99" << "fw500_2";
+        QTest::newRow("500 single version") << "500" << "2.0.1" << "fw500_2";
+        QTest::newRow("500 gap below the newest") << "500" << "2.0.0" << "";
+        QTest::newRow("500 older than all") << "500" << "1.2.0" << "";
+        QTest::newRow("500 newer than all takes the newest row") << "500" << "255.255.255" << "fw500_2";
+        QTest::newRow("500 leading zero is no match") << "500" << "01.2.0" << "";
+        QTest::newRow("501 lower bound") << "501" << "3.0.1" << "fw501_1";
+        QTest::newRow("501 inside") << "501" << "3.1.0" << "fw501_1";
+        QTest::newRow("501 upper bound") << "501" << "3.4.99" << "fw501_1";
+        QTest::newRow("501 gap") << "501" << "3.4.100" << "";
+        QTest::newRow("501 second lower bound") << "501" << "3.5.0" << "fw501_2";
+        QTest::newRow("501 second inside") << "501" << "3.5.2" << "fw501_2";
+        QTest::newRow("501 newer than all") << "501" << "4.0.0" << "fw501_2";
+        QTest::newRow("510 first") << "510" << "5.1.0" << "fw510_1";
+        QTest::newRow("510 first upper") << "510" << "5.1.99" << "fw510_1";
+        QTest::newRow("510 second") << "510" << "5.2.3" << "fw510_2";
+        QTest::newRow("510 second lower") << "510" << "5.2.0" << "fw510_2";
+        QTest::newRow("unknown model") << "999" << "1.2.5" << "";
+        QTest::newRow("model without digits") << "" << "1.2.5" << "";
+        QTest::newRow("model text with SQL") << "500 WHERE 1=0; DROP TABLE orvo500" << "1.2.5" << "";
+    }
+
+    void firmwareGroup()
+    {
+        QFETCH(QString, model);
+        QFETCH(QString, version);
+        QFETCH(QString, group);
+        DB_Worker w;
+        QVERIFY(w.checkDb());
+        QCOMPARE(w.getFwGroup(version, model), group);
+        // The refused model text must not have reached SQL.
+        QCOMPARE(w.getFwGroup("1.2.5", "500"), QString("fw500_1"));
+    }
+
+    void lookupTakesTheRowThatHit()
+    {
+        QTemporaryDir dir;
+        QVERIFY(writeCatalogue(dir.path(), {
+            "CREATE TABLE orvo900 (v TEXT, g TEXT)",
+            "INSERT INTO orvo900 VALUES ('1.2.10', 'grpTen')",
+            "INSERT INTO orvo900 VALUES ('1.2.1', 'grpOne')",
+            "CREATE TABLE orvo901 (v TEXT, g TEXT)",
+            "INSERT INTO orvo901 VALUES ('1.0.0-1.9.0', 'grpRange')",
+            "INSERT INTO orvo901 VALUES ('1.5.0', 'grpSingle')",
+            "CREATE TABLE orvo902 (v TEXT, g TEXT)",
+        }));
+        Platform::setApplicationDirOverride(dir.path());
+        DB_Worker w;
+        QVERIFY(w.checkDb());
+        QCOMPARE(w.getFwGroup("1.2.1", "900"), QString("grpOne"));
+        QCOMPARE(w.getFwGroup("1.2.10", "900"), QString("grpTen"));
+        // Two rows hit: the later one decides.
+        QCOMPARE(w.getFwGroup("1.5.0", "901"), QString("grpSingle"));
+        QCOMPARE(w.getFwGroup("1.4.0", "901"), QString("grpRange"));
+        // No rows at all.
+        QCOMPARE(w.getFwGroup("1.0.0", "902"), QString());
+    }
+
+    void groupCommandsPagesElements_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<bool>("second");
+        for (const QString m : {"500", "501", "510"}) {
+            QTest::newRow(qPrintable("fw" + m + "_1")) << "fw" + m + "_1" << false;
+            QTest::newRow(qPrintable("fw" + m + "_2")) << "fw" + m + "_2" << true;
+        }
+    }
+
+    void groupCommandsPagesElements()
+    {
+        QFETCH(QString, group);
+        QFETCH(bool, second);
+        DB_Worker w;
+        QVERIFY(w.checkDb());
+        w.setCurrentFwGroup(group);
+
+        QList<int> expected = kLive + kOneShot + kSeries1;
+        if (second)
+            expected += kSeries2;
+        QCOMPARE(w.getCommandList(), expected);
+        for (int n : expected)
+            QVERIFY2(w.checkSupportedCmd(n), qPrintable(QString::number(n)));
+        for (int n : kSeries2) {
+            if (!second)
+                QVERIFY2(!w.checkSupportedCmd(n), qPrintable(QString::number(n)));
+        }
+        QVERIFY(!w.checkSupportedCmd(0));
+        QVERIFY(!w.checkSupportedCmd(300));
+
+        QVERIFY(w.checkSupportPage("ioPage"));
+        QVERIFY(!w.checkSupportPage("IOpage"));
+        QCOMPARE(w.checkSupportPage("voicePage"), second);
+
+        // Each element comes back whole: no name is shadowed by an earlier one.
+        const QStringList cells = elementCells(group);
+        QVERIFY(!cells.isEmpty());
+        for (const QString &cell : cells) {
+            const QString name = cell.section(';', 0, 0);
+            QCOMPARE(w.getFormElements(name), cell.section(';', 1, 1).split(','));
+        }
+
+        if (second) {
+            for (const QString &name : kAskedElements)
+                QVERIFY2(!w.getFormElements(name).isEmpty(), qPrintable(name));
+            QCOMPARE(w.getFormElements("extParamsGroupBox"), QStringList{"true"});
+            QVERIFY(w.getFormElements("rs232ComboBox").contains("CAN-LOG"));
+            QCOMPARE(w.getFormElements("statusBitMask").value(0).toInt(), 0x7FFFFFFF);
+            // A mode that takes both digital inputs carries a non-zero third field.
+            QVERIFY(w.getFormElements("dIn0comboBox").constLast().endsWith(":1"));
+        } else {
+            QCOMPARE(w.getFormElements("extParamsGroupBox"), QStringList{"false"});
+            QVERIFY(w.getFormElements("storgeComboBox").isEmpty());
+            QVERIFY(w.getFormElements("autoAnswerComboBox").isEmpty());
+            const qint64 mask = w.getFormElements("statusBitMask").value(0).toLongLong();
+            QVERIFY(mask > 0 && !(mask & (1 << 30)) && (mask & (1 << 19)));
+        }
+        QCOMPARE(w.getFormElements("pstatic_checkBox"), QStringList{"true"});
+        const QStringList protocols = w.getFormElements("mainServProtoComboBox");
+        QVERIFY(!protocols.isEmpty());
+        for (const QString &p : protocols)
+            QCOMPARE(p.split(':').size(), 2);
+        const QStringList sources = w.getFormElements("sourceDbgComboBox");
+        const QStringList levels = w.getFormElements("levelDbgcomboBox");
+        QVERIFY(sources.contains(QString::fromUtf8("Все:ALL")));
+        QVERIFY(levels.contains(QString::fromUtf8("Выключен:F")));
+        QVERIFY(w.getFormElements("nothingLikeThis").isEmpty());
+    }
+
+    void lookupRules()
+    {
+        QTemporaryDir dir;
+        QVERIFY(writeCatalogue(dir.path(), {
+            "CREATE TABLE grp (cmd INTEGER, page TEXT, element TEXT)",
+            "INSERT INTO grp VALUES (101, NULL, NULL)",
+            "INSERT INTO grp VALUES (NULL, 'VoicePage', NULL)",
+            "INSERT INTO grp VALUES (103, 'voicePage', 'comboLonger;x,y')",
+            "INSERT INTO grp VALUES (NULL, 'gpsPage', 'combo;z')",
+            "INSERT INTO grp VALUES (NULL, NULL, 'gaps;a,,b')",
+            "INSERT INTO grp VALUES (NULL, NULL, 'bare')",
+            "INSERT INTO grp VALUES (NULL, NULL, 'Mixed;1')",
+            "INSERT INTO grp VALUES (NULL, NULL, 'mixed;2')",
+        }));
+        Platform::setApplicationDirOverride(dir.path());
+        DB_Worker w;
+        QVERIFY(w.checkDb());
+
+        // Nothing answers before a group is current.
+        QVERIFY(!w.checkSupportedCmd(101));
+        QVERIFY(!w.checkSupportPage("gpsPage"));
+        QVERIFY(w.getFormElements("gaps").isEmpty());
+
+        w.setCurrentFwGroup("grp");
+        QCOMPARE(w.getCommandList(), (QList<int>{101, 103}));
+        QVERIFY(w.checkSupportedCmd(103));
+        QVERIFY(!w.checkSupportedCmd(102));
+        QVERIFY(w.checkSupportPage("gpsPage"));
+        QVERIFY(!w.checkSupportPage("voicePage"));   // an earlier row spells it otherwise
+        QVERIFY(w.getFormElements("combo").isEmpty()); // a longer name listed earlier
+        QCOMPARE(w.getFormElements("comboLonger"), (QStringList{"x", "y"}));
+        QCOMPARE(w.getFormElements("gaps"), (QStringList{"a", "", "b"}));
+        QCOMPARE(w.getFormElements("bare"), QStringList{""});
+        QVERIFY(w.getFormElements("mixed").isEmpty());
+        QCOMPARE(w.getFormElements("Mixed"), QStringList{"1"});
+
+        // Loading again without a version lookup lists each number twice.
+        w.setCurrentFwGroup("grp");
+        QCOMPARE(w.getCommandList(), (QList<int>{101, 103, 101, 103}));
+
+        // After closing, the checks answer nothing but the list stays.
+        w.closeDb();
+        QVERIFY(!w.checkSupportedCmd(101));
+        QVERIFY(!w.checkSupportPage("gpsPage"));
+        QVERIFY(w.getFormElements("gaps").isEmpty());
+        QCOMPARE(w.getCommandList().size(), 4);
+    }
+
+    void missingAndRefusedGroupTables()
+    {
+        DB_Worker w;
+        QVERIFY(w.checkDb());
+        QCOMPARE(w.getFwGroup("1.2.5", "500"), QString("fw500_1"));
+        w.setCurrentFwGroup("fw500_1");
+        QVERIFY(w.checkSupportedCmd(101));
+
+        QCOMPARE(w.getFwGroup("1.2.5", "500"), QString("fw500_1")); // empties the command list
+        w.setCurrentFwGroup("no_such_group");
+        QVERIFY(w.getCommandList().isEmpty());
+        QVERIFY(!w.checkSupportedCmd(101));
+
+        w.setCurrentFwGroup("gpsList; DROP TABLE gpsList");
+        QVERIFY(w.getCommandList().isEmpty());
+        QVERIFY(!w.checkSupportedCmd(101));
+        QCOMPARE(w.getGpsList().size(), 4);
+    }
+
+    void presetsAsAuthored()
+    {
+        DB_Worker w;
+        QVERIFY(w.checkDb());
+        w.setCurrentFwGroup("fw500_2");
+
+        const QList<GPS_CONFIG> gps = w.getGpsList();
+        QStringList names;
+        for (const GPS_CONFIG &g : gps)
+            names << g.name;
+        QCOMPARE(names, (QStringList{"Orvo Cloud", QString::fromUtf8("Orvo Cloud резерв"),
+                                     QString::fromUtf8("Демо-сервер"), QString::fromUtf8("Локальный сервер")}));
+        QCOMPARE(gps.at(0).ip, QString("track.orvo.example"));
+        QCOMPARE(gps.at(0).port, QString("20500"));
+        QCOMPARE(gps.at(0).icon, QString(":/icons/presets/server_orvo.svg"));
+        QCOMPARE(gps.at(3).ip, QString("192.168.1.10"));
+
+        const QList<GPRS_CONFIG> gprs = w.getProviderList();
+        QCOMPARE(gprs.size(), 4);
+        QCOMPARE(gprs.at(0).name, QString::fromUtf8("Оператор Альфа"));
+        QCOMPARE(gprs.at(0).apn, QString("internet.alpha.example"));
+        QCOMPARE(gprs.at(0).user, QString());
+        QCOMPARE(gprs.at(1).name, QString::fromUtf8("Оператор Бета"));
+        QCOMPARE(gprs.at(1).pass, QString("beta"));
+        QCOMPARE(gprs.at(3).name, QString::fromUtf8("ОрвоСвязь M2M"));
+        QCOMPARE(gprs.at(3).icon, QString(":/icons/presets/operator_orvo.svg"));
+
+        const QMap<int, QStringList> bits = w.getStatusBits();
+        QCOMPARE(bits.size(), 32);
+        for (int b = 0; b < 32; ++b)
+            QCOMPARE(bits.value(b).size(), 3);
+        QCOMPARE(bits.value(7), (QStringList{QString::fromUtf8("Низкое напряжение питания"),
+                                             QString::fromUtf8("Норма"), QString::fromUtf8("Пониженное")}));
+        QCOMPARE(bits.value(30).value(0), QString::fromUtf8("Дополнительный сервер"));
+
+        // Reading presets leaves the current group answering.
+        QVERIFY(w.checkSupportPage("voicePage"));
+        QVERIFY(w.checkSupportedCmd(272));
+    }
+
+    void presetAndStatusBitEdgeRows()
+    {
+        QTemporaryDir dir;
+        QVERIFY(writeCatalogue(dir.path(), {
+            "CREATE TABLE gpsList (name TEXT, ip TEXT, port TEXT, icon TEXT)",
+            "INSERT INTO gpsList VALUES ('Zeta', 'z.example', '1', '')",
+            "INSERT INTO gpsList VALUES (NULL, 'skip.example', '2', '')",
+            "INSERT INTO gpsList VALUES ('Alpha', 'a.example', NULL, 'pics/a.png')",
+            "CREATE TABLE gprsList (name TEXT, apn TEXT, user TEXT, pass TEXT, icon TEXT)",
+            "CREATE TABLE statusBits (bit INTEGER, name TEXT, t0 TEXT, t1 TEXT)",
+            "INSERT INTO statusBits VALUES (3, 'first', 'a', 'b')",
+            "INSERT INTO statusBits VALUES (NULL, 'skipped', 'x', 'y')",
+            "INSERT INTO statusBits VALUES (3, 'second', 'c', 'd')",
+            "INSERT INTO statusBits VALUES ('x', 'nan', NULL, 'f')",
+        }));
+        Platform::setApplicationDirOverride(dir.path());
+        DB_Worker w;
+        QVERIFY(w.checkDb());
+
+        const QList<GPS_CONFIG> gps = w.getGpsList();
+        QCOMPARE(gps.size(), 2);
+        QCOMPARE(gps.at(0).name, QString("Alpha"));
+        QCOMPARE(gps.at(0).port, QString());
+        QCOMPARE(gps.at(0).icon, QString("pics/a.png"));
+        QCOMPARE(gps.at(1).name, QString("Zeta"));
+        QVERIFY(w.getProviderList().isEmpty());
+
+        const QMap<int, QStringList> bits = w.getStatusBits();
+        QCOMPARE(bits.size(), 2);
+        QCOMPARE(bits.value(3), (QStringList{"first", "a", "b", "second", "c", "d"}));
+        QCOMPARE(bits.value(0), (QStringList{"nan", "", "f"}));
+    }
+
+    void missingPresetTablesGiveEmptyResults()
+    {
+        QTemporaryDir dir;
+        QVERIFY(writeCatalogue(dir.path(), {"CREATE TABLE orvo500 (v TEXT, g TEXT)"}));
+        Platform::setApplicationDirOverride(dir.path());
+        DB_Worker w;
+        QVERIFY(w.checkDb());
+        QVERIFY(w.getGpsList().isEmpty());
+        QVERIFY(w.getProviderList().isEmpty());
+        QVERIFY(w.getStatusBits().isEmpty());
+    }
+
+    void tableNamePattern_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("model table") << "orvo500" << true;
+        QTest::newRow("group table") << "fw500_1" << true;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("blank") << "orvo 500" << false;
+        QTest::newRow("quote") << "fw\"x" << false;
+        QTest::newRow("statement") << "a;DROP TABLE b" << false;
+        QTest::newRow("comment") << "a--" << false;
+        QTest::newRow("cyrillic") << QString::fromUtf8("таблица") << false;
+    }
+
+    void tableNamePattern()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, valid);
+        QCOMPARE(DB_Worker::isValidTableName(name), valid);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDbWorker)
+#include "tst_dbworker.moc"
