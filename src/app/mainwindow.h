@@ -1,5 +1,6 @@
 #pragma once
 #include "config/presets.h"
+#include "device/devicerecords.h"
 
 #include <QBuffer>
 #include <QDomDocument>
@@ -164,6 +165,12 @@ private slots:
     void updateImei(QString imei);
     void updateInternalTemp(QString temp);
     void updateOdometr(QString value);
+    void updateFuel(QList<FUEL_PARAMS> sensors);
+    void updateOneWire(ONEWIRE_STATUS status);
+    void updateAccValues(ACC_VALUES values);
+    void updateCanLOgData(CANLOG_DATA data);
+    void updateRfid(QList<RFID_PARAMS> readers);
+    void statusUpdate(DEVICE_STATUS *status);
     void setOutputState(QString outState);
     void viewAnalogInput(QString inputs);
     void printToTerminal(QString html);

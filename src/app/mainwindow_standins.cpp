@@ -5,6 +5,8 @@
 
 #include "app/form/mainform.h"
 #include "app/settings/settingsform.h"
+#include "device/deviceinterface.h"
+#include "device/devicetypes.h"
 #include "platform/desktop.h"
 
 #include <QCheckBox>
@@ -61,6 +63,42 @@ void MainWindow::printToTerminal(QString html)
 void MainWindow::setGlobalState(int state)
 {
     globalState = uchar(state);
+    // What the link relies on: it writes only while linkReady is set.
+    if (state == STATE_CONNECTED || state == STATE_READY)
+        deviceInterface->linkReady = true;
+    if (state == STATE_DISCONNECTED || state == STATE_WRITE_FILE_DONE)
+        deviceInterface->fwUpdateMode = false;
+}
+
+void MainWindow::updateFuel(QList<FUEL_PARAMS> sensors)
+{
+    Q_UNUSED(sensors)
+    dutLabelsClear();
+}
+
+void MainWindow::updateOneWire(ONEWIRE_STATUS status)
+{
+    Q_UNUSED(status)
+}
+
+void MainWindow::updateAccValues(ACC_VALUES values)
+{
+    Q_UNUSED(values)
+}
+
+void MainWindow::updateCanLOgData(CANLOG_DATA data)
+{
+    Q_UNUSED(data)
+}
+
+void MainWindow::updateRfid(QList<RFID_PARAMS> readers)
+{
+    Q_UNUSED(readers)
+}
+
+void MainWindow::statusUpdate(DEVICE_STATUS *status)
+{
+    Q_UNUSED(status)
 }
 
 void MainWindow::readXmlBuffer(QBuffer *buffer)

@@ -20,10 +20,7 @@
 #include <QTimer>
 #include <QTreeView>
 
-#if __has_include("device/deviceinterface.h")
 #include "device/deviceinterface.h"
-#define ORVO_DEVICE_LINK_AVAILABLE 1
-#endif
 #if __has_include("files_updates/net.h")
 #include "files_updates/net.h"
 #define ORVO_UPDATE_CLIENT_AVAILABLE 1
@@ -117,7 +114,7 @@ const Link updateClientToWindow[] = {
 
 // Connects one table; a missing signal or slot is logged by Qt and here, and
 // the rest of the table is still joined.
-[[maybe_unused]] void connectAll(const QObject *sender, const QObject *receiver, const Link *begin, const Link *end)
+void connectAll(const QObject *sender, const QObject *receiver, const Link *begin, const Link *end)
 {
     for (const Link *link = begin; link != end; ++link) {
         if (!QObject::connect(sender, link->signal, receiver, link->slot))
@@ -127,7 +124,7 @@ const Link updateClientToWindow[] = {
 }
 
 template<std::size_t N>
-[[maybe_unused]] void connectAll(const QObject *sender, const QObject *receiver, const Link (&table)[N])
+void connectAll(const QObject *sender, const QObject *receiver, const Link (&table)[N])
 {
     connectAll(sender, receiver, table, table + N);
 }
@@ -136,29 +133,23 @@ template<std::size_t N>
 
 void MainWindow::createDeviceLink()
 {
-#ifdef ORVO_DEVICE_LINK_AVAILABLE
-    deviceInterface = new DeviceInterface(nullptr);
+    deviceInterface = new DeviceInterface(static_cast<QObject *>(nullptr));
     deviceInterface->setConfiguratorVersion(configuratorVersion());
-#endif
 }
 
 void MainWindow::destroyDeviceLink()
 {
-#ifdef ORVO_DEVICE_LINK_AVAILABLE
     delete deviceInterface;
-#endif
     deviceInterface = nullptr;
 }
 
 void MainWindow::connectDeviceLink()
 {
-#ifdef ORVO_DEVICE_LINK_AVAILABLE
     QObject *link = deviceInterface;
     connectAll(link, this, deviceToWindow);
     connectAll(this, link, windowToDevice);
     connectAll(link, dbWorker, deviceToCatalogue);
     connect(link, SIGNAL(setProgress(int)), ui->progressBar, SLOT(setValue(int)));
-#endif
 }
 
 void MainWindow::connectForm()
@@ -217,9 +208,7 @@ void MainWindow::connectTimers()
 {
     connect(statusPollTimer, SIGNAL(timeout()), this, SLOT(statusTimerTimeout()));
     connect(settingsForm, SIGNAL(refreshStatusChanged(bool)), this, SLOT(changeStatusTimerState(bool)));
-#ifdef ORVO_DEVICE_LINK_AVAILABLE
     connect(enumerateTimer, SIGNAL(timeout()), deviceInterface, SLOT(enumerateDevices()));
-#endif
     connect(rebootTimer, SIGNAL(timeout()), this, SLOT(rebootComplite()));
 }
 
