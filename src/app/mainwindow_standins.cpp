@@ -10,6 +10,7 @@
 #include "platform/desktop.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -68,6 +69,9 @@ void MainWindow::setGlobalState(int state)
         deviceInterface->linkReady = true;
     if (state == STATE_DISCONNECTED || state == STATE_WRITE_FILE_DONE)
         deviceInterface->fwUpdateMode = false;
+    // The write asked for when closing ends with the tracker's reboot.
+    if (state == STATE_RELOAD && quitAfterWrite)
+        QCoreApplication::quit();
 }
 
 void MainWindow::updateFuel(QList<FUEL_PARAMS> sensors)

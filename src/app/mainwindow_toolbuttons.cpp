@@ -46,6 +46,9 @@ void MainWindow::createToolButtons()
     connect(fsItemShortcut, SIGNAL(activated()), this, SLOT(showFsItem()));
     calibrationTestShortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+R")), this);
     connect(calibrationTestShortcut, SIGNAL(activated()), this, SLOT(hideCalibratonTankItem()));
+    // The settings window has no button of its own in the form.
+    auto *settingsShortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+S")), this);
+    connect(settingsShortcut, SIGNAL(activated()), this, SLOT(settingShow()));
 
     saveConsoleLogAction = new QAction(tr("Сохранить в файл"), this);
     connect(saveConsoleLogAction, SIGNAL(triggered()), this, SLOT(saveConsoleLog()));

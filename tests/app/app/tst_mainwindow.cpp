@@ -4,10 +4,12 @@
 #include "app/inputpatterns.h"
 #include "app/mainwindow.h"
 #include "app/startup.h"
+#include "config/configdocuments.h"
 #include "platform/appdir.h"
 #include "platform/desktop.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -423,6 +425,85 @@ private slots:
         QCOMPARE(InputPatterns::micGainHint(15), QStringLiteral("22.5dB"));
         QCOMPARE(InputPatterns::micGainHint(0), QStringLiteral("0dB"));
         QCOMPARE(InputPatterns::volumeHint(70), QStringLiteral("70"));
+    }
+
+    void closeWithPendingChangesAsks()
+    {
+        MainWindow w;
+        w.show();
+        auto *documents = w.findChild<ConfigDocuments *>();
+        QVERIFY(documents);
+        QVERIFY(documents->replaceElement("period", {"min", "30", "max", "120"}));
+        QSignalSpy write(&w, SIGNAL(startWriteConfiguration(QBuffer*)));
+
+        // Ready tracker and unwritten changes: the user is asked first.
+        QVERIFY(QMetaObject::invokeMethod(&w, "setGlobalState", Q_ARG(int, 2)));
+        answer = QMessageBox::Cancel;
+        w.findChild<QAbstractButton *>("closeMainWindow")->click();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.at(0).title, QStringLiteral("Предупреждение"));
+        QVERIFY(w.isVisible());
+        QCOMPARE(write.size(), 0);
+
+        answer = QMessageBox::Yes;
+        w.findChild<QAbstractButton *>("closeMainWindow")->click();
+        QVERIFY(w.isVisible());   // stays until the tracker has rebooted
+        QCOMPARE(write.size(), 1);
+        auto *buffer = write.at(0).at(0).value<QBuffer *>();
+        QVERIFY(!buffer->isOpen());
+        const QByteArray written = buffer->data();
+        QVERIFY2(written.contains("<period ") && written.contains("min=\"30\"") && written.contains("max=\"120\""),
+                 written.constData());
+        QVERIFY(!documents->hasPendingChanges());
+    }
+
+    void closeWhenDisconnectedDoesNotAsk()
+    {
+        MainWindow w;
+        w.show();
+        auto *documents = w.findChild<ConfigDocuments *>();
+        QVERIFY(documents->replaceElement("period", {"min", "30"}));
+        w.findChild<QAbstractButton *>("closeMainWindow")->click();
+        QVERIFY(boxes.isEmpty());
+        QVERIFY(!w.isVisible());
+    }
+
+    void calibrationSettings()
+    {
+        {
+            QSettings s(path("settings.conf"), QSettings::IniFormat);
+            s.setValue("TankCalibration/AutoContinuationTime", 45);
+            s.setValue("TankCalibration/AutoContinuationEnable", true);
+        }
+        MainWindow w;
+        auto *line = w.findChild<QLineEdit *>("autoContinuationTimeLine");
+        auto *box = w.findChild<QCheckBox *>("autoContinuationcheckBox");
+        QVERIFY(line && box);
+        QCOMPARE(line->text(), QStringLiteral("30"));
+        QCOMPARE(stored("TankCalibration/AutoContinuationTime").toInt(), 45);
+        QVERIFY(box->isChecked());
+        // The operator's change is stored as the new state.
+        box->setEnabled(true);
+        for (QWidget *p = box; p != &w; p = p->parentWidget())
+            p->setEnabled(true);
+        box->click();
+        QCOMPARE(stored("TankCalibration/AutoContinuationEnable").toBool(), false);
+        line->setText("12");
+        QMetaObject::invokeMethod(line, "editingFinished");
+        QCOMPARE(stored("TankCalibration/AutoContinuationTime").toInt(), 12);
+    }
+
+    void fileRowShortcut()
+    {
+        MainWindow w;
+        auto *menu = w.findChild<QListWidget *>("terminalMenu");
+        QVERIFY(QMetaObject::invokeMethod(&w, "showFsItem"));
+        QVERIFY(!menu->item(20)->isHidden());
+        select(w, 20);
+        QVERIFY(QMetaObject::invokeMethod(&w, "showFsItem"));
+        QVERIFY(menu->item(20)->isHidden());
+        QCOMPARE(currentPage(w), QStringLiteral("statusPage"));
+        QVERIFY(!w.findChild<QWidget *>("deviceStatus")->isHidden());
     }
 
     void commandHistoryRoundTrip()
