@@ -135,6 +135,7 @@ private slots:
     // Navigation (mainwindow_navigation.cpp)
     void itemSelected(QModelIndex index);
     void setSelectedSubItem(int item);
+    void setTerminalDebugMode(bool flag);
 
     // Clearing of displayed values (mainwindow_clearing.cpp)
     void clearLabels();

@@ -191,6 +191,12 @@ void MainWindow::prepareCalibrationWidgets()
     }
 }
 
+void MainWindow::setTerminalDebugMode(bool flag)
+{
+    // Leaving the console then offers to switch the tracker's debug output off.
+    terminalDebugMode = flag;
+}
+
 void MainWindow::setSelectedSubItem(int item)
 {
     if (!isCalibrationStep(item))

@@ -288,6 +288,32 @@ private slots:
         QCOMPARE(w.findChild<QStackedWidget *>("stackedWidget")->y(), wide ? 64 : 195);
     }
 
+    void debugModeQuestionOnLeavingConsole()
+    {
+        MainWindow w;
+        auto *menu = w.findChild<QListWidget *>("terminalMenu");
+        select(w, 19);
+        menu->setCurrentRow(2);
+        QVERIFY(QMetaObject::invokeMethod(&w, "setTerminalDebugMode", Q_ARG(bool, true)));
+        QSignalSpy sent(&w, SIGNAL(sendTerminalCommand(QString)));
+
+        answer = QMessageBox::No;   // stays on the console, its row marked again
+        select(w, 2);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.at(0).title, QStringLiteral("Режим отладки"));
+        QCOMPARE(currentPage(w), QStringLiteral("terminalPage"));
+        QCOMPARE(menu->currentRow(), 19);
+        QCOMPARE(sent.size(), 0);
+
+        answer = QMessageBox::Yes;
+        select(w, 2);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.at(0).at(0).toString(), QStringLiteral("SYSLOG LEVEL=ALL,F"));
+        QCOMPARE(currentPage(w), QStringLiteral("IOpage"));
+        select(w, 3);   // debug output is off now: no further question
+        QCOMPARE(boxes.size(), 2);
+    }
+
     void calibrationGroup()
     {
         MainWindow w;
