@@ -188,6 +188,32 @@ private slots:
         QVERIFY(QString::fromLocal8Bit(program.readAllStandardError()).contains("нарушена целосность файлов"));
     }
 
+    void logSwitchWritesAFreshLogFile()
+    {
+        QFile old(path("orvo500.log"));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("LogDebug[01.01.2020 00:00:00.000]: an earlier run\n");
+        old.close();
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ORVO_APP_DIR", dir->path());
+        env.insert("ORVO_NONINTERACTIVE", "1");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(ORVO_CONFIGURATOR), QStringList{"-log", "-Console"});
+        QVERIFY(program.waitForStarted());
+        QByteArray log;
+        QTRY_VERIFY_WITH_TIMEOUT((old.open(QIODevice::ReadOnly) ? (log = old.readAll(), old.close(), true) : false)
+                                     && log.contains("build date:"),
+                                 20000);
+        program.kill();
+        program.waitForFinished();
+        QVERIFY(!log.contains("earlier run"));
+        QVERIFY2(QRegularExpression(R"(^LogDebug\[\d\d\.\d\d\.\d{4} [\d:.]{12}\]: \n-----------------Configurator started)")
+                     .match(QString::fromLocal8Bit(log)).hasMatch(), log.constData());
+        QVERIFY(log.contains("Version:  1.3.5  build date:  " + buildDate().toLatin1()));
+    }
+
     void namedSlotsConnectedOnce()
     {
         MainWindow w;
@@ -208,7 +234,7 @@ private slots:
             QVERIFY2(boxes.size() == 1, qPrintable(name));   // one connection, one reaction
             ++clicked;
         }
-        QVERIFY(clicked >= 1);
+        QVERIFY(clicked >= 20);
     }
 
     void languageSwitch()
@@ -441,11 +467,11 @@ private slots:
         QCOMPARE(fields.size(), 50);
         MainWindow w;
         for (const auto &field : fields) {
-            if (auto *line = w.findChild<QLineEdit *>(field.lineEdit)) {
-                auto *validator = qobject_cast<const QRegExpValidator *>(line->validator());
-                QVERIFY2(validator, field.lineEdit);
-                QCOMPARE(validator->regExp().pattern(), QString::fromLatin1(field.pattern));
-            }
+            auto *line = w.findChild<QLineEdit *>(field.lineEdit);
+            QVERIFY2(line, field.lineEdit);
+            auto *validator = qobject_cast<const QRegExpValidator *>(line->validator());
+            QVERIFY2(validator, field.lineEdit);
+            QCOMPARE(validator->regExp().pattern(), QString::fromLatin1(field.pattern));
         }
         QCOMPARE(InputPatterns::micGainHint(3), QStringLiteral("4.5dB"));
         QCOMPARE(InputPatterns::micGainHint(15), QStringLiteral("22.5dB"));
