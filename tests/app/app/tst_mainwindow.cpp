@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QTextEdit>
 #include <QProcess>
 #include <QRegExpValidator>
 #include <QSettings>
@@ -216,25 +218,37 @@ private slots:
 
     void namedSlotsConnectedOnce()
     {
+        // receivers() is protected; this view of a QObject only makes it callable.
+        struct Peek : QObject
+        {
+            using QObject::receivers;
+        };
         MainWindow w;
         const QMetaObject *meta = w.metaObject();
-        int clicked = 0;
+        int checked = 0;
         for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
             const QString name = QString::fromLatin1(meta->method(i).name());
             if (!name.startsWith("on_") || !name.endsWith("_clicked"))
                 continue;
             const QString object = name.mid(3, name.size() - 3 - 8);
             auto *button = w.findChild<QAbstractButton *>(object);
-            if (!button || object == "closeMainWindow" || object == "minimizeButton")
-                continue;
-            boxes.clear();
-            for (QWidget *p = button; p != &w; p = p->parentWidget())
-                p->setEnabled(true);   // clicks on disabled parents go nowhere
-            button->click();
-            QVERIFY2(boxes.size() == 1, qPrintable(name));   // one connection, one reaction
-            ++clicked;
+            QVERIFY2(button, qPrintable(name));
+            QVERIFY2(reinterpret_cast<Peek *>(static_cast<QObject *>(button))->receivers(SIGNAL(clicked())) == 1,
+                     qPrintable(name));
+            ++checked;
         }
-        QVERIFY(clicked >= 20);
+        QVERIFY(checked >= 20);
+    }
+
+    void standInsSayNotAvailable()
+    {
+        MainWindow w;
+        auto *button = w.findChild<QAbstractButton *>("exportPdfButton");
+        for (QWidget *p = button; p != &w; p = p->parentWidget())
+            p->setEnabled(true);   // clicks on disabled parents go nowhere
+        button->click();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.at(0).text, QStringLiteral("Эта функция пока недоступна."));
     }
 
     void languageSwitch()
@@ -556,6 +570,38 @@ private slots:
         QVERIFY(menu->item(20)->isHidden());
         QCOMPARE(currentPage(w), QStringLiteral("statusPage"));
         QVERIFY(!w.findChild<QWidget *>("deviceStatus")->isHidden());
+    }
+
+    void consoleMenu()
+    {
+        MainWindow w;
+        w.show();
+        auto *terminalEdit = w.findChild<QTextEdit *>("terminalEdit");
+        terminalEdit->setPlainText("line");
+        QStringList texts;
+        QAction *binLog = nullptr;
+        auto inspect = [&](bool clear) {
+            QTimer::singleShot(50, [&, clear] {
+                auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                QVERIFY(menu);
+                texts.clear();
+                for (QAction *a : menu->actions())
+                    texts << (a->isSeparator() ? QStringLiteral("|") : a->text());
+                binLog = menu->actions().value(2);
+                if (clear)
+                    menu->actions().value(0)->trigger();
+                menu->close();
+            });
+            QVERIFY(QMetaObject::invokeMethod(&w, "showConsoleMenu", Q_ARG(QPoint, QPoint(1, 1))));
+        };
+        inspect(false);
+        QCOMPARE(texts.mid(0, 4), (QStringList{"Очистить лог", "Сохранить в файл", "Писать лог в файл", "|"}));
+        QVERIFY(texts.size() > 4);   // the text view's own entries follow
+        QVERIFY(binLog->isCheckable());
+        binLog->setChecked(true);
+        inspect(true);
+        QVERIFY(binLog->isChecked());   // the action outlives the menu
+        QVERIFY(terminalEdit->toPlainText().isEmpty());
     }
 
     void commandHistoryRoundTrip()
