@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QTextEdit>
+#include <QToolTip>
 #include <QProcess>
 #include <QRegExpValidator>
 #include <QSettings>
@@ -602,6 +603,39 @@ private slots:
         inspect(true);
         QVERIFY(binLog->isChecked());   // the action outlives the menu
         QVERIFY(terminalEdit->toPlainText().isEmpty());
+    }
+
+    void enterInCommandLineClicksSend()
+    {
+        MainWindow w;
+        auto *cmdLine = w.findChild<QComboBox *>("cmdLine");
+        QSignalSpy clicks(w.findChild<QAbstractButton *>("sendCommand"), SIGNAL(clicked()));
+        w.show();
+        QApplication::setActiveWindow(&w);
+        cmdLine->setFocus();   // the key goes where the focus is: the combo box
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(clicks.size(), 1);
+    }
+
+    void sliderHints_data()
+    {
+        QTest::addColumn<QString>("slot");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("speaker") << "speakerValueChanged" << 70 << "70";
+        QTest::newRow("mic") << "micValueChanged" << 3 << "4.5dB";
+        QTest::newRow("ring") << "ringVolValueCanged" << 0 << "0";
+    }
+    void sliderHints()
+    {
+        QFETCH(QString, slot);
+        QFETCH(int, position);
+        MainWindow w;
+        w.show();
+        QVERIFY(QMetaObject::invokeMethod(&w, qPrintable(slot), Q_ARG(int, position)));
+        QTRY_COMPARE(QToolTip::text(), QTest::currentDataTag() == QByteArray("mic") ? QStringLiteral("4.5dB")
+                                                                                       : QString::number(position));
+        QTEST(QToolTip::text(), "hint");
     }
 
     void commandHistoryRoundTrip()
