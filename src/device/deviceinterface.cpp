@@ -579,6 +579,9 @@ void DeviceInterface::askAfterRetries()
     if (answer == QMessageBox::Yes) {
         if (writeMode && configWriteRunning)
             nextProcessParam();
+        else if (readRunning && (currentCmd == Cmd::Who || currentCmd == Cmd::Login))
+            // Without identification or login there is nothing to walk.
+            endReadWithError(QStringLiteral("no answer to identification or login"));
         else if (readRunning)
             nextReadCommand();
         else
