@@ -21,6 +21,9 @@
 #include <QProcess>
 #include <QRegExpValidator>
 #include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QImage>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -119,6 +122,39 @@ private slots:
 
         w.setFsItemVisible(true);
         QVERIFY(!menu->item(20)->isHidden());
+    }
+
+    void presetIcons()
+    {
+        QDir(dir->path()).mkdir("pics");
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QVERIFY(picture.save(path("pics/operator.png")));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "presets");
+            db.setDatabaseName(path("devices.db"));
+            QVERIFY(db.open());
+            QSqlQuery query(db);
+            QVERIFY(query.exec("DELETE FROM gprsList"));
+            QVERIFY(query.exec("INSERT INTO gprsList VALUES ('Relative', 'a', '', '', 'pics/operator.png'),"
+                               " ('Resource', 'b', '', '', ':/pict/svg/gray.svg'), ('None', 'c', '', '', ''),"
+                               " ('Missing', 'd', '', '', 'pics/absent.png')"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("presets");
+        MainWindow w;
+        for (const char *name : {"provider0Box", "provider1Box"}) {
+            auto *box = w.findChild<QComboBox *>(name);
+            QCOMPARE(box->count(), 5);
+            auto icon = [box](const char *text) { return box->itemIcon(box->findText(text)); };
+            QVERIFY(!icon("Relative").isNull());   // beside the program
+            QVERIFY(!icon("Resource").isNull());   // from the program's resources
+            QVERIFY(icon("None").isNull());
+            QVERIFY(icon("Missing").isNull());
+            QCOMPARE(box->itemText(4), QStringLiteral("Другой"));
+            QVERIFY(box->itemIcon(4).isNull());
+            QVERIFY(!box->itemData(box->findText("Relative")).isValid());
+        }
     }
 
     void firstStartWritesDefaults_data()
