@@ -50,6 +50,7 @@ private slots:
     void defaultPasswordFromSettings();
 
     void answerCompletion();
+    void endlessAnswerDropped();
     void consoleEchoOfLines();
     void nulCutsAnswer();
     void notSentWithoutLinkReady();
@@ -197,6 +198,20 @@ void TstDeviceInterface::answerCompletion()
     t->feed("ODM=5\r\n");
     QCOMPARE(odo.count(), 2);
     QCOMPARE(odo.at(1).at(0).toString(), QStringLiteral("5"));
+}
+
+void TstDeviceInterface::endlessAnswerDropped()
+{
+    auto *t = new FakeTransport;
+    DeviceInterface di(t);
+    connectLink(di, t);
+    QSignalSpy odo(&di, &DeviceInterface::updateOdometr);
+    di.getOdom();
+    t->feed(QByteArray((1 << 20) + 10, 'x'));
+    QVERIFY(di.receiveBuffer->isEmpty());
+    t->feed("ODM=9\r\n");
+    QCOMPARE(odo.count(), 1);
+    QCOMPARE(odo.at(0).at(0).toString(), QStringLiteral("9"));
 }
 
 void TstDeviceInterface::consoleEchoOfLines()

@@ -143,6 +143,7 @@ void TstDeviceSequencesPty::fullRead()
     SimulatedTracker sim;
     QVERIFY(sim.loadProfile(profile));
     QVERIFY(sim.start());
+    sim.setParameter(QStringLiteral("gprs_settings_0.pass"), QStringLiteral("s3cretApn"));
     QScopedPointer<DeviceInterface> di(connectTo(sim, supportedFor(second)));
     QSignalSpy progress(di.data(), &DeviceInterface::setProgress);
     const QDomDocument doc = readAll(di.data());
@@ -172,6 +173,11 @@ void TstDeviceSequencesPty::fullRead()
     QCOMPARE(di->currentCmd, CommandNumber(0));
     QCOMPARE(progress.at(progress.size() - 2).at(0).toInt(), 999);
     QCOMPARE(progress.last().at(0).toInt(), 0);
+    // The mobile network password is in the document but in no log line.
+    const QDomElement gprs = root.firstChildElement(QStringLiteral("gprs_settings_0"));
+    const QString apnPass = gprs.attribute(QStringLiteral("pass"));
+    QCOMPARE(apnPass, QStringLiteral("s3cretApn"));
+    QVERIFY(!g_log.join('\n').contains(apnPass));
     // The password never shows, the phone-list read included.
     QVERIFY(sim.receivedCommands().contains(QStringLiteral("USB 1234")));
     QVERIFY(!g_log.join('\n').contains(QStringLiteral("USB 1234")));
