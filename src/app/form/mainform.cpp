@@ -1,0 +1,19 @@
+#include "mainform.h"
+
+#include "ui_mainwindow.h"
+
+namespace MainForm {
+
+QString pageObjectName(int index)
+{
+    static const char *const names[PageCount] = {
+        "statusPage", "gpsPage", "IOpage", "simPage", "serverPage", "oneWirePage",
+        "interfacesPage", "rs485Page", "blankPage", "generalInfoPage", "tankAndFlsPage",
+        "tankCalibrationPage", "calibrationReportPage", "rs232Page", "canPage", "rfidPage",
+        "voicePage", "phonebookPage", "systemPage", "terminalPage", "fsPage"};
+    if (index < 0 || index >= PageCount)
+        return QString();
+    return QString::fromLatin1(names[index]);
+}
+
+} // namespace MainForm

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+// The pages of the main window's stack, in the order of the navigation list:
+// navigation row i shows page i.
+namespace MainForm {
+
+enum Page {
+    StatusPage = 0,
+    GpsPage,
+    IoPage,
+    SimPage,
+    ServerPage,
+    OneWirePage,
+    InterfacesPage,
+    Rs485Page,
+    BlankPage,              // calibration entry; rows 9 to 12 are its steps
+    GeneralInfoPage,
+    TankAndFlsPage,
+    TankCalibrationPage,
+    CalibrationReportPage,
+    Rs232Page,              // CAN-LOG
+    CanPage,
+    RfidPage,
+    VoicePage,
+    PhonebookPage,
+    SystemPage,
+    TerminalPage,
+    FsPage,
+    PageCount
+};
+
+// Object name of the page at index (the same names the form gives its pages);
+// an empty text for an index outside the stack.
+QString pageObjectName(int index);
+
+} // namespace MainForm

@@ -1,0 +1,173 @@
+#include "commands.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+namespace Commands {
+namespace {
+struct Getter {
+    const char *text;
+    bool indexed;
+    bool poll;
+};
+
+const QHash<int, Getter> &getters()
+{
+    static const QHash<int, Getter> table = {
+        {Cmd::Imei, {"IMEI", false, false}},
+        {Cmd::AnalogInputLimit, {"SETLIM", true, false}},
+        {Cmd::InStatic, {"INSTATIC", false, false}},
+        {Cmd::Name, {"Name", false, false}},
+        {Cmd::AuthPhones, {"PHONES ", false, false}},
+        {Cmd::GprsConfig, {"SETGPRS", true, false}},
+        {Cmd::HostIp, {"SETHOST", true, false}},
+        {Cmd::Serv, {"SETSERV", false, false}},
+        {Cmd::Period, {"PERIOD", false, false}},
+        {Cmd::InputsMode, {"SETINPUTS", false, false}},
+        {Cmd::Proto, {"SETPROTOCOL", false, false}},
+        {Cmd::MaxAcc, {"MAXACC", false, false}},
+        {Cmd::QualityTrack, {"TRACK", false, false}},
+        {Cmd::Output, {"OUTPUT", true, false}},
+        {Cmd::Pstatic, {"PSTATIC", false, false}},
+        {Cmd::Lls, {"LLS485", false, false}},
+        {Cmd::PinStatus, {"PIN", true, false}},
+        {Cmd::SimMode, {"SIMMODE", false, false}},
+        {Cmd::SerialNumber, {"SN", false, false}},
+        {Cmd::Who, {"WHO", false, false}},
+        {Cmd::RoamingSim, {"ROAMING", true, false}},
+        {Cmd::UploadMode, {"SERIAL", false, false}},
+        {Cmd::OwTempUpload, {"OWTEMP", false, false}},
+        {Cmd::OwBtnUpload, {"OWIBUTTON", false, false}},
+        {Cmd::IntTempUpload, {"SETTEMP", false, false}},
+        {Cmd::AccUpload, {"SETACC", false, false}},
+        {Cmd::Rs485Interface, {"RS485", false, false}},
+        {Cmd::Rs232Interface, {"RS232", false, false}},
+        {Cmd::CanLogSettings, {"SETCANLOG", false, false}},
+        {Cmd::StatusMask, {"STATMASK", false, false}},
+        {Cmd::RssiUpload, {"SETRSSI", false, false}},
+        {Cmd::VoiceSettings, {"VOICE", false, false}},
+        {Cmd::RingsSettings, {"RINGS", false, false}},
+        {Cmd::WhiteTelList, {"WHITELIST", false, false}},
+        {Cmd::DialTelList, {"DIALLIST", false, false}},
+        {Cmd::Traffic, {"TRAFFIC", false, false}},
+        {Cmd::Maxhdop, {"MAXHDOP", false, false}},
+        {Cmd::Sathdop, {"SATHDOP", false, false}},
+        {Cmd::RfidSettings, {"SETRFID", false, false}},
+        {Cmd::OdomSettings, {"SETODM", false, false}},
+        {Cmd::ExtVoltageUpload, {"SETEXT", false, false}},
+        {Cmd::AkbVoltageUpload, {"SETAKB", false, false}},
+        {Cmd::ChargeSettings, {"CHARGE", false, false}},
+        {Cmd::DischargeSettings, {"DISCHARGE", false, false}},
+        {Cmd::PowerSaveSettings, {"POWERSAVE", false, false}},
+        {Cmd::EnableLeds, {"ENABLELEDS", false, false}},
+        {Cmd::BboxStorage, {"SDLOG", false, false}},
+        {Cmd::RemConfig, {"REMCFG STATUS", false, false}},
+        {Cmd::OwFixed, {"OWFIXED", false, false}},
+        // polls
+        {Cmd::OneWireStatus, {"OWSTATUS", false, true}},
+        {Cmd::Status, {"STATUS", false, true}},
+        {Cmd::AnalogInput, {"INPUTS", false, true}},
+        {Cmd::Fuel, {"FUEL", false, true}},
+        {Cmd::InternalTemp, {"TEMP", false, true}},
+        {Cmd::AccValues, {"ACC", false, true}},
+        {Cmd::CanLogData, {"CANLOG", false, true}},
+        {Cmd::Rfid, {"RFID", false, true}},
+        {Cmd::Odometer, {"ODM", false, true}},
+        {Cmd::ImeiStatus, {"IMEI", false, true}},
+    };
+    return table;
+}
+
+// Commands whose text carries a secret: the secret starts after the prefix.
+// The PIN set is "PIN<n> <pin>"; "PIN<n> -" switches the PIN off and carries none.
+const QRegularExpression &secretRe()
+{
+    static const QRegularExpression re(
+        QStringLiteral("^(USB |REMOTE |PASS |PHONES |FsLogin |PIN\\d+ (?!-$))(.*)$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    return re;
+}
+} // namespace
+
+QString getterText(CommandNumber cmd, int index, const QString &password)
+{
+    const auto it = getters().constFind(cmd);
+    if (it == getters().constEnd())
+        return QString();
+    QString text = QLatin1String(it->text);
+    if (cmd == Cmd::AuthPhones)
+        text += password;
+    if (it->indexed)
+        text += QString::number(index);
+    return text;
+}
+
+bool isGetter(CommandNumber cmd)
+{
+    const auto it = getters().constFind(cmd);
+    return it != getters().constEnd() && !it->poll;
+}
+
+bool isPoll(CommandNumber cmd)
+{
+    const auto it = getters().constFind(cmd);
+    return it != getters().constEnd() && it->poll;
+}
+
+QString login(bool remote, const QString &password)
+{
+    return (remote ? QStringLiteral("REMOTE ") : QStringLiteral("USB ")) + password;
+}
+
+QString changePass(const QString &oldPass, const QString &newPass)
+{
+    return QStringLiteral("PASS ") + oldPass + QLatin1Char(',') + newPass;
+}
+
+QString erase(const QString &param) { return QStringLiteral("ERASE ") + param; }
+
+QString outputState(bool on) { return on ? QStringLiteral("OUTPUT0 1") : QStringLiteral("OUTPUT0 0"); }
+
+QString setPin(const QString &pin, int simNum)
+{
+    return QStringLiteral("PIN") + QString::number(simNum) + QLatin1Char(' ') + pin;
+}
+
+QString disablePin(int simNum) { return QStringLiteral("PIN") + QString::number(simNum) + QStringLiteral(" -"); }
+
+QString remoteConfig(bool enable)
+{
+    return enable ? QStringLiteral("REMCFG ENABLE") : QStringLiteral("REMCFG DISABLE");
+}
+
+QString reload() { return QStringLiteral("RELOAD"); }
+QString reset() { return QStringLiteral("RESET"); }
+QString syslogTargetUsb() { return QStringLiteral("SYSLOG TARGET=USB"); }
+
+bool isHidden(const QString &command)
+{
+    static const char *const words[] = {"WrFile", "FSLOGIN", "FSLOGOUT", "USB"};
+    for (const char *w : words) {
+        if (command.contains(QLatin1String(w), Qt::CaseInsensitive))
+            return true;
+    }
+    return secretRe().match(command).hasMatch();
+}
+
+QString masked(const QString &command)
+{
+    const QRegularExpressionMatch m = secretRe().match(command);
+    if (!m.hasMatch())
+        return command;
+    return m.captured(1) + QStringLiteral("****");
+}
+
+QString refusalReason(const QString &command)
+{
+    if (command.contains(QLatin1Char('\r')) || command.contains(QLatin1Char('\n'))
+        || command.contains(QChar(0)))
+        return QStringLiteral("the command contains a line break or NUL character");
+    return QString();
+}
+
+} // namespace Commands

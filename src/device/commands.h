@@ -1,0 +1,36 @@
+#pragma once
+#include "devicetypes.h"
+
+#include <QString>
+
+// The one place where command texts are built, checked and masked.
+namespace Commands {
+
+// Text of a getter or poll request. `index` is appended for the numbered
+// reads (SETLIM, SETGPRS, SETHOST, OUTPUT, PIN, ROAMING); `password` is used
+// by the phone-list read. Empty for a number that is not a getter or poll.
+QString getterText(CommandNumber cmd, int index = 0, const QString &password = QString());
+bool isGetter(CommandNumber cmd);       // configuration getter (progress counted)
+bool isPoll(CommandNumber cmd);         // live-status poll
+
+QString login(bool remote, const QString &password);          // "USB <pass>" / "REMOTE <pass>"
+QString changePass(const QString &oldPass, const QString &newPass);
+QString erase(const QString &param);
+QString outputState(bool on);
+QString setPin(const QString &pin, int simNum);
+QString disablePin(int simNum);
+QString remoteConfig(bool enable);
+QString reload();
+QString reset();
+QString syslogTargetUsb();
+
+// A command that carries a password, PIN or access code, or a file transfer:
+// never shown or logged in the clear.
+bool isHidden(const QString &command);
+// The command with its secret replaced by a mask, for the exchange log.
+QString masked(const QString &command);
+// Why a command may not be sent (CR, LF or NUL inside would start a second
+// command on the tracker); empty when it is fine.
+QString refusalReason(const QString &command);
+
+} // namespace Commands

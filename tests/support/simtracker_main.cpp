@@ -1,0 +1,126 @@
+// Runs a simulated tracker on a pseudo-terminal until Ctrl-C, so the
+// configurator can be tried without hardware.
+#include "simulatedtracker.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QMap>
+#include <QRegularExpression>
+#include <QSocketNotifier>
+#include <QTextStream>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int g_signalFds[2] = { -1, -1 };
+
+void onSignal(int)
+{
+    const char c = 1;
+    // Only async-signal-safe work here; the event loop quits when it reads the byte.
+    [[maybe_unused]] const ssize_t n = ::write(g_signalFds[0], &c, 1);
+}
+
+// Passwords, PIN codes and access codes are not printed.
+QString masked(const QString &command)
+{
+    static const QRegularExpression secret(QStringLiteral("^((?:USB|REMOTE|PASS|PHONES|FsLogin|PIN\\d) )(\\S+)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QString out = command;
+    const QRegularExpressionMatch m = secret.match(command);
+    if (m.hasMatch() && m.captured(2) != QLatin1String("-"))
+        out.replace(m.capturedStart(2), m.capturedLength(2), QStringLiteral("****"));
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("simtracker"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Simulated Orvo5XX tracker on a pseudo-terminal."));
+    parser.addHelpOption();
+    const QCommandLineOption profileOpt(QStringLiteral("profile"),
+        QStringLiteral("Firmware profile: fw500_1, fw500_2, fw501_1, fw501_2, fw510_1, fw510_2 or a .json path."),
+        QStringLiteral("name"), QStringLiteral("fw500_2"));
+    const QCommandLineOption pacedOpt(QStringLiteral("paced"),
+        QStringLiteral("Send answers at the speed of a 115200 baud line."));
+    const QCommandLineOption latencyOpt(QStringLiteral("latency"),
+        QStringLiteral("Delay before each answer, in milliseconds."), QStringLiteral("ms"), QStringLiteral("0"));
+    const QCommandLineOption serialOpt(QStringLiteral("serial"),
+        QStringLiteral("USB serial number of the tracker."), QStringLiteral("sn"), QStringLiteral("AVL00012345"));
+    const QCommandLineOption quietOpt(QStringLiteral("quiet"),
+        QStringLiteral("Do not print each command and answer."));
+    const QCommandLineOption passwordOpt(QStringLiteral("password"),
+        QStringLiteral("Device password (the profile's is 1234)."), QStringLiteral("password"));
+    const QCommandLineOption modeOpt(QStringLiteral("mode"),
+        QStringLiteral("Answer mode: instant, paced, silent, split or garbled."), QStringLiteral("mode"),
+        QStringLiteral("instant"));
+    parser.addOptions({ profileOpt, pacedOpt, latencyOpt, modeOpt, serialOpt, passwordOpt, quietOpt });
+    parser.process(app);
+
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+
+    SimulatedTracker tracker;
+    tracker.setSerialNumber(parser.value(serialOpt));
+    if (!tracker.loadProfile(parser.value(profileOpt))) {
+        err << "simtracker: " << tracker.lastError() << Qt::endl;
+        return 2;
+    }
+    if (parser.isSet(passwordOpt))
+        tracker.setParameter(QStringLiteral("password"), parser.value(passwordOpt));
+    bool ok = false;
+    const int latency = parser.value(latencyOpt).toInt(&ok);
+    if (!ok || latency < 0) {
+        err << "simtracker: --latency needs a number of milliseconds" << Qt::endl;
+        return 2;
+    }
+    tracker.setLatencyMs(latency);
+    const QString mode = parser.isSet(pacedOpt) ? QStringLiteral("paced") : parser.value(modeOpt).toLower();
+    const QMap<QString, SimulatedTracker::Mode> modes = {
+        { QStringLiteral("instant"), SimulatedTracker::Mode::Instant },
+        { QStringLiteral("paced"), SimulatedTracker::Mode::Paced },
+        { QStringLiteral("silent"), SimulatedTracker::Mode::Silent },
+        { QStringLiteral("split"), SimulatedTracker::Mode::Split },
+        { QStringLiteral("garbled"), SimulatedTracker::Mode::Garbled },
+    };
+    if (!modes.contains(mode)) {
+        err << "simtracker: unknown --mode " << mode << Qt::endl;
+        return 2;
+    }
+    tracker.setMode(modes.value(mode));
+    if (!tracker.start()) {
+        err << "simtracker: " << tracker.lastError() << Qt::endl;
+        return 1;
+    }
+
+    if (!parser.isSet(quietOpt)) {
+        QObject::connect(&tracker, &SimulatedTracker::answerSent, [&out](const QString &cmd, const QString &answer) {
+            out << "> " << masked(cmd) << "\n< " << QString(answer).replace(QLatin1Char('\n'), QLatin1String("\n< ")) << Qt::endl;
+        });
+    }
+
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalFds) == 0) {
+        auto *notifier = new QSocketNotifier(g_signalFds[1], QSocketNotifier::Read, &app);
+        QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+        std::signal(SIGINT, onSignal);
+        std::signal(SIGTERM, onSignal);
+    }
+
+    out << "Simulated tracker " << tracker.profileName() << " (" << tracker.parameter(QStringLiteral("model"))
+        << " " << tracker.parameter(QStringLiteral("version")) << ") on " << tracker.portName() << Qt::endl;
+    out << "Start the configurator with:" << Qt::endl;
+    out << "ORVO_SIM_PORTS=" << tracker.portName() << "=0483:5740:" << tracker.serialNumber() << Qt::endl;
+    out << "Ctrl-C ends." << Qt::endl;
+
+    const int rc = app.exec();
+    tracker.stop();
+    return rc;
+}

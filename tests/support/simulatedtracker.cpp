@@ -1,0 +1,302 @@
+#include "simulatedtracker.h"
+
+#include <QDebug>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+SimulatedTracker::SimulatedTracker(QObject *parent)
+    : QObject(parent)
+{
+    m_pumpTimer = new QTimer(this);
+    m_pumpTimer->setSingleShot(true);
+    m_pumpTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_pumpTimer, &QTimer::timeout, this, &SimulatedTracker::pump);
+    m_model.setParameter(QStringLiteral("serial"), QStringLiteral("AVL00012345"));
+}
+
+SimulatedTracker::~SimulatedTracker()
+{
+    closeFds();
+}
+
+bool SimulatedTracker::start()
+{
+    if (m_masterFd >= 0)
+        return true;
+    m_lastError.clear();
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0) {
+        m_lastError = QStringLiteral("posix_openpt failed: %1").arg(QString::fromLocal8Bit(strerror(errno)));
+        return false;
+    }
+    const char *name = nullptr;
+    if (::grantpt(master) != 0 || ::unlockpt(master) != 0 || !(name = ::ptsname(master))) {
+        m_lastError = QStringLiteral("pseudo-terminal set-up failed: %1").arg(QString::fromLocal8Bit(strerror(errno)));
+        ::close(master);
+        return false;
+    }
+    const QString path = QString::fromLocal8Bit(name);
+    // Holding the slave open keeps the pair alive while a client closes and
+    // reopens the port; without it the master would read EIO in between.
+    const int slave = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (slave < 0) {
+        m_lastError = QStringLiteral("cannot open %1: %2").arg(path, QString::fromLocal8Bit(strerror(errno)));
+        ::close(master);
+        return false;
+    }
+    termios tio;
+    if (::tcgetattr(slave, &tio) == 0) {
+        ::cfmakeraw(&tio);
+        ::cfsetispeed(&tio, B115200);
+        ::cfsetospeed(&tio, B115200);
+        ::tcsetattr(slave, TCSANOW, &tio);
+    }
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+
+    m_masterFd = master;
+    m_slaveFd = slave;
+    m_portName = path;
+    m_inBuffer.clear();
+    m_outBuffer.clear();
+    m_readNotifier = new QSocketNotifier(master, QSocketNotifier::Read, this);
+    connect(m_readNotifier, &QSocketNotifier::activated, this, &SimulatedTracker::onMasterReadable);
+    m_writeNotifier = new QSocketNotifier(master, QSocketNotifier::Write, this);
+    m_writeNotifier->setEnabled(false);
+    connect(m_writeNotifier, &QSocketNotifier::activated, this, &SimulatedTracker::flushOut);
+    return true;
+}
+
+void SimulatedTracker::stop()
+{
+    closeFds();
+}
+
+void SimulatedTracker::closeFds()
+{
+    delete m_readNotifier;
+    m_readNotifier = nullptr;
+    delete m_writeNotifier;
+    m_writeNotifier = nullptr;
+    if (m_masterFd >= 0)
+        ::close(m_masterFd);
+    if (m_slaveFd >= 0)
+        ::close(m_slaveFd);
+    m_masterFd = -1;
+    m_slaveFd = -1;
+    m_jobs.clear();
+    m_jobStarted = false;
+    if (m_pumpTimer)
+        m_pumpTimer->stop();
+    m_outBuffer.clear();
+    m_inBuffer.clear();
+}
+
+bool SimulatedTracker::loadProfile(const QString &name)
+{
+    const QString serial = serialNumber();
+    QString error;
+    if (!m_model.load(name, &error)) {
+        m_lastError = error;
+        qWarning().noquote() << "Simulated tracker:" << error;
+        return false;
+    }
+    m_model.setParameter(QStringLiteral("serial"), serial);
+    return true;
+}
+
+void SimulatedTracker::addAnswer(const QString &commandRegex, const QString &answer)
+{
+    m_model.prependRule(commandRegex, answer);
+}
+
+void SimulatedTracker::sendUnsolicited(const QString &line)
+{
+    Job job;
+    job.bytes = line.toUtf8() + "\r\n";
+    job.paced = m_mode == Mode::Paced;
+    enqueue(job);
+}
+
+void SimulatedTracker::dropLine()
+{
+    if (m_masterFd < 0)
+        return;
+    closeFds();
+    emit lineDropped();
+}
+
+QByteArray SimulatedTracker::garble(const QByteArray &bytes)
+{
+    QByteArray out = bytes;
+    for (int i = 0; i < out.size(); ++i) {
+        const uchar b = uchar(out.at(i));
+        if (b == '\r' || b == '\n')
+            continue;
+        // A fixed printable substitute that is never the original byte.
+        char c = char('!' + (b * 7 + i * 13) % 94);
+        if (c == char(b))
+            c = c == '~' ? '!' : char(c + 1);
+        out[i] = c;
+    }
+    return out;
+}
+
+void SimulatedTracker::onMasterReadable()
+{
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(m_masterFd, buf, sizeof buf);
+        if (n > 0) {
+            m_inBuffer.append(buf, int(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        break; // EAGAIN: all read; EIO would mean no slave, which the held fd prevents
+    }
+    for (;;) {
+        int end = -1;
+        for (int i = 0; i < m_inBuffer.size(); ++i) {
+            if (m_inBuffer.at(i) == '\r' || m_inBuffer.at(i) == '\n') {
+                end = i;
+                break;
+            }
+        }
+        if (end < 0)
+            break;
+        const QByteArray line = m_inBuffer.left(end);
+        m_inBuffer.remove(0, end + 1);
+        if (!line.isEmpty())
+            handleLine(line);
+        if (m_masterFd < 0)
+            return; // the line was dropped while handling
+    }
+}
+
+void SimulatedTracker::handleLine(const QByteArray &line)
+{
+    const QString command = QString::fromUtf8(line);
+    m_received.append(command);
+    emit commandReceived(command);
+    if (m_masterFd < 0)
+        return;
+
+    if (m_mode == Mode::Dropped) {
+        dropLine();
+        return;
+    }
+    if (m_echo) {
+        Job echo;
+        echo.bytes = line + "\r\n";
+        enqueue(echo);
+    }
+    if (m_mode == Mode::Silent)
+        return;
+
+    const QString answer = m_model.answer(command);
+    if (answer.isEmpty())
+        return;
+    QByteArray bytes;
+    for (const QString &l : answer.split(QLatin1Char('\n')))
+        bytes += l.toUtf8() + "\r\n";
+
+    Job job;
+    job.latencyMs = m_latencyMs;
+    switch (m_mode) {
+    case Mode::Paced:
+        job.paced = true;
+        break;
+    case Mode::Split:
+        job.chunk = m_splitChunk;
+        job.gapMs = m_splitGapMs;
+        break;
+    case Mode::Garbled:
+        bytes = garble(bytes);
+        break;
+    default:
+        break;
+    }
+    job.bytes = bytes;
+    enqueue(job);
+    emit answerSent(command, answer);
+}
+
+void SimulatedTracker::enqueue(const Job &job)
+{
+    m_jobs.enqueue(job);
+    if (m_jobs.size() == 1)
+        pump();
+}
+
+void SimulatedTracker::pump()
+{
+    while (!m_jobs.isEmpty() && m_masterFd >= 0) {
+        Job &job = m_jobs.head();
+        if (!m_jobStarted) {
+            m_jobStarted = true;
+            m_jobClock.start();
+            m_jobSent = 0;
+            m_nextChunkAt = 0;
+        }
+        const qint64 elapsed = m_jobClock.elapsed();
+        if (elapsed < job.latencyMs) {
+            m_pumpTimer->start(int(job.latencyMs - elapsed));
+            return;
+        }
+        const qint64 t = elapsed - job.latencyMs;
+        const int size = job.bytes.size();
+        int due = size;
+        int wait = 0;
+        if (job.paced) {
+            // One byte is ten bit times (start, eight data, stop).
+            due = int(qMin<qint64>(size, t * m_baud / 10000 + 1));
+            wait = 1;
+        } else if (job.chunk > 0) {
+            if (t < m_nextChunkAt) {
+                m_pumpTimer->start(int(m_nextChunkAt - t));
+                return;
+            }
+            due = qMin(size, m_jobSent + job.chunk);
+            m_nextChunkAt = t + job.gapMs;
+            wait = job.gapMs;
+        }
+        if (due > m_jobSent) {
+            writeOut(job.bytes.mid(m_jobSent, due - m_jobSent));
+            m_jobSent = due;
+        }
+        if (m_jobSent < size) {
+            m_pumpTimer->start(wait);
+            return;
+        }
+        m_jobs.dequeue();
+        m_jobStarted = false;
+    }
+}
+
+void SimulatedTracker::writeOut(const QByteArray &bytes)
+{
+    m_outBuffer += bytes;
+    flushOut();
+}
+
+void SimulatedTracker::flushOut()
+{
+    while (!m_outBuffer.isEmpty() && m_masterFd >= 0) {
+        const ssize_t n = ::write(m_masterFd, m_outBuffer.constData(), size_t(m_outBuffer.size()));
+        if (n > 0) {
+            m_outBuffer.remove(0, int(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        break; // the pty is full: wait until it can take more
+    }
+    if (m_writeNotifier)
+        m_writeNotifier->setEnabled(!m_outBuffer.isEmpty());
+}

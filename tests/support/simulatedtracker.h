@@ -1,0 +1,130 @@
+#pragma once
+
+#include "trackermodel.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QQueue>
+#include <QStringList>
+
+class QSocketNotifier;
+class QTimer;
+
+// A tracker on a real pseudo-terminal: the slave side is a serial port that
+// QSerialPort (and so the configurator) opens like the tracker's USB port; the
+// master side is read here, each CR/LF-terminated command line is answered from
+// a profile (see TrackerModel and profiles/base.json).
+//
+// Everything runs on the thread that owns the object, driven by its event loop:
+// a client in the same thread must not block in QSerialPort::waitForReadyRead.
+//
+// The tracker never echoes the command; an answer is its lines, each ended by
+// CR LF. Modes change how answers go out:
+//   Instant  the whole answer at once (after latencyMs, 0 by default)
+//   Paced    after latencyMs, byte by byte at baud / 10 bytes per second
+//   Silent   commands are recorded, nothing is answered
+//   Split    the answer in chunks of splitChunk bytes, splitGapMs apart
+//   Garbled  the answer's characters replaced by others (CR LF kept), so it is
+//            complete but carries none of its keywords
+//   Dropped  the next command hangs the line up (dropLine) instead of an answer
+class SimulatedTracker : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Mode { Instant, Paced, Silent, Split, Garbled, Dropped };
+    Q_ENUM(Mode)
+
+    explicit SimulatedTracker(QObject *parent = nullptr);
+    ~SimulatedTracker() override;
+
+    // Opens a pseudo-terminal pair (keeps a slave fd open so clients may open and
+    // close the port freely); false on failure. Calling it again after dropLine
+    // opens a new pair, usually under another path.
+    bool start();
+    void stop();
+    bool isRunning() const { return m_masterFd >= 0; }
+    QString portName() const { return m_portName; }
+
+    QString serialNumber() const { return m_model.parameter(QStringLiteral("serial")); }
+    void setSerialNumber(const QString &serial) { m_model.setParameter(QStringLiteral("serial"), serial); }
+
+    // A firmware profile by name ("fw500_2") from the profile folder, or a path to
+    // a .json file. Keeps the serial number set before.
+    bool loadProfile(const QString &name);
+    QString profileName() const { return m_model.name(); }
+    QString lastError() const { return m_lastError; }
+
+    // Highest-priority rule: regex of the whole command (case ignored) -> answer
+    // template (\1.. captures, {key} state values, "\n" between lines).
+    void addAnswer(const QString &commandRegex, const QString &answer);
+
+    void setMode(Mode m) { m_mode = m; }
+    Mode mode() const { return m_mode; }
+    void setLatencyMs(int ms) { m_latencyMs = qMax(0, ms); }
+    void setSplitChunk(int bytes) { m_splitChunk = qMax(1, bytes); }
+    void setSplitGapMs(int ms) { m_splitGapMs = qMax(0, ms); }
+    void setBaud(int baud) { m_baud = qMax(10, baud); }
+    // Off by default: a tracker whose port echoes the command line before the answer.
+    void setEcho(bool on) { m_echo = on; }
+
+    void sendUnsolicited(const QString &line);
+    void dropLine(); // hang up: the master side closes, the client's port sees an error
+
+    QStringList receivedCommands() const { return m_received; }
+    void clearReceived() { m_received.clear(); }
+
+    QString parameter(const QString &key) const { return m_model.parameter(key); }
+    void setParameter(const QString &key, const QString &value) { m_model.setParameter(key, value); }
+    TrackerModel &model() { return m_model; }
+
+    // The bytes a garbled answer carries in place of the given ones (CR and LF kept).
+    static QByteArray garble(const QByteArray &bytes);
+
+signals:
+    void commandReceived(const QString &command);
+    void answerSent(const QString &command, const QString &answer);
+    void lineDropped();
+
+private:
+    struct Job {
+        QByteArray bytes;
+        int latencyMs = 0;
+        bool paced = false;
+        int chunk = 0;   // 0: all at once
+        int gapMs = 0;
+    };
+
+    void onMasterReadable();
+    void handleLine(const QByteArray &line);
+    void enqueue(const Job &job);
+    void pump();
+    void writeOut(const QByteArray &bytes);
+    void flushOut();
+    void closeFds();
+
+    TrackerModel m_model;
+    QString m_lastError;
+    QString m_portName;
+    int m_masterFd = -1;
+    int m_slaveFd = -1;
+    QSocketNotifier *m_readNotifier = nullptr;
+    QSocketNotifier *m_writeNotifier = nullptr;
+    QByteArray m_inBuffer;
+    QByteArray m_outBuffer; // bytes the pty could not take yet
+    QStringList m_received;
+
+    Mode m_mode = Mode::Instant;
+    int m_latencyMs = 0;
+    int m_splitChunk = 4;
+    int m_splitGapMs = 15;
+    int m_baud = 115200;
+    bool m_echo = false;
+
+    QQueue<Job> m_jobs;
+    QTimer *m_pumpTimer = nullptr;
+    QElapsedTimer m_jobClock; // since the head job became current
+    bool m_jobStarted = false;
+    int m_jobSent = 0;        // bytes of the head job already written
+    qint64 m_nextChunkAt = 0;
+};

@@ -1,0 +1,225 @@
+#include "trackerfilesystem.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+const QString dirAttributes = QStringLiteral("drw-rw-rw-");
+
+// The command word and its argument; file commands are matched without regard to case.
+bool splitCommand(const QString &command, QString *word, QString *arg)
+{
+    const int blank = command.indexOf(QLatin1Char(' '));
+    *word = (blank < 0 ? command : command.left(blank)).toLower();
+    *arg = blank < 0 ? QString() : command.mid(blank + 1);
+    return true;
+}
+
+// Offsets and counts are plain decimal; anything else is refused.
+bool toCount(const QString &text, qint64 *value)
+{
+    bool ok = false;
+    *value = text.trimmed().toLongLong(&ok);
+    return ok && *value >= 0;
+}
+
+} // namespace
+
+void TrackerFileSystem::reset()
+{
+    m_entries.clear();
+    m_loggedIn = false;
+    m_entries.insert(QStringLiteral("/"), Entry{ dirAttributes, {} });
+    makeDirectory(QStringLiteral("/flash"));
+    makeDirectory(QStringLiteral("/sd"));
+    QByteArray block(256, '\0');
+    for (int i = 0; i < block.size(); ++i)
+        block[i] = char(i);
+    putFile(QStringLiteral("/flash/settings.bin"), block, QStringLiteral("brw-rw-rw-"));
+    QByteArray log;
+    for (int i = 0; log.size() < 2600; ++i)
+        log += QStringLiteral("%1 power on, GSM registered, GPS fix\n").arg(i, 4, 10, QLatin1Char('0')).toUtf8();
+    putFile(QStringLiteral("/sd/log.txt"), log);
+    putFile(QStringLiteral("/sd/empty.txt"), QByteArray());
+}
+
+QString TrackerFileSystem::normalized(const QString &path)
+{
+    QString p = path.trimmed();
+    if (!p.startsWith(QLatin1Char('/')))
+        p.prepend(QLatin1Char('/'));
+    while (p.size() > 1 && p.endsWith(QLatin1Char('/')))
+        p.chop(1);
+    return p;
+}
+
+QString TrackerFileSystem::parentOf(const QString &path)
+{
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+QString TrackerFileSystem::nameOf(const QString &path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+void TrackerFileSystem::putFile(const QString &path, const QByteArray &data, const QString &attributes)
+{
+    m_entries.insert(normalized(path), Entry{ attributes, data });
+}
+
+void TrackerFileSystem::makeDirectory(const QString &path)
+{
+    m_entries.insert(normalized(path), Entry{ dirAttributes, {} });
+}
+
+bool TrackerFileSystem::isFileCommand(const QString &command)
+{
+    static const QRegularExpression words(
+        QStringLiteral("^(RdDir|RdFile|WrFile|MkFile|RmFile|MvFile)( |$)|^(FsLogin( |$)|FsLogout$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return words.match(command).hasMatch();
+}
+
+QString TrackerFileSystem::answer(const QString &command, const QString &accessCode)
+{
+    QString word, arg;
+    splitCommand(command, &word, &arg);
+    if (word == QLatin1String("fslogin")) {
+        m_loggedIn = !accessCode.isEmpty() && arg == accessCode;
+        return m_loggedIn ? QStringLiteral("FSLOGIN=0") : QStringLiteral("FSLOGIN=1");
+    }
+    if (word == QLatin1String("fslogout")) {
+        m_loggedIn = false;
+        return QStringLiteral("FSLOGOUT=0");
+    }
+    if (word == QLatin1String("rddir"))
+        return m_loggedIn ? readDir(arg) : QStringLiteral("RDDIR=3");
+    if (!m_loggedIn) {
+        const QString upper = word.toUpper();
+        return upper == QLatin1String("RDFILE") ? QStringLiteral("RDFILE=1,0,0;")
+             : upper == QLatin1String("WRFILE") ? QStringLiteral("WRFILE=1,0,0")
+                                                : upper + QStringLiteral("=1");
+    }
+    if (word == QLatin1String("rdfile"))
+        return readFile(arg);
+    if (word == QLatin1String("wrfile"))
+        return writeFile(arg);
+    if (word == QLatin1String("mkfile"))
+        return makeFile(arg);
+    if (word == QLatin1String("rmfile"))
+        return removeFile(arg);
+    return moveFile(arg);
+}
+
+QString TrackerFileSystem::entryText(const QString &path) const
+{
+    const Entry &e = m_entries[path];
+    return nameOf(path) + QLatin1Char(',') + e.attributes + QLatin1Char(',') + QString::number(e.data.size());
+}
+
+QString TrackerFileSystem::listing(const QString &dir) const
+{
+    QString out = QStringLiteral("RDDIR=0;");
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+        if (it.key() != QLatin1String("/") && parentOf(it.key()) == dir)
+            out += entryText(it.key()) + QLatin1Char(';');
+    }
+    return out;
+}
+
+QString TrackerFileSystem::readDir(const QString &arg) const
+{
+    const QString path = normalized(arg);
+    if (!m_entries.contains(path))
+        return QStringLiteral("RDDIR=1");
+    if (m_entries[path].isDir())
+        return listing(path);
+    // A file path asks for that file's own entry (its size before a read).
+    return QStringLiteral("RDDIR=0;") + entryText(path) + QLatin1Char(';');
+}
+
+QString TrackerFileSystem::readFile(const QString &arg) const
+{
+    const QStringList parts = arg.split(QLatin1Char(','));
+    qint64 offset = 0, count = 0;
+    const QString path = normalized(parts.value(0));
+    if (parts.size() != 3 || !toCount(parts.at(1), &offset) || !toCount(parts.at(2), &count)
+        || !m_entries.contains(path) || m_entries[path].isDir())
+        return QStringLiteral("RDFILE=1,0,0;");
+    const QByteArray chunk = m_entries[path].data.mid(int(qMin<qint64>(offset, INT_MAX)), int(qMin<qint64>(count, 4096)));
+    return QStringLiteral("RDFILE=0,%1,%2;").arg(offset).arg(chunk.size()) + QString::fromLatin1(chunk.toBase64());
+}
+
+QString TrackerFileSystem::writeFile(const QString &arg)
+{
+    const int semicolon = arg.indexOf(QLatin1Char(';'));
+    const QStringList parts = arg.left(semicolon).split(QLatin1Char(','));
+    qint64 offset = 0, count = 0;
+    const QString path = normalized(parts.value(0));
+    const QString failed = QStringLiteral("WRFILE=1,%1,0").arg(parts.value(1));
+    if (semicolon < 0 || parts.size() != 3 || !toCount(parts.at(1), &offset) || !toCount(parts.at(2), &count)
+        || !m_entries.contains(path) || m_entries[path].isDir())
+        return failed;
+    const auto decoded = QByteArray::fromBase64Encoding(arg.mid(semicolon + 1).toLatin1(),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    QByteArray &data = m_entries[path].data;
+    if (!decoded || decoded.decoded.size() != count || offset > data.size())
+        return failed;
+    data.replace(int(offset), qMin(decoded.decoded.size(), data.size() - int(offset)), decoded.decoded);
+    return QStringLiteral("WRFILE=0,%1,%2").arg(offset).arg(count);
+}
+
+QString TrackerFileSystem::makeFile(const QString &arg)
+{
+    const QStringList parts = arg.split(QLatin1Char(','));
+    const QString path = normalized(parts.value(0));
+    const QString attributes = parts.size() > 1 && !parts.at(1).isEmpty() ? parts.at(1) : QStringLiteral("-rw-rw-rw-");
+    const QString parent = parentOf(path);
+    if (path == QLatin1String("/") || !m_entries.contains(parent) || !m_entries[parent].isDir())
+        return QStringLiteral("MKFILE=1");
+    if (m_entries.contains(path) && m_entries[path].isDir() != attributes.startsWith(QLatin1Char('d')))
+        return QStringLiteral("MKFILE=1");
+    // Making an existing file again empties it, as a fresh create would.
+    m_entries.insert(path, Entry{ attributes, {} });
+    return QStringLiteral("MKFILE=0");
+}
+
+QString TrackerFileSystem::removeFile(const QString &arg)
+{
+    const QString path = normalized(arg);
+    if (path == QLatin1String("/") || !m_entries.contains(path))
+        return QStringLiteral("RMFILE=1");
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+        if (parentOf(it.key()) == path && it.key() != QLatin1String("/"))
+            return QStringLiteral("RMFILE=1"); // a directory must be empty first
+    }
+    m_entries.remove(path);
+    return QStringLiteral("RMFILE=0");
+}
+
+QString TrackerFileSystem::moveFile(const QString &arg)
+{
+    const QStringList parts = arg.split(QLatin1Char(','));
+    const QString from = normalized(parts.value(0));
+    const QString to = normalized(parts.value(1));
+    const QString toParent = parentOf(to);
+    if (parts.size() != 2 || from == QLatin1String("/") || !m_entries.contains(from) || m_entries.contains(to)
+        || !m_entries.contains(toParent) || !m_entries[toParent].isDir()
+        || to.startsWith(from + QLatin1Char('/')))
+        return QStringLiteral("MVFILE=1");
+    // A directory takes everything below it along.
+    QMap<QString, Entry> moved;
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        if (it.key() == from || it.key().startsWith(from + QLatin1Char('/'))) {
+            moved.insert(to + it.key().mid(from.size()), it.value());
+            it = m_entries.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = moved.begin(); it != moved.end(); ++it)
+        m_entries.insert(it.key(), it.value());
+    return QStringLiteral("MVFILE=0");
+}

@@ -1,0 +1,393 @@
+#include "simulatedtracker.h"
+
+#include <QElapsedTimer>
+#include <QSerialPort>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// A client port opened the way the configurator opens the tracker's port.
+std::unique_ptr<QSerialPort> openClient(const QString &name)
+{
+    auto port = std::make_unique<QSerialPort>(name);
+    port->setBaudRate(115200);
+    port->setDataBits(QSerialPort::Data8);
+    port->setParity(QSerialPort::NoParity);
+    port->setStopBits(QSerialPort::OneStop);
+    port->setFlowControl(QSerialPort::NoFlowControl);
+    if (!port->open(QIODevice::ReadWrite))
+        return nullptr;
+    return port;
+}
+
+// Collects bytes until the answer ends with CR LF (or the time is up), counting
+// the reads it took.
+struct Received {
+    QByteArray bytes;
+    int reads = 0;
+    qint64 elapsedMs = 0;
+};
+
+Received exchange(QSerialPort &port, const QByteArray &command, int timeoutMs = 2000)
+{
+    Received r;
+    QElapsedTimer clock;
+    clock.start();
+    if (!command.isNull())
+        port.write(command + "\r\n");
+    while (clock.elapsed() < timeoutMs && !r.bytes.endsWith("\r\n")) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (port.bytesAvailable() > 0) {
+            r.bytes += port.readAll();
+            ++r.reads;
+        }
+    }
+    r.elapsedMs = clock.elapsed();
+    return r;
+}
+
+} // namespace
+
+class TestSimulatedTracker : public QObject
+{
+    Q_OBJECT
+private slots:
+    void instantAnswerAndReopen();
+    void pacedTiming();
+    void silentRecordsOnly();
+    void splitArrivesWhole();
+    void garbledDiffers();
+    void unsolicitedLine();
+    void dropGivesPortError();
+    void setterThenGetter_data();
+    void setterThenGetter();
+    void answers_data();
+    void answers();
+    void profilesIdentify_data();
+    void profilesIdentify();
+    void addedAnswerWins();
+    void fileSystemSession();
+    void fileReadInChunksOverThePort();
+};
+
+void TestSimulatedTracker::instantAnswerAndReopen()
+{
+    SimulatedTracker sim;
+    QVERIFY(sim.loadProfile(QStringLiteral("fw500_2")));
+    QVERIFY2(sim.start(), qPrintable(sim.lastError()));
+    QSignalSpy commands(&sim, &SimulatedTracker::commandReceived);
+
+    auto port = openClient(sim.portName());
+    QVERIFY(port);
+    const Received r = exchange(*port, "WHO");
+    QCOMPARE(r.bytes, QByteArray("DEV: Orvo500 FW: 1.2.10 SN: AVL00012345 OPT: CAN,RS232,SDCARD IMEI: 861234567890123\r\n"));
+    QCOMPARE(commands.count(), 1);
+    QCOMPARE(commands.at(0).at(0).toString(), QStringLiteral("WHO"));
+
+    // The held slave keeps the pair alive while the client closes and reopens it.
+    port->close();
+    port = openClient(sim.portName());
+    QVERIFY(port);
+    QCOMPARE(exchange(*port, "USB 1234").bytes, QByteArray("PASS OK\r\n"));
+    QCOMPARE(sim.receivedCommands(), (QStringList{ QStringLiteral("WHO"), QStringLiteral("USB 1234") }));
+}
+
+void TestSimulatedTracker::pacedTiming()
+{
+    SimulatedTracker sim;
+    QVERIFY(sim.loadProfile(QStringLiteral("fw500_2")));
+    QVERIFY(sim.start());
+    const QString longAnswer(1150, QLatin1Char('x')); // 1152 bytes with CR LF: 100 ms at 115200 baud
+    sim.addAnswer(QStringLiteral("LONG"), longAnswer);
+    sim.setMode(SimulatedTracker::Mode::Paced);
+    sim.setLatencyMs(100);
+    auto port = openClient(sim.portName());
+    QVERIFY(port);
+
+    const Received r = exchange(*port, "LONG", 3000);
+    QCOMPARE(r.bytes, longAnswer.toUtf8() + "\r\n");
+    QVERIFY2(r.elapsedMs >= 180, qPrintable(QString::number(r.elapsedMs)));
+    QVERIFY2(r.elapsedMs < 1500, qPrintable(QString::number(r.elapsedMs)));
+    QVERIFY(r.reads > 1);
+}
+
+void TestSimulatedTracker::silentRecordsOnly()
+{
+    SimulatedTracker sim;
+    QVERIFY(sim.loadProfile(QStringLiteral("fw500_2")));
+    QVERIFY(sim.start());
+    sim.setMode(SimulatedTracker::Mode::Silent);
+    auto port = openClient(sim.portName());
+    QVERIFY(port);
+
+    const Received r = exchange(*port, "STATUS", 300);
+    QVERIFY(r.bytes.isEmpty());
+    QCOMPARE(sim.receivedCommands(), QStringList{ QStringLiteral("STATUS") });
+}
+
+void TestSimulatedTracker::splitArrivesWhole()
+{
+    SimulatedTracker sim;
+    QVERIFY(sim.loadProfile(QStringLiteral("fw500_2")));
+    QVERIFY(sim.start());
+    sim.setMode(SimulatedTracker::Mode::Split);
+    sim.setSplitChunk(5);
+    sim.setSplitGapMs(20);
+    auto port = openClient(sim.portName());
+    QVERIFY(port);
+
+    const Received r = exchange(*port, "SETGPRS0");
+    QCOMPARE(r.bytes, QByteArray("GPRS0: APN=internet,user=gdata,pass=gdata\r\n"));
+    QVERIFY2(r.reads >= 4, qPrintable(QString::number(r.reads)));
+}
+
+void TestSimulatedTracker::garbledDiffers()
+{
+    SimulatedTracker sim;
+    QVERIFY(sim.loadProfile(QStringLiteral("fw500_2")));
+    QVERIFY(sim.start());
+    sim.setMode(SimulatedTracker::Mode::Garbled);
+    auto port = openClient(sim.portName());
+    QVERIFY(port);
+
+    const QByteArray clean("PASS OK\r\n");
+    const Received r = exchange(*port, "USB 1234");
+    QCOMPARE(r.bytes.size(), clean.size());
+    QVERIFY(r.bytes.endsWith("\r\n")); // complete, so the client takes it as an answer
+    for (int i = 0; i < clean.size() - 2; ++i)
+        QVERIFY(r.bytes.at(i) != clean.at(i));
+    QVERIFY(!r.bytes.toUpper().contains("PASS"));
+}
+
+void TestSimulatedTracker::unsolicitedLine()
+{
+    SimulatedTracker sim;
+    QVERIFY(sim.start());
+    auto port = openClient(sim.portName());
+    QVERIFY(port);
+    sim.sendUnsolicited(QStringLiteral("RING"));
+    QCOMPARE(exchange(*port, QByteArray()).bytes, QByteArray("RING\r\n"));
+    QVERIFY(sim.receivedCommands().isEmpty());
+}
+
+void TestSimulatedTracker::dropGivesPortError()
+{
+    SimulatedTracker sim;
+    QVERIFY(sim.loadProfile(QStringLiteral("fw500_2")));
+    QVERIFY(sim.start());
+    const QString firstName = sim.portName();
+    auto port = openClient(firstName);
+    QVERIFY(port);
+    QSignalSpy dropped(&sim, &SimulatedTracker::lineDropped);
+
+    sim.setMode(SimulatedTracker::Mode::Dropped);
+    port->write("STATUS\r\n");
+    QTRY_COMPARE(dropped.count(), 1);
+    // The same error a pulled USB cable gives.
+    QTRY_COMPARE(port->error(), QSerialPort::ResourceError);
+    QVERIFY(!sim.isRunning());
+    QCOMPARE(sim.receivedCommands(), QStringList{ QStringLiteral("STATUS") });
+
+    // The hung-up pair is gone; a new start gives a new pair that answers again.
+    port->close();
+    sim.setMode(SimulatedTracker::Mode::Instant);
+    QVERIFY(sim.start());
+    port = openClient(sim.portName());
+    QVERIFY(port);
+    const QByteArray status = exchange(*port, "STATUS").bytes;
+    QVERIFY2(status.startsWith("ID=00012345 Soft=1.2.10 GPS=1 "), status.constData());
+}
+
+void TestSimulatedTracker::setterThenGetter_data()
+{
+    QTest::addColumn<QString>("setter");
+    QTest::addColumn<QString>("confirmation");
+    QTest::addColumn<QString>("getter");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("gprs sim 1") << "SETGPRS1 apn.example,u1,p1" << "GPRS1: APN=apn.example,user=u1,pass=p1"
+                                << "SETGPRS1" << "gprs_settings_1.apn" << "apn.example";
+    QTest::newRow("empty name") << "NAME \"\"" << "Device Name \"\"" << "Name" << "device_name" << "";
+    QTest::newRow("name with braces") << "NAME {password}" << "Device Name \"{password}\"" << "Name" << "device_name" << "{password}";
+    QTest::newRow("period") << "PERIOD 10,600" << "PERIOD min=10,max=600" << "PERIOD" << "period.max" << "600";
+    QTest::newRow("server") << "SETSERV 10.0.0.1:5000,host.example:5001" << "SERVER=10.0.0.1:5000,host.example:5001"
+                            << "SETSERV" << "server_params" << "10.0.0.1:5000,host.example:5001";
+    QTest::newRow("roaming") << "ROAMING1 1" << "ROAMING1=1" << "ROAMING1" << "roaming_sim1" << "1";
+    QTest::newRow("second series") << "RINGS 5,40,1" << "RINGS=5,40,1" << "RINGS" << "rings_param" << "5,40,1";
+    QTest::newRow("white list") << "WHITELIST 1,+7911,,,," << "WHITELIST=1,+7911,,,," << "WHITELIST" << "white_list" << "1,+7911,,,,";
+    QTest::newRow("output") << "OUTPUT 1" << "OUTPUT0=1" << "OUTPUT0" << "digital_output" << "1";
+    QTest::newRow("pin set") << "PIN1 4321" << "PIN1 OK" << "PIN1" << "pin1.status" << "SET";
+    QTest::newRow("phones") << "PHONES 1234 (0)=+7901 (1)= (2)= (3)= (4)=+7905" << "PHONES (0)=+7901 (1)= (2)= (3)= (4)=+7905"
+                            << "PHONES 1234" << "phones.4" << "+7905";
+    QTest::newRow("password change") << "PASS 1234,5678" << "PASS OK" << "USB 5678" << "password" << "5678";
+    QTest::newRow("remote config") << "REMCFG ENABLE" << "REMCFG=OK" << "REMCFG STATUS" << "remote_config" << "1";
+}
+
+void TestSimulatedTracker::setterThenGetter()
+{
+    QFETCH(QString, setter);
+    QFETCH(QString, confirmation);
+    QFETCH(QString, getter);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+
+    SimulatedTracker sim;
+    QVERIFY(sim.loadProfile(QStringLiteral("fw501_2")));
+    QVERIFY(sim.start());
+    auto port = openClient(sim.portName());
+    QVERIFY(port);
+
+    QCOMPARE(QString::fromUtf8(exchange(*port, setter.toUtf8()).bytes), confirmation + QStringLiteral("\r\n"));
+    QCOMPARE(sim.parameter(key), value);
+    const QString read = QString::fromUtf8(exchange(*port, getter.toUtf8()).bytes);
+    if (key == QLatin1String("password"))
+        QCOMPARE(read, QStringLiteral("PASS OK\r\n"));
+    else if (key == QLatin1String("remote_config"))
+        QCOMPARE(read, QStringLiteral("REMCFG=1,Enabled\r\n"));
+    else if (key == QLatin1String("pin1.status"))
+        QCOMPARE(read, QStringLiteral("PIN1 SET\r\n"));
+    else
+        QCOMPARE(read, confirmation + QStringLiteral("\r\n"));
+}
+
+// Answers straight from the profile, without the pseudo-terminal.
+void TestSimulatedTracker::answers_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("answer");
+
+    QTest::newRow("second series outside group") << "fw500_1" << "SERIAL" << "Not supported!";
+    QTest::newRow("second series setter outside group") << "fw510_1" << "OWFIXED 1,2,3,4" << "Not supported!";
+    QTest::newRow("remote status outside group") << "fw501_1" << "REMCFG STATUS" << "Not supported!";
+    QTest::newRow("first series in first group") << "fw500_1" << "TRACK" << "TRACK 5,15,300,20";
+    QTest::newRow("second series in second group") << "fw510_2" << "SERIAL" << "SERIAL=0";
+    QTest::newRow("unknown command") << "fw500_2" << "FOO" << "Not supported!";
+    QTest::newRow("wrong login") << "fw500_2" << "USB 0000" << "PASS FAIL";
+    QTest::newRow("remote login") << "fw500_2" << "REMOTE 1234" << "PASS OK";
+    QTest::newRow("wrong old password") << "fw500_2" << "PASS 9999,1111" << "PASS FAIL";
+    QTest::newRow("phones wrong password") << "fw500_2" << "PHONES 9999" << "PASS FAIL";
+    QTest::newRow("reload") << "fw500_1" << "RELOAD" << "Reloading...";
+    QTest::newRow("erase") << "fw500_1" << "ERASE ALL" << "ERASE ALL OK";
+    QTest::newRow("pin clear") << "fw500_1" << "PIN0 -" << "PIN0 OK";
+    QTest::newRow("remote disable") << "fw500_1" << "REMCFG DISABLE" << "REMCFG=OK";
+    QTest::newRow("debug level before target") << "fw500_2" << "SYSLOG LEVEL=GSM,3" << "SYSLOG=0";
+    QTest::newRow("fuel") << "fw500_2" << "FUEL" << "FUEL F1=512,T1=21;F2=?,T2=?;";
+    QTest::newRow("one wire") << "fw500_2" << "OWSTATUS" << "OWSTATUS=ib=00000A1B2C3D,ow1=21.5,ow2=22.0,ow3=,ow4=";
+    QTest::newRow("imei") << "fw500_2" << "IMEI" << "IMEI 861234567890123";
+    QTest::newRow("lower-case getter") << "fw500_2" << "setserv" << "SERVER=193.0.2.10:20500,track.example.com:20501";
+}
+
+void TestSimulatedTracker::answers()
+{
+    QFETCH(QString, profile);
+    QFETCH(QString, command);
+    QFETCH(QString, answer);
+    TrackerModel model;
+    QString error;
+    QVERIFY2(model.load(profile, &error), qPrintable(error));
+    QCOMPARE(model.answer(command), answer);
+}
+
+void TestSimulatedTracker::profilesIdentify_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<bool>("secondSeries");
+    QTest::newRow("fw500_1") << "fw500_1" << "Orvo500" << "1.2.5" << false;
+    QTest::newRow("fw500_2") << "fw500_2" << "Orvo500" << "1.2.10" << true;
+    QTest::newRow("fw501_1") << "fw501_1" << "Orvo501" << "3.1.0" << false;
+    QTest::newRow("fw501_2") << "fw501_2" << "Orvo501" << "3.5.2" << true;
+    QTest::newRow("fw510_1") << "fw510_1" << "Orvo510" << "5.1.0" << false;
+    QTest::newRow("fw510_2") << "fw510_2" << "Orvo510" << "5.2.3" << true;
+}
+
+void TestSimulatedTracker::profilesIdentify()
+{
+    QFETCH(QString, profile);
+    QFETCH(QString, model);
+    QFETCH(QString, version);
+    QFETCH(bool, secondSeries);
+    TrackerModel m;
+    QString error;
+    QVERIFY2(m.load(profile, &error), qPrintable(error));
+    m.setParameter(QStringLiteral("serial"), QStringLiteral("AVL00000007"));
+    // The configurator splits this answer at " ?[A-Z]{0,4}: ": model, version, serial, options, IMEI.
+    const QStringList pieces = m.answer(QStringLiteral("WHO")).split(QRegularExpression(QStringLiteral(" ?[A-Z]{0,4}: ")));
+    QCOMPARE(pieces.size(), 6);
+    QCOMPARE(pieces.at(1), model);
+    QCOMPARE(pieces.at(2), version);
+    QCOMPARE(pieces.at(3), QStringLiteral("AVL00000007"));
+    QCOMPARE(pieces.at(5), QStringLiteral("861234567890123"));
+    QCOMPARE(m.answer(QStringLiteral("SDLOG")) != TrackerModel::notSupported(), secondSeries);
+    QVERIFY(m.answer(QStringLiteral("STATUS")).startsWith(QStringLiteral("ID=")));
+}
+
+void TestSimulatedTracker::addedAnswerWins()
+{
+    TrackerModel m;
+    QVERIFY(m.load(QStringLiteral("fw500_2")));
+    m.prependRule(QStringLiteral("SETLIM(\\d)"), QStringLiteral("SETLIM\\1=1,2\nOK"));
+    QCOMPARE(m.answer(QStringLiteral("SETLIM1")), QStringLiteral("SETLIM1=1,2\nOK"));
+    QCOMPARE(m.answer(QStringLiteral("SETLIM1 5,6")), QStringLiteral("SETLIM1=5,6"));
+}
+
+void TestSimulatedTracker::fileSystemSession()
+{
+    TrackerModel m;
+    QVERIFY(m.load(QStringLiteral("fw500_1")));
+    const QString logSize = QString::number(m.fileSystem().fileData(QStringLiteral("/sd/log.txt")).size());
+    const QList<QPair<QString, QString>> session = {
+        { "RdDir /", "RDDIR=3" },
+        { "RdFile /sd/log.txt,0,10", "RDFILE=1,0,0;" },
+        { "FsLogin 1111", "FSLOGIN=1" },
+        { "FsLogin 0000", "FSLOGIN=0" },
+        { "RdDir /", "RDDIR=0;flash,drw-rw-rw-,0;sd,drw-rw-rw-,0;" },
+        { "RdDir /sd/log.txt", "RDDIR=0;log.txt,-rw-rw-rw-," + logSize + ";" },
+        { "MkFile /sd/new.txt,-rw-rw-rw-,0", "MKFILE=0" },
+        { "WrFile /sd/new.txt,0,5;aGVsbG8=", "WRFILE=0,0,5" },
+        { "WrFile /sd/new.txt,5,3;!!!!", "WRFILE=1,5,0" },
+        { "WrFile /sd/new.txt,5,4;aGVsbG8=", "WRFILE=1,5,0" },
+        { "RdFile /sd/new.txt,0,1024", "RDFILE=0,0,5;aGVsbG8=" },
+        { "MkFile /sd/logs,drw-rw-rw-,0", "MKFILE=0" },
+        { "MvFile /sd/new.txt,/sd/logs/old.txt", "MVFILE=0" },
+        { "RmFile /sd/logs", "RMFILE=1" },
+        { "MvFile /sd/logs,/flash/logs", "MVFILE=0" },
+        { "RdDir /flash/logs/", "RDDIR=0;old.txt,-rw-rw-rw-,5;" },
+        { "RmFile /flash/logs/old.txt", "RMFILE=0" },
+        { "RmFile /flash/logs", "RMFILE=0" },
+        { "RmFile /nothing", "RMFILE=1" },
+        { "FsLogout", "FSLOGOUT=0" },
+        { "RdDir /", "RDDIR=3" },
+    };
+    for (const auto &step : session)
+        QCOMPARE(m.answer(step.first), step.second);
+}
+
+void TestSimulatedTracker::fileReadInChunksOverThePort()
+{
+    SimulatedTracker sim;
+    QVERIFY(sim.loadProfile(QStringLiteral("fw510_2")));
+    QVERIFY(sim.start());
+    auto port = openClient(sim.portName());
+    QVERIFY(port);
+    QCOMPARE(exchange(*port, "FsLogin 0000").bytes, QByteArray("FSLOGIN=0\r\n"));
+
+    const QByteArray expected = sim.model().fileSystem().fileData(QStringLiteral("/sd/log.txt"));
+    QVERIFY(expected.size() > 2048);
+    QByteArray got;
+    for (int offset = 0; offset < expected.size(); offset += 1024) {
+        const QByteArray answer = exchange(*port, "RdFile /sd/log.txt," + QByteArray::number(offset) + ",1024").bytes.trimmed();
+        QVERIFY2(answer.startsWith("RDFILE=0," + QByteArray::number(offset) + ","), answer.left(40).constData());
+        got += QByteArray::fromBase64(answer.mid(answer.indexOf(';') + 1));
+    }
+    QCOMPARE(got, expected);
+}
+
+QTEST_GUILESS_MAIN(TestSimulatedTracker)
+#include "tst_simulatedtracker.moc"
