@@ -41,8 +41,7 @@ ConfigActions::ConfigActions(Ui::MainWindow *ui_, ConfigDocuments *docs, DeviceI
     connect(m_state, &DeviceStateController::stateChanged, this, &ConfigActions::onStateChanged);
     if (m_link) {
         connect(m_link, &DeviceInterface::parceAnswerComplite, this, &ConfigActions::readXmlBuffer);
-        connect(m_link, &DeviceInterface::writeElementsFailed, this,
-                [this](const QStringList &tags) { m_failedTags += tags; });
+        connect(m_link, &DeviceInterface::writeElementsFailed, this, &ConfigActions::writeElementsFailed);
         connect(this, &ConfigActions::startReadConfiguration, m_link, &DeviceInterface::readConfiguration);
         connect(this, &ConfigActions::startWriteConfiguration, m_link, &DeviceInterface::writeConfiguration);
     }
@@ -68,6 +67,14 @@ QDomDocument ConfigActions::parseConfiguration(const QByteArray &bytes, QString 
             *error = QStringLiteral("the root element is not \"configuration\"");
         return QDomDocument();
     }
+    // One declaration form for everything written later, whatever the source
+    // spelled (the parser keeps single quotes, or there may be none).
+    const QString declaration = QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"");
+    QDomNode first = doc.firstChild();
+    if (first.isProcessingInstruction() && first.toProcessingInstruction().target() == QLatin1String("xml"))
+        first.toProcessingInstruction().setData(declaration);
+    else
+        doc.insertBefore(doc.createProcessingInstruction(QStringLiteral("xml"), declaration), first);
     return doc;
 }
 
@@ -191,6 +198,11 @@ bool ConfigActions::handOverWrite()
     m_writeInFlight = true;
     emit startWriteConfiguration(m_xmlBuffer);
     return true;
+}
+
+void ConfigActions::writeElementsFailed(const QStringList &tags)
+{
+    m_failedTags += tags;
 }
 
 void ConfigActions::onStateChanged(int code)

@@ -56,6 +56,8 @@ public slots:
     void saveFileSlot();
     // The close question's Yes: write the pending changes, quit after the restart.
     bool writeChangesAndQuit();
+    // Elements the link skipped or the tracker refused during the write.
+    void writeElementsFailed(const QStringList &tags);
 
 signals:
     void startReadConfiguration();
