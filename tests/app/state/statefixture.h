@@ -46,6 +46,7 @@ public:
         });
         ui.setupUi(&window);
         db = new DB_Worker(&window);
+        db->checkDb();   // as the window does at start; it names the catalogue file
         if (withLink)
             link.reset(new DeviceInterface());
         state = new DeviceStateController(&ui, link.get(), db, &window, &window);
