@@ -21,6 +21,7 @@ RES = os.path.join(ROOT, "resources")
 SVG_DIR = os.path.join(RES, "pict", "svg")
 CAN_DIR = os.path.join(RES, "pict", "can_log_pict")
 FLAG_DIR = os.path.join(RES, "pict", "flags")
+PRESET_DIR = os.path.join(RES, "icons", "presets")
 
 # Palette (the style sheet's colours plus three state colours).
 DARK = "#1b2228"       # pictures on light panels: rgb(27, 34, 40)
@@ -63,12 +64,12 @@ def g_help(c):
 
 
 def g_satellite(c):
+    # Body with two solar panels and a dish sending down.
     s = stroke(c)
-    return (f'<rect x="9" y="9" width="6" height="6" transform="rotate(45 12 12)" {s}/>'
-            f'<path d="M8.5 8.5L5.7 5.7M15.5 15.5l2.8 2.8" {s}/>'
-            f'<rect x="1.5" y="3.8" width="6" height="3.6" transform="rotate(45 4.5 5.6)" {s}/>'
-            f'<rect x="16.5" y="16.6" width="6" height="3.6" transform="rotate(45 19.5 18.4)" {s}/>'
-            f'<path d="M4 15a5 5 0 0 0 5 5M4 11.5a8.5 8.5 0 0 0 8.5 8.5" {s}/>')
+    return (f'<rect x="9" y="5" width="6" height="7" rx="1" {s}/>'
+            f'<rect x="1.5" y="6" width="5" height="5" {s}/><rect x="17.5" y="6" width="5" height="5" {s}/>'
+            f'<path d="M6.5 8.5H9M15 8.5h2.5M12 12v2.5" {s}/>'
+            f'<path d="M8 17.5a5 5 0 0 0 8 0M5.5 20.5a9 9 0 0 0 13 0" {s}/>')
 
 
 def g_connectors(c):
@@ -422,6 +423,20 @@ def route(state):
     return g
 
 
+def antenna(c):
+    s = stroke(c)
+    return (f'<path d="M10 21l2-11 2 11M10.8 16.5h2.4" {s}/><circle cx="12" cy="8" r="1.5" fill="{c}"/>'
+            f'<path d="M8 4.8a4.5 4.5 0 0 0 0 6.4M16 4.8a4.5 4.5 0 0 1 0 6.4" {s}/>'
+            f'<path d="M5.2 2.5a8 8 0 0 0 0 11M18.8 2.5a8 8 0 0 1 0 11" {s}/>')
+
+
+def preset(glyph, color, letter):
+    # Catalogue presets: the kind of preset in dark lines, its own colour in the badge.
+    def g(c):
+        return glyph(c) + badge_text(color, letter)
+    return g
+
+
 # ---------------------------------------------------------------- pictures
 
 def write(path, text):
@@ -672,6 +687,18 @@ def main():
     write(os.path.join(SVG_DIR, "logo_lable.svg"), logo_lable())
     write(os.path.join(SVG_DIR, "logo_text.svg"), logo_text())
 
+    # Server and mobile operator presets of the device catalogue (combo box icons).
+    if os.path.isdir(PRESET_DIR):
+        shutil.rmtree(PRESET_DIR)
+    for name, glyph in (("server_orvo", preset(server_stack, ACCENT, "O")),
+                        ("server_demo", preset(server_stack, AMBER, "D")),
+                        ("server_local", preset(server_stack, GREEN, "L")),
+                        ("operator_alpha", preset(antenna, RED, "A")),
+                        ("operator_beta", preset(antenna, BLUE, "B")),
+                        ("operator_gamma", preset(antenna, GREEN, "G")),
+                        ("operator_orvo", preset(antenna, ACCENT, "O"))):
+        write(os.path.join(PRESET_DIR, name + ".svg"), svg(16, 16, glyph(DARK)))
+
     # PNG pictures.
     rasterise(flag_russia(), os.path.join(FLAG_DIR, "Russia.png"), 24, 16)
     rasterise(flag_usa(), os.path.join(FLAG_DIR, "United-States.png"), 24, 16)
@@ -685,13 +712,13 @@ def main():
 
 def write_qrc():
     files = []
-    for folder in ("pict", "font"):
+    for folder in ("pict", "icons", "font"):
         for dirpath, _, names in os.walk(os.path.join(RES, folder)):
             for n in names:
                 if n.endswith((".svg", ".png", ".ttf")):
                     files.append(os.path.relpath(os.path.join(dirpath, n), RES))
     files.sort()
-    pict = [f for f in files if f.startswith("pict/")]
+    pict = [f for f in files if not f.startswith("font/")]
     fonts = [f for f in files if f.startswith("font/")]
     lines = ["<!DOCTYPE RCC>", "<!-- Written by scripts/make-pictures.py; the paths are the program's resource paths. -->",
              "<RCC>", '    <qresource prefix="/">']

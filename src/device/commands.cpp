@@ -1,5 +1,7 @@
 #include "commands.h"
 
+#include "parametergroups.h"
+
 #include <QHash>
 #include <QRegularExpression>
 
@@ -94,6 +96,11 @@ QString getterText(CommandNumber cmd, int index, const QString &password)
     const auto it = getters().constFind(cmd);
     if (it == getters().constEnd())
         return QString();
+    // The configuration groups keep their own read texts; the table here holds
+    // the same texts for the numbers that are not a group.
+    const ParameterGroups::Row *row = ParameterGroups::rowForNumber(cmd);
+    if (row && row->readNumber == cmd)
+        return ParameterGroups::readCommandText(cmd, index, password);
     QString text = QLatin1String(it->text);
     if (cmd == Cmd::AuthPhones)
         text += password;

@@ -311,6 +311,12 @@ void DeviceInterface::errorHandler(int error, const QString &)
         break;
     case Transport::ResourceError:
         qDebug().noquote() << line;
+        // The device is gone (unplugged). Left open, the port reports this
+        // error again on every event-loop pass, and the pending request would
+        // end in a "not responding" question about a tracker that is no longer
+        // there; so the port is closed and the wait ends here.
+        answerTimer->stop();
+        serialPort->close();
         serialPort->clearError();
         serialPort->setName(QString());
         readRunning = false;
@@ -580,6 +586,17 @@ void DeviceInterface::askAfterRetries()
     } else if (answer == QMessageBox::No) {
         currentCmd = 0;
         readRunning = false;
+        if (configWriteRunning) {
+            // The write ends here; what was not written stays pending.
+            markInFlightFailed();
+            for (QDomNode n = writeCursor; !n.isNull(); n = n.nextSibling())
+                if (!n.toElement().tagName().isEmpty())
+                    m_failedWriteTags.append(n.toElement().tagName());
+            writeCursor = QDomNode();
+            configWriteRunning = false;
+            writeMode = false;
+            emit writeElementsFailed(m_failedWriteTags);
+        }
         qDebug().noquote() << "Device not respond, port closed!";
         serialPort->close();
         emit changeDeviceStatus(STATE_NOT_RESPOND);
@@ -829,6 +846,10 @@ void DeviceInterface::handleOneShot(CommandNumber cmd, const QString &answer)
                                     : STATE_REMCFG_DISABLE_ERROR);
         break;
     case Cmd::OutputState:
+        if (configWriteRunning) {
+            handleOutputWriteAnswer(answer);
+            break;
+        }
         if (outputRe.match(answer).hasMatch())
             emit changeDeviceStatus(STATE_READY);
         break;

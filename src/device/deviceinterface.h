@@ -243,5 +243,11 @@ private:
     void fetchSupportedCommands(int divisorExtra);
     bool isConfigNumber(CommandNumber cmd) const;
 
-    QStringList m_failedWriteTags;
+    void handleOutputWriteAnswer(const QString &answer);
+    void markInFlightFailed();
+    void failWrite(const QString &why);
+
+    QStringList m_failedWriteTags;   // elements of the running write that did not go
+    QString m_inFlightTag;           // element whose write command awaits its answer
+    bool m_inFlightDone = false;     // its answer was taken
 };

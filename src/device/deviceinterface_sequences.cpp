@@ -3,6 +3,7 @@
 
 #include "commands.h"
 #include "config/configdocument.h"
+#include "parametergroups.h"
 
 #include <QDebug>
 #include <QRegularExpression>
@@ -225,28 +226,180 @@ void DeviceInterface::continueSequence()
 
 bool DeviceInterface::isConfigNumber(CommandNumber cmd) const
 {
-    return (cmd >= 1 && cmd <= 57 && cmd != 2 && cmd != 4 && cmd != 5 && cmd != 6 && cmd != 14 && cmd != 15
-            && cmd != 19 && cmd != 34 && cmd != 35 && cmd != 46 && cmd != 48 && cmd != 49)
-           || (cmd >= 101 && cmd <= 157) || cmd == 202 || cmd == 203 || cmd == 204 || cmd == 207
-           || cmd == 208 || (cmd >= 211 && cmd <= 272 && cmd != 225 && cmd != 228 && cmd != 249 && cmd != 252
-                             && cmd != 253 && cmd != 269 && cmd != 270);
+    return ParameterGroups::rowForNumber(cmd) != nullptr;
 }
 
 void DeviceInterface::handleConfigAnswer(CommandNumber cmd, const QString &answer)
 {
-    Q_UNUSED(cmd)
-    Q_UNUSED(answer)
+    const ParameterGroups::Row *row = ParameterGroups::rowForNumber(cmd);
+    const ParameterGroups::Parsed parsed = ParameterGroups::parseAnswer(cmd, answer, getterIndex);
+    if (!parsed.ok) {
+        missedKeyword(row ? CommandNumber(row->readNumber) : cmd);
+        return;
+    }
+    answerRetried = false;
+    m_inFlightDone = true;
+    if (parsed.special == QLatin1String(ParameterGroups::SpecialOutputState))
+        emit setOutputState(parsed.pairs.value(1));
+    else if (parsed.special != QLatin1String(ParameterGroups::SpecialNoElement))
+        addElement(parsed.tag, parsed.pairs);
+
+    if (row && row->twoInstances) {
+        if (getterIndex == 0) {
+            getterIndex = 1;
+            if (writeMode) {
+                if (configWriteRunning)
+                    nextProcessParam();
+            } else if (readRunning) {
+                request(CommandNumber(row->readNumber), getterIndex);
+            }
+            return;
+        }
+        getterIndex = 0;
+    }
     continueSequence();
+}
+
+// The output switch answer while a configuration write runs: the element's
+// answer, so the write goes on instead of stopping at this element.
+void DeviceInterface::handleOutputWriteAnswer(const QString &answer)
+{
+    const ParameterGroups::Parsed parsed = ParameterGroups::parseAnswer(Cmd::OutputState, answer, getterIndex);
+    if (!parsed.ok) {
+        missedKeyword(Cmd::Output);
+        return;
+    }
+    answerRetried = false;
+    m_inFlightDone = true;
+    emit setOutputState(parsed.pairs.value(1));
+    nextProcessParam();
+}
+
+void DeviceInterface::markInFlightFailed()
+{
+    if (!m_inFlightTag.isEmpty() && !m_failedWriteTags.contains(m_inFlightTag))
+        m_failedWriteTags.append(m_inFlightTag);
+    m_inFlightTag.clear();
 }
 
 void DeviceInterface::writeConfiguration(QBuffer *newConfBuf)
 {
-    Q_UNUSED(newConfBuf)
+    progressStep = 24;
+    progressValue = 0;
+    qDebug().noquote() << "\nStart write config" << "/C:16";
+    if (!newConfBuf || !newConfBuf->open(QIODevice::ReadOnly))
+        return;
+    qDebug().noquote() << "Reading config buffer";
+    writeDoc->clear();
+    writeCursor = QDomNode();
+    if (!writeDoc->setContent(newConfBuf->readAll())) {
+        qDebug().noquote() << "There is no data for the configuration entry!";
+        emit changeDeviceStatus(STATE_READY);
+        newConfBuf->close();
+        return;
+    }
+    qDebug().noquote() << "Buffer ready, parce XML";
+    writeCursor = writeDoc->documentElement().firstChild();
+
+    if (remoteMode && serverSocket) {
+        routeAnswersTo(serverSocket);
+    } else {
+        routeAnswersTo(serialPort);
+        if (!openSerialPort()) {
+            // Nothing could be sent, so no answer would ever come.
+            qWarning().noquote() << "Error open Com port: " << serialPort->name() << "/C:12";
+            newConfBuf->close();
+            emit changeDeviceStatus(STATE_WRITE_ERROR);
+            return;
+        }
+    }
+
+    writeMode = true;
+    configWriteRunning = true;
+    m_failedWriteTags.clear();
+    m_inFlightTag.clear();
+    emit changeDeviceStatus(STATE_WRITE_CONFIG);
+    currentCmd = 0;
+    nextProcessParam();
+    newConfBuf->close();
 }
 
 void DeviceInterface::nextProcessParam()
 {
-    deviceWriteEnd();
+    static const QStringList skipList{QStringLiteral("imei"), QStringLiteral("serial_number"),
+                                      QStringLiteral("fw_ver"), QStringLiteral("pin0"),
+                                      QStringLiteral("pin1"), QStringLiteral("remote_config")};
+    // Reached for a "Not supported!" answer, a missed keyword or a given-up
+    // request too: whatever was in flight did not go.
+    if (!m_inFlightTag.isEmpty() && !m_inFlightDone)
+        markInFlightFailed();
+    m_inFlightTag.clear();
+    m_inFlightDone = false;
+
+    // Skipped and rejected elements are passed over in a loop, not by nesting.
+    for (;;) {
+        if (writeCursor.isNull()) {
+            deviceWriteEnd();
+            return;
+        }
+        const QDomElement element = writeCursor.toElement();
+        const QString tag = element.tagName();
+        qDebug().noquote() << "\nElement for write: " << tag << "/C:9";
+        addProgress();
+        writeCursor = writeCursor.nextSibling();
+
+        if (element.isNull() || skipList.contains(tag)) {
+            qDebug().noquote() << "The item is not recorded. Item rejected.";
+            continue;
+        }
+        const ParameterGroups::WriteCommand wc =
+            ParameterGroups::buildWriteCommand(element, readCmdList, devicePassword);
+        switch (wc.result) {
+        case ParameterGroups::WriteResult::NotSupported:
+            qDebug().noquote() << "Command not support in current fw" << "/C:8";
+            m_failedWriteTags.append(tag);
+            continue;
+        case ParameterGroups::WriteResult::Rejected:
+            qDebug().noquote() << "The item is not recorded. Item rejected.";
+            m_failedWriteTags.append(tag);
+            continue;
+        case ParameterGroups::WriteResult::Refused:
+            qWarning().noquote() << "Element refused: " << tag << wc.error << "/C:12";
+            m_failedWriteTags.append(tag);
+            continue;
+        case ParameterGroups::WriteResult::Send:
+            break;
+        }
+        m_inFlightTag = tag;
+        if (!writeCommand(wc.text)) {
+            // The link is gone: nothing more can be written now.
+            currentCmd = wc.number;
+            failWrite(QStringLiteral("the command could not be written"));
+            return;
+        }
+        currentCmd = wc.number;
+        return;
+    }
+}
+
+void DeviceInterface::failWrite(const QString &why)
+{
+    qWarning().noquote() << "Configuration write failed: " << why << "/C:12";
+    markInFlightFailed();
+    for (QDomNode n = writeCursor; !n.isNull(); n = n.nextSibling()) {
+        const QString tag = n.toElement().tagName();
+        if (!tag.isEmpty())
+            m_failedWriteTags.append(tag);
+    }
+    writeCursor = QDomNode();
+    answerTimer->stop();
+    configWriteRunning = false;
+    writeMode = false;
+    getterIndex = 0;
+    emit setProgress(999);
+    emit setProgress(0);
+    emit writeElementsFailed(m_failedWriteTags);
+    emit changeDeviceStatus(STATE_WRITE_ERROR);
 }
 
 void DeviceInterface::deviceWriteEnd()
@@ -256,7 +409,14 @@ void DeviceInterface::deviceWriteEnd()
     getterIndex = 0;
     writeCursor = QDomNode();
     configWriteRunning = false;
-    qDebug().noquote() << "Write config done!" << "/C:14";
+    if (m_failedWriteTags.isEmpty()) {
+        qDebug().noquote() << "Write config done!" << "/C:14";
+    } else {
+        // Reported, not hidden behind "done": these changes are still pending.
+        qWarning().noquote() << "Write config incomplete, not written: " << m_failedWriteTags.join(QStringLiteral(", "))
+                             << "/C:12";
+        emit writeElementsFailed(m_failedWriteTags);
+    }
     receiveBuffer->clear();
     writeMode = false;
     writeCommand(Commands::reload());

@@ -16,8 +16,15 @@ SerialTransport::~SerialTransport()
         m_port->close();
 }
 
-void SerialTransport::setName(const QString &name) { m_port->setPortName(name); }
-QString SerialTransport::name() const { return m_port->portName(); }
+void SerialTransport::setName(const QString &name)
+{
+    // Kept as given: the serial framework shortens "/dev/pts/7" to "pts/7",
+    // and discovery compares the name it found with the one in use.
+    m_name = name;
+    m_port->setPortName(name);
+}
+
+QString SerialTransport::name() const { return m_name; }
 
 bool SerialTransport::open()
 {
@@ -32,7 +39,15 @@ void SerialTransport::close()
 
 bool SerialTransport::isOpen() const { return m_port->isOpen(); }
 
-qint64 SerialTransport::write(const QByteArray &data) { return m_port->write(data); }
+qint64 SerialTransport::write(const QByteArray &data)
+{
+    const qint64 n = m_port->write(data);
+    // Hand the command to the line now rather than on the next event-loop
+    // pass: one request is in flight, so every turn-around counts.
+    if (n > 0)
+        m_port->flush();
+    return n;
+}
 
 QByteArray SerialTransport::readAll() { return m_port->readAll(); }
 

@@ -26,4 +26,5 @@ public:
 
 private:
     QSerialPort *m_port;
+    QString m_name;
 };

@@ -1,12 +1,17 @@
 #include "simulatedtracker.h"
 
 #include <QDebug>
+#include <QDir>
+#include <QFile>
 #include <QSocketNotifier>
 #include <QTimer>
 
 #include <cerrno>
 #include <cstdlib>
+#include <csignal>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -18,6 +23,8 @@ SimulatedTracker::SimulatedTracker(QObject *parent)
     m_pumpTimer->setTimerType(Qt::PreciseTimer);
     connect(m_pumpTimer, &QTimer::timeout, this, &SimulatedTracker::pump);
     m_model.setParameter(QStringLiteral("serial"), QStringLiteral("AVL00012345"));
+    // Answers from the start; loadProfile picks another firmware.
+    loadProfile(QStringLiteral("fw500_2"));
 }
 
 SimulatedTracker::~SimulatedTracker()
@@ -25,28 +32,54 @@ SimulatedTracker::~SimulatedTracker()
     closeFds();
 }
 
-bool SimulatedTracker::start()
+namespace {
+
+const int maxLineBytes = 1 << 20;
+
+// QSerialPort (like other serial programs) locks a port with a UUCP lock file
+// "LCK..pts_N" holding the owner's pid. A client that still holds the lock of
+// a pseudo-terminal that has since been closed would make a new pair under the
+// same number unusable, so such numbers are passed over.
+bool lockedByLiveProcess(const QString &path)
 {
-    if (m_masterFd >= 0)
-        return true;
-    m_lastError.clear();
+    QString name = path;
+    name.remove(QStringLiteral("/dev/"));
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    const QStringList dirs = { QStringLiteral("/var/lock"), QStringLiteral("/etc/locks"),
+                               QStringLiteral("/var/spool/locks"), QStringLiteral("/var/spool/uucp"),
+                               QStringLiteral("/tmp"), QStringLiteral("/var/tmp"),
+                               QStringLiteral("/var/lock/lockdev"), QStringLiteral("/run/lock"),
+                               QDir::tempPath() };
+    for (const QString &dir : dirs) {
+        QFile lock(dir + QStringLiteral("/LCK..") + name);
+        if (!lock.open(QIODevice::ReadOnly))
+            continue;
+        const qint64 pid = lock.readLine().trimmed().toLongLong();
+        if (pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM))
+            return true;
+    }
+    return false;
+}
+
+bool openPair(int *masterFd, int *slaveFd, QString *path, QString *error)
+{
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0) {
-        m_lastError = QStringLiteral("posix_openpt failed: %1").arg(QString::fromLocal8Bit(strerror(errno)));
+        *error = QStringLiteral("posix_openpt failed: %1").arg(QString::fromLocal8Bit(strerror(errno)));
         return false;
     }
     const char *name = nullptr;
     if (::grantpt(master) != 0 || ::unlockpt(master) != 0 || !(name = ::ptsname(master))) {
-        m_lastError = QStringLiteral("pseudo-terminal set-up failed: %1").arg(QString::fromLocal8Bit(strerror(errno)));
+        *error = QStringLiteral("pseudo-terminal set-up failed: %1").arg(QString::fromLocal8Bit(strerror(errno)));
         ::close(master);
         return false;
     }
-    const QString path = QString::fromLocal8Bit(name);
+    *path = QString::fromLocal8Bit(name);
     // Holding the slave open keeps the pair alive while a client closes and
     // reopens the port; without it the master would read EIO in between.
     const int slave = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (slave < 0) {
-        m_lastError = QStringLiteral("cannot open %1: %2").arg(path, QString::fromLocal8Bit(strerror(errno)));
+        *error = QStringLiteral("cannot open %1: %2").arg(*path, QString::fromLocal8Bit(strerror(errno)));
         ::close(master);
         return false;
     }
@@ -58,6 +91,38 @@ bool SimulatedTracker::start()
         ::tcsetattr(slave, TCSANOW, &tio);
     }
     ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    *masterFd = master;
+    *slaveFd = slave;
+    return true;
+}
+
+} // namespace
+
+bool SimulatedTracker::start()
+{
+    if (m_masterFd >= 0)
+        return true;
+    m_lastError.clear();
+    int master = -1, slave = -1;
+    QString path;
+    QList<int> passedOver; // kept open until a good pair is found, so it is not handed out again
+    bool ok = false;
+    for (int attempt = 0; attempt < 32; ++attempt) {
+        if (!openPair(&master, &slave, &path, &m_lastError))
+            break;
+        if (!lockedByLiveProcess(path)) {
+            ok = true;
+            break;
+        }
+        passedOver << master << slave;
+    }
+    for (int fd : qAsConst(passedOver))
+        ::close(fd);
+    if (!ok) {
+        if (m_lastError.isEmpty())
+            m_lastError = QStringLiteral("every pseudo-terminal tried is locked by another program");
+        return false;
+    }
 
     m_masterFd = master;
     m_slaveFd = slave;
@@ -123,6 +188,29 @@ void SimulatedTracker::sendUnsolicited(const QString &line)
     enqueue(job);
 }
 
+void SimulatedTracker::hangUp()
+{
+    if (m_slaveFd < 0)
+        return;
+    // The hang-up cuts off every fd open on the slave, the client's and ours; a
+    // fresh one, opened before the old one is closed, keeps the pair alive.
+    ::ioctl(m_slaveFd, TIOCVHANGUP);
+    const int fresh = ::open(m_portName.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fresh < 0) {
+        // Without a slave the master only reports hang-ups: treat it as a dropped line.
+        dropLine();
+        return;
+    }
+    ::close(m_slaveFd);
+    m_slaveFd = fresh;
+    m_jobs.clear();
+    m_jobStarted = false;
+    m_pumpTimer->stop();
+    m_outBuffer.clear();
+    m_inBuffer.clear();
+    emit lineDropped();
+}
+
 void SimulatedTracker::dropLine()
 {
     if (m_masterFd < 0)
@@ -154,6 +242,11 @@ void SimulatedTracker::onMasterReadable()
         const ssize_t n = ::read(m_masterFd, buf, sizeof buf);
         if (n > 0) {
             m_inBuffer.append(buf, int(n));
+            if (m_inBuffer.size() > maxLineBytes && m_inBuffer.indexOf('\r') < 0 && m_inBuffer.indexOf('\n') < 0) {
+                // A client that never ends its line must not grow the buffer without bound.
+                qWarning() << "Simulated tracker: dropped" << m_inBuffer.size() << "bytes without a line end";
+                m_inBuffer.clear();
+            }
             continue;
         }
         if (n < 0 && errno == EINTR)

@@ -19,8 +19,8 @@ class QTimer;
 // Everything runs on the thread that owns the object, driven by its event loop:
 // a client in the same thread must not block in QSerialPort::waitForReadyRead.
 //
-// The tracker never echoes the command; an answer is its lines, each ended by
-// CR LF. Modes change how answers go out:
+// The tracker does not echo the command (unless setEcho); an answer is its
+// lines, each ended by CR LF. Modes change how answers go out:
 //   Instant  the whole answer at once (after latencyMs, 0 by default)
 //   Paced    after latencyMs, byte by byte at baud / 10 bytes per second
 //   Silent   commands are recorded, nothing is answered
@@ -28,6 +28,10 @@ class QTimer;
 //   Garbled  the answer's characters replaced by others (CR LF kept), so it is
 //            complete but carries none of its keywords
 //   Dropped  the next command hangs the line up (dropLine) instead of an answer
+//
+// start() passes over pseudo-terminal numbers whose serial lock file
+// ("LCK..pts_N") is still held by a live process, so a client that kept a
+// dropped port open cannot block a new tracker.
 class SimulatedTracker : public QObject
 {
     Q_OBJECT
@@ -40,7 +44,7 @@ public:
 
     // Opens a pseudo-terminal pair (keeps a slave fd open so clients may open and
     // close the port freely); false on failure. Calling it again after dropLine
-    // opens a new pair, usually under another path.
+    // opens a new pair, possibly under another path: read portName() again.
     bool start();
     void stop();
     bool isRunning() const { return m_masterFd >= 0; }
@@ -49,8 +53,9 @@ public:
     QString serialNumber() const { return m_model.parameter(QStringLiteral("serial")); }
     void setSerialNumber(const QString &serial) { m_model.setParameter(QStringLiteral("serial"), serial); }
 
-    // A firmware profile by name ("fw500_2") from the profile folder, or a path to
-    // a .json file. Keeps the serial number set before.
+    // A firmware profile by name ("fw500_2", the one loaded at construction) from
+    // the profile folder, or a path to a .json file. Keeps the serial number set
+    // before and the answers added with addAnswer.
     bool loadProfile(const QString &name);
     QString profileName() const { return m_model.name(); }
     QString lastError() const { return m_lastError; }
@@ -69,7 +74,12 @@ public:
     void setEcho(bool on) { m_echo = on; }
 
     void sendUnsolicited(const QString &line);
-    void dropLine(); // hang up: the master side closes, the client's port sees an error
+    // Hang up: the master side closes, the client's port sees ResourceError and
+    // the path disappears (it cannot be reopened; start() makes a new pair).
+    void dropLine();
+    // Hang up but keep the pair: the client's port sees ResourceError, and the
+    // same path can be opened again at once.
+    void hangUp();
 
     QStringList receivedCommands() const { return m_received; }
     void clearReceived() { m_received.clear(); }

@@ -1,6 +1,7 @@
 #include "trackermodel.h"
 
 #include <QDateTime>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -133,6 +134,8 @@ void TrackerModel::prependRule(const QString &commandRegex, const QString &answe
     Rule rule;
     rule.pattern = commandPattern(commandRegex);
     rule.answer = answerTemplate;
+    if (!rule.pattern.isValid())
+        qWarning().noquote() << "Simulated tracker: bad command pattern" << commandRegex << rule.pattern.errorString();
     m_extraRules.prepend(rule);
 }
 

@@ -18,8 +18,10 @@ std::unique_ptr<QSerialPort> openClient(const QString &name)
     port->setParity(QSerialPort::NoParity);
     port->setStopBits(QSerialPort::OneStop);
     port->setFlowControl(QSerialPort::NoFlowControl);
-    if (!port->open(QIODevice::ReadWrite))
+    if (!port->open(QIODevice::ReadWrite)) {
+        qWarning() << "cannot open" << name << port->error() << port->errorString();
         return nullptr;
+    }
     return port;
 }
 
@@ -61,7 +63,9 @@ private slots:
     void splitArrivesWhole();
     void garbledDiffers();
     void unsolicitedLine();
+    void echoPrecedesAnswer();
     void dropGivesPortError();
+    void hangUpKeepsThePath();
     void setterThenGetter_data();
     void setterThenGetter();
     void answers_data();
@@ -173,6 +177,18 @@ void TestSimulatedTracker::unsolicitedLine()
     QVERIFY(sim.receivedCommands().isEmpty());
 }
 
+void TestSimulatedTracker::echoPrecedesAnswer()
+{
+    SimulatedTracker sim; // the default profile answers at once
+    QVERIFY(sim.start());
+    sim.setEcho(true);
+    sim.setLatencyMs(100); // the echo is not delayed, so it arrives alone, as a complete line
+    auto port = openClient(sim.portName());
+    QVERIFY(port);
+    QCOMPARE(exchange(*port, "USB 1234").bytes, QByteArray("USB 1234\r\n"));
+    QCOMPARE(exchange(*port, QByteArray()).bytes, QByteArray("PASS OK\r\n"));
+}
+
 void TestSimulatedTracker::dropGivesPortError()
 {
     SimulatedTracker sim;
@@ -191,6 +207,12 @@ void TestSimulatedTracker::dropGivesPortError()
     QVERIFY(!sim.isRunning());
     QCOMPARE(sim.receivedCommands(), QStringList{ QStringLiteral("STATUS") });
 
+    // A second tracker works while the first client still holds its dead port.
+    SimulatedTracker other;
+    QVERIFY(other.start());
+    QVERIFY(other.portName() != firstName);
+    QVERIFY(openClient(other.portName()));
+
     // The hung-up pair is gone; a new start gives a new pair that answers again.
     port->close();
     sim.setMode(SimulatedTracker::Mode::Instant);
@@ -199,6 +221,27 @@ void TestSimulatedTracker::dropGivesPortError()
     QVERIFY(port);
     const QByteArray status = exchange(*port, "STATUS").bytes;
     QVERIFY2(status.startsWith("ID=00012345 Soft=1.2.10 GPS=1 "), status.constData());
+}
+
+void TestSimulatedTracker::hangUpKeepsThePath()
+{
+    SimulatedTracker sim;
+    QVERIFY(sim.loadProfile(QStringLiteral("fw500_2")));
+    QVERIFY(sim.start());
+    const QString name = sim.portName();
+    auto port = openClient(name);
+    QVERIFY(port);
+    QCOMPARE(exchange(*port, "USB 1234").bytes, QByteArray("PASS OK\r\n"));
+
+    sim.hangUp();
+    QTRY_COMPARE(port->error(), QSerialPort::ResourceError);
+    QVERIFY(sim.isRunning());
+    QCOMPARE(sim.portName(), name);
+
+    port->close();
+    port = openClient(name);
+    QVERIFY(port);
+    QCOMPARE(exchange(*port, "USB 1234").bytes, QByteArray("PASS OK\r\n"));
 }
 
 void TestSimulatedTracker::setterThenGetter_data()

@@ -5,6 +5,7 @@
 
 #include <QtTest>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
@@ -110,6 +111,7 @@ private slots:
     void pagesInNavigationOrder();
     void calibrationStepRowsCannotBeChosen();
     void rowPictures();
+    void pressingStepRowDoesNothing();
     void objectNames_data();
     void objectNames();
     void numberedNamesEndWhereTheyShould_data();
@@ -121,6 +123,7 @@ private slots:
     void retranslateKeepsValuesAndOrder();
     void buttonsReachSlotsByName();
     void styleSheetSelectsFrameWidgets();
+    void styleReachesDialogsAndDisabledFields();
     void logoLinkGoesThroughMainWindow();
 
 private:
@@ -193,6 +196,34 @@ void TestMainForm::calibrationStepRowsCannotBeChosen()
     }
     QVERIFY(MainForm::pageObjectName(-1).isEmpty());
     QVERIFY(MainForm::pageObjectName(21).isEmpty());
+}
+
+void TestMainForm::pressingStepRowDoesNothing()
+{
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QListWidget *list = m_ui.terminalMenu;
+    list->setCurrentRow(0);
+    QSignalSpy pressed(list, &QListWidget::pressed);
+    QSignalSpy activated(list, &QListWidget::activated);
+    QSignalSpy doubleClicked(list, &QListWidget::doubleClicked);
+    for (int row = 9; row <= 12; ++row) {
+        const QPoint at = list->visualItemRect(list->item(row)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    }
+    QCOMPARE(pressed.count(), 0);
+    QCOMPARE(activated.count(), 0);
+    QCOMPARE(doubleClicked.count(), 0);
+    QCOMPARE(list->currentRow(), 0);
+    QVERIFY(list->selectedItems() == QList<QListWidgetItem *>{list->item(0)});
+
+    // an ordinary row does answer, so the clicks above did land on the list
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+    QCOMPARE(pressed.count(), 1);
+    QCOMPARE(list->currentRow(), 2);
+    list->setCurrentRow(0);
+    m_window->hide();
 }
 
 void TestMainForm::rowPictures()
@@ -575,6 +606,32 @@ void TestMainForm::styleSheetSelectsFrameWidgets()
     // a page push button is styled, a tool-column button is not a page button
     QVERIFY(!m_ui.stackedWidget->isAncestorOf(m_ui.openFileButton));
     QVERIFY(m_ui.stackedWidget->isAncestorOf(m_ui.rsToUsbButton));
+}
+
+void TestMainForm::styleReachesDialogsAndDisabledFields()
+{
+    // dialogs carry no sheet of their own: the main window's sheet colours them
+    QDialog dialog(m_window);
+    dialog.ensurePolished();
+    QCOMPARE(dialog.palette().color(QPalette::Window), QColor(162, 173, 188));
+    QCOMPARE(dialog.palette().color(QPalette::WindowText), QColor(255, 255, 255));
+
+    // a disabled field takes the window background
+    m_ui.port0_line->setEnabled(false);
+    m_ui.simModeBox->setEnabled(false);
+    m_ui.port0_line->ensurePolished();
+    m_ui.simModeBox->ensurePolished();
+    QCOMPARE(m_ui.port0_line->palette().color(QPalette::Disabled, QPalette::Base), QColor(213, 219, 228));
+    QCOMPARE(m_ui.simModeBox->palette().color(QPalette::Disabled, QPalette::Button), QColor(213, 219, 228));
+    m_ui.port0_line->setEnabled(true);
+    m_ui.simModeBox->setEnabled(true);
+
+    // page buttons are white on dark; the tool column keeps its own colours
+    m_ui.rsToUsbButton->ensurePolished();
+    m_ui.openFileButton->ensurePolished();
+    QCOMPARE(m_ui.rsToUsbButton->palette().color(QPalette::ButtonText), QColor(255, 255, 255));
+    QCOMPARE(m_ui.rsToUsbButton->palette().color(QPalette::Button), QColor(27, 34, 40));
+    QCOMPARE(m_ui.openFileButton->palette().color(QPalette::Button), QColor(162, 173, 188));
 }
 
 void TestMainForm::logoLinkGoesThroughMainWindow()

@@ -1,0 +1,1639 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US" sourcelanguage="ru_RU">
+    <context>
+        <name>MainWindow</name>
+        <message>
+            <source>1-wire температура:</source>
+            <translation>1-Wire temperature:</translation>
+        </message>
+        <message>
+            <source>Cписок:</source>
+            <translation>List:</translation>
+        </message>
+        <message>
+            <source>GPS/ГЛОНАСС</source>
+            <translation>GPS/GLONASS</translation>
+        </message>
+        <message>
+            <source>SIM-карты</source>
+            <translation>SIM cards</translation>
+        </message>
+        <message>
+            <source>Адрес сервера:</source>
+            <translation>Server address:</translation>
+        </message>
+        <message>
+            <source>Акселерометр:</source>
+            <translation>Accelerometer:</translation>
+        </message>
+        <message>
+            <source>Альтернативный сервер:</source>
+            <translation>Alternative server:</translation>
+        </message>
+        <message>
+            <source>Баки и ДУТы</source>
+            <translation>Tanks and FLS</translation>
+        </message>
+        <message>
+            <source>В движении, сек:</source>
+            <translation>In motion, s:</translation>
+        </message>
+        <message>
+            <source>Валидность координат:</source>
+            <translation>Coordinate validity:</translation>
+        </message>
+        <message>
+            <source>Виртуальный одометр:</source>
+            <translation>Virtual odometer:</translation>
+        </message>
+        <message>
+            <source>Включить</source>
+            <translation>Enable</translation>
+        </message>
+        <message>
+            <source>Внутренние датчики:</source>
+            <translation>Internal sensors:</translation>
+        </message>
+        <message>
+            <source>Время UTC:</source>
+            <translation>UTC time:</translation>
+        </message>
+        <message>
+            <source>Время перехода в статический режим, сек:</source>
+            <translation>Time to static mode, s:</translation>
+        </message>
+        <message>
+            <source>Вход IN0 (AIN0):</source>
+            <translation>Input IN0 (AIN0):</translation>
+        </message>
+        <message>
+            <source>Вход IN1 (AIN1):</source>
+            <translation>Input IN1 (AIN1):</translation>
+        </message>
+        <message>
+            <source>Вход IN2 (DIN0):</source>
+            <translation>Input IN2 (DIN0):</translation>
+        </message>
+        <message>
+            <source>Вход IN3 (DIN1):</source>
+            <translation>Input IN3 (DIN1):</translation>
+        </message>
+        <message>
+            <source>Вход для статической навигации:</source>
+            <translation>Static navigation input:</translation>
+        </message>
+        <message>
+            <source>Входы/Выходы</source>
+            <translation>Inputs/Outputs</translation>
+        </message>
+        <message>
+            <source>Входы/Выходы терминала:</source>
+            <translation>Tracker inputs/outputs:</translation>
+        </message>
+        <message>
+            <source>Выход OUT0:</source>
+            <translation>Output OUT0:</translation>
+        </message>
+        <message>
+            <source>Выход терминала:</source>
+            <translation>Tracker output:</translation>
+        </message>
+        <message>
+            <source>Голосовая связь</source>
+            <translation>Voice communication</translation>
+        </message>
+        <message>
+            <source>Группировать записи по:</source>
+            <translation>Group records by:</translation>
+        </message>
+        <message>
+            <source>ДУТ №</source>
+            <translation>FLS #</translation>
+        </message>
+        <message>
+            <source>ДУТы</source>
+            <translation>FLS</translation>
+        </message>
+        <message>
+            <source>Дата UTC:</source>
+            <translation>UTC date:</translation>
+        </message>
+        <message>
+            <source>Датчик 0:</source>
+            <translation>Sensor 0:</translation>
+        </message>
+        <message>
+            <source>Датчик 1:</source>
+            <translation>Sensor 1:</translation>
+        </message>
+        <message>
+            <source>Датчик 2:</source>
+            <translation>Sensor 2:</translation>
+        </message>
+        <message>
+            <source>Датчик 3:</source>
+            <translation>Sensor 3:</translation>
+        </message>
+        <message>
+            <source>Датчик 4:</source>
+            <translation>Sensor 4:</translation>
+        </message>
+        <message>
+            <source>Датчик 5:</source>
+            <translation>Sensor 5:</translation>
+        </message>
+        <message>
+            <source>Датчик 6:</source>
+            <translation>Sensor 6:</translation>
+        </message>
+        <message>
+            <source>Датчики уровня топлива:</source>
+            <translation>Fuel level sensors:</translation>
+        </message>
+        <message>
+            <source>Долгота:</source>
+            <translation>Longitude:</translation>
+        </message>
+        <message>
+            <source>Дополнительные параметры:</source>
+            <translation>Additional parameters:</translation>
+        </message>
+        <message>
+            <source>Дополнительный сервер:</source>
+            <translation>Additional server:</translation>
+        </message>
+        <message>
+            <source>Достоверность:</source>
+            <translation>Validity:</translation>
+        </message>
+        <message>
+            <source>Записать конфигурацию в терминал</source>
+            <translation>Write configuration to tracker</translation>
+        </message>
+        <message>
+            <source>ИНФОРМАЦИЯ</source>
+            <translation>INFORMATION</translation>
+        </message>
+        <message>
+            <source>Изменение скорости, км/ч:</source>
+            <translation>Speed change, km/h:</translation>
+        </message>
+        <message>
+            <source>Имя:</source>
+            <translation>Name:</translation>
+        </message>
+        <message>
+            <source>Интерфейсы</source>
+            <translation>Interfaces</translation>
+        </message>
+        <message>
+            <source>Использовать PIN код:</source>
+            <translation>Use PIN code:</translation>
+        </message>
+        <message>
+            <source>Источник:</source>
+            <translation>Source:</translation>
+        </message>
+        <message>
+            <source>Калькулятор статуса</source>
+            <translation>Status calculator</translation>
+        </message>
+        <message>
+            <source>Качество прорисовки маршрута:</source>
+            <translation>Track drawing quality:</translation>
+        </message>
+        <message>
+            <source>Ключ</source>
+            <translation>Key</translation>
+        </message>
+        <message>
+            <source>Консоль</source>
+            <translation>Console</translation>
+        </message>
+        <message>
+            <source>Конфигуратор</source>
+            <translation>Configurator</translation>
+        </message>
+        <message>
+            <source>Курс:</source>
+            <translation>Course:</translation>
+        </message>
+        <message>
+            <source>Логин:</source>
+            <translation>Login:</translation>
+        </message>
+        <message>
+            <source>Логическая 1</source>
+            <translation>Logical 1</translation>
+        </message>
+        <message>
+            <source>Логический 0</source>
+            <translation>Logical 0</translation>
+        </message>
+        <message>
+            <source>Логический уровень входа:</source>
+            <translation>Input logic level:</translation>
+        </message>
+        <message>
+            <source>Макс. HDOP при мин. спутников:</source>
+            <translation>Max. HDOP at min. satellites:</translation>
+        </message>
+        <message>
+            <source>Максимальный HDOP:</source>
+            <translation>Maximum HDOP:</translation>
+        </message>
+        <message>
+            <source>Максимальный размер пакета:</source>
+            <translation>Maximum packet size:</translation>
+        </message>
+        <message>
+            <source>Метка</source>
+            <translation>Tag</translation>
+        </message>
+        <message>
+            <source>Минимальная скрость, км/ч:</source>
+            <translation>Minimum speed, km/h:</translation>
+        </message>
+        <message>
+            <source>Минимальное кол-во спутников:</source>
+            <translation>Minimum satellites:</translation>
+        </message>
+        <message>
+            <source>На стоянке, сек:</source>
+            <translation>Parked, s:</translation>
+        </message>
+        <message>
+            <source>Навигация</source>
+            <translation>Navigation</translation>
+        </message>
+        <message>
+            <source>Напряжение аккумулятора:</source>
+            <translation>Battery voltage:</translation>
+        </message>
+        <message>
+            <source>Напряжение питания:</source>
+            <translation>Supply voltage:</translation>
+        </message>
+        <message>
+            <source>Настройка адресов ДУТ RS-485:</source>
+            <translation>RS-485 FLS addresses:</translation>
+        </message>
+        <message>
+            <source>Настройка адресов термодатчиков 1-Wire:</source>
+            <translation>1-Wire temperature sensor addresses:</translation>
+        </message>
+        <message>
+            <source>Настройка входов:</source>
+            <translation>Input settings:</translation>
+        </message>
+        <message>
+            <source>Нет доступных обновлений</source>
+            <translation>No updates available</translation>
+        </message>
+        <message>
+            <source>О Программе</source>
+            <translation>About</translation>
+        </message>
+        <message>
+            <source>Обе SIM карты без приоритета</source>
+            <translation>Both SIM cards without priority</translation>
+        </message>
+        <message>
+            <source>Общая информация</source>
+            <translation>General information</translation>
+        </message>
+        <message>
+            <source>Обязательная отправка каждые, сек:</source>
+            <translation>Mandatory sending every, s:</translation>
+        </message>
+        <message>
+            <source>Одометр:</source>
+            <translation>Odometer:</translation>
+        </message>
+        <message>
+            <source>Основной сервер:</source>
+            <translation>Main server:</translation>
+        </message>
+        <message>
+            <source>Открыть файл конфигурации</source>
+            <translation>Open configuration file</translation>
+        </message>
+        <message>
+            <source>Очистка памяти терминала</source>
+            <translation>Clear tracker memory</translation>
+        </message>
+        <message>
+            <source>Пакет:</source>
+            <translation>Packet:</translation>
+        </message>
+        <message>
+            <source>Пароль:</source>
+            <translation>Password:</translation>
+        </message>
+        <message>
+            <source>Первая SIM карта выключена</source>
+            <translation>First SIM card off</translation>
+        </message>
+        <message>
+            <source>Перезагрузить терминал</source>
+            <translation>Restart tracker</translation>
+        </message>
+        <message>
+            <source>Переподключить терминал</source>
+            <translation>Reconnect tracker</translation>
+        </message>
+        <message>
+            <source>Переход на сайт разработчика</source>
+            <translation>Go to the developer's website</translation>
+        </message>
+        <message>
+            <source>Питание:</source>
+            <translation>Power:</translation>
+        </message>
+        <message>
+            <source>Порог срабатывания:</source>
+            <translation>Threshold:</translation>
+        </message>
+        <message>
+            <source>Порт:</source>
+            <translation>Port:</translation>
+        </message>
+        <message>
+            <source>Порядок выгрузки:</source>
+            <translation>Export order:</translation>
+        </message>
+        <message>
+            <source>Приоритет нулевой SIM карты</source>
+            <translation>SIM card 0 priority</translation>
+        </message>
+        <message>
+            <source>Приоритет первой SIM карты</source>
+            <translation>SIM card 1 priority</translation>
+        </message>
+        <message>
+            <source>Проверить наличие обновлений</source>
+            <translation>Check for updates</translation>
+        </message>
+        <message>
+            <source>Прозрачный режим:</source>
+            <translation>Transparent mode:</translation>
+        </message>
+        <message>
+            <source>Протокол:</source>
+            <translation>Protocol:</translation>
+        </message>
+        <message>
+            <source>Профили:</source>
+            <translation>Profiles:</translation>
+        </message>
+        <message>
+            <source>Прочитать конфигурацию из терминала</source>
+            <translation>Read configuration from tracker</translation>
+        </message>
+        <message>
+            <source>Разрешить роуминг на SIM карте:</source>
+            <translation>Allow roaming on SIM card:</translation>
+        </message>
+        <message>
+            <source>Расстояние, м:</source>
+            <translation>Distance, m:</translation>
+        </message>
+        <message>
+            <source>Режим on-line:</source>
+            <translation>On-line mode:</translation>
+        </message>
+        <message>
+            <source>Режим входа IN0 (AIN0):</source>
+            <translation>Input mode IN0 (AIN0):</translation>
+        </message>
+        <message>
+            <source>Режим входа IN1 (AIN1):</source>
+            <translation>Input mode IN1 (AIN1):</translation>
+        </message>
+        <message>
+            <source>Режим входа IN2 (DIN0):</source>
+            <translation>Input mode IN2 (DIN0):</translation>
+        </message>
+        <message>
+            <source>Режим входа IN3 (DIN1):</source>
+            <translation>Input mode IN3 (DIN1):</translation>
+        </message>
+        <message>
+            <source>Режим работы SIM карт:</source>
+            <translation>SIM card mode:</translation>
+        </message>
+        <message>
+            <source>Режим:</source>
+            <translation>Mode:</translation>
+        </message>
+        <message>
+            <source>Сервера</source>
+            <translation>Servers</translation>
+        </message>
+        <message>
+            <source>Сигнал</source>
+            <translation>Signal</translation>
+        </message>
+        <message>
+            <source>Сигнал GSM:</source>
+            <translation>GSM signal:</translation>
+        </message>
+        <message>
+            <source>Система</source>
+            <translation>System</translation>
+        </message>
+        <message>
+            <source>Скорость:</source>
+            <translation>Speed:</translation>
+        </message>
+        <message>
+            <source>Состояние</source>
+            <translation>Status</translation>
+        </message>
+        <message>
+            <source>Сохранить файл конфигурации</source>
+            <translation>Save configuration file</translation>
+        </message>
+        <message>
+            <source>Список:</source>
+            <translation>List:</translation>
+        </message>
+        <message>
+            <source>Справка</source>
+            <translation>Help</translation>
+        </message>
+        <message>
+            <source>Спутники:</source>
+            <translation>Satellites:</translation>
+        </message>
+        <message>
+            <source>Статическая навигация:</source>
+            <translation>Static navigation:</translation>
+        </message>
+        <message>
+            <source>Статус:</source>
+            <translation>Status:</translation>
+        </message>
+        <message>
+            <source>Считыватели RFID:</source>
+            <translation>RFID readers:</translation>
+        </message>
+        <message>
+            <source>Считыватель RFID</source>
+            <translation>RFID reader</translation>
+        </message>
+        <message>
+            <source>Тарировка</source>
+            <translation>Calibration</translation>
+        </message>
+        <message>
+            <source>Тарировка баков</source>
+            <translation>Tank calibration</translation>
+        </message>
+        <message>
+            <source>Телефоны</source>
+            <translation>Phones</translation>
+        </message>
+        <message>
+            <source>Температура</source>
+            <translation>Temperature</translation>
+        </message>
+        <message>
+            <source>Температура:</source>
+            <translation>Temperature:</translation>
+        </message>
+        <message>
+            <source>Угол в градусах:</source>
+            <translation>Angle, degrees:</translation>
+        </message>
+        <message>
+            <source>Удаленное конфигурирование</source>
+            <translation>Remote configuration</translation>
+        </message>
+        <message>
+            <source>Уровень</source>
+            <translation>Level</translation>
+        </message>
+        <message>
+            <source>Уровень сигнала RSSI:</source>
+            <translation>RSSI signal level:</translation>
+        </message>
+        <message>
+            <source>Установка периода записи в память:</source>
+            <translation>Memory logging period:</translation>
+        </message>
+        <message>
+            <source>Файлы</source>
+            <translation>Files</translation>
+        </message>
+        <message>
+            <source>Фиксация координат по акселерометру:</source>
+            <translation>Fix coordinates by accelerometer:</translation>
+        </message>
+        <message>
+            <source>Фиксация координат по входу:</source>
+            <translation>Fix coordinates by input:</translation>
+        </message>
+        <message>
+            <source>Формирование отчета</source>
+            <translation>Report</translation>
+        </message>
+        <message>
+            <source>Широта:</source>
+            <translation>Latitude:</translation>
+        </message>
+        <message>
+            <source>лог. 0</source>
+            <translation>log. 0</translation>
+        </message>
+        <message>
+            <source>лог. 1</source>
+            <translation>log. 1</translation>
+        </message>
+        <message>
+            <source>1-wire:</source>
+            <translation>1-wire:</translation>
+        </message>
+        <message>
+            <source>iButton:</source>
+            <translation>iButton:</translation>
+        </message>
+        <message>
+            <source>0</source>
+            <translation>0</translation>
+        </message>
+        <message>
+            <source>1</source>
+            <translation>1</translation>
+        </message>
+        <message>
+            <source>2</source>
+            <translation>2</translation>
+        </message>
+        <message>
+            <source>3</source>
+            <translation>3</translation>
+        </message>
+        <message>
+            <source>4</source>
+            <translation>4</translation>
+        </message>
+        <message>
+            <source>5</source>
+            <translation>5</translation>
+        </message>
+        <message>
+            <source>6</source>
+            <translation>6</translation>
+        </message>
+        <message>
+            <source>7</source>
+            <translation>7</translation>
+        </message>
+        <message>
+            <source>RFID №</source>
+            <translation>RFID #</translation>
+        </message>
+        <message>
+            <source>IN0 (AIN0)</source>
+            <translation>IN0 (AIN0)</translation>
+        </message>
+        <message>
+            <source>IN1 (AIN1)</source>
+            <translation>IN1 (AIN1)</translation>
+        </message>
+        <message>
+            <source>IN2 (DIN0)</source>
+            <translation>IN2 (DIN0)</translation>
+        </message>
+        <message>
+            <source>IN3 (DIN1)</source>
+            <translation>IN3 (DIN1)</translation>
+        </message>
+        <message>
+            <source>SIM 0:</source>
+            <translation>SIM 0:</translation>
+        </message>
+        <message>
+            <source>APN:</source>
+            <translation>APN:</translation>
+        </message>
+        <message>
+            <source>SIM 1:</source>
+            <translation>SIM 1:</translation>
+        </message>
+        <message>
+            <source>1-wire iButton:</source>
+            <translation>1-wire iButton:</translation>
+        </message>
+        <message>
+            <source>RS-485:</source>
+            <translation>RS-485:</translation>
+        </message>
+        <message>
+            <source>RS-232:</source>
+            <translation>RS-232:</translation>
+        </message>
+        <message>
+            <source>IMEI: </source>
+            <translation>IMEI: </translation>
+        </message>
+        <message>
+            <source>S/N:</source>
+            <translation>S/N:</translation>
+        </message>
+        <message>
+            <source>FW: </source>
+            <translation>FW: </translation>
+        </message>
+        <message>
+            <source>1-Wire</source>
+            <translation>1-Wire</translation>
+        </message>
+        <message>
+            <source>CAN-LOG</source>
+            <translation>CAN-LOG</translation>
+        </message>
+        <message>
+            <source>CAN</source>
+            <translation>CAN</translation>
+        </message>
+        <message>
+            <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;a href="https://orvo.ru/products"&gt;&lt;img src=":/pict/svg/logo_lable.svg"/&gt;&lt;/a&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+            <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;a href="https://orvo.ru/products"&gt;&lt;img src=":/pict/svg/logo_lable.svg"/&gt;&lt;/a&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        </message>
+        <message>
+            <source>TextLabel</source>
+            <translation>TextLabel</translation>
+        </message>
+        <message>
+            <source>&lt; Получить</source>
+            <translation>&lt; Get</translation>
+        </message>
+        <message>
+            <source>Ёмкость АКБ, mA:</source>
+            <translation>Battery capacity, mAh:</translation>
+        </message>
+        <message>
+            <source>Автоподъем трубки после:</source>
+            <translation>Auto answer after:</translation>
+        </message>
+        <message>
+            <source>Автопродолжение тарировки:</source>
+            <translation>Calibration auto-continuation:</translation>
+        </message>
+        <message>
+            <source>Автопродолжение через, мин:</source>
+            <translation>Auto-continue after, min:</translation>
+        </message>
+        <message>
+            <source>Аналоговый</source>
+            <translation>Analog</translation>
+        </message>
+        <message>
+            <source>Атрибуты</source>
+            <translation>Attributes</translation>
+        </message>
+        <message>
+            <source>БАК 1    Объем бака, л:</source>
+            <translation>TANK 1    Tank volume, l:</translation>
+        </message>
+        <message>
+            <source>БАК 2    Объем бака, л:</source>
+            <translation>TANK 2    Tank volume, l:</translation>
+        </message>
+        <message>
+            <source>Бак 1</source>
+            <translation>Tank 1</translation>
+        </message>
+        <message>
+            <source>Бак 2</source>
+            <translation>Tank 2</translation>
+        </message>
+        <message>
+            <source>Бак с медленным перетеканием:</source>
+            <translation>Tank with slow overflow:</translation>
+        </message>
+        <message>
+            <source>Баки ТС:</source>
+            <translation>Vehicle tanks:</translation>
+        </message>
+        <message>
+            <source>Быстрый заряд АКБ:</source>
+            <translation>Fast battery charge:</translation>
+        </message>
+        <message>
+            <source>Включить:</source>
+            <translation>Enable:</translation>
+        </message>
+        <message>
+            <source>Влажность зерна, %</source>
+            <translation>Grain moisture, %</translation>
+        </message>
+        <message>
+            <source>Время до перехода в режим бездействия от АКБ, сек:</source>
+            <translation>Time to idle mode on battery, s:</translation>
+        </message>
+        <message>
+            <source>Время до перехода в режим бездействия, сек:</source>
+            <translation>Time to idle mode, s:</translation>
+        </message>
+        <message>
+            <source>Время до перехода в режим ожидания, сек:</source>
+            <translation>Time to standby mode, s:</translation>
+        </message>
+        <message>
+            <source>Время жатки, ч</source>
+            <translation>Header time, h</translation>
+        </message>
+        <message>
+            <source>Время работы от АКБ, сек:</source>
+            <translation>Battery operation time, s:</translation>
+        </message>
+        <message>
+            <source>Выгрузить в CSV (для 1С)</source>
+            <translation>Export to CSV (for 1C)</translation>
+        </message>
+        <message>
+            <source>Выгрузить паспорт (PDF)</source>
+            <translation>Export certificate (PDF)</translation>
+        </message>
+        <message>
+            <source>Гос. номер*:</source>
+            <translation>Licence plate*:</translation>
+        </message>
+        <message>
+            <source>Громкость динамика, %:</source>
+            <translation>Speaker volume, %:</translation>
+        </message>
+        <message>
+            <source>Громкость звонка, %:</source>
+            <translation>Ring volume, %:</translation>
+        </message>
+        <message>
+            <source>ДУТ 1:</source>
+            <translation>FLS 1:</translation>
+        </message>
+        <message>
+            <source>ДУТ 2:</source>
+            <translation>FLS 2:</translation>
+        </message>
+        <message>
+            <source>Далее</source>
+            <translation>Next</translation>
+        </message>
+        <message>
+            <source>Дискретный вход c подтяжкой к массе</source>
+            <translation>Discrete input pulled to ground</translation>
+        </message>
+        <message>
+            <source>Дискретный вход c подтяжкой к питанию</source>
+            <translation>Discrete input pulled to supply</translation>
+        </message>
+        <message>
+            <source>Для продолжения необходимо заполнить все активные поля </source>
+            <translation>To continue, fill in all active fields </translation>
+        </message>
+        <message>
+            <source>Для продолжения необходимо заполнить все обязательные поля отмеченные *</source>
+            <translation>To continue, fill in all required fields marked with *</translation>
+        </message>
+        <message>
+            <source>Добавить</source>
+            <translation>Add</translation>
+        </message>
+        <message>
+            <source>Должность*:</source>
+            <translation>Position*:</translation>
+        </message>
+        <message>
+            <source>Завершить тарировку</source>
+            <translation>Finish calibration</translation>
+        </message>
+        <message>
+            <source>Закрыть мастер</source>
+            <translation>Close wizard</translation>
+        </message>
+        <message>
+            <source>Значение</source>
+            <translation>Value</translation>
+        </message>
+        <message>
+            <source>Изменить</source>
+            <translation>Edit</translation>
+        </message>
+        <message>
+            <source>Изменить пароль</source>
+            <translation>Change password</translation>
+        </message>
+        <message>
+            <source>Имя</source>
+            <translation>Name</translation>
+        </message>
+        <message>
+            <source>Имя терминала:</source>
+            <translation>Tracker name:</translation>
+        </message>
+        <message>
+            <source>Индикация терминала</source>
+            <translation>Tracker indication</translation>
+        </message>
+        <message>
+            <source>Источник данных:</source>
+            <translation>Data source:</translation>
+        </message>
+        <message>
+            <source>КОНСОЛЬ:</source>
+            <translation>CONSOLE:</translation>
+        </message>
+        <message>
+            <source>Кол-во проливов бака 1, шт:</source>
+            <translation>Tank 1 fills, pcs:</translation>
+        </message>
+        <message>
+            <source>Кол-во проливов бака 2, шт:</source>
+            <translation>Tank 2 fills, pcs:</translation>
+        </message>
+        <message>
+            <source>Количество собранного урожая, т</source>
+            <translation>Harvested crop, t</translation>
+        </message>
+        <message>
+            <source>Контрагент*:</source>
+            <translation>Contractor*:</translation>
+        </message>
+        <message>
+            <source>Контроллеры аварий</source>
+            <translation>Warning indicators</translation>
+        </message>
+        <message>
+            <source>Координаты: </source>
+            <translation>Coordinates: </translation>
+        </message>
+        <message>
+            <source>Макс. значение ДУТ:</source>
+            <translation>Max. FLS value:</translation>
+        </message>
+        <message>
+            <source>Марка ТС*:</source>
+            <translation>Vehicle make*:</translation>
+        </message>
+        <message>
+            <source>Мелодия звонка:</source>
+            <translation>Ring tone:</translation>
+        </message>
+        <message>
+            <source>Место хранения:</source>
+            <translation>Storage location:</translation>
+        </message>
+        <message>
+            <source>Модель ТС*:</source>
+            <translation>Vehicle model*:</translation>
+        </message>
+        <message>
+            <source>Модель:</source>
+            <translation>Model:</translation>
+        </message>
+        <message>
+            <source>Нагрузка на двигатель, %</source>
+            <translation>Engine load, %</translation>
+        </message>
+        <message>
+            <source>Нагрузка на ось 1, кг</source>
+            <translation>Axle 1 load, kg</translation>
+        </message>
+        <message>
+            <source>Нагрузка на ось 2, кг</source>
+            <translation>Axle 2 load, kg</translation>
+        </message>
+        <message>
+            <source>Нагрузка на ось 3, кг</source>
+            <translation>Axle 3 load, kg</translation>
+        </message>
+        <message>
+            <source>Нагрузка на ось 4, кг</source>
+            <translation>Axle 4 load, kg</translation>
+        </message>
+        <message>
+            <source>Нагрузка на ось 5, кг</source>
+            <translation>Axle 5 load, kg</translation>
+        </message>
+        <message>
+            <source>Назад</source>
+            <translation>Back</translation>
+        </message>
+        <message>
+            <source>Напряжение питания: </source>
+            <translation>Supply voltage: </translation>
+        </message>
+        <message>
+            <source>Настройка адресов считывателей RFID:</source>
+            <translation>RFID reader addresses:</translation>
+        </message>
+        <message>
+            <source>Настройка тарировочной таблицы:</source>
+            <translation>Calibration table settings:</translation>
+        </message>
+        <message>
+            <source>Начать тарировку</source>
+            <translation>Start calibration</translation>
+        </message>
+        <message>
+            <source>Не задано</source>
+            <translation>Not set</translation>
+        </message>
+        <message>
+            <source>Независимые</source>
+            <translation>Independent</translation>
+        </message>
+        <message>
+            <source>Новый пароль:</source>
+            <translation>New password:</translation>
+        </message>
+        <message>
+            <source>ОТЧЕТ О ТАРИРОВКЕ</source>
+            <translation>CALIBRATION REPORT</translation>
+        </message>
+        <message>
+            <source>Обороты двигателя, об/мин</source>
+            <translation>Engine speed, rpm</translation>
+        </message>
+        <message>
+            <source>Общая информация:</source>
+            <translation>General information:</translation>
+        </message>
+        <message>
+            <source>Объем пролива бака 1, л:</source>
+            <translation>Tank 1 fill volume, l:</translation>
+        </message>
+        <message>
+            <source>Объем пролива бака 2, л:</source>
+            <translation>Tank 2 fill volume, l:</translation>
+        </message>
+        <message>
+            <source>Ожидание подключения терминала</source>
+            <translation>Waiting for the tracker to connect</translation>
+        </message>
+        <message>
+            <source>Опрашивать CAN-LOG:</source>
+            <translation>Poll CAN-LOG:</translation>
+        </message>
+        <message>
+            <source>Открыть после сохранения</source>
+            <translation>Open after saving</translation>
+        </message>
+        <message>
+            <source>Отправить</source>
+            <translation>Send</translation>
+        </message>
+        <message>
+            <source>Отправить &gt;</source>
+            <translation>Send &gt;</translation>
+        </message>
+        <message>
+            <source>Отсутствует файл справки.</source>
+            <translation>The help file is missing.</translation>
+        </message>
+        <message>
+            <source>Охранная система</source>
+            <translation>Security system</translation>
+        </message>
+        <message>
+            <source>Параметр</source>
+            <translation>Parameter</translation>
+        </message>
+        <message>
+            <source>Параметры вызова:</source>
+            <translation>Call settings:</translation>
+        </message>
+        <message>
+            <source>Параметры тангенты:</source>
+            <translation>Push-to-talk settings:</translation>
+        </message>
+        <message>
+            <source>Передавать на сервер</source>
+            <translation>Send to server</translation>
+        </message>
+        <message>
+            <source>Поздравляем! Процедура тарировки успешно завершена.</source>
+            <translation>Congratulations! The calibration has been completed successfully.</translation>
+        </message>
+        <message>
+            <source>Полное время работы двигателя, ч </source>
+            <translation>Total engine hours, h </translation>
+        </message>
+        <message>
+            <source>Полный пробег ТС, км</source>
+            <translation>Total vehicle mileage, km</translation>
+        </message>
+        <message>
+            <source>Полный расход топлива, л</source>
+            <translation>Total fuel consumption, l</translation>
+        </message>
+        <message>
+            <source>Постоянное соединение:</source>
+            <translation>Permanent connection:</translation>
+        </message>
+        <message>
+            <source>Представитель заказчика*:</source>
+            <translation>Customer representative*:</translation>
+        </message>
+        <message>
+            <source>Прервать операцию</source>
+            <translation>Abort operation</translation>
+        </message>
+        <message>
+            <source>Принимать с любых номеров</source>
+            <translation>Accept calls from any number</translation>
+        </message>
+        <message>
+            <source>Продолжить тарировку</source>
+            <translation>Continue calibration</translation>
+        </message>
+        <message>
+            <source>Размер</source>
+            <translation>Size</translation>
+        </message>
+        <message>
+            <source>Разрешить исходящие вызовы</source>
+            <translation>Allow outgoing calls</translation>
+        </message>
+        <message>
+            <source>Расшифровать состояние техники</source>
+            <translation>Decode vehicle state</translation>
+        </message>
+        <message>
+            <source>Режим отладки</source>
+            <translation>Debug mode</translation>
+        </message>
+        <message>
+            <source>Сбросить тарировку</source>
+            <translation>Reset calibration</translation>
+        </message>
+        <message>
+            <source>Серийный номер:</source>
+            <translation>Serial number:</translation>
+        </message>
+        <message>
+            <source>Сообщающиеся</source>
+            <translation>Communicating</translation>
+        </message>
+        <message>
+            <source>Состояние сельхозтехники</source>
+            <translation>Agricultural machinery state</translation>
+        </message>
+        <message>
+            <source>Список телефонов для оповещения:</source>
+            <translation>Alert phone numbers:</translation>
+        </message>
+        <message>
+            <source>Список телефонов для управления:</source>
+            <translation>Control phone numbers:</translation>
+        </message>
+        <message>
+            <source>Среднее</source>
+            <translation>Average</translation>
+        </message>
+        <message>
+            <source>Сумма</source>
+            <translation>Sum</translation>
+        </message>
+        <message>
+            <source>Счетный</source>
+            <translation>Counter</translation>
+        </message>
+        <message>
+            <source>ТАРИРОВКА</source>
+            <translation>CALIBRATION</translation>
+        </message>
+        <message>
+            <source>Телефоны для исходящего вызова:</source>
+            <translation>Numbers for outgoing calls:</translation>
+        </message>
+        <message>
+            <source>Телефоны для приёма вызова:</source>
+            <translation>Numbers for incoming calls:</translation>
+        </message>
+        <message>
+            <source>Температура двигателя</source>
+            <translation>Engine temperature</translation>
+        </message>
+        <message>
+            <source>Тест</source>
+            <translation>Test</translation>
+        </message>
+        <message>
+            <source>Тип алгоритма расчета тарировки:</source>
+            <translation>Calibration algorithm:</translation>
+        </message>
+        <message>
+            <source>Тип баков:</source>
+            <translation>Tank type:</translation>
+        </message>
+        <message>
+            <source>Убранная площадь, га</source>
+            <translation>Harvested area, ha</translation>
+        </message>
+        <message>
+            <source>Удаленное конфигурирование:</source>
+            <translation>Remote configuration:</translation>
+        </message>
+        <message>
+            <source>Удалить</source>
+            <translation>Delete</translation>
+        </message>
+        <message>
+            <source>Управление питанием:</source>
+            <translation>Power management:</translation>
+        </message>
+        <message>
+            <source>Уровень жидкости AdBLUE, л</source>
+            <translation>AdBlue level, l</translation>
+        </message>
+        <message>
+            <source>Уровень топлива в баке, % или л</source>
+            <translation>Fuel level in tank, % or l</translation>
+        </message>
+        <message>
+            <source>Усиление микрофона, dB:</source>
+            <translation>Microphone gain, dB:</translation>
+        </message>
+        <message>
+            <source>Установщик 1*:</source>
+            <translation>Installer 1*:</translation>
+        </message>
+        <message>
+            <source>Установщик 2:</source>
+            <translation>Installer 2:</translation>
+        </message>
+        <message>
+            <source>Черный ящик:</source>
+            <translation>Black box:</translation>
+        </message>
+    </context>
+    <context>
+        <name>AboutForm</name>
+        <message>
+            <source>    О Программе</source>
+            <translation>    About</translation>
+        </message>
+        <message>
+            <source>English</source>
+            <translation>English</translation>
+        </message>
+        <message>
+            <source>Конфигуратор абонентских терминалов Орво5XX.
+Версия </source>
+            <translation>Orvo5XX tracker configurator.
+Version </translation>
+        </message>
+        <message>
+            <source>О Программе</source>
+            <translation>About</translation>
+        </message>
+        <message>
+            <source>Русский</source>
+            <translation>Русский</translation>
+        </message>
+    </context>
+    <context>
+        <name>SecurityFlagsForm</name>
+        <message>
+            <source>    Состояние техники</source>
+            <translation>    Vehicle state</translation>
+        </message>
+        <message>
+            <source>ABS (антиблокировочная система)</source>
+            <translation>ABS (anti-lock braking system)</translation>
+        </message>
+        <message>
+            <source>AIRBAG (подушка безопасности)</source>
+            <translation>AIRBAG</translation>
+        </message>
+        <message>
+            <source>CAN-модуль вошел в режим «sleep»</source>
+            <translation>CAN module entered sleep mode</translation>
+        </message>
+        <message>
+            <source>ESP (Электронный регулятор устойчивости)</source>
+            <translation>ESP (electronic stability program)</translation>
+        </message>
+        <message>
+            <source>FAP (Фильтр макрочастиц)</source>
+            <translation>FAP (particulate filter)</translation>
+        </message>
+        <message>
+            <source>Koнтроллеры аварий (0x</source>
+            <translation>Warning indicators (0x</translation>
+        </message>
+        <message>
+            <source>Koнтроллеры аварий:</source>
+            <translation>Warning indicators:</translation>
+        </message>
+        <message>
+            <source>Аварийная температура масла в гидросистеме силовых цилиндров</source>
+            <translation>Critical oil temperature in the power cylinder hydraulics</translation>
+        </message>
+        <message>
+            <source>Аварийная температура масла в гидросистеме ходовой части</source>
+            <translation>Critical oil temperature in the drive hydraulics</translation>
+        </message>
+        <message>
+            <source>Аварийное давление масла в двигателе</source>
+            <translation>Critical engine oil pressure</translation>
+        </message>
+        <message>
+            <source>Аварийный уровень охлаждающей жидкости</source>
+            <translation>Critical coolant level</translation>
+        </message>
+        <message>
+            <source>Автомобиль был закрыт с заводского пульта управления</source>
+            <translation>Vehicle was locked with the factory remote</translation>
+        </message>
+        <message>
+            <source>Автомобиль был открыт с заводского пульта управления</source>
+            <translation>Vehicle was unlocked with the factory remote</translation>
+        </message>
+        <message>
+            <source>Автомобиль закрыт с заводского пульта управления</source>
+            <translation>Vehicle locked with the factory remote</translation>
+        </message>
+        <message>
+            <source>Автономный двигатель заведен</source>
+            <translation>Auxiliary engine running</translation>
+        </message>
+        <message>
+            <source>Ближний свет фар</source>
+            <translation>Low beam</translation>
+        </message>
+        <message>
+            <source>Бункер зерна 100%</source>
+            <translation>Grain hopper 100%</translation>
+        </message>
+        <message>
+            <source>Бункер зерна 70%</source>
+            <translation>Grain hopper 70%</translation>
+        </message>
+        <message>
+            <source>Включен привод выгрузного шнека при слож. выгр</source>
+            <translation>Unloading auger drive on during folded unloading</translation>
+        </message>
+        <message>
+            <source>Включена первая задняя гидравлика</source>
+            <translation>First rear hydraulics on</translation>
+        </message>
+        <message>
+            <source>Вторая задняя гидравлика</source>
+            <translation>Second rear hydraulics</translation>
+        </message>
+        <message>
+            <source>Вторая передняя гидравлика</source>
+            <translation>Second front hydraulics</translation>
+        </message>
+        <message>
+            <source>Выгрузка из бункера</source>
+            <translation>Unloading from the hopper</translation>
+        </message>
+        <message>
+            <source>Выгрузная труба</source>
+            <translation>Unloading pipe</translation>
+        </message>
+        <message>
+            <source>Габаритные огни</source>
+            <translation>Side lights</translation>
+        </message>
+        <message>
+            <source>Готовность начать движение</source>
+            <translation>Ready to drive</translation>
+        </message>
+        <message>
+            <source>Давление / уровень масла</source>
+            <translation>Oil pressure / level</translation>
+        </message>
+        <message>
+            <source>Дальний свет фар</source>
+            <translation>High beam</translation>
+        </message>
+        <message>
+            <source>Двери пассажира</source>
+            <translation>Passenger doors</translation>
+        </message>
+        <message>
+            <source>Дверь водителя</source>
+            <translation>Driver's door</translation>
+        </message>
+        <message>
+            <source>Двигатель работает</source>
+            <translation>Engine running</translation>
+        </message>
+        <message>
+            <source>Динамическое зажигание</source>
+            <translation>Dynamic ignition</translation>
+        </message>
+        <message>
+            <source>Забивание соломотряса</source>
+            <translation>Straw walker clogging</translation>
+        </message>
+        <message>
+            <source>Заводская сигнализация активирована (находится в режиме тревоги)</source>
+            <translation>Factory alarm triggered (in alarm mode)</translation>
+        </message>
+        <message>
+            <source>Задействован ножной тормоз</source>
+            <translation>Foot brake applied</translation>
+        </message>
+        <message>
+            <source>Задействован ручной тормоз</source>
+            <translation>Parking brake applied</translation>
+        </message>
+        <message>
+            <source>Задние пассажирские двери</source>
+            <translation>Rear passenger doors</translation>
+        </message>
+        <message>
+            <source>Задний блок отбора мощности</source>
+            <translation>Rear power take-off</translation>
+        </message>
+        <message>
+            <source>Задняя трехточечная система подвески</source>
+            <translation>Rear three-point hitch</translation>
+        </message>
+        <message>
+            <source>Зажигание</source>
+            <translation>Ignition</translation>
+        </message>
+        <message>
+            <source>Зарядка батареи</source>
+            <translation>Battery charging</translation>
+        </message>
+        <message>
+            <source>Засорен воздушный фильтр</source>
+            <translation>Air filter clogged</translation>
+        </message>
+        <message>
+            <source>Засорен масляный фильтр двигателя</source>
+            <translation>Engine oil filter clogged</translation>
+        </message>
+        <message>
+            <source>Засорен топливный фильтр</source>
+            <translation>Fuel filter clogged</translation>
+        </message>
+        <message>
+            <source>Засорен фильтр гидросистемы тормозов</source>
+            <translation>Brake hydraulics filter clogged</translation>
+        </message>
+        <message>
+            <source>Засорен фильтр масла гидравлической системы</source>
+            <translation>Hydraulic oil filter clogged</translation>
+        </message>
+        <message>
+            <source>Изношенные тормозные колодки</source>
+            <translation>Worn brake pads</translation>
+        </message>
+        <message>
+            <source>Индикатор запальной свечи</source>
+            <translation>Glow plug indicator</translation>
+        </message>
+        <message>
+            <source>Капот</source>
+            <translation>Bonnet</translation>
+        </message>
+        <message>
+            <source>Ключ в замке зажигания</source>
+            <translation>Key in the ignition</translation>
+        </message>
+        <message>
+            <source>Кондиционер</source>
+            <translation>Air conditioning</translation>
+        </message>
+        <message>
+            <source>Круиз-контроль</source>
+            <translation>Cruise control</translation>
+        </message>
+        <message>
+            <source>Крышка багажника</source>
+            <translation>Boot lid</translation>
+        </message>
+        <message>
+            <source>Крышка багажника была открыта с заводского пульта управления</source>
+            <translation>Boot lid was opened with the factory remote</translation>
+        </message>
+        <message>
+            <source>Левый джойстик влево</source>
+            <translation>Left joystick left</translation>
+        </message>
+        <message>
+            <source>Левый джойстик вперед</source>
+            <translation>Left joystick forward</translation>
+        </message>
+        <message>
+            <source>Левый джойстик вправо</source>
+            <translation>Left joystick right</translation>
+        </message>
+        <message>
+            <source>Левый джойстик назад</source>
+            <translation>Left joystick back</translation>
+        </message>
+        <message>
+            <source>Модуль отправил сигнал перепостановки в охрану</source>
+            <translation>Module sent a re-arm signal</translation>
+        </message>
+        <message>
+            <source>Мойка высокого давления (Kерхер)</source>
+            <translation>High-pressure washer (Karcher)</translation>
+        </message>
+        <message>
+            <source>Молотильный барабан</source>
+            <translation>Threshing drum</translation>
+        </message>
+        <message>
+            <source>Наличие воды в топливе</source>
+            <translation>Water in fuel</translation>
+        </message>
+        <message>
+            <source>Насос подачи жидкости</source>
+            <translation>Liquid supply pump</translation>
+        </message>
+        <message>
+            <source>Неисправность освещения</source>
+            <translation>Lighting failure</translation>
+        </message>
+        <message>
+            <source>Низкий уровень воды в баке</source>
+            <translation>Low water level in the tank</translation>
+        </message>
+        <message>
+            <source>Низкий уровень масла гидравлического</source>
+            <translation>Low hydraulic oil level</translation>
+        </message>
+        <message>
+            <source>Низкий уровень соли (песка) в баке</source>
+            <translation>Low salt (sand) level in the tank</translation>
+        </message>
+        <message>
+            <source>Низкий уровень топлива</source>
+            <translation>Low fuel level</translation>
+        </message>
+        <message>
+            <source>Низкое давление воздуха в шине</source>
+            <translation>Low tyre pressure</translation>
+        </message>
+        <message>
+            <source>Низкое давление масла гидравлической системы</source>
+            <translation>Low hydraulic oil pressure</translation>
+        </message>
+        <message>
+            <source>Обороты барабана</source>
+            <translation>Drum speed</translation>
+        </message>
+        <message>
+            <source>Обороты вентилятора очистки</source>
+            <translation>Cleaning fan speed</translation>
+        </message>
+        <message>
+            <source>Оператор отсутствует!</source>
+            <translation>Operator absent!</translation>
+        </message>
+        <message>
+            <source>Открыт вход в зерновой бункер</source>
+            <translation>Grain hopper inlet open</translation>
+        </message>
+        <message>
+            <source>Охранная система (0x</source>
+            <translation>Security system (0x</translation>
+        </message>
+        <message>
+            <source>Охранная система:</source>
+            <translation>Security system:</translation>
+        </message>
+        <message>
+            <source>ПРОВЕРЬТЕ ДВИГАТЕЛЬ</source>
+            <translation>CHECK ENGINE</translation>
+        </message>
+        <message>
+            <source>Пассажирская дверь</source>
+            <translation>Passenger door</translation>
+        </message>
+        <message>
+            <source>Первая передняя гидравлика</source>
+            <translation>First front hydraulics</translation>
+        </message>
+        <message>
+            <source>Передний блок отбора мощности</source>
+            <translation>Front power take-off</translation>
+        </message>
+        <message>
+            <source>Передняя трехточечная система подвески</source>
+            <translation>Front three-point hitch</translation>
+        </message>
+        <message>
+            <source>Переливная секция гидроблока</source>
+            <translation>Hydraulic block overflow section</translation>
+        </message>
+        <message>
+            <source>Подача воды</source>
+            <translation>Water supply</translation>
+        </message>
+        <message>
+            <source>Правый джойстик влево</source>
+            <translation>Right joystick left</translation>
+        </message>
+        <message>
+            <source>Правый джойстик вперед</source>
+            <translation>Right joystick forward</translation>
+        </message>
+        <message>
+            <source>Правый джойстик вправо</source>
+            <translation>Right joystick right</translation>
+        </message>
+        <message>
+            <source>Правый джойстик назад</source>
+            <translation>Right joystick back</translation>
+        </message>
+        <message>
+            <source>Предупреждение</source>
+            <translation>Warning</translation>
+        </message>
+        <message>
+            <source>Приближающееся сервисное обслуживание</source>
+            <translation>Service due soon</translation>
+        </message>
+        <message>
+            <source>Пылесос</source>
+            <translation>Vacuum cleaner</translation>
+        </message>
+        <message>
+            <source>Рассеивание соли (песка)</source>
+            <translation>Salt (sand) spreading</translation>
+        </message>
+        <message>
+            <source>Ремень безопасности водителя</source>
+            <translation>Driver seat belt</translation>
+        </message>
+        <message>
+            <source>Ремень безопасности пассажира</source>
+            <translation>Passenger seat belt</translation>
+        </message>
+        <message>
+            <source>Ретардер автоматический</source>
+            <translation>Automatic retarder</translation>
+        </message>
+        <message>
+            <source>Ретардер ручной</source>
+            <translation>Manual retarder</translation>
+        </message>
+        <message>
+            <source>СТОП</source>
+            <translation>STOP</translation>
+        </message>
+        <message>
+            <source>Система ручного тормоза</source>
+            <translation>Parking brake system</translation>
+        </message>
+        <message>
+            <source>Состояние сельхозтехники (0x</source>
+            <translation>Agricultural machinery state (0x</translation>
+        </message>
+        <message>
+            <source>Состояние сельхозтехники:</source>
+            <translation>Agricultural machinery state:</translation>
+        </message>
+        <message>
+            <source>Специальные световые сигналы</source>
+            <translation>Special light signals</translation>
+        </message>
+        <message>
+            <source>Температура / уровень хладагента</source>
+            <translation>Coolant temperature / level</translation>
+        </message>
+        <message>
+            <source>Третья задняя гидравлика</source>
+            <translation>Third rear hydraulics</translation>
+        </message>
+        <message>
+            <source>Третья передняя гидравлика</source>
+            <translation>Third front hydraulics</translation>
+        </message>
+        <message>
+            <source>Четвёртая задняя гидравлика</source>
+            <translation>Fourth rear hydraulics</translation>
+        </message>
+        <message>
+            <source>Четвёртая передняя гидравлика</source>
+            <translation>Fourth front hydraulics</translation>
+        </message>
+        <message>
+            <source>Чрезмерный люфт под молотильным барабаном</source>
+            <translation>Excessive play under the threshing drum</translation>
+        </message>
+        <message>
+            <source>Щетка</source>
+            <translation>Brush</translation>
+        </message>
+        <message>
+            <source>Электрическая регулировка давления</source>
+            <translation>Electric pressure control</translation>
+        </message>
+    </context>
+</TS>

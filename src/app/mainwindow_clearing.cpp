@@ -1,0 +1,166 @@
+// Taking everything that came from a tracker off the screen, and the two small
+// status-strip writers it uses.
+#include "mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include "app/form/mainform.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace {
+
+// Single-value readings of the status page that show "-" when nothing is known.
+const char *const dashLabels[] = {"input0", "input1", "input2", "input3", "internalTemp", "odomValue",
+                                  "outputState"};
+
+const char *const emptiedLabels[] = {
+    // status strip
+    "date_lbl", "deviceName_lbl", "imei_lbl", "lat_lbl", "lon_lbl", "nav_lbl", "sat_lbl", "softVer_lbl",
+    "speed_lbl", "status_lbl", "time_lbl", "gps_lbl", "course_lbl", "powerStat_lbl", "snLabel",
+    // status page
+    "accX", "accY", "accZ", "tSensor1_lbl", "tSensor2_lbl", "tSensor3_lbl", "tSensor4_lbl", "iButton_lbl",
+    "rfidN0_lbl", "rfidN1_lbl", "rfidN2_lbl", "rfidN3_lbl", "rfid0Key_lbl", "rfid1Key_lbl", "rfid2Key_lbl",
+    "rfid3Key_lbl", "rfid0Label_lbl", "rfid1Label_lbl", "rfid2Label_lbl", "rfid3Label_lbl",
+    // status icon row
+    "powerStatusLabel", "batStatusLabel", "simStatusLabel", "roamingStatusLabel", "mainServerStatusLabel",
+    "altServerStatusLabel", "thirdServerStatusLabel", "remoteStatusLabel", "updateStatusLabel",
+    "fixStatusLabel",
+    // CAN-LOG page
+    "can0_lbl", "can1_lbl", "can2_lbl", "can3_lbl", "can4_lbl", "can5_lbl", "can6_lbl", "can7_lbl", "can8_lbl",
+    "can9_lbl", "can10_lbl", "can11_lbl", "can12_lbl", "can13_lbl", "can14_lbl", "can15_lbl", "can16_lbl",
+    "can17_lbl", "can18_lbl", "can19_lbl"};
+
+const char *const emptiedLines[] = {
+    "accSens_line", "accDelay_line", "maxHdopLine", "hdopCoordLine", "hdopSatLine", "in0Log0Line",
+    "in0Log1Line", "in1Log0Line", "in1Log1Line", "recordCountLine", "keepAliveLine", "maxPackSizeLine",
+    "ow_adr0", "ow_adr1", "ow_adr2", "ow_adr3", "lls_adr0", "lls_adr1", "lls_adr2", "lls_adr3", "lls_adr4",
+    "lls_adr5", "lls_adr6", "rfid_adr0", "rfid_adr1", "rfid_adr2", "rfid_adr3", "backUpTimeLineEdit",
+    "capasityLineEdit", "idleBackupLineEdit", "standbyTimeLineEdit", "idleTimeLineEdit"};
+
+// Filled again by the firmware profile after the next read.
+const char *const emptiedCombos[] = {
+    "aIn0comboBox", "aIn1comboBox", "dIn0comboBox", "dIn1comboBox", "mainServProtoComboBox",
+    "altServProtoComboBox", "thirdServProtoComboBox", "uploadPriorityBox", "rs485ComboBox",
+    "rs485SpeedComboBox", "rs232ComboBox", "rs232SpeedComboBox", "rsSourseComboBox", "rsSpeedComboBox",
+    "autoAnswerComboBox", "melodyComboBox", "storgeComboBox"};
+
+const char *const disabledWidgets[] = {
+    "hdopGroupBox", "pstatic_checkBox", "accSens_line", "accDelay_line", "outputCheckBox",
+    "roamingSim0Check", "roamingSim1Check", "onLineGroupBox", "odometrCheckBox", "extVoltageCb",
+    "akbVoltageCb", "serverBox_2", "mainServProtoComboBox", "altServProtoComboBox", "thirdServProtoComboBox",
+    "uploadPriorityBox", "extParamsGroupBox", "maxPackSizeLine", "owAdrGroupBox", "rs485GroupBox",
+    "rs232GroupBox", "rsToUsbGroupBox", "canLogGroupBox", "rfidAdrGroupBox", "tangentaGroupBox",
+    "callsGroupBox", "whiteTelsGroupBox", "dialTelsGroupBox", "editWhiteTelButton", "delWhiteTelButton",
+    "editDialTelButton", "delDialTelButton", "editNumberButton", "delNumberButton", "editNumberButton_2",
+    "delNumberButton_2", "backUpPowerGroup", "idleBackupLineEdit", "standbyTimeLineEdit", "idleTimeLineEdit",
+    "storgeComboBox", "lightCheckBox", "remoteCfgGroupBox", "reciveFileFromDevice", "sendFileToDevice"};
+
+// Navigation rows that only a connected tracker's firmware opens again, in the
+// order they are hidden.
+const int hiddenRows[] = {1, 2, 3, 4, 5, 6, 7, 8, 15, 16, 17, 18, 13, 14, 9, 10, 11, 12};
+
+void emptyLabel(QLabel *label)
+{
+    label->clear();   // text and picture; the tool tip stays
+}
+
+} // namespace
+
+void MainWindow::dutLabelsClear()
+{
+    for (const char *stem : {"dut%1_level", "dut%1_temp", "dut%1_signal", "dutN%1_lbl"}) {
+        for (int i = 0; i < 8; ++i) {
+            if (auto *label = formWidget<QLabel>(QString::fromLatin1(stem).arg(i)))
+                emptyLabel(label);
+        }
+    }
+}
+
+void MainWindow::clearLabels()
+{
+    setWindowTitle(tr("Конфигуратор"));
+    setGsmLevel(-113);
+    fwUpdateAvailable = false;
+
+    for (const char *name : dashLabels) {
+        if (auto *label = formWidget<QLabel>(QLatin1String(name)))
+            label->setText(QStringLiteral("-"));
+    }
+    for (const char *name : emptiedLabels) {
+        if (auto *label = formWidget<QLabel>(QLatin1String(name)))
+            emptyLabel(label);
+    }
+    dutLabelsClear();
+    for (const char *name : emptiedLines) {
+        if (auto *line = formWidget<QLineEdit>(QLatin1String(name)))
+            line->clear();
+    }
+    for (const char *name : emptiedCombos) {
+        if (auto *combo = formWidget<QComboBox>(QLatin1String(name)))
+            combo->clear();
+    }
+    for (const char *name : disabledWidgets) {
+        if (auto *widget = formWidget<QWidget>(QLatin1String(name)))
+            widget->setEnabled(false);
+    }
+    whiteNumbers.clear();
+    dialNumbers.clear();
+    for (const char *name : {"whiteTelList", "dialTelList"}) {
+        if (auto *list = formWidget<QListWidget>(QLatin1String(name)))
+            list->clear();
+    }
+    for (const char *name : {"ringTestBtn", "eventTelListGroup"}) {
+        if (auto *widget = formWidget<QWidget>(QLatin1String(name)))
+            widget->hide();
+    }
+
+    // Every open CAN-LOG flags window shows all flags off.
+    emit updateSflags(QStringLiteral("00000000"));
+    emit updatePflags(QStringLiteral("00000000"));
+    emit updateWAflags(QStringLiteral("0000000000000000"));
+
+    for (int row : hiddenRows) {
+        if (QListWidgetItem *item = ui->terminalMenu->item(row))
+            item->setHidden(true);
+    }
+    ui->inputsSettingsGroupBox->setEnabled(false);
+    setFlsSource();
+}
+
+void MainWindow::setGsmLevel(int level)
+{
+    const char *picture = ":pict/svg/network.svg";
+    if (level < -110)
+        picture = ":pict/svg/network_dead.svg";
+    else if (level <= -106)
+        picture = ":pict/svg/network_0.svg";
+    else if (level <= -96)
+        picture = ":pict/svg/network_1.svg";
+    else if (level <= -76)
+        picture = ":pict/svg/network_2.svg";
+    ui->sigLevelDbm->setToolTip(QString::number(level) + QStringLiteral(" dBm"));
+    ui->sigLevelDbm->setPixmap(QPixmap(QLatin1String(picture)));
+}
+
+void MainWindow::displayDeviceStatus(uchar stat, QString statStr)
+{
+    ui->globalStatusText->setText(statStr);
+    static const char *const pictures[] = {":pict/svg/gray.svg", ":pict/svg/green.svg", ":pict/svg/yellow.svg",
+                                           ":pict/svg/red.svg"};
+    if (stat < 4)
+        ui->globalStatusPict->setPixmap(QPixmap(QLatin1String(pictures[stat])));
+}
+
+void MainWindow::setFlsSource()
+{
+    // The two fuel sensor source lists start with one empty entry (data -1).
+    for (const char *name : {"fls1Source", "fls2Source"}) {
+        if (auto *source = formWidget<QComboBox>(QLatin1String(name))) {
+            source->clear();
+            source->addItem(QString(), -1);
+        }
+    }
+}

@@ -1,0 +1,165 @@
+// The steps of the window's construction that read settings, files and the catalogue.
+#include "mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include "app/settings/settingsform.h"
+#include "config/db_worker.h"
+#include "platform/appdir.h"
+#include "platform/desktop.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDebug>
+#include <QFile>
+#include <QIcon>
+#include <QLineEdit>
+#include <QSaveFile>
+
+QString MainWindow::historyFilePath()
+{
+    return Platform::applicationDir() + QStringLiteral("/cmd_history.txt");
+}
+
+void MainWindow::loadLanguageSetting()
+{
+    const QVariant stored = SettingsForm::loadValue(QStringLiteral("Language"), QStringLiteral("lang"));
+    if (!stored.isNull()) {
+        langCode = stored.toString();
+        return;
+    }
+    langCode = SettingsForm::defaultLanguage();
+    SettingsForm::saveValue(QStringLiteral("Language"), QStringLiteral("lang"), langCode);
+}
+
+void MainWindow::loadCalibrationSettings()
+{
+    const QString group = QStringLiteral("TankCalibration");
+    auto *autoBox = formWidget<QCheckBox>(QStringLiteral("autoContinuationcheckBox"));
+    auto *autoTime = formWidget<QLineEdit>(QStringLiteral("autoContinuationTimeLine"));
+
+    const QVariant enable = SettingsForm::loadValue(group, QStringLiteral("AutoContinuationEnable"));
+    if (enable.isNull())
+        SettingsForm::saveValue(group, QStringLiteral("AutoContinuationEnable"), false);
+    else if (autoBox)
+        autoBox->setChecked(enable.toBool());
+
+    const QVariant time = SettingsForm::loadValue(group, QStringLiteral("AutoContinuationTime"));
+    int minutes = 0;
+    if (time.isNull())
+        SettingsForm::saveValue(group, QStringLiteral("AutoContinuationTime"), 0);
+    else
+        minutes = time.toInt();
+    // The wizard counts down at most 30 minutes; the stored number stays as it is.
+    if (autoTime)
+        autoTime->setText(minutes > 30 ? QStringLiteral("30") : QString::number(minutes));
+
+    // clicked() follows the operator's change, so the slot stores the new state.
+    if (autoBox)
+        connect(autoBox, SIGNAL(clicked()), this, SLOT(editAutoContinuationEnable()));
+    if (autoTime)
+        connect(autoTime, SIGNAL(editingFinished()), this, SLOT(editAutoContinuationTime()));
+}
+
+void MainWindow::editAutoContinuationEnable()
+{
+    if (auto *autoBox = formWidget<QCheckBox>(QStringLiteral("autoContinuationcheckBox")))
+        SettingsForm::saveValue(QStringLiteral("TankCalibration"), QStringLiteral("AutoContinuationEnable"),
+                                autoBox->isChecked());
+}
+
+void MainWindow::editAutoContinuationTime()
+{
+    if (auto *autoTime = formWidget<QLineEdit>(QStringLiteral("autoContinuationTimeLine")))
+        SettingsForm::saveValue(QStringLiteral("TankCalibration"), QStringLiteral("AutoContinuationTime"),
+                                autoTime->text().toInt());
+}
+
+bool MainWindow::openCatalogue()
+{
+    dbWorker = new DB_Worker(this);
+    if (dbWorker->checkDb())
+        return true;
+    qCritical("The device catalogue devices.db is missing or damaged");
+    Platform::critical(this, tr("Ошибка"),
+                       tr("Невозможно запустить конфигуратор, нарушена целосность файлов программы. "
+                          "Выполните переустановку конфигуратора."));
+    return false;
+}
+
+void MainWindow::loadCommandHistory()
+{
+    auto *cmdLine = formWidget<QComboBox>(QStringLiteral("cmdLine"));
+    QFile file(historyFilePath());
+    if (!cmdLine || !file.open(QIODevice::ReadOnly))
+        return;
+    QByteArray bytes = file.readAll();
+    const int zero = bytes.indexOf('\0');
+    if (zero >= 0)
+        bytes.truncate(zero);
+    cmdLine->addItems(QString::fromUtf8(bytes).split(QLatin1Char('\n'), Qt::KeepEmptyParts));
+}
+
+void MainWindow::saveCommandHistory()
+{
+    QFile::remove(historyFilePath());
+    auto *cmdLine = formWidget<QComboBox>(QStringLiteral("cmdLine"));
+    if (!cmdLine || cmdLine->count() < 1)
+        return;
+    // Each command follows a line feed, so the file starts with one and has none at its end.
+    QByteArray bytes;
+    for (int i = 0; i < cmdLine->count(); ++i) {
+        const QString text = cmdLine->itemText(i);
+        if (!text.isEmpty())
+            bytes += '\n' + text.toUtf8();
+    }
+    QSaveFile file(historyFilePath());
+    if (!file.open(QIODevice::WriteOnly)) {
+        qWarning() << "Cannot write the command history" << historyFilePath();
+        return;
+    }
+    file.write(bytes);
+    if (!file.commit())
+        qWarning() << "Cannot write the command history" << historyFilePath();
+}
+
+namespace {
+QIcon presetIcon(const QString &path)
+{
+    if (path.isEmpty())
+        return QIcon();
+    // ":..." is one of the program's resources; other paths are beside the executable.
+    const QString full = path.startsWith(QLatin1Char(':')) ? path
+                                                            : Platform::applicationDir() + QLatin1Char('/') + path;
+    const QPixmap picture(full);
+    return picture.isNull() ? QIcon() : QIcon(picture);
+}
+} // namespace
+
+void MainWindow::fillPresetCombos()
+{
+    providerList = dbWorker->getProviderList();
+    const QList<QComboBox *> providerBoxes{ui->provider0Box, ui->provider1Box};
+    for (const GPRS_CONFIG &preset : qAsConst(providerList)) {
+        const QIcon icon = presetIcon(preset.icon);
+        for (QComboBox *box : providerBoxes)
+            box->addItem(icon, preset.name);
+    }
+    for (QComboBox *box : providerBoxes)
+        box->addItem(tr("Другой"));
+    connect(ui->provider0Box, SIGNAL(activated(int)), this, SLOT(setGprsData0(int)));
+    connect(ui->provider1Box, SIGNAL(activated(int)), this, SLOT(setGprsData1(int)));
+
+    gpsServerList = dbWorker->getGpsList();
+    const QList<QComboBox *> serverBoxes{ui->mainGpsServiceComboBox, ui->altGpsServicecomboBox,
+                                         ui->thirdGpsServicecomboBox};
+    for (const GPS_CONFIG &preset : qAsConst(gpsServerList)) {
+        const QIcon icon = presetIcon(preset.icon);
+        for (QComboBox *box : serverBoxes)
+            box->addItem(icon, preset.name);
+    }
+    for (QComboBox *box : serverBoxes)
+        box->addItem(tr("Другой"));
+    connect(ui->mainGpsServiceComboBox, SIGNAL(activated(int)), this, SLOT(setGpsServer0(int)));
+    connect(ui->altGpsServicecomboBox, SIGNAL(activated(int)), this, SLOT(setGpsServer1(int)));
+    connect(ui->thirdGpsServicecomboBox, SIGNAL(activated(int)), this, SLOT(setGpsServer2(int)));
+}

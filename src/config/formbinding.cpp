@@ -1,0 +1,121 @@
+#include "formbinding.h"
+
+#include "configdocuments.h"
+#include "platform/desktop.h"
+#include "ui_mainwindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalMapper>
+#include <QWidget>
+
+FormBinding::FormBinding(Ui::MainWindow *ui, QWidget *window, DB_Worker *db, ConfigDocuments *docs,
+                         QObject *parent)
+    : QObject(parent), ui(ui), window(window), db(db), docs(docs),
+      mapper(new QSignalMapper(this))
+{
+    qRegisterMetaType<FormBinding::PhoneList>();
+    // One index of the form by object name: the catalogue and the documents
+    // address widgets by these names, and lookups run for every fill.
+    const QList<QWidget *> all = window->findChildren<QWidget *>();
+    for (QWidget *w : all) {
+        if (!w->objectName().isEmpty() && !widgets.contains(w->objectName()))
+            widgets.insert(w->objectName(), w);
+    }
+    connect(mapper, &QSignalMapper::mappedInt, this, &FormBinding::changeConfig);
+}
+
+QWidget *FormBinding::widget(const QString &name, bool required) const
+{
+    QWidget *w = widgets.value(name);
+    if (!w && required && !missing.contains(name)) {
+        missing.append(name);
+        qDebug().noquote() << "Form has no widget" << name;
+    }
+    return w;
+}
+
+QLineEdit *FormBinding::line(const QString &name) const
+{
+    QLineEdit *l = find<QLineEdit>(name);
+    if (!l && widgets.contains(name) && !missing.contains(name))
+        missing.append(name);
+    return l;
+}
+
+QComboBox *FormBinding::combo(const QString &name) const
+{
+    QComboBox *c = find<QComboBox>(name);
+    if (!c && widgets.contains(name) && !missing.contains(name))
+        missing.append(name);
+    return c;
+}
+
+QCheckBox *FormBinding::check(const QString &name) const
+{
+    QCheckBox *c = find<QCheckBox>(name);
+    if (!c && widgets.contains(name) && !missing.contains(name))
+        missing.append(name);
+    return c;
+}
+
+void FormBinding::setEnabled(const QString &name, bool enabled) const
+{
+    if (QWidget *w = widget(name))
+        w->setEnabled(enabled);
+}
+
+QString FormBinding::mw(const char *text) const
+{
+    return QCoreApplication::translate("MainWindow", text);
+}
+
+void FormBinding::inputWarning(const QString &text)
+{
+    Platform::warning(window, QCoreApplication::translate("MainWindow", "Ошибка ввода"), text);
+}
+
+void FormBinding::setCaptureBlocked(bool blocked)
+{
+    mapper->blockSignals(blocked);
+}
+
+bool FormBinding::captureBlocked() const
+{
+    return mapper->signalsBlocked();
+}
+
+void FormBinding::fillPlainLabel(QLabel *label, const QString &text)
+{
+    if (!label)
+        return;
+    // Tracker text is shown as it is, never interpreted as markup.
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+}
+
+QString FormBinding::hexMask(quint32 value)
+{
+    return QStringLiteral("0x") + QString::number(value, 16);
+}
+
+quint32 FormBinding::parseHexMask(const QString &text)
+{
+    QString digits = text;
+    digits.remove(QStringLiteral("0x"));
+    bool ok = false;
+    const quint32 value = digits.toUInt(&ok, 16);
+    return ok ? value : 0;
+}
+
+void FormBinding::replaceElement(const QString &elementName, const QStringList &params)
+{
+    if (ready && ui->writeConfigButton)
+        ui->writeConfigButton->setEnabled(true);
+    if (!docs->replaceElement(elementName, params))
+        qWarning().noquote() << "Change of" << elementName << "not recorded";
+}

@@ -1,0 +1,257 @@
+#pragma once
+#include "presets.h"
+
+#include <QDomElement>
+#include <QDomNode>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class ConfigDocuments;
+class DB_Worker;
+class QAbstractButton;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QModelIndex;
+class QSignalMapper;
+class QSlider;
+class QWidget;
+namespace Ui {
+class MainWindow;
+}
+
+// Tracker mode code of an input -> (position of its entry in the input's combo
+// box, second number from the catalogue; non-zero for a mode that takes both
+// digital inputs).
+using InputModeMap = QMap<int, QPair<int, int>>;
+
+// Binds the main form's configuration pages to the configuration documents:
+// fills the widgets from a configuration, turns every edit into a pending
+// change of its parameter group (1..47), adapts the pages to the connected
+// firmware, copies server and operator presets into their lines and keeps
+// the phone number lists. Widgets are found by object name, as the device
+// catalogue names them, so a form without some page simply skips it.
+class FormBinding : public QObject
+{
+    Q_OBJECT
+public:
+    enum class PhoneList { Management, Event, White, Dial };
+
+    // Hands a number the user entered back to the list; call at most once.
+    using NumberDelivery = std::function<void(const QString &number)>;
+    // Asks the user for a number (empty `current` for a new one) and calls
+    // `deliver` when a valid number was entered; never when cancelled.
+    using NumberPrompt = std::function<void(const QString &current, NumberDelivery deliver)>;
+    // Newest firmware version of the local store for a model ("0.0.0" when none).
+    using LocalFirmwareLookup = std::function<QString(const QString &devId)>;
+
+    FormBinding(Ui::MainWindow *ui, QWidget *window, DB_Worker *db, ConfigDocuments *docs,
+                QObject *parent = nullptr);
+
+    // --- construction steps (once, after setupUi) ---------------------------
+    // Reads the server and operator presets, fills the five preset combo boxes
+    // (each ending in "Другой") and connects their activated(int).
+    void loadPresets();
+    // Maps every configuration widget to its group number on paramMapper().
+    void connectConfigWidgets();
+    // Row clicks select a number, double clicks edit it, in all four lists.
+    void connectPhoneLists();
+
+    // --- edit capture gate ---------------------------------------------------
+    QSignalMapper *paramMapper() const { return mapper; }
+    void setCaptureBlocked(bool blocked);   // blocks the mapper's signals
+    bool captureBlocked() const;
+
+    // --- form filling ---------------------------------------------------------
+    void updateGui(const QDomNode &root);
+
+    // --- edit capture ----------------------------------------------------------
+    void changeConfig(int numberParam);
+    // Records one changed group in both documents; enables the write button
+    // when the device is ready.
+    void replaceElement(const QString &elementName, const QStringList &params);
+
+    // --- firmware profile ---------------------------------------------------
+    // Returns whether the catalogue knows the firmware.
+    bool setCurrentFwVer(const QString &fwVer, const QString &opt, const QString &devID,
+                         const QString &devIdByName);
+    void setLocalFirmwareLookup(LocalFirmwareLookup lookup) { localFirmware = std::move(lookup); }
+
+    // --- presets ---------------------------------------------------------------
+    void setGprsData0(int providerIndex);
+    void setGprsData1(int providerIndex);
+    void setGpsServer0(int serverIndex);
+    void setGpsServer1(int serverIndex);
+    void setGpsServer2(int serverIndex);
+
+    // --- phone lists -------------------------------------------------------------
+    void setNumberPrompt(NumberPrompt prompt) { numberPrompt = std::move(prompt); }
+    // Convenience for a blocking prompt: an empty answer means cancelled.
+    void setBlockingNumberPrompt(std::function<QString(const QString &current)> prompt);
+    void phoneRowClicked(PhoneList list, const QModelIndex &index);
+    void addPhoneNumber(PhoneList list);      // Add button: limit check, then the prompt
+    void phoneNumberAdded(PhoneList list, const QString &telNum);
+    void editPhoneNumber(PhoneList list);     // Edit button or double click
+    void phoneNumberEdited(PhoneList list, const QString &telNum);
+    void deletePhoneNumber(PhoneList list);   // Delete button: asks first
+    void refreshPhoneList(PhoneList list);
+
+    QStringList phoneNumbers(PhoneList list) const;
+    void setPhoneNumbers(PhoneList list, const QStringList &numbers);   // no refresh, no record
+    QString currentPhoneNumber(PhoneList list) const;
+
+    // --- state read and set by the window -------------------------------------
+    const QList<GPS_CONFIG> &gpsServerList() const { return gpsServers; }
+    const QList<GPRS_CONFIG> &providerList() const { return providers; }
+    const InputModeMap &aIn0Modes() const { return modesAIn0; }
+    const InputModeMap &aIn1Modes() const { return modesAIn1; }
+    const InputModeMap &dIn0Modes() const { return modesDIn0; }
+    const InputModeMap &dIn1Modes() const { return modesDIn1; }
+    bool fwSupported() const { return firmwareSupported; }
+    QString currentFwVersion() const { return fwVersion; }
+    QString devId() const { return deviceId; }
+    QString devModelName() const { return modelName; }
+    quint32 statusBitMask() const { return bitMask; }
+    quint32 statusMask() const { return eventMask; }
+    quint32 priorityMask() const { return prioMask; }
+    void setStatusMask(quint32 mask) { eventMask = mask; }
+    void setPriorityMask(quint32 mask) { prioMask = mask; }
+    bool deviceReady() const { return ready; }
+    void setDeviceReady(bool isReady) { ready = isReady; }
+
+    // Object names looked up but not found in the form (or of another class).
+    QStringList missingWidgets() const { return missing; }
+
+    // Hex mask form of the documents: "0x" + lower-case digits, "0x0" for zero.
+    static QString hexMask(quint32 value);
+    // "0x"-prefixed or bare hexadecimal text; 0 when empty or not hexadecimal.
+    static quint32 parseHexMask(const QString &text);
+
+signals:
+    void firmwareProfileApplied(bool supported);
+    // The I/O page is supported: the window (re)joins its analog-input request.
+    void analogInputPollAvailable();
+    // The firmware profile is done: the window starts the update check.
+    void startUpdaterRequested();
+    void phoneNumbersChanged(FormBinding::PhoneList list);
+
+private:
+    // lookup
+    QWidget *widget(const QString &name, bool required = true) const;
+    template<typename T>
+    T *find(const QString &name, bool required = true) const
+    {
+        return qobject_cast<T *>(widget(name, required));
+    }
+    QLineEdit *line(const QString &name) const;
+    QComboBox *combo(const QString &name) const;
+    QCheckBox *check(const QString &name) const;
+    void setEnabled(const QString &name, bool enabled) const;
+    QString mw(const char *text) const;   // the main window's translation
+    void inputWarning(const QString &text);
+
+    // fill
+    void fillElement(const QDomElement &e);
+    void fillText(const QString &lineName, const QString &value);
+    void fillFlag(const QString &checkName, const QString &value);
+    void fillIndex(const QString &comboName, const QString &value);
+    void fillSlider(const QString &sliderName, const QString &value);
+    void fillServers(const QDomElement &e);
+    void fillOperator(const QDomElement &e, int sim);
+    QStringList numberList(const QDomElement &e) const;
+    void fillFuelSensors(const QDomElement &e);
+    void fillPstatic(const QDomElement &e);
+    void fillInStatic(const QDomElement &e);
+    void fillInputModes(const QDomElement &e);
+    void fillProtocols(const QDomElement &e);
+    void fillCanLog(const QDomElement &e);
+    void fillRfid(const QDomElement &e);
+    void fillPlainLabel(QLabel *label, const QString &text);
+
+    // capture
+    QString lineText(const QString &name);   // strips CR, LF, NUL from the line
+    QString flag(const QString &checkName) const;
+    QString index(const QString &comboName) const;
+    QString position(const QString &sliderName) const;
+    void setLine(const QString &name, const QString &text);
+    void record(const QString &elementName, QStringList params);
+    void captureServers();
+    bool capturePeriod();
+    void captureAddresses(const QString &element, const QString &stem, int count,
+                          const char *warning);
+    void captureInputModes();
+    bool captureInputLimits(int numberParam);
+    void captureInStatic();
+    void captureProtocols();
+    void captureCanLog();
+    void captureNumbers(int numberParam);
+    void captureClamped(int numberParam);
+    void appendModeCodes(QStringList &params, const QString &attribute, const InputModeMap &modes,
+                         int currentIndex) const;
+    void removeMirrorEntries(QComboBox *box) const;
+    void setMirror(QComboBox *dIn1, const QString &text) const;
+
+    // profile
+    QStringList formItems(const QString &elementName) const;
+    bool formFlag(const QString &elementName) const;
+    void addOwnItems(const QString &comboName);
+    void fillInputModeCombo(const QString &comboName, InputModeMap &modes);
+    void applyAdaptation(const QString &opt);
+    void updateHint(const QString &devID);
+
+    // presets and phones
+    void applyServer(int serverIndex, const QString &hostLine, const QString &portLine);
+    void applyOperator(int providerIndex, int sim);
+    struct PhoneListState
+    {
+        QStringList numbers;
+        QString current;
+    };
+    struct PhoneListWidgets
+    {
+        const char *list;
+        const char *edit;
+        const char *del;
+        int limit;         // 0: no limit
+        int group;         // 0: not part of the configuration
+    };
+    static const PhoneListWidgets &phoneWidgets(PhoneList list);
+    PhoneListState &phoneState(PhoneList list);
+    const PhoneListState &phoneState(PhoneList list) const;
+    void recordPhoneList(PhoneList list);
+
+    Ui::MainWindow *ui;
+    QWidget *window;
+    DB_Worker *db;
+    ConfigDocuments *docs;
+    QSignalMapper *mapper;
+    QHash<QString, QWidget *> widgets;
+    mutable QStringList missing;
+
+    QList<GPS_CONFIG> gpsServers;
+    QList<GPRS_CONFIG> providers;
+    InputModeMap modesAIn0, modesAIn1, modesDIn0, modesDIn1;
+    PhoneListState phones[4];
+    NumberPrompt numberPrompt;
+    LocalFirmwareLookup localFirmware;
+
+    QString fwVersion = QStringLiteral("255.255.255");
+    QString deviceId;
+    QString modelName;
+    bool firmwareSupported = false;
+    quint32 bitMask = 0;
+    quint32 eventMask = 0;
+    quint32 prioMask = 0;
+    bool ready = false;
+    bool inputStripped = false;   // a line of the running group held CR, LF or NUL
+};
+
+Q_DECLARE_METATYPE(FormBinding::PhoneList)

@@ -1,0 +1,699 @@
+// Widgets of one parameter group -> its element in the pending changes and
+// the full configuration.
+#include "formbinding.h"
+
+#include "configdocuments.h"
+#include "ui_mainwindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDebug>
+#include <QLineEdit>
+#include <QSignalMapper>
+#include <QSlider>
+
+namespace {
+
+int number(const QString &text)
+{
+    return text.toInt();   // base 10; empty or not a number: 0
+}
+
+// CR, LF and NUL would split or cut the tracker command built from a value.
+bool stripControls(QString &text)
+{
+    const int before = text.size();
+    text.remove(QLatin1Char('\r'));
+    text.remove(QLatin1Char('\n'));
+    text.remove(QChar(0));
+    return text.size() != before;
+}
+
+enum class Signal { TextEdited, EditingFinished, Clicked, IndexChanged, Toggled, ValueChanged };
+
+struct WiringRow
+{
+    int group;
+    Signal signal;
+    std::initializer_list<const char *> widgets;
+};
+
+} // namespace
+
+void FormBinding::connectConfigWidgets()
+{
+    static const char *const canBoxes[] = {
+        "can0_checkBox",  "can1_checkBox",  "can2_checkBox",  "can3_checkBox",  "can4_checkBox",
+        "can5_checkBox",  "can6_checkBox",  "can8_checkBox",  "can9_checkBox",  "can10_checkBox",
+        "can11_checkBox", "can12_checkBox", "can13_checkBox", "can14_checkBox", "can15_checkBox",
+        "can16_checkBox", "can17_checkBox", "can18_checkBox", "can19_checkBox", "can20_checkBox",
+        "pollCanLogcheckBox"};
+    const WiringRow rows[] = {
+        {1, Signal::TextEdited, {"nameLine"}},
+        {3, Signal::EditingFinished, {"gprs0_apn_line", "gprs0_login_line", "gprs0_pass_line"}},
+        {4, Signal::EditingFinished, {"gprs1_apn_line", "gprs1_login_line", "gprs1_pass_line"}},
+        {5, Signal::EditingFinished,
+         {"host0_ip_line", "port0_line", "url_line", "url_port_line", "url_line_3", "url_port_line_3"}},
+        {6, Signal::EditingFinished, {"speedMin_line", "angel_line", "distance_line", "speedChange_line"}},
+        {7, Signal::EditingFinished, {"periodMinLine", "periodMaxLine"}},
+        {8, Signal::Clicked, {"pstatic_checkBox"}},
+        {9, Signal::TextEdited, {"lls_adr0", "lls_adr1", "lls_adr2", "lls_adr3", "lls_adr4", "lls_adr5", "lls_adr6"}},
+        {11, Signal::IndexChanged, {"simModeBox"}},
+        {12, Signal::IndexChanged, {"aIn0comboBox", "aIn1comboBox", "dIn0comboBox", "dIn1comboBox"}},
+        {13, Signal::EditingFinished, {"in0Log0Line"}},
+        {14, Signal::EditingFinished, {"in0Log1Line"}},
+        {15, Signal::EditingFinished, {"in1Log0Line"}},
+        {16, Signal::EditingFinished, {"in1Log1Line"}},
+        {17, Signal::Toggled, {"inStaticCheckBox"}},
+        {17, Signal::IndexChanged, {"inStaticInputComboBox", "inStaticModeComboBox"}},
+        {18, Signal::EditingFinished, {"accSens_line", "accDelay_line"}},
+        {19, Signal::IndexChanged, {"mainServProtoComboBox", "altServProtoComboBox", "thirdServProtoComboBox"}},
+        {20, Signal::Clicked, {"roamingSim0Check", "roamingSim1Check"}},
+        {21, Signal::IndexChanged, {"uploadPriorityBox"}},
+        {22, Signal::Clicked, {"owTempCheckBox"}},
+        {23, Signal::Clicked, {"owBtnCheckBox"}},
+        {24, Signal::Clicked, {"intTempCheckBox"}},
+        {25, Signal::Clicked, {"intAccCheckBox"}},
+        {26, Signal::IndexChanged, {"rs485ComboBox", "rs485SpeedComboBox"}},
+        {27, Signal::IndexChanged, {"rs232ComboBox", "rs232SpeedComboBox"}},
+        {30, Signal::Clicked, {"rssiSigCheckBox"}},
+        {31, Signal::ValueChanged, {"speakerVolumeSlider", "micGainSlider"}},
+        {32, Signal::IndexChanged, {"autoAnswerComboBox", "melodyComboBox"}},
+        {32, Signal::ValueChanged, {"ringVolumeSlider"}},
+        {33, Signal::Clicked, {"enableWhiteList"}},
+        {34, Signal::Clicked, {"enableDialList"}},
+        {35, Signal::EditingFinished, {"recordCountLine", "keepAliveLine", "maxPackSizeLine"}},
+        {36, Signal::EditingFinished, {"maxHdopLine"}},
+        {37, Signal::EditingFinished, {"hdopCoordLine", "hdopSatLine"}},
+        {38, Signal::Clicked, {"odometrCheckBox"}},
+        {39, Signal::TextEdited, {"rfid_adr0", "rfid_adr1", "rfid_adr2", "rfid_adr3"}},
+        {40, Signal::Clicked, {"extVoltageCb"}},
+        {41, Signal::Clicked, {"akbVoltageCb"}},
+        {42, Signal::Clicked, {"fastChargeCheckBox"}},
+        {42, Signal::EditingFinished, {"capasityLineEdit"}},
+        {43, Signal::EditingFinished, {"backUpTimeLineEdit", "idleBackupLineEdit"}},
+        {44, Signal::EditingFinished, {"standbyTimeLineEdit", "idleTimeLineEdit"}},
+        {45, Signal::Clicked, {"lightCheckBox"}},
+        {46, Signal::IndexChanged, {"storgeComboBox"}},
+        {47, Signal::TextEdited, {"ow_adr0", "ow_adr1", "ow_adr2", "ow_adr3"}},
+    };
+
+    auto map = qOverload<>(&QSignalMapper::map);
+    auto wire = [&](int group, Signal signal, const char *name) {
+        QWidget *w = widget(QLatin1String(name));
+        if (!w)
+            return;
+        bool ok = false;
+        switch (signal) {
+        case Signal::TextEdited:
+        case Signal::EditingFinished:
+            if (auto *l = qobject_cast<QLineEdit *>(w)) {
+                ok = signal == Signal::TextEdited ? bool(connect(l, &QLineEdit::textEdited, mapper, map))
+                                                  : bool(connect(l, &QLineEdit::editingFinished, mapper, map));
+            }
+            break;
+        case Signal::Clicked:
+        case Signal::Toggled:
+            if (auto *b = qobject_cast<QAbstractButton *>(w)) {
+                ok = signal == Signal::Clicked ? bool(connect(b, &QAbstractButton::clicked, mapper, map))
+                                               : bool(connect(b, &QAbstractButton::toggled, mapper, map));
+            }
+            break;
+        case Signal::IndexChanged:
+            if (auto *c = qobject_cast<QComboBox *>(w))
+                ok = connect(c, qOverload<int>(&QComboBox::currentIndexChanged), mapper, map);
+            break;
+        case Signal::ValueChanged:
+            if (auto *s = qobject_cast<QAbstractSlider *>(w))
+                ok = connect(s, &QAbstractSlider::valueChanged, mapper, map);
+            break;
+        }
+        if (!ok) {
+            missing.append(QLatin1String(name));
+            qWarning().noquote() << "Widget" << name << "has not the expected class";
+            return;
+        }
+        mapper->setMapping(w, group);
+    };
+    for (const WiringRow &row : rows) {
+        for (const char *name : row.widgets)
+            wire(row.group, row.signal, name);
+    }
+    for (const char *name : canBoxes)
+        wire(28, Signal::Clicked, name);
+}
+
+// ---------------------------------------------------------------------------
+
+QString FormBinding::lineText(const QString &name)
+{
+    QLineEdit *l = line(name);
+    if (!l)
+        return QString();
+    QString text = l->text();
+    if (stripControls(text)) {
+        l->setText(text);
+        inputStripped = true;
+    }
+    return text;
+}
+
+void FormBinding::setLine(const QString &name, const QString &text)
+{
+    if (QLineEdit *l = line(name))
+        l->setText(text);
+}
+
+QString FormBinding::flag(const QString &checkName) const
+{
+    QAbstractButton *b = find<QAbstractButton>(checkName);
+    return QLatin1String(b && b->isChecked() ? "1" : "0");
+}
+
+QString FormBinding::index(const QString &comboName) const
+{
+    QComboBox *c = combo(comboName);
+    return QString::number(c ? c->currentIndex() : -1);
+}
+
+QString FormBinding::position(const QString &sliderName) const
+{
+    QAbstractSlider *s = find<QAbstractSlider>(sliderName);
+    return QString::number(s ? s->sliderPosition() : 0);
+}
+
+void FormBinding::record(const QString &elementName, QStringList params)
+{
+    // Values that do not come from a line (lists, combo entries) are cleaned here.
+    for (QString &value : params) {
+        if (stripControls(value))
+            inputStripped = true;
+    }
+    if (inputStripped) {
+        inputStripped = false;
+        inputWarning(mw("Перевод строки, возврат каретки и нулевой символ недопустимы в значениях "
+                        "и удалены."));
+    }
+    replaceElement(elementName, params);
+}
+
+void FormBinding::changeConfig(int numberParam)
+{
+    inputStripped = false;
+    auto s = [](const char *text) { return QString::fromLatin1(text); };
+    switch (numberParam) {
+    case 1:
+        record(s("device_name"), {s("name"), lineText(s("nameLine"))});
+        break;
+    case 2:
+    case 33:
+    case 34:
+        captureNumbers(numberParam);
+        break;
+    case 3:
+    case 4: {
+        const QString n = QString::number(numberParam - 3);
+        const QString apn = lineText(s("gprs") + n + s("_apn_line"));
+        const QString user = lineText(s("gprs") + n + s("_login_line"));
+        const QString pass = lineText(s("gprs") + n + s("_pass_line"));
+        record(s("gprs_settings_") + n, {s("apn"), apn, s("user"), user, s("pass"), pass});
+        break;
+    }
+    case 5:
+        captureServers();
+        break;
+    case 6: {
+        const QString speedMin = lineText(s("speedMin_line"));
+        const QString angle = lineText(s("angel_line"));
+        const QString distance = lineText(s("distance_line"));
+        const QString speedChange = lineText(s("speedChange_line"));
+        record(s("quality_track"), {s("speed_min"), speedMin, s("angle"), angle, s("distance"), distance,
+                                    s("speed_change"), speedChange});
+        break;
+    }
+    case 7:
+        capturePeriod();
+        break;
+    case 8: {
+        const QString on = flag(s("pstatic_checkBox"));
+        setEnabled(s("accSens_line"), on == QLatin1String("1"));
+        setEnabled(s("accDelay_line"), on == QLatin1String("1"));
+        record(s("pstatic"), {s("param"), on});
+        break;
+    }
+    case 9:
+        captureAddresses(s("lls_adreses"), s("lls_adr"), 7,
+                         QT_TRANSLATE_NOOP("MainWindow", "Укажите адрес датчика от 0 до 254"));
+        break;
+    case 10:
+        record(s("digital_output"), {s("param"), flag(s("outputCheckBox"))});
+        break;
+    case 11:
+        record(s("sim_mode"), {s("param"), index(s("simModeBox"))});
+        break;
+    case 12:
+        captureInputModes();
+        break;
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+        if (!captureInputLimits(numberParam))
+            return;   // unchanged against the full configuration: nothing to save
+        break;
+    case 17:
+        captureInStatic();
+        break;
+    case 18: {
+        const QString sensitivity = lineText(s("accSens_line"));
+        const QString delay = lineText(s("accDelay_line"));
+        record(s("max_acc"), {s("sensitivity"), sensitivity, s("delay"), delay});
+        break;
+    }
+    case 19:
+        captureProtocols();
+        break;
+    case 20:
+        record(s("roaming_sim0"), {s("param"), flag(s("roamingSim0Check"))});
+        record(s("roaming_sim1"), {s("param"), flag(s("roamingSim1Check"))});
+        break;
+    case 21:
+        record(s("upload_mode"), {s("param"), index(s("uploadPriorityBox"))});
+        break;
+    case 22:
+        record(s("owtemp_upload"), {s("param"), flag(s("owTempCheckBox"))});
+        break;
+    case 23:
+        record(s("owbtn_upload"), {s("param"), flag(s("owBtnCheckBox"))});
+        break;
+    case 24:
+        record(s("inttemp_upload"), {s("param"), flag(s("intTempCheckBox"))});
+        break;
+    case 25:
+        record(s("acc_upload"), {s("param"), flag(s("intAccCheckBox"))});
+        break;
+    case 26:
+    case 27: {
+        const QString bus = numberParam == 26 ? s("rs485") : s("rs232");
+        QComboBox *speed = combo(bus + s("SpeedComboBox"));
+        record(bus, {bus + s("_mode"), index(bus + s("ComboBox")), bus + s("_speed"),
+                     speed ? speed->currentText() : QString()});
+        break;
+    }
+    case 28:
+        captureCanLog();
+        break;
+    case 29: {
+        QStringList params{s("param"), hexMask(eventMask)};
+        if (prioMask != 0)
+            params << s("priority") << hexMask(prioMask);
+        record(s("statusMask"), params);
+        break;
+    }
+    case 30:
+        record(s("rssi_upload"), {s("param"), flag(s("rssiSigCheckBox"))});
+        break;
+    case 31:
+        record(s("voice_param"), {s("loudness"), position(s("speakerVolumeSlider")), s("mic_gain"),
+                                  position(s("micGainSlider"))});
+        break;
+    case 32: {
+        QComboBox *melody = combo(s("melodyComboBox"));
+        record(s("rings_param"), {s("auto_answer"), index(s("autoAnswerComboBox")), s("ring_vol"),
+                                  position(s("ringVolumeSlider")), s("ring_melody"),
+                                  QString::number((melody ? melody->currentIndex() : -1) + 1)});
+        break;
+    }
+    case 35:
+    case 42:
+    case 43:
+    case 44:
+        captureClamped(numberParam);
+        break;
+    case 36:
+        record(s("maxhdop"), {s("param"), lineText(s("maxHdopLine"))});
+        break;
+    case 37: {
+        const QString coordinates = lineText(s("hdopCoordLine"));
+        const QString satellites = lineText(s("hdopSatLine"));
+        record(s("sathdop"), {s("coordinates"), coordinates, s("satellites"), satellites});
+        break;
+    }
+    case 38:
+        record(s("odometr"), {s("param"), flag(s("odometrCheckBox"))});
+        break;
+    case 39:
+        captureAddresses(s("rfid"), s("rfid_adr"), 4,
+                         QT_TRANSLATE_NOOP("MainWindow", "Укажите адрес считывателя от 0 до 254"));
+        break;
+    case 40:
+        record(s("ext_voltage_upload"), {s("param"), flag(s("extVoltageCb"))});
+        break;
+    case 41:
+        record(s("akb_voltage_upload"), {s("param"), flag(s("akbVoltageCb"))});
+        break;
+    case 45:
+        record(s("leds_settings"), {s("param"), flag(s("lightCheckBox"))});
+        break;
+    case 46:
+        record(s("storge_settings"), {s("param"), index(s("storgeComboBox"))});
+        break;
+    case 47: {
+        QStringList params;
+        for (int i = 0; i < 4; ++i) {
+            const QString name = s("ow_adr") + QString::number(i);
+            params << name << lineText(name);
+        }
+        record(s("ow_adr_settings"), params);
+        break;
+    }
+    default:
+        break;   // outside 1..47: nothing is recorded
+    }
+    if (ui->saveFileButton)
+        ui->saveFileButton->setEnabled(true);
+}
+
+void FormBinding::captureServers()
+{
+    auto s = [](const char *text) { return QString::fromLatin1(text); };
+    for (const char *portLine : {"port0_line", "url_port_line", "url_port_line_3"}) {
+        const QString port = lineText(s(portLine));
+        const int value = number(port);
+        if (!port.isEmpty() && (value < 0 || value > 65535)) {
+            setLine(s(portLine), QString());
+            inputWarning(mw("Укажите номер порта от 0 до 65535"));
+        }
+    }
+    const QString host = lineText(s("host0_ip_line"));
+    const QString port = lineText(s("port0_line"));
+    const QString altHost = lineText(s("url_line"));
+    const QString altPort = lineText(s("url_port_line"));
+    const QString thirdHost = lineText(s("url_line_3"));
+    const QString thirdPort = lineText(s("url_port_line_3"));
+
+    QStringList params{s("ip"), host, s("port"), port};
+    const bool altComplete = !altHost.isEmpty() && !altPort.isEmpty();
+    if (altComplete) {
+        params << s("dn") << altHost << s("dn_port") << altPort;
+        if (!thirdHost.isEmpty() && !thirdPort.isEmpty())
+            params << s("third_ip") << thirdHost << s("third_port") << thirdPort;
+    } else if (!thirdHost.isEmpty()) {
+        inputWarning(mw("Вначале необходимо задать настройки альтернотивного сервера!") + QLatin1Char('\n')
+                     + mw("В противном случае настройки дополнительного сервера записаны не будут!"));
+        params << s("third_ip") << QString() << s("third_port") << QString();
+    }
+
+    const QString same = mw("Задание одинаковых серверов ни к чему хорошему не приведет!");
+    if (!host.isEmpty() && !altHost.isEmpty() && host == altHost && port == altPort)
+        inputWarning(same);
+    if (!host.isEmpty() && !thirdHost.isEmpty() && thirdHost == host && thirdPort == port)
+        inputWarning(same);
+    if (!thirdHost.isEmpty() && !altHost.isEmpty() && altHost == thirdHost && altPort == thirdPort)
+        inputWarning(same);
+    if (host.isEmpty() && (!altHost.isEmpty() || !thirdHost.isEmpty()))
+        inputWarning(mw("Необходимо задать настройки основного сервера, иначе настройки остальных записаны "
+                        "не будут!"));
+    record(s("server_params"), params);
+}
+
+bool FormBinding::capturePeriod()
+{
+    const QString minName = QStringLiteral("periodMinLine");
+    const QString maxName = QStringLiteral("periodMaxLine");
+    const QString rangeText = mw("Значение должно быть в диапазоне 10...3600");
+    const QString minText = lineText(minName);
+    const QString maxText = lineText(maxName);
+    const int minValue = number(minText);
+    const int maxValue = number(maxText);
+    if (minValue < 10 || minValue > 3600) {
+        setLine(minName, QStringLiteral("10"));
+        inputWarning(rangeText);
+        return false;
+    }
+    if (maxValue < 10 || maxValue > 3600) {
+        setLine(maxName, QStringLiteral("10"));
+        inputWarning(rangeText);
+        return false;
+    }
+    if (minValue > maxValue) {
+        // The parked period follows the moving one, but stays inside its own range.
+        setLine(maxName, QString::number(qMin(minValue + 1, 3600)));
+        inputWarning(mw("Период во время движения не должен быть больше периода во время стоянки."));
+        return false;
+    }
+    record(QStringLiteral("period"), {QStringLiteral("min"), minText, QStringLiteral("max"), maxText});
+    return true;
+}
+
+void FormBinding::captureAddresses(const QString &element, const QString &stem, int count,
+                                   const char *warning)
+{
+    QStringList params;
+    bool allEmpty = true;
+    for (int i = 0; i < count; ++i) {
+        const QString name = stem + QString::number(i);
+        QString text = lineText(name);
+        const int value = number(text);
+        if (!text.isEmpty() && (value < 0 || value > 254)) {
+            setLine(name, QString());
+            text.clear();
+            inputWarning(mw(warning));
+        }
+        allEmpty = allEmpty && text.isEmpty();
+        params << name << text;
+    }
+    if (allEmpty)
+        params = QStringList{stem + QStringLiteral("0"), QStringLiteral("-")};
+    record(element, params);
+}
+
+void FormBinding::appendModeCodes(QStringList &params, const QString &attribute, const InputModeMap &modes,
+                                  int currentIndex) const
+{
+    if (modes.isEmpty())
+        return;
+    const int last = modes.lastKey();
+    for (int code = 0; code <= last; ++code) {
+        if (modes.contains(code) && modes.value(code).first == currentIndex)
+            params << attribute << QString::number(code);
+    }
+}
+
+void FormBinding::captureInputModes()
+{
+    qDebug() << "Inpust mode changed";
+    static const char *const lines[4] = {"in0Log0Line", "in0Log1Line", "in1Log0Line", "in1Log1Line"};
+    for (const char *name : lines)
+        setEnabled(QLatin1String(name), false);
+    QComboBox *aIn0 = combo(QStringLiteral("aIn0comboBox"));
+    QComboBox *aIn1 = combo(QStringLiteral("aIn1comboBox"));
+    QComboBox *dIn0 = combo(QStringLiteral("dIn0comboBox"));
+    QComboBox *dIn1 = combo(QStringLiteral("dIn1comboBox"));
+    const int aIn0Index = aIn0 ? aIn0->currentIndex() : -1;
+    const int aIn1Index = aIn1 ? aIn1->currentIndex() : -1;
+    const int dIn0Index = dIn0 ? dIn0->currentIndex() : -1;
+    qDebug().noquote() << "aIN0: " + QString::number(aIn0Index);
+    qDebug().noquote() << "aIN1: " + QString::number(aIn1Index);
+    qDebug().noquote() << "dIN0: " + QString::number(dIn0Index);
+    qDebug().noquote() << "dIN1: " + QString::number(dIn1 ? dIn1->currentIndex() : -1);
+    if (aIn0Index != 1) {
+        setEnabled(QStringLiteral("in0Log0Line"), true);
+        setEnabled(QStringLiteral("in0Log1Line"), true);
+    }
+    if (aIn1Index != 1) {
+        setEnabled(QStringLiteral("in1Log0Line"), true);
+        setEnabled(QStringLiteral("in1Log1Line"), true);
+    }
+
+    QStringList params;
+    appendModeCodes(params, QStringLiteral("aIn0"), modesAIn0, aIn0Index);
+    appendModeCodes(params, QStringLiteral("aIn1"), modesAIn1, aIn1Index);
+    if (!modesDIn0.isEmpty()) {
+        const int last = modesDIn0.lastKey();
+        for (int code = 0; code <= last; ++code) {
+            if (!modesDIn0.contains(code) || modesDIn0.value(code).first != dIn0Index)
+                continue;
+            params << QStringLiteral("dIn0") << QString::number(code);
+            if (!dIn1)
+                continue;
+            if (modesDIn0.value(code).second == 0) {
+                if (!dIn1->isEnabled()) {
+                    dIn1->setEnabled(true);
+                    dIn1->setCurrentIndex(0);
+                    removeMirrorEntries(dIn1);
+                    dIn1->blockSignals(false);
+                }
+            } else {
+                // The mode takes both digital inputs: the second one shows it, locked.
+                removeMirrorEntries(dIn1);
+                setMirror(dIn1, dIn0 ? dIn0->currentText() : QString());
+                params << QStringLiteral("dIn1") << QString::number(code);
+            }
+        }
+    }
+    if (dIn1 && dIn1->isEnabled())
+        appendModeCodes(params, QStringLiteral("dIn1"), modesDIn1, dIn1->currentIndex());
+    record(QStringLiteral("inputs_mode"), params);
+}
+
+bool FormBinding::captureInputLimits(int numberParam)
+{
+    const QString input = numberParam <= 14 ? QStringLiteral("0") : QStringLiteral("1");
+    const QString log0Name = QStringLiteral("in") + input + QStringLiteral("Log0Line");
+    const QString log1Name = QStringLiteral("in") + input + QStringLiteral("Log1Line");
+    const bool editedLow = numberParam == 13 || numberParam == 15;
+    const QString edited = editedLow ? log0Name : log1Name;
+    const QString other = editedLow ? log1Name : log0Name;
+
+    if (number(lineText(edited)) > 40000)
+        setLine(edited, QStringLiteral("40000"));
+    const QString editedText = lineText(edited);
+    const int editedValue = number(editedText);
+    const int otherValue = number(lineText(other));
+    if (editedLow ? editedValue > otherValue : editedValue < otherValue)
+        setLine(other, editedText);
+    const QString log0 = lineText(log0Name);
+    const QString log1 = lineText(log1Name);
+
+    if (numberParam == 15) {
+        const QDomElement known =
+            docs->configDoc()->documentElement().firstChildElement(QStringLiteral("input_limits_1"));
+        if (known.attribute(QStringLiteral("log0")) == log0 && known.attribute(QStringLiteral("log1")) == log1)
+            return false;
+    }
+    record(QStringLiteral("input_limits_") + input,
+           {QStringLiteral("log0"), log0, QStringLiteral("log1"), log1});
+    return true;
+}
+
+void FormBinding::captureInStatic()
+{
+    const bool on = flag(QStringLiteral("inStaticCheckBox")) == QLatin1String("1");
+    setEnabled(QStringLiteral("inStaticInputComboBox"), on);
+    setEnabled(QStringLiteral("inStaticModeComboBox"), on);
+    record(QStringLiteral("in_static"),
+           {QStringLiteral("param"), on ? index(QStringLiteral("inStaticInputComboBox")) : QStringLiteral("-1"),
+            QStringLiteral("log_level"), index(QStringLiteral("inStaticModeComboBox"))});
+}
+
+void FormBinding::captureProtocols()
+{
+    QComboBox *mainBox = combo(QStringLiteral("mainServProtoComboBox"));
+    const QString mainCode = mainBox ? mainBox->currentData(Qt::UserRole).toString() : QString();
+    QStringList params{QStringLiteral("main"), mainCode};
+    for (const char *other : {"alt", "third"}) {
+        QComboBox *c = combo(QLatin1String(other) + QStringLiteral("ServProtoComboBox"));
+        QString code;
+        if (c && c->isEnabled()) {
+            code = c->currentData(Qt::UserRole).toString();
+        } else if (c) {
+            int found = -1;
+            for (int i = 0; i < c->count() && found < 0; ++i) {
+                if (c->itemData(i, Qt::UserRole).toString() == mainCode)
+                    found = i;
+            }
+            c->setCurrentIndex(found);
+        }
+        params << QLatin1String(other) << code;
+    }
+    record(QStringLiteral("protocol"), params);
+}
+
+void FormBinding::captureCanLog()
+{
+    quint32 mask = 0;
+    for (int i = 0; i < 32; ++i) {
+        const QString name = QStringLiteral("can") + QString::number(i) + QStringLiteral("_checkBox");
+        QCheckBox *box = find<QCheckBox>(name, false);
+        if (box && box->isChecked())
+            mask |= 1u << i;
+    }
+    record(QStringLiteral("can_log_settings"), {QStringLiteral("mode"), flag(QStringLiteral("pollCanLogcheckBox")),
+                                                QStringLiteral("params"), hexMask(mask)});
+}
+
+void FormBinding::captureNumbers(int numberParam)
+{
+    const PhoneList list = numberParam == 2    ? PhoneList::Management
+                           : numberParam == 33 ? PhoneList::White
+                                               : PhoneList::Dial;
+    QStringList &numbers = phoneState(list).numbers;
+    bool cleaned = false;
+    for (QString &n : numbers)
+        cleaned = stripControls(n) || cleaned;
+    if (cleaned) {
+        inputStripped = true;
+        refreshPhoneList(list);
+    }
+    QStringList params;
+    int suffix = 0;
+    if (numberParam == 2) {
+        // phones: number_0, number_1, ...
+    } else {
+        suffix = 1;
+        if (numberParam == 33) {
+            // "Accept calls from any number" checked means the white list is off.
+            params << QStringLiteral("enabled")
+                   << QLatin1String(flag(QStringLiteral("enableWhiteList")) == QLatin1String("1") ? "0" : "1");
+        } else {
+            params << QStringLiteral("enabled") << flag(QStringLiteral("enableDialList"));
+        }
+    }
+    for (const QString &n : qAsConst(numbers))
+        params << QStringLiteral("number_") + QString::number(suffix++) << n;
+    record(numberParam == 2 ? QStringLiteral("phones")
+                            : numberParam == 33 ? QStringLiteral("white_list") : QStringLiteral("dial_list"),
+           params);
+}
+
+void FormBinding::captureClamped(int numberParam)
+{
+    // Silent corrections to the bounds the tracker accepts.
+    auto ceiling = [this](const QString &name, int max) {
+        if (number(lineText(name)) > max)
+            setLine(name, QString::number(max));
+        return lineText(name);
+    };
+    auto range = [this](const QString &name, int min, int max) {
+        const int v = number(lineText(name));
+        if (v < min)
+            setLine(name, QString::number(min));
+        else if (v > max)
+            setLine(name, QString::number(max));
+        return lineText(name);
+    };
+    switch (numberParam) {
+    case 35: {
+        const QString count = lineText(QStringLiteral("recordCountLine"));
+        const QString keepAlive = lineText(QStringLiteral("keepAliveLine"));
+        const QString maxPack = range(QStringLiteral("maxPackSizeLine"), 536, 1460);
+        record(QStringLiteral("traffic"), {QStringLiteral("record_count"), count, QStringLiteral("keepalive"),
+                                           keepAlive, QStringLiteral("max_pack_size"), maxPack});
+        break;
+    }
+    case 42: {
+        const QString enabled = flag(QStringLiteral("fastChargeCheckBox"));
+        const QString capacity = range(QStringLiteral("capasityLineEdit"), 250, 1100);
+        record(QStringLiteral("charge_settings"),
+               {QStringLiteral("enabled"), enabled, QStringLiteral("capasity"), capacity});
+        break;
+    }
+    case 43: {
+        const QString shutdown = ceiling(QStringLiteral("backUpTimeLineEdit"), 84600);
+        const QString idleBat = ceiling(QStringLiteral("idleBackupLineEdit"), 84600);
+        record(QStringLiteral("discharge_settings"),
+               {QStringLiteral("shutdown"), shutdown, QStringLiteral("idleBat"), idleBat});
+        break;
+    }
+    case 44: {
+        const QString standby = ceiling(QStringLiteral("standbyTimeLineEdit"), 592200);
+        const QString idle = ceiling(QStringLiteral("idleTimeLineEdit"), 84600);
+        record(QStringLiteral("powersave_settings"),
+               {QStringLiteral("standbyTime"), standby, QStringLiteral("idleTime"), idle});
+        break;
+    }
+    default:
+        break;
+    }
+}

@@ -1,0 +1,478 @@
+// Configuration document -> widgets of the form pages.
+#include "formbinding.h"
+
+#include "app/settings/settingsform.h"
+#include "ui_mainwindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDebug>
+#include <QDomNamedNodeMap>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalBlocker>
+#include <QSlider>
+
+namespace {
+
+int intOf(const QString &text)
+{
+    return text.toInt();   // empty or not a number: 0
+}
+
+// Marks the extra entry of the second digital input's combo box that mirrors
+// the first input's mode; the user role stays free as for every mode entry.
+constexpr int MirrorRole = Qt::UserRole + 100;
+
+} // namespace
+
+void FormBinding::updateGui(const QDomNode &root)
+{
+    qDebug() << "Start create or update GUI";
+    for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        if (!node.isElement())
+            continue;
+        const QDomElement e = node.toElement();
+        if (e.isNull())
+            continue;
+        qDebug().noquote() << "TagName: " + e.tagName();
+        fillElement(e);
+    }
+}
+
+void FormBinding::fillText(const QString &lineName, const QString &value)
+{
+    if (QLineEdit *l = line(lineName))
+        l->setText(value);
+}
+
+void FormBinding::fillFlag(const QString &checkName, const QString &value)
+{
+    QAbstractButton *box = find<QAbstractButton>(checkName);
+    if (!box)
+        return;
+    const int v = intOf(value);
+    if (v == 0)
+        box->setChecked(false);
+    else if (v == 1)
+        box->setChecked(true);
+}
+
+void FormBinding::fillIndex(const QString &comboName, const QString &value)
+{
+    if (QComboBox *c = combo(comboName))
+        c->setCurrentIndex(intOf(value));
+}
+
+void FormBinding::fillSlider(const QString &sliderName, const QString &value)
+{
+    if (QSlider *s = find<QSlider>(sliderName))
+        s->setValue(intOf(value));
+}
+
+void FormBinding::fillElement(const QDomElement &e)
+{
+    const QString tag = e.tagName();
+    auto a = [&e](const char *name) { return e.attribute(QLatin1String(name)); };
+
+    if (tag == QLatin1String("device_name")) {
+        fillText(QStringLiteral("nameLine"), a("name"));
+        fillPlainLabel(ui->deviceName_lbl, a("name"));
+    } else if (tag == QLatin1String("server_params")) {
+        fillServers(e);
+    } else if (tag == QLatin1String("gprs_settings_0")) {
+        fillOperator(e, 0);
+    } else if (tag == QLatin1String("gprs_settings_1")) {
+        fillOperator(e, 1);
+    } else if (tag == QLatin1String("quality_track")) {
+        fillText(QStringLiteral("speedMin_line"), a("speed_min"));
+        fillText(QStringLiteral("angel_line"), a("angle"));
+        fillText(QStringLiteral("distance_line"), a("distance"));
+        fillText(QStringLiteral("speedChange_line"), a("speed_change"));
+    } else if (tag == QLatin1String("phones")) {
+        phoneState(PhoneList::Management).numbers = numberList(e);
+        refreshPhoneList(PhoneList::Management);
+    } else if (tag == QLatin1String("period")) {
+        fillText(QStringLiteral("periodMinLine"), a("min"));
+        fillText(QStringLiteral("periodMaxLine"), a("max"));
+    } else if (tag == QLatin1String("lls_adreses")) {
+        fillFuelSensors(e);
+    } else if (tag == QLatin1String("pstatic")) {
+        fillPstatic(e);
+    } else if (tag == QLatin1String("digital_output")) {
+        fillFlag(QStringLiteral("outputCheckBox"), a("param"));
+    } else if (tag == QLatin1String("pin0") || tag == QLatin1String("pin1")) {
+        QCheckBox *box = check(tag == QLatin1String("pin0") ? QStringLiteral("usePin0CheckBox")
+                                                             : QStringLiteral("usePin1CheckBox"));
+        if (box && a("status") == QLatin1String("SET"))
+            box->setChecked(true);
+        else if (box && a("status") == QLatin1String("CLEAR"))
+            box->setChecked(false);
+    } else if (tag == QLatin1String("sim_mode")) {
+        fillIndex(QStringLiteral("simModeBox"), a("param"));
+    } else if (tag == QLatin1String("serial_number")) {
+        fillPlainLabel(ui->snLabel, a("param"));
+    } else if (tag == QLatin1String("in_static")) {
+        fillInStatic(e);
+    } else if (tag == QLatin1String("inputs_mode")) {
+        fillInputModes(e);
+    } else if (tag == QLatin1String("input_limits_0")) {
+        fillText(QStringLiteral("in0Log0Line"), a("log0"));
+        fillText(QStringLiteral("in0Log1Line"), a("log1"));
+    } else if (tag == QLatin1String("input_limits_1")) {
+        fillText(QStringLiteral("in1Log0Line"), a("log0"));
+        fillText(QStringLiteral("in1Log1Line"), a("log1"));
+    } else if (tag == QLatin1String("max_acc")) {
+        fillText(QStringLiteral("accSens_line"), a("sensitivity"));
+        fillText(QStringLiteral("accDelay_line"), a("delay"));
+    } else if (tag == QLatin1String("protocol")) {
+        fillProtocols(e);
+    } else if (tag == QLatin1String("roaming_sim0")) {
+        fillFlag(QStringLiteral("roamingSim0Check"), a("param"));
+    } else if (tag == QLatin1String("roaming_sim1")) {
+        fillFlag(QStringLiteral("roamingSim1Check"), a("param"));
+    } else if (tag == QLatin1String("upload_mode")) {
+        fillIndex(QStringLiteral("uploadPriorityBox"), a("param"));
+    } else if (tag == QLatin1String("owtemp_upload")) {
+        fillFlag(QStringLiteral("owTempCheckBox"), a("param"));
+    } else if (tag == QLatin1String("owbtn_upload")) {
+        fillFlag(QStringLiteral("owBtnCheckBox"), a("param"));
+    } else if (tag == QLatin1String("inttemp_upload")) {
+        fillFlag(QStringLiteral("intTempCheckBox"), a("param"));
+    } else if (tag == QLatin1String("acc_upload")) {
+        fillFlag(QStringLiteral("intAccCheckBox"), a("param"));
+    } else if (tag == QLatin1String("rssi_upload")) {
+        fillFlag(QStringLiteral("rssiSigCheckBox"), a("param"));
+    } else if (tag == QLatin1String("rs485") || tag == QLatin1String("rs232")) {
+        fillIndex(tag + QStringLiteral("ComboBox"), e.attribute(tag + QStringLiteral("_mode")));
+        if (QComboBox *speed = combo(tag + QStringLiteral("SpeedComboBox"))) {
+            const int i = speed->findText(e.attribute(tag + QStringLiteral("_speed")),
+                                          Qt::MatchExactly | Qt::MatchCaseSensitive);
+            if (i >= 0)
+                speed->setCurrentIndex(i);
+        }
+    } else if (tag == QLatin1String("can_log_settings")) {
+        fillCanLog(e);
+    } else if (tag == QLatin1String("statusMask")) {
+        eventMask = parseHexMask(a("param"));
+        prioMask = parseHexMask(a("priority"));
+    } else if (tag == QLatin1String("voice_param")) {
+        fillSlider(QStringLiteral("speakerVolumeSlider"), a("loudness"));
+        fillSlider(QStringLiteral("micGainSlider"), a("mic_gain"));
+    } else if (tag == QLatin1String("rings_param")) {
+        fillIndex(QStringLiteral("autoAnswerComboBox"), a("auto_answer"));
+        fillSlider(QStringLiteral("ringVolumeSlider"), a("ring_vol"));
+        if (QComboBox *melody = combo(QStringLiteral("melodyComboBox")))
+            melody->setCurrentIndex(intOf(a("ring_melody")) - 1);
+    } else if (tag == QLatin1String("white_list")) {
+        phoneState(PhoneList::White).numbers = numberList(e);
+        // The box reads "accept calls from any number": checked means the list is off.
+        if (QCheckBox *box = check(QStringLiteral("enableWhiteList")))
+            box->setChecked(a("enabled") != QLatin1String("1"));
+        refreshPhoneList(PhoneList::White);
+    } else if (tag == QLatin1String("dial_list")) {
+        phoneState(PhoneList::Dial).numbers = numberList(e);
+        if (QCheckBox *box = check(QStringLiteral("enableDialList")))
+            box->setChecked(a("enabled") != QLatin1String("0"));
+        refreshPhoneList(PhoneList::Dial);
+    } else if (tag == QLatin1String("traffic")) {
+        fillText(QStringLiteral("recordCountLine"), a("record_count"));
+        fillText(QStringLiteral("keepAliveLine"), a("keepalive"));
+        fillText(QStringLiteral("maxPackSizeLine"), a("max_pack_size"));
+    } else if (tag == QLatin1String("sathdop")) {
+        fillText(QStringLiteral("hdopCoordLine"), a("coordinates"));
+        fillText(QStringLiteral("hdopSatLine"), a("satellites"));
+    } else if (tag == QLatin1String("maxhdop")) {
+        fillText(QStringLiteral("maxHdopLine"), a("param"));
+    } else if (tag == QLatin1String("rfid")) {
+        fillRfid(e);
+    } else if (tag == QLatin1String("odometr")) {
+        if (QCheckBox *box = check(QStringLiteral("odometrCheckBox")))
+            box->setChecked(a("param") == QLatin1String("1"));
+    } else if (tag == QLatin1String("ext_voltage_upload")) {
+        fillFlag(QStringLiteral("extVoltageCb"), a("param"));
+    } else if (tag == QLatin1String("akb_voltage_upload")) {
+        fillFlag(QStringLiteral("akbVoltageCb"), a("param"));
+    } else if (tag == QLatin1String("charge_settings")) {
+        fillFlag(QStringLiteral("fastChargeCheckBox"), a("enabled"));
+        fillText(QStringLiteral("capasityLineEdit"), a("capasity"));
+    } else if (tag == QLatin1String("discharge_settings")) {
+        fillText(QStringLiteral("backUpTimeLineEdit"), a("shutdown"));
+        fillText(QStringLiteral("idleBackupLineEdit"), a("idleBat"));
+    } else if (tag == QLatin1String("powersave_settings")) {
+        fillText(QStringLiteral("standbyTimeLineEdit"), a("standbyTime"));
+        fillText(QStringLiteral("idleTimeLineEdit"), a("idleTime"));
+    } else if (tag == QLatin1String("leds_settings")) {
+        fillFlag(QStringLiteral("lightCheckBox"), a("param"));
+    } else if (tag == QLatin1String("storge_settings")) {
+        // Only trackers with a memory card offer a choice (the profile enables it).
+        QComboBox *storage = combo(QStringLiteral("storgeComboBox"));
+        if (storage && storage->isEnabled())
+            storage->setCurrentIndex(intOf(a("param")));
+    } else if (tag == QLatin1String("remote_config")) {
+        fillFlag(QStringLiteral("enableRemCfg"), a("param"));
+    } else if (tag == QLatin1String("ow_adr_settings")) {
+        for (int i = 0; i < 4; ++i) {
+            const QString name = QStringLiteral("ow_adr") + QString::number(i);
+            if (QLineEdit *l = find<QLineEdit>(name, false))
+                l->setText(e.attribute(name));
+        }
+    }
+}
+
+void FormBinding::fillServers(const QDomElement &e)
+{
+    static const char *const comboNames[3] = {"mainGpsServiceComboBox", "altGpsServicecomboBox",
+                                              "thirdGpsServicecomboBox"};
+    static const char *const hostAttrs[3] = {"ip", "dn", "third_ip"};
+    static const char *const portAttrs[3] = {"port", "dn_port", "third_port"};
+    for (int s = 0; s < 3; ++s) {
+        const QString host = e.attribute(QLatin1String(hostAttrs[s]));
+        const QString port = e.attribute(QLatin1String(portAttrs[s]));
+        QComboBox *c = combo(QLatin1String(comboNames[s]));
+        if (!c)
+            continue;
+        int found = c->count() - 1;   // the custom entry
+        for (int i = gpsServers.size() - 1; i >= 0; --i) {
+            if (gpsServers.at(i).ip == host && gpsServers.at(i).port == port) {
+                found = i;
+                break;
+            }
+        }
+        c->setCurrentIndex(found);
+    }
+    fillText(QStringLiteral("host0_ip_line"), e.attribute(QStringLiteral("ip")));
+    fillText(QStringLiteral("port0_line"), e.attribute(QStringLiteral("port")));
+    fillText(QStringLiteral("url_line"), e.attribute(QStringLiteral("dn")));
+    fillText(QStringLiteral("url_port_line"), e.attribute(QStringLiteral("dn_port")));
+    fillText(QStringLiteral("url_line_3"), e.attribute(QStringLiteral("third_ip")));
+    fillText(QStringLiteral("url_port_line_3"), e.attribute(QStringLiteral("third_port")));
+}
+
+void FormBinding::fillOperator(const QDomElement &e, int sim)
+{
+    const QString n = QString::number(sim);
+    const QString apn = e.attribute(QStringLiteral("apn"));
+    if (QComboBox *c = combo(QStringLiteral("provider") + n + QStringLiteral("Box"))) {
+        int found = c->count() - 1;
+        for (int i = 0; i < providers.size(); ++i) {
+            if (providers.at(i).apn == apn) {
+                found = i;
+                break;
+            }
+        }
+        c->setCurrentIndex(found);
+    }
+    fillText(QStringLiteral("gprs") + n + QStringLiteral("_apn_line"), apn);
+    fillText(QStringLiteral("gprs") + n + QStringLiteral("_login_line"), e.attribute(QStringLiteral("user")));
+    fillText(QStringLiteral("gprs") + n + QStringLiteral("_pass_line"), e.attribute(QStringLiteral("pass")));
+}
+
+QStringList FormBinding::numberList(const QDomElement &e) const
+{
+    // Counts every attribute, so "phones" (from number_0) and the white and
+    // dial lists (from number_1, after "enabled") are both covered.
+    QStringList numbers;
+    const int count = e.attributes().count();
+    for (int i = 0; i < count; ++i) {
+        const QString number = e.attribute(QStringLiteral("number_") + QString::number(i));
+        if (!number.isEmpty())
+            numbers.append(number);
+    }
+    return numbers;
+}
+
+void FormBinding::fillFuelSensors(const QDomElement &e)
+{
+    QComboBox *sources[2] = {combo(QStringLiteral("fls1Source")), combo(QStringLiteral("fls2Source"))};
+    for (int i = 0; i < 7; ++i) {
+        if (QLineEdit *l = find<QLineEdit>(QStringLiteral("lls_adr") + QString::number(i), false))
+            l->clear();
+    }
+    for (QComboBox *c : sources) {
+        if (c)
+            c->clear();
+    }
+    if (e.attribute(QStringLiteral("lls_adr0")) == QLatin1String("-")) {
+        ui->terminalMenu->setRowHidden(8, true);
+        return;
+    }
+    for (QComboBox *c : sources) {
+        if (c)
+            c->addItem(QString(), -1);
+    }
+    for (int i = 0; i < 7; ++i) {
+        const QString name = QStringLiteral("lls_adr") + QString::number(i);
+        QLineEdit *l = find<QLineEdit>(name, false);
+        const QString address = e.attribute(name);
+        if (!l || address.isEmpty())
+            continue;
+        l->setText(address);
+        const QString text = mw("LLS") + QString::number(i) + mw(" (адр: ") + address + QLatin1Char(')');
+        for (QComboBox *c : sources) {
+            if (c)
+                c->addItem(text, i);
+        }
+    }
+    const QVariant disabled = SettingsForm::loadValue(QStringLiteral("TankCalibration"),
+                                                      QStringLiteral("TankCalibrationDisable"));
+    if (!disabled.isValid()) {
+        SettingsForm::saveValue(QStringLiteral("TankCalibration"), QStringLiteral("TankCalibrationDisable"),
+                                false);
+        ui->terminalMenu->setRowHidden(8, false);
+    } else {
+        ui->terminalMenu->setRowHidden(8, disabled.toBool());
+    }
+}
+
+void FormBinding::fillPstatic(const QDomElement &e)
+{
+    const QString param = e.attribute(QStringLiteral("param"));
+    QCheckBox *box = check(QStringLiteral("pstatic_checkBox"));
+    if (param == QLatin1String("Not supported.")) {
+        if (box)
+            box->hide();
+        return;
+    }
+    const int v = intOf(param);
+    if (v != 0 && v != 1)
+        return;
+    if (box)
+        box->setChecked(v == 1);
+    setEnabled(QStringLiteral("accSens_line"), v == 1);
+    setEnabled(QStringLiteral("accDelay_line"), v == 1);
+}
+
+void FormBinding::fillInStatic(const QDomElement &e)
+{
+    const QString param = e.attribute(QStringLiteral("param"));
+    const bool on = param != QLatin1String("-1");
+    if (QCheckBox *box = check(QStringLiteral("inStaticCheckBox")))
+        box->setChecked(on);
+    setEnabled(QStringLiteral("inStaticInputComboBox"), on);
+    setEnabled(QStringLiteral("inStaticModeComboBox"), on);
+    if (on) {
+        fillIndex(QStringLiteral("inStaticInputComboBox"), param);
+        fillIndex(QStringLiteral("inStaticModeComboBox"), e.attribute(QStringLiteral("log_level")));
+    }
+}
+
+void FormBinding::removeMirrorEntries(QComboBox *box) const
+{
+    const QSignalBlocker blocker(box);
+    for (int i = box->count() - 1; i >= 0; --i) {
+        if (box->itemData(i, MirrorRole).toBool())
+            box->removeItem(i);
+    }
+}
+
+void FormBinding::setMirror(QComboBox *dIn1, const QString &text) const
+{
+    dIn1->setEnabled(false);
+    dIn1->blockSignals(true);
+    dIn1->addItem(text);
+    dIn1->setItemData(dIn1->count() - 1, true, MirrorRole);
+    dIn1->setCurrentIndex(dIn1->count() - 1);
+}
+
+void FormBinding::fillInputModes(const QDomElement &e)
+{
+    static const char *const lines[4] = {"in0Log0Line", "in0Log1Line", "in1Log0Line", "in1Log1Line"};
+    for (const char *name : lines)
+        setEnabled(QLatin1String(name), false);
+    if (intOf(e.attribute(QStringLiteral("aIn0"))) != 2) {
+        setEnabled(QStringLiteral("in0Log0Line"), true);
+        setEnabled(QStringLiteral("in0Log1Line"), true);
+    }
+    if (intOf(e.attribute(QStringLiteral("aIn1"))) != 2) {
+        setEnabled(QStringLiteral("in1Log0Line"), true);
+        setEnabled(QStringLiteral("in1Log1Line"), true);
+    }
+
+    QComboBox *dIn1 = combo(QStringLiteral("dIn1comboBox"));
+    // A mirror entry left by an earlier fill or edit goes first, so that the
+    // entry chosen below is the one that stays current.
+    if (dIn1)
+        removeMirrorEntries(dIn1);
+
+    struct Input
+    {
+        const char *attribute;
+        const char *comboName;
+        const InputModeMap *modes;
+    };
+    const Input inputs[4] = {{"aIn0", "aIn0comboBox", &modesAIn0},
+                             {"aIn1", "aIn1comboBox", &modesAIn1},
+                             {"dIn0", "dIn0comboBox", &modesDIn0},
+                             {"dIn1", "dIn1comboBox", &modesDIn1}};
+    for (const Input &in : inputs) {
+        const int code = intOf(e.attribute(QLatin1String(in.attribute)));
+        QComboBox *c = combo(QLatin1String(in.comboName));
+        if (c && in.modes->contains(code))
+            c->setCurrentIndex(in.modes->value(code).first);
+    }
+
+    if (!dIn1)
+        return;
+    const int n = modesDIn0.value(intOf(e.attribute(QStringLiteral("dIn0"))), qMakePair(0, 0)).second;
+    if (n != 0) {
+        QComboBox *dIn0 = combo(QStringLiteral("dIn0comboBox"));
+        setMirror(dIn1, dIn0 ? dIn0->currentText() : QString());
+    } else {
+        dIn1->setEnabled(true);
+        dIn1->blockSignals(false);
+    }
+}
+
+void FormBinding::fillProtocols(const QDomElement &e)
+{
+    auto findData = [](QComboBox *c, const QString &data) {
+        for (int i = 0; i < c->count(); ++i) {
+            if (c->itemData(i, Qt::UserRole).toString() == data)
+                return i;
+        }
+        return -1;
+    };
+    const QString mainCode = e.attribute(QStringLiteral("main"));
+    if (QComboBox *c = combo(QStringLiteral("mainServProtoComboBox")))
+        c->setCurrentIndex(findData(c, mainCode));
+    static const char *const others[2][2] = {{"alt", "altServProtoComboBox"},
+                                             {"third", "thirdServProtoComboBox"}};
+    for (const auto &other : others) {
+        QComboBox *c = combo(QLatin1String(other[1]));
+        if (!c)
+            continue;
+        const QString code = e.attribute(QLatin1String(other[0]));
+        c->setEnabled(!code.isEmpty());
+        c->setCurrentIndex(findData(c, code.isEmpty() ? mainCode : code));
+    }
+}
+
+void FormBinding::fillCanLog(const QDomElement &e)
+{
+    QCheckBox *poll = check(QStringLiteral("pollCanLogcheckBox"));
+    if (e.attribute(QStringLiteral("mode")) != QLatin1String("1")) {
+        if (poll)
+            poll->setChecked(false);
+        return;
+    }
+    if (poll)
+        poll->setChecked(true);
+    const quint32 mask = parseHexMask(e.attribute(QStringLiteral("params")));
+    for (int i = 0; i < 32; ++i) {
+        const QString name = QStringLiteral("can") + QString::number(i) + QStringLiteral("_checkBox");
+        if (QCheckBox *box = find<QCheckBox>(name, false))
+            box->setChecked(mask & (1u << i));
+    }
+}
+
+void FormBinding::fillRfid(const QDomElement &e)
+{
+    const bool none = e.attribute(QStringLiteral("rfid_adr0")) == QLatin1String("-");
+    for (int i = 0; i < 4; ++i) {
+        const QString name = QStringLiteral("rfid_adr") + QString::number(i);
+        if (QLineEdit *l = find<QLineEdit>(name, false))
+            l->setText(none ? QString() : e.attribute(name));
+    }
+}

@@ -1,0 +1,166 @@
+// The four phone number lists: management, event, white and dial list.
+#include "formbinding.h"
+
+#include "platform/desktop.h"
+
+#include <QAbstractButton>
+#include <QDebug>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QModelIndex>
+#include <memory>
+
+const FormBinding::PhoneListWidgets &FormBinding::phoneWidgets(PhoneList list)
+{
+    static const PhoneListWidgets table[4] = {
+        {"managementTelList", "editNumberButton", "delNumberButton", 5, 2},
+        {"eventTelList", "editNumberButton_2", "delNumberButton_2", 0, 0},
+        {"whiteTelList", "editWhiteTelButton", "delWhiteTelButton", 5, 33},
+        {"dialTelList", "editDialTelButton", "delDialTelButton", 5, 34},
+    };
+    return table[int(list)];
+}
+
+FormBinding::PhoneListState &FormBinding::phoneState(PhoneList list)
+{
+    return phones[int(list)];
+}
+
+const FormBinding::PhoneListState &FormBinding::phoneState(PhoneList list) const
+{
+    return phones[int(list)];
+}
+
+QStringList FormBinding::phoneNumbers(PhoneList list) const
+{
+    return phoneState(list).numbers;
+}
+
+void FormBinding::setPhoneNumbers(PhoneList list, const QStringList &numbers)
+{
+    phoneState(list).numbers = numbers;
+}
+
+QString FormBinding::currentPhoneNumber(PhoneList list) const
+{
+    return phoneState(list).current;
+}
+
+void FormBinding::setBlockingNumberPrompt(std::function<QString(const QString &)> prompt)
+{
+    numberPrompt = [prompt](const QString &current, NumberDelivery deliver) {
+        const QString number = prompt(current);
+        if (!number.isEmpty())
+            deliver(number);
+    };
+}
+
+void FormBinding::connectPhoneLists()
+{
+    for (PhoneList list : {PhoneList::Management, PhoneList::Event, PhoneList::White, PhoneList::Dial}) {
+        QListWidget *w = find<QListWidget>(QLatin1String(phoneWidgets(list).list));
+        if (!w)
+            continue;
+        connect(w, &QListWidget::clicked, this, [this, list](const QModelIndex &i) { phoneRowClicked(list, i); });
+        connect(w, &QListWidget::doubleClicked, this, [this, list](const QModelIndex &) { editPhoneNumber(list); });
+    }
+}
+
+void FormBinding::phoneRowClicked(PhoneList list, const QModelIndex &index)
+{
+    const PhoneListWidgets &names = phoneWidgets(list);
+    setEnabled(QLatin1String(names.edit), true);
+    setEnabled(QLatin1String(names.del), true);
+    QListWidget *w = find<QListWidget>(QLatin1String(names.list));
+    if (w && w->item(index.row()))
+        phoneState(list).current = w->item(index.row())->text();
+}
+
+void FormBinding::addPhoneNumber(PhoneList list)
+{
+    const PhoneListWidgets &names = phoneWidgets(list);
+    QListWidget *w = find<QListWidget>(QLatin1String(names.list));
+    if (names.limit > 0 && w && w->count() >= names.limit) {
+        Platform::warning(window, mw("Ошибка добавления номера"), mw("Максимум 5 номеров."));
+        return;
+    }
+    if (!numberPrompt) {
+        qWarning() << "No phone number editor available";
+        return;
+    }
+    // The editor may answer later; a second answer of the same editor is ignored.
+    auto used = std::make_shared<bool>(false);
+    numberPrompt(QString(), [this, list, used](const QString &number) {
+        if (*used)
+            return;
+        *used = true;
+        phoneNumberAdded(list, number);
+    });
+}
+
+void FormBinding::phoneNumberAdded(PhoneList list, const QString &telNum)
+{
+    phoneState(list).numbers.append(telNum);
+    recordPhoneList(list);
+    refreshPhoneList(list);
+}
+
+void FormBinding::editPhoneNumber(PhoneList list)
+{
+    if (!numberPrompt) {
+        qWarning() << "No phone number editor available";
+        return;
+    }
+    auto used = std::make_shared<bool>(false);
+    numberPrompt(phoneState(list).current, [this, list, used](const QString &number) {
+        if (*used)
+            return;
+        *used = true;
+        phoneNumberEdited(list, number);
+    });
+}
+
+void FormBinding::phoneNumberEdited(PhoneList list, const QString &telNum)
+{
+    PhoneListState &state = phoneState(list);
+    const int pos = state.numbers.indexOf(state.current);
+    qDebug().noquote() << "Pos in list: " + QString::number(pos);
+    if (pos < 0 || telNum == state.current)
+        return;
+    state.numbers[pos] = telNum;
+    recordPhoneList(list);
+    refreshPhoneList(list);
+}
+
+void FormBinding::deletePhoneNumber(PhoneList list)
+{
+    PhoneListState &state = phoneState(list);
+    QMessageBox box(QMessageBox::Question, mw("Удаление номера"),
+                    mw("Удалить номер ") + state.current + mw(" из списка?"),
+                    QMessageBox::Yes | QMessageBox::No, window,
+                    Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    box.setTextFormat(Qt::PlainText);   // the number may come from a file
+    if (Platform::execMessageBox(box) != QMessageBox::Yes)
+        return;
+    state.numbers.removeOne(state.current);
+    recordPhoneList(list);
+    refreshPhoneList(list);
+}
+
+void FormBinding::recordPhoneList(PhoneList list)
+{
+    emit phoneNumbersChanged(list);
+    if (const int group = phoneWidgets(list).group)
+        changeConfig(group);
+}
+
+void FormBinding::refreshPhoneList(PhoneList list)
+{
+    const PhoneListWidgets &names = phoneWidgets(list);
+    setEnabled(QLatin1String(names.edit), false);
+    setEnabled(QLatin1String(names.del), false);
+    if (QListWidget *w = find<QListWidget>(QLatin1String(names.list))) {
+        w->clear();
+        w->addItems(phoneState(list).numbers);
+    }
+}

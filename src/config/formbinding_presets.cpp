@@ -1,0 +1,116 @@
+// Server and mobile-operator presets of the catalogue: one combo entry per
+// preset plus the custom entry "Другой"; picking one fills its lines.
+#include "formbinding.h"
+
+#include "db_worker.h"
+#include "platform/appdir.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QIcon>
+#include <QLineEdit>
+
+namespace {
+
+QIcon presetIcon(const QString &path)
+{
+    if (path.isEmpty())
+        return QIcon();
+    const QString file =
+        path.startsWith(QLatin1Char(':')) ? path : Platform::applicationDir() + QLatin1Char('/') + path;
+    // A picture that cannot be loaded gives an empty icon.
+    return QFile::exists(file) ? QIcon(file) : QIcon();
+}
+
+} // namespace
+
+void FormBinding::loadPresets()
+{
+    providers = db->getProviderList();
+    gpsServers = db->getGpsList();
+
+    QComboBox *operators[2] = {combo(QStringLiteral("provider0Box")), combo(QStringLiteral("provider1Box"))};
+    for (const GPRS_CONFIG &p : qAsConst(providers)) {
+        const QIcon icon = presetIcon(p.icon);
+        for (QComboBox *c : operators) {
+            if (c)
+                c->addItem(icon, p.name);
+        }
+    }
+    QComboBox *servers[3] = {combo(QStringLiteral("mainGpsServiceComboBox")),
+                             combo(QStringLiteral("altGpsServicecomboBox")),
+                             combo(QStringLiteral("thirdGpsServicecomboBox"))};
+    for (const GPS_CONFIG &g : qAsConst(gpsServers)) {
+        const QIcon icon = presetIcon(g.icon);
+        for (QComboBox *c : servers) {
+            if (c)
+                c->addItem(icon, g.name);
+        }
+    }
+    const QString other = mw("Другой");
+    for (QComboBox *c : operators) {
+        if (c)
+            c->addItem(other);
+    }
+    for (QComboBox *c : servers) {
+        if (c)
+            c->addItem(other);
+    }
+
+    // Only the user's pick copies a preset; a fill by code selects silently.
+    if (operators[0])
+        connect(operators[0], qOverload<int>(&QComboBox::activated), this, &FormBinding::setGprsData0);
+    if (operators[1])
+        connect(operators[1], qOverload<int>(&QComboBox::activated), this, &FormBinding::setGprsData1);
+    if (servers[0])
+        connect(servers[0], qOverload<int>(&QComboBox::activated), this, &FormBinding::setGpsServer0);
+    if (servers[1])
+        connect(servers[1], qOverload<int>(&QComboBox::activated), this, &FormBinding::setGpsServer1);
+    if (servers[2])
+        connect(servers[2], qOverload<int>(&QComboBox::activated), this, &FormBinding::setGpsServer2);
+}
+
+void FormBinding::applyOperator(int providerIndex, int sim)
+{
+    const GPRS_CONFIG preset =
+        providerIndex >= 0 && providerIndex < providers.size() ? providers.at(providerIndex) : GPRS_CONFIG();
+    const QString n = QString::number(sim);
+    setLine(QStringLiteral("gprs") + n + QStringLiteral("_apn_line"), preset.apn);
+    setLine(QStringLiteral("gprs") + n + QStringLiteral("_login_line"), preset.user);
+    setLine(QStringLiteral("gprs") + n + QStringLiteral("_pass_line"), preset.pass);
+    changeConfig(3 + sim);
+}
+
+void FormBinding::applyServer(int serverIndex, const QString &hostLine, const QString &portLine)
+{
+    const GPS_CONFIG preset =
+        serverIndex >= 0 && serverIndex < gpsServers.size() ? gpsServers.at(serverIndex) : GPS_CONFIG();
+    setLine(hostLine, preset.ip);
+    setLine(portLine, preset.port);
+    changeConfig(5);
+}
+
+void FormBinding::setGprsData0(int providerIndex)
+{
+    applyOperator(providerIndex, 0);
+}
+
+void FormBinding::setGprsData1(int providerIndex)
+{
+    applyOperator(providerIndex, 1);
+}
+
+void FormBinding::setGpsServer0(int serverIndex)
+{
+    applyServer(serverIndex, QStringLiteral("host0_ip_line"), QStringLiteral("port0_line"));
+}
+
+void FormBinding::setGpsServer1(int serverIndex)
+{
+    applyServer(serverIndex, QStringLiteral("url_line"), QStringLiteral("url_port_line"));
+}
+
+void FormBinding::setGpsServer2(int serverIndex)
+{
+    applyServer(serverIndex, QStringLiteral("url_line_3"), QStringLiteral("url_port_line_3"));
+}

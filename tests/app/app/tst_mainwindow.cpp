@@ -1,0 +1,556 @@
+// The main window's construction, shutdown, wiring by name, language, help,
+// navigation, clearing and validators, against a temporary program folder.
+#include "app/form/mainform.h"
+#include "app/inputpatterns.h"
+#include "app/mainwindow.h"
+#include "app/startup.h"
+#include "config/configdocuments.h"
+#include "platform/appdir.h"
+#include "platform/desktop.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QRegExpValidator>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+struct Box
+{
+    QString title;
+    QString text;
+};
+} // namespace
+
+class TstMainWindow : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir *dir = nullptr;
+    QList<Box> boxes;
+    QList<QUrl> openedUrls;
+    int answer = QMessageBox::Ok;
+
+    QString path(const QString &name) const { return dir->filePath(name); }
+    QVariant stored(const QString &key) const
+    {
+        QSettings s(path("settings.conf"), QSettings::IniFormat);
+        return s.value(key);
+    }
+    static void select(MainWindow &w, int row)
+    {
+        auto *menu = w.findChild<QListWidget *>("terminalMenu");
+        QVERIFY(QMetaObject::invokeMethod(&w, "itemSelected", Q_ARG(QModelIndex, menu->model()->index(row, 0))));
+    }
+    static QString currentPage(MainWindow &w)
+    {
+        return w.findChild<QStackedWidget *>("stackedWidget")->currentWidget()->objectName();
+    }
+
+private slots:
+    void init()
+    {
+        dir = new QTemporaryDir;
+        QVERIFY(QFile::copy(ORVO_FIXTURE_DB, path("devices.db")));
+        Platform::setApplicationDirOverride(dir->path());
+        boxes.clear();
+        openedUrls.clear();
+        answer = QMessageBox::Ok;
+        Platform::setMessageBoxHandler([this](QMessageBox &box) {
+            boxes.append({box.windowTitle(), box.text()});
+            return answer;
+        });
+        Platform::setUrlOpener([this](const QUrl &url) {
+            openedUrls.append(url);
+            return true;
+        });
+    }
+    void cleanup()
+    {
+        Platform::setMessageBoxHandler(nullptr);
+        Platform::setUrlOpener(nullptr);
+        Platform::setApplicationDirOverride(QString());
+        delete dir;
+    }
+
+    void frameAndStartState()
+    {
+        MainWindow w;
+        QVERIFY(w.startedUp());
+        QVERIFY(boxes.isEmpty());
+        QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(w.minimumSize(), QSize(960, 600));
+        QCOMPARE(w.maximumSize(), QSize(960, 600));
+        QCOMPARE(currentPage(w), QStringLiteral("statusPage"));
+        QCOMPARE(w.findChild<QLabel *>("globalStatusText")->text(), QStringLiteral("Ожидание подключения терминала"));
+
+        // Only these tool buttons can be used before a tracker is connected.
+        for (const char *name : {"openFileButton", "refreshButton", "remCfgButton"})
+            QVERIFY2(w.findChild<QAbstractButton *>(name)->isEnabled(), name);
+        for (const char *name : {"saveFileButton", "readConfigButton", "writeConfigButton", "restartButton",
+                                 "eraseMemButton", "updateFwButton"})
+            QVERIFY2(!w.findChild<QAbstractButton *>(name)->isEnabled(), name);
+
+        // Cleared at start: the status and terminal rows only, readings empty.
+        auto *menu = w.findChild<QListWidget *>("terminalMenu");
+        QVERIFY(!menu->item(0)->isHidden());
+        QVERIFY(!menu->item(19)->isHidden());
+        for (int row = 1; row <= 18; ++row)
+            QVERIFY(menu->item(row)->isHidden());
+        QVERIFY(menu->item(20)->isHidden());
+        QCOMPARE(w.findChild<QLabel *>("input0")->text(), QStringLiteral("-"));
+        QCOMPARE(w.findChild<QLabel *>("sigLevelDbm")->toolTip(), QStringLiteral("-113 dBm"));
+        QVERIFY(!w.findChild<QGroupBox *>("inputsSettingsGroupBox")->isEnabled());
+        // Presets end with the custom entry.
+        auto *provider = w.findChild<QComboBox *>("provider0Box");
+        QCOMPARE(provider->itemText(provider->count() - 1), QStringLiteral("Другой"));
+
+        w.setFsItemVisible(true);
+        QVERIFY(!menu->item(20)->isHidden());
+    }
+
+    void firstStartWritesDefaults_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("lang") << "Language/lang"
+                              << (QLocale::system().name() == "ru_RU" ? QStringLiteral("ru") : QStringLiteral("en"));
+        QTest::newRow("auto enable") << "TankCalibration/AutoContinuationEnable" << "false";
+        QTest::newRow("auto time") << "TankCalibration/AutoContinuationTime" << "0";
+        QTest::newRow("status poll") << "Survey/Status" << "true";
+        QTest::newRow("fls poll") << "Survey/FLS" << "true";
+    }
+    void firstStartWritesDefaults()
+    {
+        QFETCH(QString, key);
+        QVERIFY(!QFile::exists(path("settings.conf")));
+        {
+            MainWindow w;
+        }
+        QTEST(stored(key).toString(), "value");
+        QVERIFY(stored("Device/VID").isNull());
+        QVERIFY(stored("RemConf/lastImei").isNull());
+    }
+
+    void catalogueFailureStopsTheStart_data()
+    {
+        QTest::addColumn<QByteArray>("content");   // empty: no file at all
+        QTest::newRow("missing") << QByteArray();
+        QTest::newRow("damaged") << QByteArray("this is not an SQLite database, just some bytes");
+    }
+    void catalogueFailureStopsTheStart()
+    {
+        QFETCH(QByteArray, content);
+        QFile::remove(path("devices.db"));
+        if (!content.isEmpty()) {
+            QFile db(path("devices.db"));
+            QVERIFY(db.open(QIODevice::WriteOnly));
+            db.write(content);
+        }
+        QFile history(path("cmd_history.txt"));
+        QVERIFY(history.open(QIODevice::WriteOnly));
+        history.write("\nkeep me");
+        history.close();
+        {
+            MainWindow w;
+            QVERIFY(!w.startedUp());
+        }
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.at(0).title, QStringLiteral("Ошибка"));
+        QVERIFY(boxes.at(0).text.startsWith("Невозможно запустить конфигуратор"));
+        // The command history is left as it was.
+        QVERIFY(history.open(QIODevice::ReadOnly));
+        QCOMPARE(history.readAll(), QByteArray("\nkeep me"));
+    }
+
+    void catalogueFailureEndsTheProgramWithAnError()
+    {
+        QFile::remove(path("devices.db"));
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ORVO_APP_DIR", dir->path());
+        env.insert("ORVO_NONINTERACTIVE", "1");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(ORVO_CONFIGURATOR), QStringList());
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QVERIFY(program.exitCode() != 0);
+        QVERIFY(QString::fromLocal8Bit(program.readAllStandardError()).contains("нарушена целосность файлов"));
+    }
+
+    void namedSlotsConnectedOnce()
+    {
+        MainWindow w;
+        const QMetaObject *meta = w.metaObject();
+        int clicked = 0;
+        for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+            const QString name = QString::fromLatin1(meta->method(i).name());
+            if (!name.startsWith("on_") || !name.endsWith("_clicked"))
+                continue;
+            const QString object = name.mid(3, name.size() - 3 - 8);
+            auto *button = w.findChild<QAbstractButton *>(object);
+            if (!button || object == "closeMainWindow" || object == "minimizeButton")
+                continue;
+            boxes.clear();
+            for (QWidget *p = button; p != &w; p = p->parentWidget())
+                p->setEnabled(true);   // clicks on disabled parents go nowhere
+            button->click();
+            QVERIFY2(boxes.size() == 1, qPrintable(name));   // one connection, one reaction
+            ++clicked;
+        }
+        QVERIFY(clicked >= 1);
+    }
+
+    void languageSwitch()
+    {
+        QDir(dir->path()).mkdir("translations");
+        QVERIFY(QFile::copy(ORVO_TEST_QM, path("translations/en.qm")));
+        QSettings(path("settings.conf"), QSettings::IniFormat).setValue("Language/lang", "ru");
+        MainWindow w;
+        auto *menu = w.findChild<QListWidget *>("terminalMenu");
+        QCOMPARE(menu->item(0)->text(), QStringLiteral("Состояние"));
+
+        QVERIFY(QMetaObject::invokeMethod(&w, "changeLanguage", Q_ARG(QString, "en")));
+        QCOMPARE(menu->item(0)->text(), QStringLiteral("Status"));
+        QCOMPARE(stored("Language/lang").toString(), QStringLiteral("en"));
+
+        QVERIFY(QMetaObject::invokeMethod(&w, "changeLanguage", Q_ARG(QString, "ru")));
+        QCOMPARE(menu->item(0)->text(), QStringLiteral("Состояние"));
+        QCOMPARE(stored("Language/lang").toString(), QStringLiteral("ru"));
+    }
+
+    void aboutBoxShowsVersionAndLanguage()
+    {
+        QSettings(path("settings.conf"), QSettings::IniFormat).setValue("Language/lang", "en");
+        MainWindow w;
+        QVERIFY(QMetaObject::invokeMethod(&w, "aboutShow"));
+        auto *about = w.findChild<QDialog *>("AboutForm");
+        QVERIFY(about);
+        QCOMPARE(about->findChild<QLabel *>("aboutText")->text().section('\n', 1),
+                 "Версия 1.3.5 (" + buildDate() + ")");
+        QCOMPARE(about->findChild<QComboBox *>("languageComboBox")->currentData().toString(), QStringLiteral("en"));
+    }
+
+    void helpOpensNewestDocumentOfTheLanguage()
+    {
+        QSettings(path("settings.conf"), QSettings::IniFormat).setValue("Language/lang", "ru");
+        const QString cwd = QDir::currentPath();
+        MainWindow w;
+        QVERIFY(QMetaObject::invokeMethod(&w, "helpShow"));
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.at(0).title, QStringLiteral("Справка"));
+        QCOMPARE(boxes.at(0).text, QStringLiteral("Отсутствует файл справки."));
+
+        QDir(dir->path()).mkdir("help");
+        const QDateTime now = QDateTime::currentDateTime();
+        const struct
+        {
+            const char *name;
+            int ageSeconds;
+        } files[] = {{"old_ru.pdf", 100}, {"new doc_ru.pdf", 10}, {"newest_en.pdf", 1}, {"nosuffix.pdf", 0}};
+        for (const auto &f : files) {
+            QFile file(path(QStringLiteral("help/") + f.name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("%PDF");
+            QVERIFY(file.setFileTime(now.addSecs(-f.ageSeconds), QFileDevice::FileModificationTime));
+        }
+        QVERIFY(QMetaObject::invokeMethod(&w, "helpShow"));
+        QCOMPARE(openedUrls.size(), 1);
+        QCOMPARE(openedUrls.at(0), QUrl::fromLocalFile(path("help/new doc_ru.pdf")));
+        QCOMPARE(QDir::currentPath(), cwd);
+    }
+
+    void navigationShowsPages_data()
+    {
+        QTest::addColumn<int>("row");
+        for (int row : {0, 1, 2, 3, 4, 5, 6, 7, 13, 14, 15, 16, 17, 18, 19, 20})
+            QTest::newRow(qPrintable(MainForm::pageObjectName(row))) << row;
+    }
+    void navigationShowsPages()
+    {
+        QFETCH(int, row);
+        MainWindow w;
+        select(w, row);
+        QCOMPARE(currentPage(w), MainForm::pageObjectName(row));
+        // The status strip gives way on the console and file pages.
+        const bool wide = row == MainForm::TerminalPage || row == MainForm::FsPage;
+        QCOMPARE(w.findChild<QWidget *>("deviceStatus")->isHidden(), wide);
+        QCOMPARE(w.findChild<QStackedWidget *>("stackedWidget")->y(), wide ? 64 : 195);
+    }
+
+    void debugModeQuestionOnLeavingConsole()
+    {
+        MainWindow w;
+        auto *menu = w.findChild<QListWidget *>("terminalMenu");
+        select(w, 19);
+        menu->setCurrentRow(2);
+        QVERIFY(QMetaObject::invokeMethod(&w, "setTerminalDebugMode", Q_ARG(bool, true)));
+        QSignalSpy sent(&w, SIGNAL(sendTerminalCommand(QString)));
+
+        answer = QMessageBox::No;   // stays on the console, its row marked again
+        select(w, 2);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.at(0).title, QStringLiteral("Режим отладки"));
+        QCOMPARE(currentPage(w), QStringLiteral("terminalPage"));
+        QCOMPARE(menu->currentRow(), 19);
+        QCOMPARE(sent.size(), 0);
+
+        answer = QMessageBox::Yes;
+        select(w, 2);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.at(0).at(0).toString(), QStringLiteral("SYSLOG LEVEL=ALL,F"));
+        QCOMPARE(currentPage(w), QStringLiteral("IOpage"));
+        select(w, 3);   // debug output is off now: no further question
+        QCOMPARE(boxes.size(), 2);
+    }
+
+    void calibrationGroup()
+    {
+        MainWindow w;
+        auto *menu = w.findChild<QListWidget *>("terminalMenu");
+        select(w, 8);
+        QCOMPARE(currentPage(w), QStringLiteral("generalInfoPage"));
+        for (int row = 9; row <= 12; ++row)
+            QVERIFY(!menu->item(row)->isHidden());
+        QVERIFY(menu->item(9)->font().bold());
+        QVERIFY(!menu->item(10)->font().bold());
+
+        QVERIFY(QMetaObject::invokeMethod(&w, "setSelectedSubItem", Q_ARG(int, 12)));
+        QVERIFY(menu->item(12)->font().bold());
+        QVERIFY(!menu->item(9)->font().bold());
+        QVERIFY(QMetaObject::invokeMethod(&w, "setSelectedSubItem", Q_ARG(int, 5)));
+        QVERIFY(menu->item(12)->font().bold());
+
+        // Open group: row 8 again does nothing; another row closes the group.
+        w.findChild<QStackedWidget *>("stackedWidget")->setCurrentIndex(11);
+        select(w, 8);
+        QCOMPARE(currentPage(w), QStringLiteral("tankCalibrationPage"));
+        select(w, 13);
+        QCOMPARE(currentPage(w), QStringLiteral("rs232Page"));
+        for (int row = 9; row <= 12; ++row)
+            QVERIFY(menu->item(row)->isHidden());
+    }
+
+    void consoleAndBackRestoresStrip()
+    {
+        MainWindow w;
+        auto *pages = w.findChild<QStackedWidget *>("stackedWidget");
+        const QRect start = pages->geometry();
+        select(w, 19);
+        QCOMPARE(pages->geometry(), QRect(start.x(), 64, start.width(), start.height() + 160));
+        select(w, 20);   // still hidden; the page area keeps its size
+        QCOMPARE(pages->geometry(), QRect(start.x(), 64, start.width(), start.height() + 160));
+        select(w, 0);
+        QCOMPARE(pages->geometry(), start);
+        QVERIFY(!w.findChild<QWidget *>("line")->isHidden());
+    }
+
+    void windowDrag()
+    {
+        MainWindow w;
+        w.move(100, 100);
+        const QPoint start = w.pos();
+        QTest::mousePress(&w, Qt::LeftButton, Qt::NoModifier, QPoint(300, 63));
+        QMouseEvent move(QEvent::MouseMove, QPoint(330, 50), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&w, &move);
+        QCOMPARE(w.pos(), start + QPoint(30, -13));
+        QTest::mouseRelease(&w, Qt::LeftButton, Qt::NoModifier, QPoint(330, 50));
+
+        // A press below the top band disables dragging until the next left release.
+        const QPoint second = w.pos();
+        QTest::mousePress(&w, Qt::LeftButton, Qt::NoModifier, QPoint(300, 64));
+        QMouseEvent move2(QEvent::MouseMove, QPoint(310, 40), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&w, &move2);
+        QCOMPARE(w.pos(), second);
+    }
+
+    void clearingEmitsFlagWords()
+    {
+        MainWindow w;
+        QSignalSpy s(&w, SIGNAL(updateSflags(QString)));
+        QSignalSpy wa(&w, SIGNAL(updateWAflags(QString)));
+        w.findChild<QLabel *>("input0")->setText("12");
+        QVERIFY(QMetaObject::invokeMethod(&w, "clearLabels"));
+        QCOMPARE(s.size(), 1);
+        QCOMPARE(s.at(0).at(0).toString(), QStringLiteral("00000000"));
+        QCOMPARE(wa.at(0).at(0).toString(), QStringLiteral("0000000000000000"));
+        QCOMPARE(w.findChild<QLabel *>("input0")->text(), QStringLiteral("-"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Конфигуратор"));
+    }
+
+    void closeWithoutChangesCloses()
+    {
+        MainWindow w;
+        w.show();
+        QSignalSpy closing(&w, SIGNAL(closeDebugLog()));
+        QSignalSpy logout(&w, SIGNAL(fsLogout()));
+        w.findChild<QAbstractButton *>("closeMainWindow")->click();
+        QVERIFY(!w.isVisible());
+        QCOMPARE(closing.size(), 1);
+        QCOMPARE(logout.size(), 1);
+        QVERIFY(boxes.isEmpty());
+    }
+
+    void validators_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<int>("state");
+        const int ok = QValidator::Acceptable, partial = QValidator::Intermediate, bad = QValidator::Invalid;
+        const QString name = InputPatterns::name, digits = InputPatterns::digits, dec = InputPatterns::decimal;
+        QTest::newRow("name latin") << name << "Truck_07" << ok;
+        QTest::newRow("name empty") << name << "" << partial;
+        QTest::newRow("name cyrillic") << name << "Машина" << bad;
+        QTest::newRow("name blank") << name << "a b" << bad;
+        QTest::newRow("name hyphen") << name << "a-b" << bad;
+        QTest::newRow("digits") << digits << "0123" << ok;
+        QTest::newRow("digits empty") << digits << "" << partial;
+        QTest::newRow("digits minus") << digits << "-1" << bad;
+        QTest::newRow("digits point") << digits << "1.5" << bad;
+        QTest::newRow("digits letter") << digits << "12a" << bad;
+        QTest::newRow("decimal 0") << dec << "0" << ok;
+        QTest::newRow("decimal 12") << dec << "12" << ok;
+        QTest::newRow("decimal 1.5") << dec << "1.5" << ok;
+        QTest::newRow("decimal .5") << dec << ".5" << ok;
+        QTest::newRow("decimal 05") << dec << "05" << bad;
+        QTest::newRow("decimal 1.") << dec << "1." << partial;
+        QTest::newRow("decimal two points") << dec << "1.2.3" << bad;
+    }
+    void validators()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QString, input);
+        QRegExpValidator validator{QRegExp(pattern)};
+        int pos = 0;
+        QTEST(int(validator.validate(input, pos)), "state");
+    }
+
+    void validatedFieldsAndHints()
+    {
+        const auto &fields = InputPatterns::validatedFields();
+        QCOMPARE(fields.size(), 50);
+        MainWindow w;
+        for (const auto &field : fields) {
+            if (auto *line = w.findChild<QLineEdit *>(field.lineEdit)) {
+                auto *validator = qobject_cast<const QRegExpValidator *>(line->validator());
+                QVERIFY2(validator, field.lineEdit);
+                QCOMPARE(validator->regExp().pattern(), QString::fromLatin1(field.pattern));
+            }
+        }
+        QCOMPARE(InputPatterns::micGainHint(3), QStringLiteral("4.5dB"));
+        QCOMPARE(InputPatterns::micGainHint(15), QStringLiteral("22.5dB"));
+        QCOMPARE(InputPatterns::micGainHint(0), QStringLiteral("0dB"));
+        QCOMPARE(InputPatterns::volumeHint(70), QStringLiteral("70"));
+    }
+
+    void closeWithPendingChangesAsks()
+    {
+        MainWindow w;
+        w.show();
+        auto *documents = w.findChild<ConfigDocuments *>();
+        QVERIFY(documents);
+        QVERIFY(documents->replaceElement("period", {"min", "30", "max", "120"}));
+        QSignalSpy write(&w, SIGNAL(startWriteConfiguration(QBuffer*)));
+
+        // Ready tracker and unwritten changes: the user is asked first.
+        QVERIFY(QMetaObject::invokeMethod(&w, "setGlobalState", Q_ARG(int, 2)));
+        answer = QMessageBox::Cancel;
+        w.findChild<QAbstractButton *>("closeMainWindow")->click();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.at(0).title, QStringLiteral("Предупреждение"));
+        QVERIFY(w.isVisible());
+        QCOMPARE(write.size(), 0);
+
+        answer = QMessageBox::Yes;
+        w.findChild<QAbstractButton *>("closeMainWindow")->click();
+        QVERIFY(w.isVisible());   // stays until the tracker has rebooted
+        QCOMPARE(write.size(), 1);
+        auto *buffer = write.at(0).at(0).value<QBuffer *>();
+        QVERIFY(!buffer->isOpen());
+        const QByteArray written = buffer->data();
+        QVERIFY2(written.contains("<period ") && written.contains("min=\"30\"") && written.contains("max=\"120\""),
+                 written.constData());
+        QVERIFY(!documents->hasPendingChanges());
+    }
+
+    void closeWhenDisconnectedDoesNotAsk()
+    {
+        MainWindow w;
+        w.show();
+        auto *documents = w.findChild<ConfigDocuments *>();
+        QVERIFY(documents->replaceElement("period", {"min", "30"}));
+        w.findChild<QAbstractButton *>("closeMainWindow")->click();
+        QVERIFY(boxes.isEmpty());
+        QVERIFY(!w.isVisible());
+    }
+
+    void calibrationSettings()
+    {
+        {
+            QSettings s(path("settings.conf"), QSettings::IniFormat);
+            s.setValue("TankCalibration/AutoContinuationTime", 45);
+            s.setValue("TankCalibration/AutoContinuationEnable", true);
+        }
+        MainWindow w;
+        auto *line = w.findChild<QLineEdit *>("autoContinuationTimeLine");
+        auto *box = w.findChild<QCheckBox *>("autoContinuationcheckBox");
+        QVERIFY(line && box);
+        QCOMPARE(line->text(), QStringLiteral("30"));
+        QCOMPARE(stored("TankCalibration/AutoContinuationTime").toInt(), 45);
+        QVERIFY(box->isChecked());
+        // The operator's change is stored as the new state.
+        box->setEnabled(true);
+        for (QWidget *p = box; p != &w; p = p->parentWidget())
+            p->setEnabled(true);
+        box->click();
+        QCOMPARE(stored("TankCalibration/AutoContinuationEnable").toBool(), false);
+        line->setText("12");
+        QMetaObject::invokeMethod(line, "editingFinished");
+        QCOMPARE(stored("TankCalibration/AutoContinuationTime").toInt(), 12);
+    }
+
+    void fileRowShortcut()
+    {
+        MainWindow w;
+        auto *menu = w.findChild<QListWidget *>("terminalMenu");
+        QVERIFY(QMetaObject::invokeMethod(&w, "showFsItem"));
+        QVERIFY(!menu->item(20)->isHidden());
+        select(w, 20);
+        QVERIFY(QMetaObject::invokeMethod(&w, "showFsItem"));
+        QVERIFY(menu->item(20)->isHidden());
+        QCOMPARE(currentPage(w), QStringLiteral("statusPage"));
+        QVERIFY(!w.findChild<QWidget *>("deviceStatus")->isHidden());
+    }
+
+    void commandHistoryRoundTrip()
+    {
+        QFile history(path("cmd_history.txt"));
+        QVERIFY(history.open(QIODevice::WriteOnly));
+        history.write("\nSTATUS\nWHO");
+        history.close();
+        {
+            MainWindow w;
+            auto *cmdLine = w.findChild<QComboBox *>("cmdLine");
+            if (!cmdLine)
+                QSKIP("the console page is not in the form yet");
+            QCOMPARE(cmdLine->count(), 3);
+            QCOMPARE(cmdLine->itemText(0), QString());
+            QCOMPARE(cmdLine->itemText(2), QStringLiteral("WHO"));
+        }
+        QVERIFY(history.open(QIODevice::ReadOnly));
+        QCOMPARE(history.readAll(), QByteArray("\nSTATUS\nWHO"));
+    }
+};
+
+QTEST_MAIN(TstMainWindow)
+#include "tst_mainwindow.moc"

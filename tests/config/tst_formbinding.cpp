@@ -1,0 +1,901 @@
+// Form binding on the real main form with the shipped catalogue: filling the
+// pages from a configuration, edit capture into the pending changes, firmware
+// profile, presets and phone lists.
+#include "config/configdocuments.h"
+#include "config/db_worker.h"
+#include "config/formbinding.h"
+#include "platform/appdir.h"
+#include "platform/desktop.h"
+#include "ui_mainwindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDomDocument>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+const QString kFixtures = QStringLiteral(ORVO_FIXTURES_DIR);
+
+QStringList boxes;                 // "title|text" of every message box shown
+int boxAnswer = QMessageBox::Ok;   // the button the "user" presses
+
+// The widgets that the window's clearing empties or disables before a read,
+// so that the firmware profile starts from the same state as in the program.
+void clearForm(Ui::MainWindow &ui, QMainWindow &w)
+{
+    for (const char *name :
+         {"hdopGroupBox", "pstatic_checkBox", "outputCheckBox", "inputsSettingsGroupBox", "roamingSim0Check",
+          "roamingSim1Check", "onLineGroupBox", "odometrCheckBox", "extVoltageCb", "akbVoltageCb", "serverBox_2",
+          "mainServProtoComboBox", "altServProtoComboBox", "thirdServProtoComboBox", "uploadPriorityBox",
+          "extParamsGroupBox", "maxPackSizeLine", "owAdrGroupBox", "rs485GroupBox", "rs232GroupBox",
+          "rsToUsbGroupBox", "canLogGroupBox", "rfidAdrGroupBox", "tangentaGroupBox", "callsGroupBox",
+          "whiteTelsGroupBox", "dialTelsGroupBox", "backUpPowerGroup", "idleBackupLineEdit", "standbyTimeLineEdit",
+          "idleTimeLineEdit", "storgeComboBox", "lightCheckBox", "remoteCfgGroupBox", "dutAdrGroupBox"}) {
+        QWidget *x = w.findChild<QWidget *>(QLatin1String(name));
+        QVERIFY2(x, name);
+        x->setEnabled(false);
+    }
+    for (QComboBox *c : {ui.aIn0comboBox, ui.aIn1comboBox, ui.dIn0comboBox, ui.dIn1comboBox,
+                         ui.mainServProtoComboBox, ui.altServProtoComboBox, ui.thirdServProtoComboBox,
+                         ui.uploadPriorityBox, ui.rs485ComboBox, ui.rs485SpeedComboBox, ui.rs232ComboBox,
+                         ui.rs232SpeedComboBox, ui.rsSourseComboBox, ui.rsSpeedComboBox, ui.autoAnswerComboBox,
+                         ui.melodyComboBox, ui.storgeComboBox})
+        c->clear();
+    for (int row : {1, 2, 3, 4, 5, 6, 7, 8, 15, 16, 17, 18, 13, 14})
+        ui.terminalMenu->setRowHidden(row, true);
+}
+
+struct Fixture
+{
+    QMainWindow window;
+    Ui::MainWindow ui;
+    DB_Worker db;
+    ConfigDocuments docs;
+    FormBinding *binding = nullptr;
+    QStringList prompts;        // "current" texts the number editor was opened with
+    QString promptAnswer;       // what the number editor delivers ("" = cancel)
+
+    Fixture()
+    {
+        ui.setupUi(&window);
+        clearForm(ui, window);   // as the window does before its mapper exists
+        db.checkDb();
+        binding = new FormBinding(&ui, &window, &db, &docs, &window);
+        binding->loadPresets();
+        binding->connectConfigWidgets();
+        binding->connectPhoneLists();
+        binding->setBlockingNumberPrompt([this](const QString &current) {
+            prompts << current;
+            return promptAnswer;
+        });
+    }
+
+    bool profile(const QString &fw, const QString &opt = QString(), const QString &dev = QStringLiteral("500"))
+    {
+        binding->setCaptureBlocked(true);
+        const bool ok = binding->setCurrentFwVer(fw, opt, dev, QStringLiteral("ORVO") + dev);
+        binding->setCaptureBlocked(false);
+        return ok;
+    }
+
+    void fill(const QString &xml)
+    {
+        QDomDocument doc;
+        QVERIFY(doc.setContent(xml));
+        binding->setCaptureBlocked(true);
+        binding->updateGui(doc.documentElement());
+        binding->setCaptureBlocked(false);
+    }
+
+    // "tag a=1 b=2" of every pending element, attributes sorted by name.
+    QStringList changes() const
+    {
+        QStringList out;
+        QDomDocument *doc = const_cast<ConfigDocuments &>(docs).changesDoc();
+        for (QDomElement e = doc->documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+            QStringList attrs;
+            const QDomNamedNodeMap map = e.attributes();
+            for (int i = 0; i < map.count(); ++i)
+                attrs << map.item(i).toAttr().name() + QLatin1Char('=') + map.item(i).toAttr().value();
+            attrs.sort();
+            out << (QStringList{e.tagName()} + attrs).join(QLatin1Char(' '));
+        }
+        return out;
+    }
+
+    QWidget *w(const QString &name) { return window.findChild<QWidget *>(name); }
+    QString prop(const QString &name, const char *property)
+    {
+        QWidget *x = w(name);
+        return x ? x->property(property).toString() : QStringLiteral("<missing>");
+    }
+
+    // "name=value": line text, check state (0/1), combo index or slider value.
+    void set(const QString &assignment)
+    {
+        const QString name = assignment.section(QLatin1Char('='), 0, 0);
+        const QString value = assignment.section(QLatin1Char('='), 1);
+        if (name == QLatin1String("@management"))
+            binding->setPhoneNumbers(FormBinding::PhoneList::Management, value.split(QLatin1Char(',')));
+        else if (name == QLatin1String("@white"))
+            binding->setPhoneNumbers(FormBinding::PhoneList::White, value.split(QLatin1Char(',')));
+        else if (name == QLatin1String("@statusMask"))
+            binding->setStatusMask(value.toUInt());
+        else if (auto *l = qobject_cast<QLineEdit *>(w(name)))
+            l->setText(QString(value).replace(QStringLiteral("\\n"), QStringLiteral("\n")));
+        else if (auto *b = qobject_cast<QAbstractButton *>(w(name)))
+            b->setChecked(value == QLatin1String("1"));
+        else if (auto *c = qobject_cast<QComboBox *>(w(name)))
+            c->setCurrentIndex(value.toInt());
+        else if (auto *s = qobject_cast<QAbstractSlider *>(w(name)))
+            s->setValue(value.toInt());
+        else
+            QFAIL(qPrintable(QStringLiteral("no widget ") + name));
+    }
+};
+
+const char *const kConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
+<configuration>
+ <fw_ver param="1.2.10"/>
+ <device_name name="&lt;b&gt;T7&lt;/b&gt;"/>
+ <server_params ip="backup.orvo.example" port="20500" dn="demo.telematics.example" dn_port="21000" third_ip="my.host" third_port="1234"/>
+ <gprs_settings_0 apn="m2m.orvo.example" user="u" pass="p"/>
+ <gprs_settings_1 apn="custom.apn" user="" pass=""/>
+ <quality_track speed_min="5" angle="15" distance="300" speed_change="10"/>
+ <phones number_0="+79001112233" number_1="+79004445566"/>
+ <period min="30" max="600"/>
+ <lls_adreses lls_adr0="1" lls_adr1="" lls_adr2="" lls_adr3="4" lls_adr4="" lls_adr5="" lls_adr6=""/>
+ <pstatic param="1"/>
+ <digital_output param="1"/>
+ <pin0 status="SET"/>
+ <pin1 status="CLEAR"/>
+ <sim_mode param="2"/>
+ <serial_number param="AVL00012345"/>
+ <in_static param="2" log_level="1"/>
+ <inputs_mode aIn0="2" aIn1="1" dIn0="3" dIn1="1"/>
+ <input_limits_0 log0="100" log1="200"/>
+ <input_limits_1 log0="300" log1="400"/>
+ <max_acc sensitivity="12" delay="60"/>
+ <protocol main="EGTS" alt="OTXT" third=""/>
+ <roaming_sim0 param="1"/>
+ <roaming_sim1 param="0"/>
+ <upload_mode param="1"/>
+ <owtemp_upload param="1"/>
+ <owbtn_upload param="1"/>
+ <inttemp_upload param="1"/>
+ <acc_upload param="1"/>
+ <rssi_upload param="1"/>
+ <rs485 rs485_mode="1" rs485_speed="38400"/>
+ <rs232 rs232_mode="1" rs232_speed="57600"/>
+ <can_log_settings mode="1" params="0x11"/>
+ <statusMask param="0xff"/>
+ <voice_param loudness="70" mic_gain="8"/>
+ <rings_param auto_answer="2" ring_vol="40" ring_melody="3"/>
+ <white_list enabled="1" number_1="111" number_2="222"/>
+ <dial_list enabled="1" number_1="333"/>
+ <traffic record_count="5" keepalive="120" max_pack_size="1024"/>
+ <maxhdop param="2.5"/>
+ <sathdop coordinates="3" satellites="6"/>
+ <odometr param="1"/>
+ <rfid rfid_adr0="5" rfid_adr1="" rfid_adr2="7" rfid_adr3=""/>
+ <ext_voltage_upload param="1"/>
+ <akb_voltage_upload param="0"/>
+ <charge_settings enabled="1" capasity="800"/>
+ <discharge_settings shutdown="3600" idleBat="600"/>
+ <powersave_settings standbyTime="7200" idleTime="300"/>
+ <leds_settings param="1"/>
+ <storge_settings param="1"/>
+ <remote_config param="1"/>
+ <ow_adr_settings ow_adr0="28FF00" ow_adr1="" ow_adr2="" ow_adr3=""/>
+ <imei imei="356000000000001"/>
+</configuration>)";
+
+} // namespace
+
+namespace {
+
+int serverIndex(const Fixture &f, const char *host)
+{
+    const QList<GPS_CONFIG> &list = f.binding->gpsServerList();
+    for (int i = 0; i < list.size(); ++i) {
+        if (list.at(i).ip == QLatin1String(host))
+            return i;
+    }
+    return -1;
+}
+
+int operatorIndex(const Fixture &f, const char *apn)
+{
+    const QList<GPRS_CONFIG> &list = f.binding->providerList();
+    for (int i = 0; i < list.size(); ++i) {
+        if (list.at(i).apn == QLatin1String(apn))
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+class TestFormBinding : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void fill_data();
+    void fill();
+    void fillRules();
+    void fillInputMirror();
+    void everyBoundWidgetExists();
+
+    void capture_data();
+    void capture();
+    void captureInputModes();
+    void captureInputLimitsAgainstConfig();
+    void captureGatedAndOrdered();
+
+    void profileSecondSeries();
+    void profileFirstSeries();
+    void profileUnsupported();
+
+    void presets();
+    void phoneLists();
+
+private:
+    QTemporaryDir dir;
+    std::unique_ptr<Fixture> filled;
+};
+
+void TestFormBinding::initTestCase()
+{
+    QVERIFY(dir.isValid());
+    QVERIFY(QFile::copy(kFixtures + QStringLiteral("/devices.db"), dir.path() + QStringLiteral("/devices.db")));
+    {
+        // Twin presets: a server with the same host and port as another, an
+        // operator with the same access point as another.
+        QSqlDatabase extra = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("extra"));
+        extra.setDatabaseName(dir.path() + QStringLiteral("/devices.db"));
+        QVERIFY(extra.open());
+        QSqlQuery q(extra);
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO gpsList VALUES ('Z twin', 'track.orvo.example', '20500', '')")));
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO gprsList VALUES ('Z twin', 'internet.beta.example', 'z', 'z', '')")));
+        extra.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("extra"));
+    Platform::setApplicationDirOverride(dir.path());
+    Platform::setMessageBoxHandler([](QMessageBox &box) {
+        boxes << box.windowTitle() + QLatin1Char('|') + box.text();
+        return boxAnswer;
+    });
+
+    filled.reset(new Fixture);
+    QVERIFY(filled->profile(QStringLiteral("1.2.10"), QStringLiteral("CAN RS232 SDCARD")));
+    filled->fill(QString::fromUtf8(kConfig));
+    QVERIFY2(filled->docs.changesText().isEmpty(), qPrintable(filled->docs.changesText()));   // filling records nothing
+}
+
+void TestFormBinding::init()
+{
+    boxes.clear();
+    boxAnswer = QMessageBox::Ok;
+    QFile::remove(dir.path() + QStringLiteral("/settings.conf"));
+}
+
+void TestFormBinding::fill_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QString>("expected");
+    auto row = [](const char *n, const char *p, const QByteArray &e) {
+        QTest::newRow((QByteArray(n) + ' ' + p).constData()) << QString::fromLatin1(n) << QString::fromLatin1(p)
+                                                              << QString::fromUtf8(e);
+    };
+    row("nameLine", "text", "<b>T7</b>");
+    row("deviceName_lbl", "text", "<b>T7</b>");
+    row("snLabel", "text", "AVL00012345");
+    row("mainGpsServiceComboBox", "currentIndex",
+        QByteArray::number(serverIndex(*filled, "backup.orvo.example")).constData());
+    row("altGpsServicecomboBox", "currentIndex",
+        QByteArray::number(serverIndex(*filled, "demo.telematics.example")).constData());
+    row("thirdGpsServicecomboBox", "currentIndex",   // custom entry
+        QByteArray::number(filled->binding->gpsServerList().size()));
+    row("url_line_3", "text", "my.host");
+    row("url_port_line_3", "text", "1234");
+    row("provider0Box", "currentIndex", QByteArray::number(operatorIndex(*filled, "m2m.orvo.example")).constData());
+    row("provider1Box", "currentIndex", QByteArray::number(filled->binding->providerList().size()));
+    row("gprs1_apn_line", "text", "custom.apn");
+    row("gprs0_login_line", "text", "u");
+    row("angel_line", "text", "15");
+    row("managementTelList", "count", "2");
+    row("periodMaxLine", "text", "600");
+    row("lls_adr0", "text", "1");
+    row("lls_adr3", "text", "4");
+    row("fls1Source", "count", "3");
+    row("pstatic_checkBox", "checked", "true");
+    row("accSens_line", "enabled", "true");
+    row("outputCheckBox", "checked", "true");
+    row("usePin0CheckBox", "checked", "true");
+    row("usePin1CheckBox", "checked", "false");
+    row("simModeBox", "currentIndex", "2");
+    row("inStaticCheckBox", "checked", "true");
+    row("inStaticInputComboBox", "currentIndex", "2");
+    row("inStaticModeComboBox", "currentIndex", "1");
+    row("aIn0comboBox", "currentIndex", "1");   // code 2
+    row("in0Log0Line", "enabled", "false");     // analogue mode code 2
+    row("aIn1comboBox", "currentIndex", "2");   // code 1
+    row("in1Log1Line", "enabled", "true");
+    row("dIn0comboBox", "currentIndex", "2");   // code 3
+    row("dIn1comboBox", "currentIndex", "1");
+    row("dIn1comboBox", "enabled", "true");
+    row("in1Log0Line", "text", "300");
+    row("accDelay_line", "text", "60");
+    row("mainServProtoComboBox", "currentText", "EGTS");
+    row("altServProtoComboBox", "currentText", "Orvo Text");
+    row("altServProtoComboBox", "enabled", "true");
+    row("thirdServProtoComboBox", "currentText", "EGTS");   // follows the main protocol
+    row("thirdServProtoComboBox", "enabled", "false");
+    row("roamingSim0Check", "checked", "true");
+    row("roamingSim1Check", "checked", "false");
+    row("uploadPriorityBox", "currentIndex", "1");
+    row("owBtnCheckBox", "checked", "true");
+    row("rssiSigCheckBox", "checked", "true");
+    row("rs485ComboBox", "currentIndex", "1");
+    row("rs485SpeedComboBox", "currentText", "38400");
+    row("rs232SpeedComboBox", "currentText", "57600");
+    row("pollCanLogcheckBox", "checked", "true");
+    row("can0_checkBox", "checked", "true");
+    row("can4_checkBox", "checked", "true");
+    row("can1_checkBox", "checked", "false");
+    row("speakerVolumeSlider", "value", "70");
+    row("micGainSlider", "value", "8");
+    row("autoAnswerComboBox", "currentIndex", "2");
+    row("ringVolumeSlider", "value", "40");
+    row("melodyComboBox", "currentIndex", "2");
+    row("enableWhiteList", "checked", "false");   // the list is on
+    row("whiteTelList", "count", "2");
+    row("enableDialList", "checked", "true");
+    row("dialTelList", "count", "1");
+    row("maxPackSizeLine", "text", "1024");
+    row("maxHdopLine", "text", "2.5");
+    row("hdopSatLine", "text", "6");
+    row("odometrCheckBox", "checked", "true");
+    row("rfid_adr2", "text", "7");
+    row("extVoltageCb", "checked", "true");
+    row("akbVoltageCb", "checked", "false");
+    row("capasityLineEdit", "text", "800");
+    row("idleBackupLineEdit", "text", "600");
+    row("standbyTimeLineEdit", "text", "7200");
+    row("lightCheckBox", "checked", "true");
+    row("storgeComboBox", "currentIndex", "1");
+    row("enableRemCfg", "checked", "true");
+    row("ow_adr0", "text", "28FF00");
+}
+
+
+void TestFormBinding::fill()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, property);
+    QFETCH(QString, expected);
+    QCOMPARE(filled->prop(name, property.toLatin1().constData()), expected);
+    // Tracker text is shown as it is, never as markup.
+    QCOMPARE(filled->ui.deviceName_lbl->textFormat(), Qt::PlainText);
+}
+
+void TestFormBinding::fillRules()
+{
+    Fixture f;
+    QVERIFY(f.profile(QStringLiteral("1.2.10"), QStringLiteral("SDCARD")));
+    QCOMPARE(f.binding->statusMask(), 0u);
+
+    // A host that matches with another port selects the custom entry; a
+    // group given twice is applied twice, the later wins.
+    const QString twinPresets = QStringLiteral(
+        "<configuration><server_params ip='192.168.1.10' port='20500'/>"
+        "<server_params ip='track.orvo.example' port='1'/>"
+        "<statusMask param='0xff'/><phones number_0='1' number_2='3'/>"
+        "<white_list enabled='1' number_1='a' number_2='b' number_3='c' number_4='d' number_5='e'/>"
+        "<pstatic param='2'/><lls_adreses lls_adr0='-'/><can_log_settings mode='0' params='0xffff'/>"
+        "<rings_param ring_melody=''/></configuration>");
+    f.ui.pstatic_checkBox->setChecked(true);
+    f.ui.can1_checkBox->setChecked(true);
+    f.ui.terminalMenu->setRowHidden(8, false);
+    f.fill(twinPresets);
+    QCOMPARE(f.ui.mainGpsServiceComboBox->currentIndex(), f.binding->gpsServerList().size());   // port differs: custom entry
+    QCOMPARE(f.ui.host0_ip_line->text(), QStringLiteral("track.orvo.example"));
+    QCOMPARE(f.binding->statusMask(), 0xffu);
+    QCOMPARE(f.binding->priorityMask(), 0u);
+    QCOMPARE(f.binding->phoneNumbers(FormBinding::PhoneList::Management), QStringList{"1"});
+    QCOMPARE(f.binding->phoneNumbers(FormBinding::PhoneList::White).size(), 5);
+    QVERIFY(f.ui.pstatic_checkBox->isChecked());   // "2" changes nothing
+    QCOMPARE(f.ui.fls1Source->count(), 0);
+    QVERIFY(f.ui.terminalMenu->isRowHidden(8));
+    QVERIFY(f.ui.can1_checkBox->isChecked());       // mode 0 leaves the boxes
+    QVERIFY(!f.ui.pollCanLogcheckBox->isChecked());
+    QCOMPARE(f.ui.melodyComboBox->currentIndex(), -1);
+
+    f.fill(QStringLiteral("<configuration><server_params ip='backup.orvo.example' port='20500'/>"
+                          "<server_params ip='192.168.1.10' port='20500'/>"
+                          "<pstatic param='Not supported.'/><in_static param='' log_level=''/>"
+                          "<lls_adreses lls_adr0='10' lls_adr3='13'/>"
+                          "<storge_settings param='0'/></configuration>"));
+    QCOMPARE(f.ui.mainGpsServiceComboBox->currentIndex(), serverIndex(f, "192.168.1.10"));
+    QVERIFY(f.ui.pstatic_checkBox->isHidden());
+    QVERIFY(f.ui.inStaticCheckBox->isChecked());
+    QVERIFY(f.ui.inStaticInputComboBox->isEnabled());
+    QCOMPARE(f.ui.inStaticModeComboBox->currentIndex(), 0);
+    QCOMPARE(f.ui.fls2Source->count(), 3);
+    QCOMPARE(f.ui.fls2Source->itemData(0).toInt(), -1);
+    QCOMPARE(f.ui.fls2Source->itemData(2).toInt(), 3);
+    QCOMPARE(f.ui.fls2Source->itemText(2), QStringLiteral("LLS3 (адр: 13)"));
+    QVERIFY(!f.ui.terminalMenu->isRowHidden(8));
+    QSettings settings(dir.path() + QStringLiteral("/settings.conf"), QSettings::IniFormat);
+    QCOMPARE(settings.value(QStringLiteral("TankCalibration/TankCalibrationDisable")).toBool(), false);
+    QCOMPARE(f.ui.storgeComboBox->currentIndex(), 0);
+
+    // Twin presets: servers are searched from the end, operators from the start.
+    f.fill(QStringLiteral("<configuration><server_params ip='track.orvo.example' port='20500'/>"
+                          "<gprs_settings_0 apn='internet.beta.example' user='other'/></configuration>"));
+    const QList<GPS_CONFIG> &servers = f.binding->gpsServerList();
+    QCOMPARE(servers.at(f.ui.mainGpsServiceComboBox->currentIndex()).name, QStringLiteral("Z twin"));
+    QCOMPARE(f.ui.provider0Box->currentIndex(), operatorIndex(f, "internet.beta.example"));
+    QCOMPARE(f.ui.gprs0_login_line->text(), QStringLiteral("other"));
+
+    // Without a memory card the storage choice stays and the element is ignored.
+    Fixture g;
+    QVERIFY(g.profile(QStringLiteral("1.2.10")));
+    QVERIFY(!g.ui.storgeComboBox->isEnabled());
+    g.ui.storgeComboBox->addItem(QStringLiteral("x"));
+    g.fill(QStringLiteral("<configuration><storge_settings param='1'/></configuration>"));
+    QCOMPARE(g.ui.storgeComboBox->currentIndex(), 0);
+}
+
+void TestFormBinding::fillInputMirror()
+{
+    Fixture f;
+    QVERIFY(f.profile(QStringLiteral("1.2.10")));
+    const int entries = f.ui.dIn1comboBox->count();
+    const QString both = QStringLiteral("<configuration><inputs_mode aIn0='0' aIn1='0' dIn0='5' dIn1='0'/>"
+                                        "</configuration>");
+    f.fill(both);
+    f.fill(both);
+    QCOMPARE(f.ui.dIn1comboBox->count(), entries + 1);   // one mirror entry, not two
+    QCOMPARE(f.ui.dIn1comboBox->currentText(), f.ui.dIn0comboBox->currentText());
+    QVERIFY(!f.ui.dIn1comboBox->isEnabled());
+    QVERIFY(f.ui.dIn1comboBox->signalsBlocked());
+
+    f.fill(QStringLiteral("<configuration><inputs_mode dIn0='1' dIn1='3'/></configuration>"));
+    QCOMPARE(f.ui.dIn1comboBox->count(), entries);
+    QVERIFY(f.ui.dIn1comboBox->isEnabled());
+    QVERIFY(!f.ui.dIn1comboBox->signalsBlocked());
+    QCOMPARE(f.ui.dIn1comboBox->currentIndex(), 2);
+    f.ui.dIn1comboBox->setCurrentIndex(0);   // its changes reach the capture again
+    QVERIFY(f.changes().join(QLatin1Char(';')).contains(QStringLiteral("inputs_mode")));
+}
+
+void TestFormBinding::everyBoundWidgetExists()
+{
+    // Every object name the binding uses is a widget of the form, of the
+    // expected class; the catalogue relies on the same names.
+    Fixture f;
+    QVERIFY(f.profile(QStringLiteral("1.2.10"), QStringLiteral("CAN RS232 SDCARD")));
+    f.fill(QString::fromUtf8(kConfig));
+    for (int group = 1; group <= 47; ++group)
+        f.binding->changeConfig(group);
+    QCOMPARE(f.binding->missingWidgets(), QStringList());
+}
+
+void TestFormBinding::capture_data()
+{
+    QTest::addColumn<QStringList>("edits");
+    QTest::addColumn<int>("group");
+    QTest::addColumn<QStringList>("expected");   // pending elements, attributes sorted
+    QTest::addColumn<QStringList>("warnings");   // texts of the warnings, in order
+    QTest::addColumn<QStringList>("after");      // "line=text" checked afterwards
+
+    const QString port = QStringLiteral("Укажите номер порта от 0 до 65535");
+    const QString same = QStringLiteral("Задание одинаковых серверов ни к чему хорошему не приведет!");
+    const QString range = QStringLiteral("Значение должно быть в диапазоне 10...3600");
+    const QString order = QStringLiteral("Период во время движения не должен быть больше периода во время стоянки.");
+    const QString control = QStringLiteral("Перевод строки, возврат каретки и нулевой символ недопустимы в значениях и удалены.");
+
+    QTest::newRow("out of range") << QStringList() << 48 << QStringList() << QStringList() << QStringList();
+    QTest::newRow("1 name") << QStringList{"nameLine=Bus 12"} << 1 << QStringList{"device_name name=Bus 12"}
+                            << QStringList() << QStringList();
+    QTest::newRow("1 line feed stripped")
+        << QStringList{"nameLine=ab\\ncd"} << 1 << QStringList{"device_name name=abcd"} << QStringList{control}
+        << QStringList{"nameLine=abcd"};
+    QTest::newRow("2 empty list") << QStringList() << 2 << QStringList{"phones"} << QStringList() << QStringList();
+    QTest::newRow("2 control in a number")
+        << QStringList{"@management=+7900\r1,+7901"} << 2 << QStringList{"phones number_0=+79001 number_1=+7901"}
+        << QStringList{control} << QStringList();
+    QTest::newRow("5 port too big")
+        << QStringList{"host0_ip_line=a.example", "port0_line=65536"} << 5
+        << QStringList{"server_params ip=a.example port="} << QStringList{port} << QStringList{"port0_line="};
+    QTest::newRow("5 third before alternative")
+        << QStringList{"host0_ip_line=a", "port0_line=1", "url_line=b", "url_line_3=c", "url_port_line_3=3"} << 5
+        << QStringList{"server_params ip=a port=1 third_ip= third_port="}
+        << QStringList{QStringLiteral("Вначале необходимо задать настройки альтернотивного сервера!\nВ противном "
+                                      "случае настройки дополнительного сервера записаны не будут!")}
+        << QStringList();
+    QTest::newRow("5 main equals alternative")
+        << QStringList{"host0_ip_line=a", "port0_line=1", "url_line=a", "url_port_line=1", "url_line_3=c",
+                       "url_port_line_3=3"}
+        << 5 << QStringList{"server_params dn=a dn_port=1 ip=a port=1 third_ip=c third_port=3"}
+        << QStringList{same} << QStringList();
+    QTest::newRow("5 main missing")
+        << QStringList{"url_line=b", "url_port_line=2"} << 5 << QStringList{"server_params dn=b dn_port=2 ip= port="}
+        << QStringList{QStringLiteral("Необходимо задать настройки основного сервера, иначе настройки остальных "
+                                      "записаны не будут!")}
+        << QStringList();
+    QTest::newRow("7 valid") << QStringList{"periodMinLine=30", "periodMaxLine=600"} << 7
+                             << QStringList{"period max=600 min=30"} << QStringList() << QStringList();
+    QTest::newRow("7 minimum too small") << QStringList{"periodMinLine=5", "periodMaxLine=600"} << 7 << QStringList()
+                                         << QStringList{range} << QStringList{"periodMinLine=10"};
+    QTest::newRow("7 empty maximum") << QStringList{"periodMinLine=30"} << 7 << QStringList() << QStringList{range}
+                                     << QStringList{"periodMaxLine=10"};
+    QTest::newRow("7 moving above parked") << QStringList{"periodMinLine=600", "periodMaxLine=300"} << 7
+                                           << QStringList() << QStringList{order} << QStringList{"periodMaxLine=601"};
+    QTest::newRow("7 correction stays in range")
+        << QStringList{"periodMinLine=3600", "periodMaxLine=100"} << 7 << QStringList() << QStringList{order}
+        << QStringList{"periodMaxLine=3600"};
+    QTest::newRow("8 pstatic off") << QStringList{"pstatic_checkBox=0"} << 8 << QStringList{"pstatic param=0"}
+                                   << QStringList() << QStringList();
+    QTest::newRow("9 no sensor") << QStringList() << 9 << QStringList{"lls_adreses lls_adr0=-"} << QStringList()
+                                 << QStringList();
+    QTest::newRow("9 address too big")
+        << QStringList{"lls_adr0=7", "lls_adr3=255"} << 9
+        << QStringList{"lls_adreses lls_adr0=7 lls_adr1= lls_adr2= lls_adr3= lls_adr4= lls_adr5= lls_adr6="}
+        << QStringList{QStringLiteral("Укажите адрес датчика от 0 до 254")} << QStringList{"lls_adr3="};
+    QTest::newRow("11 sim mode") << QStringList{"simModeBox=3"} << 11 << QStringList{"sim_mode param=3"}
+                                 << QStringList() << QStringList();
+    QTest::newRow("13 ceiling and order")
+        << QStringList{"in0Log0Line=50000", "in0Log1Line=30000"} << 13
+        << QStringList{"input_limits_0 log0=40000 log1=40000"} << QStringList() << QStringList{"in0Log1Line=40000"};
+    QTest::newRow("14 order") << QStringList{"in0Log0Line=500", "in0Log1Line=300"} << 14
+                              << QStringList{"input_limits_0 log0=300 log1=300"} << QStringList() << QStringList();
+    QTest::newRow("17 off") << QStringList{"inStaticCheckBox=1", "inStaticCheckBox=0", "inStaticModeComboBox=1"} << 17
+                            << QStringList{"in_static log_level=1 param=-1"} << QStringList() << QStringList();
+    QTest::newRow("20 both roaming elements")
+        << QStringList{"roamingSim1Check=1"} << 20 << QStringList{"roaming_sim0 param=0", "roaming_sim1 param=1"}
+        << QStringList() << QStringList();
+    QTest::newRow("28 fields") << QStringList{"pollCanLogcheckBox=1", "can0_checkBox=1", "can1_checkBox=1",
+                                              "can20_checkBox=1"}
+                               << 28 << QStringList{"can_log_settings mode=1 params=0x100003"} << QStringList()
+                               << QStringList();
+    QTest::newRow("28 none") << QStringList{"pollCanLogcheckBox=1"} << 28
+                             << QStringList{"can_log_settings mode=1 params=0x0"} << QStringList() << QStringList();
+    QTest::newRow("29 masks") << QStringList{"@statusMask=31"} << 29 << QStringList{"statusMask param=0x1f"}
+                              << QStringList() << QStringList();
+    QTest::newRow("31 sliders") << QStringList{"speakerVolumeSlider=60", "micGainSlider=4"} << 31
+                                << QStringList{"voice_param loudness=60 mic_gain=4"} << QStringList() << QStringList();
+    QTest::newRow("33 any number accepted")
+        << QStringList{"enableWhiteList=1", "@white=111,222"} << 33
+        << QStringList{"white_list enabled=0 number_1=111 number_2=222"} << QStringList() << QStringList();
+    QTest::newRow("34 empty dial list") << QStringList{"enableDialList=0"} << 34 << QStringList{"dial_list enabled=0"}
+                                        << QStringList() << QStringList();
+    QTest::newRow("35 packet too small")
+        << QStringList{"maxPackSizeLine=100", "recordCountLine=5"} << 35
+        << QStringList{"traffic keepalive= max_pack_size=536 record_count=5"} << QStringList()
+        << QStringList{"maxPackSizeLine=536"};
+    QTest::newRow("35 packet too big") << QStringList{"maxPackSizeLine=2000"} << 35
+                                       << QStringList{"traffic keepalive= max_pack_size=1460 record_count="}
+                                       << QStringList() << QStringList{"maxPackSizeLine=1460"};
+    QTest::newRow("39 no reader") << QStringList() << 39 << QStringList{"rfid rfid_adr0=-"} << QStringList()
+                                  << QStringList();
+    QTest::newRow("39 address too big")
+        << QStringList{"rfid_adr1=300"} << 39 << QStringList{"rfid rfid_adr0=-"}
+        << QStringList{QStringLiteral("Укажите адрес считывателя от 0 до 254")} << QStringList{"rfid_adr1="};
+    QTest::newRow("42 empty capacity") << QStringList{"fastChargeCheckBox=1"} << 42
+                                       << QStringList{"charge_settings capasity=250 enabled=1"} << QStringList()
+                                       << QStringList{"capasityLineEdit=250"};
+    QTest::newRow("43 ceiling") << QStringList{"backUpTimeLineEdit=86400", "idleBackupLineEdit=5"} << 43
+                                << QStringList{"discharge_settings idleBat=5 shutdown=84600"} << QStringList()
+                                << QStringList();
+    QTest::newRow("44 ceilings") << QStringList{"standbyTimeLineEdit=600000", "idleTimeLineEdit=90000"} << 44
+                                 << QStringList{"powersave_settings idleTime=84600 standbyTime=592200"}
+                                 << QStringList() << QStringList();
+    QTest::newRow("47 unchecked") << QStringList() << 47
+                                  << QStringList{"ow_adr_settings ow_adr0= ow_adr1= ow_adr2= ow_adr3="}
+                                  << QStringList() << QStringList();
+}
+
+void TestFormBinding::capture()
+{
+    QFETCH(QStringList, edits);
+    QFETCH(int, group);
+    QFETCH(QStringList, expected);
+    QFETCH(QStringList, warnings);
+    QFETCH(QStringList, after);
+
+    Fixture f;
+    f.binding->setCaptureBlocked(true);   // the edits themselves are set by code
+    for (const QString &e : edits)
+        f.set(e);
+    f.binding->setCaptureBlocked(false);
+    f.ui.saveFileButton->setEnabled(false);
+    boxes.clear();
+
+    f.binding->changeConfig(group);
+
+    QCOMPARE(f.changes(), expected);
+    QStringList shown;
+    for (const QString &b : qAsConst(boxes)) {
+        QCOMPARE(b.section(QLatin1Char('|'), 0, 0), QStringLiteral("Ошибка ввода"));
+        shown << b.section(QLatin1Char('|'), 1);
+    }
+    QCOMPARE(shown, warnings);
+    for (const QString &a : after)
+        QCOMPARE(f.prop(a.section(QLatin1Char('='), 0, 0), "text"), a.section(QLatin1Char('='), 1));
+    QVERIFY(f.ui.saveFileButton->isEnabled());
+    // Whatever was typed, no pending value can break a tracker command line.
+    QVERIFY(ConfigDocuments::findUnsafeValue(*f.docs.changesDoc()).isEmpty());
+}
+
+void TestFormBinding::captureInputModes()
+{
+    Fixture f;
+    f.binding->changeConfig(12);   // no firmware profile yet: no codes known
+    QCOMPARE(f.changes(), QStringList{"inputs_mode"});
+
+    QVERIFY(f.profile(QStringLiteral("1.2.10")));
+    const int entries = f.ui.dIn1comboBox->count();
+    f.ui.aIn0comboBox->setCurrentIndex(1);   // analogue, code 2
+    QVERIFY(!f.ui.in0Log0Line->isEnabled());
+    f.ui.dIn0comboBox->setCurrentIndex(3);   // flow sensor on both inputs, code 5
+    QCOMPARE(f.changes().constLast(), QStringLiteral("inputs_mode aIn0=2 aIn1=0 dIn0=5 dIn1=5"));
+    QVERIFY(!f.ui.dIn1comboBox->isEnabled());
+    QCOMPARE(f.ui.dIn1comboBox->count(), entries + 1);
+    QCOMPARE(f.ui.dIn1comboBox->currentText(), f.ui.dIn0comboBox->currentText());
+
+    f.ui.dIn1comboBox->setCurrentIndex(0);   // locked: reaches no group
+    QCOMPARE(f.changes().constLast(), QStringLiteral("inputs_mode aIn0=2 aIn1=0 dIn0=5 dIn1=5"));
+
+    f.ui.dIn0comboBox->setCurrentIndex(2);   // counting input, code 3
+    QVERIFY(f.ui.dIn1comboBox->isEnabled());
+    QCOMPARE(f.ui.dIn1comboBox->count(), entries);
+    QCOMPARE(f.changes(), QStringList{"inputs_mode aIn0=2 aIn1=0 dIn0=3 dIn1=0"});
+}
+
+void TestFormBinding::captureInputLimitsAgainstConfig()
+{
+    Fixture f;
+    f.fill(QStringLiteral("<configuration><input_limits_1 log0='300' log1='400'/></configuration>"));
+    f.docs.replaceElement(QStringLiteral("input_limits_1"), {"log0", "300", "log1", "400"});
+    f.docs.clearChanges();
+    f.ui.saveFileButton->setEnabled(false);
+    f.binding->changeConfig(15);   // unchanged against the configuration
+    QVERIFY(!f.docs.hasPendingChanges());
+    QVERIFY(!f.ui.saveFileButton->isEnabled());
+    f.binding->changeConfig(13);
+    QCOMPARE(f.changes(), QStringList{"input_limits_0 log0= log1="});
+    f.ui.in1Log1Line->setText(QStringLiteral("450"));
+    f.binding->changeConfig(16);
+    QCOMPARE(f.changes().constLast(), QStringLiteral("input_limits_1 log0=300 log1=450"));
+}
+
+void TestFormBinding::captureGatedAndOrdered()
+{
+    Fixture f;
+    f.binding->setCaptureBlocked(true);
+    f.ui.simModeBox->setCurrentIndex(2);
+    QVERIFY(!f.docs.hasPendingChanges());
+    f.binding->setCaptureBlocked(false);
+
+    // Edits by the user reach their groups through the mapper.
+    f.ui.periodMinLine->setText(QStringLiteral("20"));
+    f.ui.periodMaxLine->setText(QStringLiteral("40"));
+    emit f.ui.periodMinLine->editingFinished();
+    f.ui.host0_ip_line->setText(QStringLiteral("h"));
+    emit f.ui.port0_line->editingFinished();
+    emit f.ui.periodMaxLine->editingFinished();
+    QCOMPARE(f.changes(), (QStringList{"server_params ip=h port=", "period max=40 min=20"}));
+    QCOMPARE(f.docs.configDoc()->documentElement().lastChildElement().tagName(), QStringLiteral("period"));
+
+    // The write button follows only while the tracker is ready.
+    f.ui.writeConfigButton->setEnabled(false);
+    f.ui.nameLine->setText(QStringLiteral("x"));
+    emit f.ui.nameLine->textEdited(QStringLiteral("x"));
+    QVERIFY(!f.ui.writeConfigButton->isEnabled());
+    f.binding->setDeviceReady(true);
+    f.ui.roamingSim0Check->setEnabled(true);
+    f.ui.roamingSim0Check->click();
+    QVERIFY(f.ui.writeConfigButton->isEnabled());
+    QVERIFY(f.changes().contains(QStringLiteral("roaming_sim0 param=1")));
+}
+
+void TestFormBinding::profileSecondSeries()
+{
+    Fixture f;
+    QSignalSpy updater(f.binding, &FormBinding::startUpdaterRequested);
+    QSignalSpy analog(f.binding, &FormBinding::analogInputPollAvailable);
+    f.binding->setLocalFirmwareLookup([](const QString &dev) {
+        return dev == QLatin1String("500") ? QStringLiteral("1.2.11") : QStringLiteral("0.0.0");
+    });
+    f.ui.updateFwButton->setToolTip(QStringLiteral("old"));
+    QVERIFY(f.profile(QStringLiteral("1.2.10"), QStringLiteral("can rs232 sdcard Hosting")));
+    QVERIFY(boxes.isEmpty());
+    QVERIFY(f.binding->fwSupported());
+    QCOMPARE(f.binding->statusBitMask(), 2147483647u);
+    QCOMPARE(f.ui.softVer_lbl->text(), QStringLiteral("1.2.10"));
+    QVERIFY(!f.ui.terminalMenu->isRowHidden(14));
+    QVERIFY(!f.ui.terminalMenu->isRowHidden(16));
+    QVERIFY(f.ui.storgeComboBox->isEnabled());
+    QCOMPARE(f.ui.storgeComboBox->count(), 2);
+    QCOMPARE(f.ui.rs232ComboBox->count(), 1);   // "RS232" is case-sensitive
+    QCOMPARE(f.ui.rs232SpeedComboBox->currentText(), QStringLiteral("9600"));
+    QVERIFY(!f.ui.rs232GroupBox->isEnabled());
+    QVERIFY(f.ui.rs485GroupBox->isEnabled());
+    QCOMPARE(f.ui.rs485SpeedComboBox->count(), 5);
+    QVERIFY(!f.ui.host0_ip_line->isEnabled());     // hosted servers
+    QVERIFY(f.ui.port0_line->isEnabled());
+    QCOMPARE(f.ui.altServProtoComboBox->count(), 3);
+    QCOMPARE(f.ui.thirdServProtoComboBox->itemData(1).toString(), QStringLiteral("EGTS"));
+    QVERIFY(f.ui.mainServProtoComboBox->isEnabled());
+    QVERIFY(f.ui.tangentaGroupBox->isEnabled());
+    QCOMPARE(f.ui.melodyComboBox->count(), 5);
+    QCOMPARE(f.binding->dIn0Modes().value(5), qMakePair(3, 1));
+    QVERIFY(f.ui.serverBox_2->isEnabled());
+    QVERIFY(f.ui.updateFwButton->isEnabled());     // newer local firmware
+    QCOMPARE(f.ui.updateFwButton->toolTip(), QStringLiteral("old"));   // window not active: no hint
+    QCOMPARE(updater.count(), 1);
+    QCOMPARE(analog.count(), 1);
+
+    QVERIFY(f.profile(QStringLiteral("1.2.10"), QStringLiteral("RS232")));
+    QVERIFY(f.ui.host0_ip_line->isEnabled());
+    QVERIFY(f.ui.rs232GroupBox->isEnabled());
+}
+
+void TestFormBinding::profileFirstSeries()
+{
+    Fixture f;
+    QVERIFY(f.profile(QStringLiteral("1.2.5"), QStringLiteral("CAN RS232 SDCARD")));
+    QVERIFY(f.binding->fwSupported());
+    QCOMPARE(f.binding->statusBitMask(), 1068498943u);
+    // The second series of parameters stays closed.
+    for (QWidget *w : QList<QWidget *>{f.ui.extParamsGroupBox, f.ui.uploadPriorityBox, f.ui.rs485GroupBox,
+                                       f.ui.rs232GroupBox, f.ui.rsToUsbGroupBox, f.ui.tangentaGroupBox,
+                                       f.ui.callsGroupBox, f.ui.whiteTelsGroupBox, f.ui.onLineGroupBox,
+                                       f.ui.hdopGroupBox, f.ui.rfidAdrGroupBox, f.ui.backUpPowerGroup,
+                                       f.ui.storgeComboBox, f.ui.remoteCfgGroupBox, f.ui.owAdrGroupBox,
+                                       f.ui.serverBox_2, f.ui.canLogGroupBox})
+        QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+    QCOMPARE(f.ui.rs485ComboBox->currentText(), QStringLiteral("ДУТ по LLS"));
+    QCOMPARE(f.ui.rs485SpeedComboBox->currentText(), QStringLiteral("19200"));
+    QVERIFY(f.ui.dutAdrGroupBox->isEnabled());
+    QCOMPARE(f.ui.storgeComboBox->currentText(), QStringLiteral("Терминал"));
+    QCOMPARE(f.ui.autoAnswerComboBox->count(), 0);
+    QVERIFY(f.ui.pstatic_checkBox->isEnabled());
+    QVERIFY(f.ui.inputsSettingsGroupBox->isEnabled());
+    QCOMPARE(f.ui.dIn0comboBox->count(), 3);
+    QCOMPARE(f.ui.mainServProtoComboBox->count(), 3);
+}
+
+void TestFormBinding::profileUnsupported()
+{
+    Fixture f;
+    QVERIFY(f.profile(QStringLiteral("1.2.10")));
+    const InputModeMap modes = f.binding->aIn0Modes();
+    f.binding->setCaptureBlocked(true);
+    clearForm(f.ui, f.window);
+    f.binding->setCaptureBlocked(false);
+    QSignalSpy updater(f.binding, &FormBinding::startUpdaterRequested);
+    QVERIFY(!f.profile(QStringLiteral("1.0.0"), QStringLiteral("CAN")));
+    QCOMPARE(boxes, QStringList{QStringLiteral("Предупреждение|Версия прошивки терминала не поддерживается "
+                                               "конфигуратором")});
+    QVERIFY(!f.binding->fwSupported());
+    QVERIFY(!f.ui.terminalMenu->isRowHidden(14));
+    QVERIFY(f.ui.terminalMenu->isRowHidden(1));
+    QVERIFY(!f.ui.inputsSettingsGroupBox->isEnabled());
+    QCOMPARE(f.ui.aIn0comboBox->count(), 0);
+    QCOMPARE(f.binding->aIn0Modes(), modes);   // kept from the previous tracker
+    QVERIFY(!f.ui.updateFwButton->isEnabled());
+    QCOMPARE(updater.count(), 1);
+}
+
+void TestFormBinding::presets()
+{
+    Fixture f;
+    QCOMPARE(f.ui.provider0Box->count(), f.binding->providerList().size() + 1);
+    QCOMPARE(f.ui.thirdGpsServicecomboBox->itemText(f.ui.thirdGpsServicecomboBox->count() - 1),
+             QStringLiteral("Другой"));
+
+    f.ui.gprs0_apn_line->setText(QStringLiteral("typed"));
+    emit f.ui.provider0Box->activated(f.ui.provider0Box->count() - 1);   // "Другой"
+    QCOMPARE(f.ui.gprs0_apn_line->text(), QString());
+    QCOMPARE(f.changes(), QStringList{"gprs_settings_0 apn= pass= user="});
+
+    emit f.ui.provider1Box->activated(operatorIndex(f, "m2m.orvo.example"));
+    QCOMPARE(f.changes().constLast(), QStringLiteral("gprs_settings_1 apn=m2m.orvo.example pass=orvo user=orvo"));
+
+    const GPS_CONFIG first = f.binding->gpsServerList().first();
+    emit f.ui.mainGpsServiceComboBox->activated(0);
+    QVERIFY(boxes.isEmpty());
+    emit f.ui.altGpsServicecomboBox->activated(0);   // same server twice
+    QCOMPARE(boxes, QStringList{QStringLiteral("Ошибка ввода|Задание одинаковых серверов ни к чему хорошему не приведет!")});
+    QCOMPARE(f.changes().constLast(), QStringLiteral("server_params dn=%1 dn_port=%2 ip=%1 port=%2")
+                                          .arg(first.ip, first.port));
+    emit f.ui.thirdGpsServicecomboBox->activated(-1);   // outside the list: lines emptied
+    QCOMPARE(f.ui.url_line_3->text(), QString());
+}
+
+void TestFormBinding::phoneLists()
+{
+    using PL = FormBinding::PhoneList;
+    Fixture f;
+    f.promptAnswer = QStringLiteral("+79000000001");
+    for (int i = 0; i < 5; ++i)
+        f.binding->addPhoneNumber(PL::Management);
+    QCOMPARE(f.ui.managementTelList->count(), 5);
+    QCOMPARE(f.changes().size(), 1);
+    QVERIFY(f.changes().first().startsWith(QStringLiteral("phones number_0=+79000000001")));
+    f.prompts.clear();
+    f.binding->addPhoneNumber(PL::Management);
+    QCOMPARE(boxes, QStringList{QStringLiteral("Ошибка добавления номера|Максимум 5 номеров.")});
+    QVERIFY(f.prompts.isEmpty());
+
+    // The event list has no limit and is not part of the configuration.
+    f.docs.clearChanges();
+    for (int i = 0; i < 6; ++i)
+        f.binding->addPhoneNumber(PL::Event);
+    QCOMPARE(f.ui.eventTelList->count(), 6);
+    QVERIFY(!f.docs.hasPendingChanges());
+
+    // White list: edit acts on the first of two equal numbers.
+    f.binding->setPhoneNumbers(PL::White, {"111", "222", "111"});
+    f.binding->refreshPhoneList(PL::White);
+    f.ui.whiteTelsGroupBox->setEnabled(true);
+    f.binding->phoneRowClicked(PL::White, f.ui.whiteTelList->model()->index(2, 0));
+    QVERIFY(f.ui.editWhiteTelButton->isEnabled());
+    f.promptAnswer = QStringLiteral("111");
+    f.binding->editPhoneNumber(PL::White);   // same text: nothing changes
+    QCOMPARE(f.prompts.constLast(), QStringLiteral("111"));
+    QVERIFY(!f.docs.hasPendingChanges());
+    f.promptAnswer = QStringLiteral("333");
+    f.binding->editPhoneNumber(PL::White);
+    QCOMPARE(f.binding->phoneNumbers(PL::White), (QStringList{"333", "222", "111"}));
+    QVERIFY(!f.ui.editWhiteTelButton->isEnabled());
+    QCOMPARE(f.changes().constLast().section(QLatin1Char(' '), 0, 0), QStringLiteral("white_list"));
+
+    // Delete asks first; No leaves everything.
+    f.docs.clearChanges();
+    boxes.clear();
+    boxAnswer = QMessageBox::No;
+    f.binding->deletePhoneNumber(PL::White);
+    QCOMPARE(boxes, QStringList{QStringLiteral("Удаление номера|Удалить номер 111 из списка?")});
+    QCOMPARE(f.binding->phoneNumbers(PL::White).size(), 3);
+    QVERIFY(!f.docs.hasPendingChanges());
+    boxAnswer = QMessageBox::Yes;
+    f.binding->deletePhoneNumber(PL::White);
+    QCOMPARE(f.binding->phoneNumbers(PL::White), (QStringList{"333", "222"}));
+    QCOMPARE(f.changes(), QStringList{QStringLiteral("white_list enabled=%1 number_1=333 number_2=222")
+                                          .arg(f.ui.enableWhiteList->isChecked() ? 0 : 1)});
+
+    // A cancelled editor adds nothing; a late second answer of the same editor is ignored.
+    FormBinding::NumberDelivery saved;
+    f.binding->setNumberPrompt([&saved](const QString &, FormBinding::NumberDelivery d) { saved = d; });
+    f.binding->addPhoneNumber(PL::Dial);
+    QCOMPARE(f.binding->phoneNumbers(PL::Dial).size(), 0);
+    saved(QStringLiteral("+7111"));
+    saved(QStringLiteral("+7222"));
+    QCOMPARE(f.binding->phoneNumbers(PL::Dial), QStringList{"+7111"});
+    QCOMPARE(f.changes().constLast(), QStringLiteral("dial_list enabled=%1 number_1=+7111")
+                                          .arg(f.ui.enableDialList->isChecked() ? 1 : 0));
+}
+
+QTEST_MAIN(TestFormBinding)
+#include "tst_formbinding.moc"

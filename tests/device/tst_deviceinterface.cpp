@@ -1,0 +1,749 @@
+// The exchange engine, the one-shot and poll answers, discovery and the
+// settings of the device link, against an in-memory transport.
+#include "faketransport.h"
+
+#include "device/deviceinterface.h"
+#include "app/settings/settingsform.h"
+#include "platform/appdir.h"
+#include "platform/desktop.h"
+#include "platform/serialports.h"
+#include "platform/timerscale.h"
+
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+QStringList g_log;
+void captureLog(QtMsgType, const QMessageLogContext &, const QString &msg) { g_log.append(msg); }
+bool logContains(const QString &text)
+{
+    for (const QString &l : qAsConst(g_log))
+        if (l.contains(text))
+            return true;
+    return false;
+}
+
+Platform::SerialPortEntry port(const QString &name, quint16 vid, quint16 pid, const QString &sn)
+{
+    Platform::SerialPortEntry e;
+    e.portName = name;
+    e.systemLocation = QStringLiteral("/dev/") + name;
+    e.hasIds = true;
+    e.vendorId = vid;
+    e.productId = pid;
+    e.serialNumber = sn;
+    return e;
+}
+} // namespace
+
+class TstDeviceInterface : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void maxPackSize_data();
+    void maxPackSize();
+    void defaultPasswordFromSettings();
+
+    void answerCompletion();
+    void consoleEchoOfLines();
+    void nulCutsAnswer();
+    void notSentWithoutLinkReady();
+    void sendLogExclusion();
+    void secretsMaskedEverywhere_data();
+    void secretsMaskedEverywhere();
+    void injectionRefused();
+    void exchangeLogRecordsBothWays();
+
+    void silentTrackerResendsThenAsks();
+    void questionYesOutsideSequenceAbandonsPoll();
+    void writeModeResendsLastCommand();
+    void eraseArmsTimer();
+
+    void oneShotAnswers_data();
+    void oneShotAnswers();
+    void notSupportedOutsideWriteIsError();
+    void debugModeAnswerSendsTarget();
+
+    void pollAnswers();
+    void unparsedPollReported_data();
+    void unparsedPollReported();
+
+    void discovery();
+    void discoveryIdsFromSettings();
+    void portErrors();
+
+    void readSequenceFrame();
+    void whoMissedTwiceEndsRead();
+    void loginWithoutVerdictIsError();
+
+private:
+    void connectLink(DeviceInterface &di, FakeTransport *t);
+    QTemporaryDir *m_dir = nullptr;
+    QStringList m_boxes;
+    int m_boxAnswer = QMessageBox::No;
+};
+
+void TstDeviceInterface::init()
+{
+    m_dir = new QTemporaryDir;
+    Platform::setApplicationDirOverride(m_dir->path());
+    Platform::setTimerScale(0.01);
+    Platform::clearSerialPortOverride();
+    m_boxes.clear();
+    m_boxAnswer = QMessageBox::No;
+    Platform::setMessageBoxHandler([this](QMessageBox &box) {
+        m_boxes.append(box.windowTitle() + QLatin1Char('|') + box.text());
+        return m_boxAnswer;
+    });
+    g_log.clear();
+    qInstallMessageHandler(captureLog);
+}
+
+void TstDeviceInterface::cleanup()
+{
+    qInstallMessageHandler(nullptr);
+    Platform::setMessageBoxHandler({});
+    Platform::clearSerialPortOverride();
+    Platform::setApplicationDirOverride(QString());
+    delete m_dir;
+    m_dir = nullptr;
+}
+
+// Brings the link up the way the program does: a read over the port, which
+// the main window's state handler lets write, ending with an empty list.
+void TstDeviceInterface::connectLink(DeviceInterface &di, FakeTransport *t)
+{
+    connect(&di, &DeviceInterface::changeDeviceStatus, &di, [&di](int s) {
+        if (s == STATE_CONNECTED || s == STATE_READY)
+            di.linkReady = true;
+    });
+    t->setName(QStringLiteral("ttyFAKE"));
+    di.readConfiguration();
+    QCOMPARE(t->writtenLines(), QStringList{"WHO"});
+    t->feed("DEV: Orvo500 FW: 1.2.5 SN: 00012345 OPT: A IMEI: 861234567890123\r\n");
+    t->feed("PASS OK\r\n");
+    QCOMPARE(di.currentCmd, CommandNumber(0));
+    t->written.clear();
+    g_log.clear();
+}
+
+void TstDeviceInterface::maxPackSize_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("absent") << QVariant() << 1024;
+    QTest::newRow("zero") << QVariant(QStringLiteral("0")) << 1024;
+    QTest::newRow("too big") << QVariant(QStringLiteral("1025")) << 1024;
+    QTest::newRow("text") << QVariant(QStringLiteral("abc")) << 1024;
+    QTest::newRow("one") << QVariant(QStringLiteral("1")) << 1;
+    QTest::newRow("max") << QVariant(QStringLiteral("1024")) << 1024;
+    QTest::newRow("mid") << QVariant(QStringLiteral("512")) << 512;
+}
+
+void TstDeviceInterface::maxPackSize()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(int, expected);
+    if (stored.isValid())
+        SettingsForm::saveValue(QStringLiteral("Device"), QStringLiteral("MaxPackSize"), stored);
+    DeviceInterface di(new FakeTransport);
+    QCOMPARE(di.maxPackSize, expected);
+    // Absent gains 1024; anything else is left as it was.
+    const QVariant after = SettingsForm::loadValue(QStringLiteral("Device"), QStringLiteral("MaxPackSize"));
+    QCOMPARE(after.toString(), stored.isValid() ? stored.toString() : QStringLiteral("1024"));
+}
+
+void TstDeviceInterface::defaultPasswordFromSettings()
+{
+    {
+        DeviceInterface di(new FakeTransport);
+        QCOMPARE(di.devicePassword, QStringLiteral("0"));
+        QCOMPARE(SettingsForm::loadValue("Device", "DefaultPassword").toString(), QStringLiteral("0"));
+    }
+    SettingsForm::saveValue(QStringLiteral("Device"), QStringLiteral("DefaultPassword"), QStringLiteral("7"));
+    DeviceInterface di(new FakeTransport);
+    QCOMPARE(di.devicePassword, QStringLiteral("7"));
+    auto *t = new FakeTransport;
+    DeviceInterface di2(t);
+    connectLink(di2, t);
+    QVERIFY(!logContains(QStringLiteral("USB 7")));
+}
+
+void TstDeviceInterface::answerCompletion()
+{
+    auto *t = new FakeTransport;
+    DeviceInterface di(t);
+    connectLink(di, t);
+    QSignalSpy odo(&di, &DeviceInterface::updateOdometr);
+    di.getOdom();
+    QCOMPARE(t->writtenLines(), QStringList{"ODM"});
+    t->feed("ODM=1");
+    QCOMPARE(odo.count(), 0);
+    t->feed("2\n");          // LF alone completes nothing
+    QCOMPARE(odo.count(), 0);
+    QVERIFY(di.answerTimer->isActive());
+    t->feed("\r");           // a final CR does
+    QCOMPARE(odo.count(), 1);
+    QCOMPARE(odo.at(0).at(0).toString(), QStringLiteral("12"));
+    QVERIFY(!di.answerTimer->isActive());
+
+    di.getOdom();
+    t->feed("ODM=5\r\n");
+    QCOMPARE(odo.count(), 2);
+    QCOMPARE(odo.at(1).at(0).toString(), QStringLiteral("5"));
+}
+
+void TstDeviceInterface::consoleEchoOfLines()
+{
+    auto *t = new FakeTransport;
+    DeviceInterface di(t);
+    connectLink(di, t);
+    QSignalSpy term(&di, &DeviceInterface::printToTerminal);
+    di.sendTerminalCmd(QStringLiteral("HELP ME"));
+    QCOMPARE(t->writtenLines(), QStringList{"HELP ME"});
+    t->feed("A B\r\nC\rD\r\n");
+    QStringList lines;
+    for (const auto &args : term)
+        lines << args.at(0).toString();
+    QCOMPARE(lines, (QStringList{"<font color=blue>&gt; </font>HELP ME", "<font color=green>&lt; </font>A&nbsp;B",
+                                 "<font color=green>&lt; </font>C\rD"}));
+    QVERIFY(logContains(QStringLiteral("Command send:  HELP ME")));
+    QVERIFY(logContains(QStringLiteral("Answer:  A BCD")));
+}
+
+void TstDeviceInterface::nulCutsAnswer()
+{
+    auto *t = new FakeTransport;
+    DeviceInterface di(t);
+    connectLink(di, t);
+    QSignalSpy odo(&di, &DeviceInterface::updateOdometr);
+    di.getOdom();
+    t->feed(QByteArray("ODM=7\0garbage\r\n", 15));
+    QCOMPARE(odo.count(), 1);
+    QCOMPARE(odo.at(0).at(0).toString(), QStringLiteral("7"));
+}
+
+void TstDeviceInterface::notSentWithoutLinkReady()
+{
+    auto *t = new FakeTransport;
+    DeviceInterface di(t);
+    t->setName(QStringLiteral("ttyFAKE"));
+    QVERIFY(!di.writeCommand(QStringLiteral("STATUS")));
+    QVERIFY(t->written.isEmpty());
+    QVERIFY(!di.answerTimer->isActive());
+    // The read start clears linkReady; without a state handler nothing is sent.
+    di.readConfiguration();
+    QVERIFY(t->written.isEmpty());
+}
+
+void TstDeviceInterface::sendLogExclusion()
+{
+    auto *t = new FakeTransport;
+    DeviceInterface di(t);
+    connectLink(di, t);
+    for (int prev : {6, 14, 253}) {
+        g_log.clear();
+        di.currentCmd = CommandNumber(prev);
+        di.writeCommand(QStringLiteral("SETSERV"));
+        QVERIFY2(!logContains(QStringLiteral("Command send:")), qPrintable(QString::number(prev)));
+    }
+    g_log.clear();
+    di.currentCmd = 5;
+    di.writeCommand(QStringLiteral("SETSERV"));
+    QVERIFY(logContains(QStringLiteral("Command send:  SETSERV /C:13")));
+    // A hidden command is logged as hidden whatever the previous number.
+    g_log.clear();
+    di.currentCmd = 2;
+    di.writeCommand(QStringLiteral("FsLogin 99"));
+    QVERIFY(logContains(QStringLiteral("Command send: Hiden or binary command")));
+}
+
+void TstDeviceInterface::secretsMaskedEverywhere_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::addColumn<QString>("secret");
+    QTest::addColumn<QString>("sentText");
+    QTest::newRow("login") << 0 << "s3cr3t" << "USB s3cr3t";
+    QTest::newRow("pass change") << 1 << "n3wpass" << "PASS 0,n3wpass";
+    QTest::newRow("pin") << 2 << "9876" << "PIN1 9876";
+    QTest::newRow("console login") << 3 << "s3cr3t" << "USB s3cr3t";
+    QTest::newRow("console pin") << 3 << "9876" << "PIN0 9876";
+    QTest::newRow("console fs code") << 3 << "4455" << "FsLogin 4455";
+    QTest::newRow("debug command") << 4 << "4455" << "FsLogin 4455";
+}
+
+void TstDeviceInterface::secretsMaskedEverywhere()
+{
+    QFETCH(int, how);
+    QFETCH(QString, secret);
+    QFETCH(QString, sentText);
+    auto *t = new FakeTransport;
+    DeviceInterface di(t);
+    connectLink(di, t);
+    const QString binPath = m_dir->filePath(QStringLiteral("bin.log"));
+    di.startWriteBinLogFile(binPath);
+    QSignalSpy term(&di, &DeviceInterface::printToTerminal);
+    switch (how) {
+    case 0: di.authenticationDevice(secret); break;
+    case 1: di.changePass(secret); break;
+    case 2: di.setPin(secret, 1); break;
+    case 3: di.sendTerminalCmd(sentText); break;
+    case 4: di.activateDebugMode(sentText); break;
+    }
+    di.stopWriteBinLogFile();
+    // The tracker gets the secret ...
+    QCOMPARE(t->writtenLines(), QStringList{sentText});
+    // ... the console, the debug log and the exchange log never do.
+    QCOMPARE(term.count(), 1);
+    QCOMPARE(term.at(0).at(0).toString(), QStringLiteral("<font color=blue>&lt; </font>Hiden or binary command"));
+    QVERIFY(!g_log.join('\n').contains(secret));
+    QFile bin(binPath);
+    QVERIFY(bin.open(QIODevice::ReadOnly));
+    const QByteArray logged = bin.readAll();
+    QVERIFY(!logged.contains(secret.toUtf8()));
+    QVERIFY(logged.endsWith("****\r\n"));
+}
+
+void TstDeviceInterface::injectionRefused()
+{
+    auto *t = new FakeTransport;
+    DeviceInterface di(t);
+    connectLink(di, t);
+    QSignalSpy refused(&di, &DeviceInterface::commandRefused);
+    QVERIFY(!di.writeCommand(QStringLiteral("Name x\r\nERASE ALL")));
+    di.sendTerminalCmd(QStringLiteral("STATUS\nRELOAD"));
+    di.activateDebugMode(QStringLiteral("SYSLOG LEVEL=1\r\nERASE ALL"));
+    di.changePass(QStringLiteral("a\rRELOAD"));
+    QVERIFY(t->written.isEmpty());
+    QCOMPARE(refused.count(), 4);
+    // The refused password change carries no secret in the report either.
+    QVERIFY(!refused.at(3).at(0).toString().contains(QStringLiteral("RELOAD")));
+    QVERIFY(!di.answerTimer->isActive());
+}
+
+void TstDeviceInterface::exchangeLogRecordsBothWays()
+{
+    auto *t = new FakeTransport;
+    DeviceInterface di(t);
+    connectLink(di, t);
+    const QString binPath = m_dir->filePath(QStringLiteral("x.log"));
+    di.startWriteBinLogFile(binPath);
+    di.getOdom();
+    t->feed("ODM=");
+    t->feed("3\r\n");
+    di.stopWriteBinLogFile();
+    QFile f(binPath);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("ODM\r\nODM=3\r\n"));
+}
+
+void TstDeviceInterface::silentTrackerResendsThenAsks()
+{
+    auto *t = new FakeTransport;
+    DeviceInterface di(t);
+    connectLink(di, t);
+    QSignalSpy states(&di, &DeviceInterface::changeDeviceStatus);
+    di.getFuel();
+    QTRY_COMPARE_WITH_TIMEOUT(m_boxes.size(), 1, 2000);
+    QCOMPARE(t->writtenLines(), QStringList({"FUEL", "FUEL", "FUEL", "FUEL"}));
+    QCOMPARE(m_boxes.at(0), QStringLiteral("Чтение конфигурации|Терминал не отвечает на команду.\n"
+                                           "Продолжить чтение конфигурации?"));
+    QVERIFY(logContains(QStringLiteral("Data IO Error, request num:  3  cmd:  15")));
+    QCOMPARE(states.last().at(0).toInt(), int(STATE_NOT_RESPOND));
+    QVERIFY(!t->isOpen());
+    QCOMPARE(di.currentCmd, CommandNumber(0));
+}
+
+void TstDeviceInterface::questionYesOutsideSequenceAbandonsPoll()
+{
+    auto *t = new FakeTransport;
+    DeviceInterface di(t);
+    connectLink(di, t);
+    m_boxAnswer = QMessageBox::Yes;
+    QSignalSpy failed(&di, &DeviceInterface::pollFailed);
+    QSignalSpy done(&di, &DeviceInterface::parceAnswerComplite);
+    di.getStatus();
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 2000);
+    QCOMPARE(failed.at(0).at(0).toInt(), 5);
+    // No bogus end of a read, no more requests.
+    QCOMPARE(done.count(), 0);
+    QTest::qWait(100);
+    QCOMPARE(t->writtenLines().size(), 4);
+}
+
+void TstDeviceInterface::writeModeResendsLastCommand()
+{
+    auto *t = new FakeTransport;
+    DeviceInterface di(t);
+    connectLink(di, t);
+    m_boxAnswer = QMessageBox::Yes;
+    di.setupRemoteConfig(true);
+    QVERIFY(di.writeMode);
+    QCOMPARE(di.answerTimer->interval(), Platform::scaledMs(15000));
+    QTRY_COMPARE_WITH_TIMEOUT(m_boxes.size(), 1, 3000);
+    QVERIFY(m_boxes.at(0).endsWith(QStringLiteral("Продолжить запись конфигурации?")));
+    QCOMPARE(t->writtenLines(), QStringList({"REMCFG ENABLE", "REMCFG ENABLE", "REMCFG ENABLE", "REMCFG ENABLE"}));
+    // Yes outside a configuration write must not end a write with RELOAD.
+    QTest::qWait(50);
+    QVERIFY(!t->writtenLines().contains(QStringLiteral("RELOAD")));
+    QVERIFY(!di.writeMode);
+}
+
+void TstDeviceInterface::eraseArmsTimer()
+{
+    auto *t = new FakeTransport;
+    DeviceInterface di(t);
+    connectLink(di, t);
+    QSignalSpy states(&di, &DeviceInterface::changeDeviceStatus);
+    di.eraseMemory(QStringLiteral("ALL"));
+    QCOMPARE(t->writtenLines(), QStringList{"ERASE ALL"});
+    QVERIFY(di.answerTimer->isActive());
+    QTRY_COMPARE_WITH_TIMEOUT(states.count(), 1, 3000);
+    QCOMPARE(states.at(0).at(0).toInt(), int(STATE_NOT_RESPOND));
+    // An erase is never repeated by the time-out.
+    QCOMPARE(t->writtenLines(), QStringList{"ERASE ALL"});
+    QVERIFY(!di.writeMode);
+    QVERIFY(m_boxes.isEmpty());
+}
+
+void TstDeviceInterface::oneShotAnswers_data()
+{
+    QTest::addColumn<QString>("slot");
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<int>("state");   // -1: none
+    QTest::newRow("pass ok") << "pass" << "PASS 0,new1" << QByteArray("pass ok\r\n") << int(STATE_PASS_CHANGE_OK);
+    QTest::newRow("pass fail") << "pass" << "PASS 0,new1" << QByteArray("PASS FAIL\r\n")
+                               << int(STATE_PASS_CHANGE_ERROR);
+    QTest::newRow("pin ok other digit") << "pin" << "PIN1 1111" << QByteArray("PIN3 OK\r\n") << int(STATE_PIN_SET_OK);
+    QTest::newRow("pin lower") << "pin" << "PIN1 1111" << QByteArray("pin1 ok\r\n") << int(STATE_PIN_SET_ERROR);
+    QTest::newRow("pin off") << "pinoff" << "PIN0 -" << QByteArray("PIN0 OK\r\n") << int(STATE_PIN_DISABLE_OK);
+    QTest::newRow("pin off err") << "pinoff" << "PIN0 -" << QByteArray("ERR\r\n") << int(STATE_PIN_DISABLE_ERROR);
+    QTest::newRow("remcfg on") << "remon" << "REMCFG ENABLE" << QByteArray("remcfg=ok\r\n")
+                               << int(STATE_REMCFG_ENABLE_OK);
+    QTest::newRow("remcfg off err") << "remoff" << "REMCFG DISABLE" << QByteArray("REMCFG=ERR\r\n")
+                                    << int(STATE_REMCFG_DISABLE_ERROR);
+    QTest::newRow("output") << "out" << "OUTPUT0 1" << QByteArray("output0=1\r\n") << int(STATE_READY);
+    QTest::newRow("output none") << "out" << "OUTPUT0 1" << QByteArray("ERR\r\n") << -1;
+    QTest::newRow("reload") << "reload" << "RELOAD" << QByteArray("reloading...\r\n") << int(STATE_RELOAD);
+    QTest::newRow("reload fail") << "reload" << "RELOAD" << QByteArray("ERR\r\n") << -1;
+    QTest::newRow("erase") << "erase" << "ERASE FLASH" << QByteArray("ERASE OK\r\n") << int(STATE_RELOAD);
+    QTest::newRow("erase other") << "erase" << "ERASE FLASH" << QByteArray("BUSY\r\n") << -1;
+}
+
+void TstDeviceInterface::oneShotAnswers()
+{
+    QFETCH(QString, slot);
+    QFETCH(QString, sent);
+    QFETCH(QByteArray, answer);
+    QFETCH(int, state);
+    auto *t = new FakeTransport;
+    DeviceInterface di(t);
+    connectLink(di, t);
+    QSignalSpy states(&di, &DeviceInterface::changeDeviceStatus);
+    if (slot == "pass") di.changePass(QStringLiteral("new1"));
+    if (slot == "pin") di.setPin(QStringLiteral("1111"), 1);
+    if (slot == "pinoff") di.desablePin(0);
+    if (slot == "remon") di.setupRemoteConfig(true);
+    if (slot == "remoff") di.setupRemoteConfig(false);
+    if (slot == "out") di.changeOutputState(true);
+    if (slot == "reload") di.reloadDevice();
+    if (slot == "erase") di.eraseMemory(QStringLiteral("FLASH"));
+    QCOMPARE(t->writtenLines(), QStringList{sent});
+    t->feed(answer);
+    if (state < 0)
+        QCOMPARE(states.count(), 0);
+    else
+        QCOMPARE(states.last().at(0).toInt(), state);
+    QVERIFY(!di.writeMode);
+    if (slot == "pass")
+        QCOMPARE(di.devicePassword, state == STATE_PASS_CHANGE_OK ? QStringLiteral("new1") : QStringLiteral("0"));
+    if (slot == "reload" || slot == "erase")
+        QVERIFY(!t->isOpen());
+    if (slot == "reload" && state < 0)
+        QCOMPARE(m_boxes, QStringList{QStringLiteral("Перезагрузка|Ошибка перезапуска терминала")});
+}
+
+void TstDeviceInterface::notSupportedOutsideWriteIsError()
+{
+    auto *t = new FakeTransport;
+    DeviceInterface di(t);
+    connectLink(di, t);
+    QSignalSpy states(&di, &DeviceInterface::changeDeviceStatus);
+    QSignalSpy notSupported(&di, &DeviceInterface::commandNotSupported);
+    di.setupRemoteConfig(true);
+    t->feed("Not supported!\r\n");
+    QCOMPARE(states.count(), 1);
+    QCOMPARE(states.at(0).at(0).toInt(), int(STATE_REMCFG_ENABLE_ERROR));
+    QCOMPARE(notSupported.count(), 1);
+    QCOMPARE(notSupported.at(0).at(0).toInt(), 269);
+    QCOMPARE(t->writtenLines(), QStringList{"REMCFG ENABLE"});   // no RELOAD
+    QVERIFY(!di.writeMode);
+}
+
+void TstDeviceInterface::debugModeAnswerSendsTarget()
+{
+    auto *t = new FakeTransport;
+    DeviceInterface di(t);
+    connectLink(di, t);
+    di.activateDebugMode(QStringLiteral("SYSLOG LEVEL=GSM,3"));
+    QVERIFY(!di.answerTimer->isActive());
+    t->feed("SYSLOG=0\r\n");
+    QCOMPARE(t->writtenLines(), QStringList({"SYSLOG LEVEL=GSM,3", "SYSLOG TARGET=USB"}));
+    QCOMPARE(di.currentCmd, CommandNumber(0));
+}
+
+void TstDeviceInterface::pollAnswers()
+{
+    auto *t = new FakeTransport;
+    DeviceInterface di(t);
+    connectLink(di, t);
+    QString statusId;
+    connect(&di, &DeviceInterface::statusReaded, this, [&](DEVICE_STATUS *s) { statusId = s->id + "/" + s->nav; });
+    QSignalSpy states(&di, &DeviceInterface::changeDeviceStatus);
+    di.getStatus();
+    QCOMPARE(states.count(), 1);
+    QCOMPARE(states.at(0).at(0).toInt(), int(STATE_STATUS_REQUEST));
+    t->feed("ID=42 Nav=1\r\n");
+    QCOMPARE(statusId, QStringLiteral("42/1"));
+    QCOMPARE(di.currentCmd, CommandNumber(0));
+
+    QSignalSpy fuel(&di, &DeviceInterface::fuelParams);
+    di.getFuel();
+    t->feed("FUEL F1=100,T1=20;F2=?,T2=?;\r\n");
+    QCOMPARE(fuel.count(), 1);
+    QCOMPARE(fuel.at(0).at(0).value<QList<FUEL_PARAMS>>().size(), 2);
+
+    QSignalSpy can(&di, &DeviceInterface::updateCanLogData);
+    di.getCanLogData();
+    t->feed("CANLOG WB=12\r\n");
+    QCOMPARE(can.at(0).at(0).value<CANLOG_DATA>().headerHours, QStringLiteral("12"));
+    QVERIFY(can.at(0).at(0).value<CANLOG_DATA>().engineHours.isEmpty());
+    // The CAN answer is logged, the fuel answer is not.
+    QVERIFY(logContains(QStringLiteral("Answer:  CANLOG WB=12")));
+    QVERIFY(!logContains(QStringLiteral("Answer:  FUEL")));
+
+    QSignalSpy rfid(&di, &DeviceInterface::updateRfid);
+    di.getRfid();
+    t->feed("RFID=12,A;\r\n");
+    QCOMPARE(rfid.at(0).at(0).value<QList<RFID_PARAMS>>().size(), 2);
+    QVERIFY(logContains(QStringLiteral("RFID count:  2")));
+}
+
+void TstDeviceInterface::unparsedPollReported_data()
+{
+    QTest::addColumn<int>("cmd");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::newRow("status") << 5 << QByteArray("Id=7 Soft=1\r\n");
+    QTest::newRow("imei") << 253 << QByteArray("ERROR\r\n");
+    QTest::newRow("onewire") << 2 << QByteArray("ERROR\r\n");
+    QTest::newRow("temp") << 209 << QByteArray("ERROR\r\n");
+    QTest::newRow("acc") << 210 << QByteArray("acc 1,2,3\r\n");
+}
+
+void TstDeviceInterface::unparsedPollReported()
+{
+    QFETCH(int, cmd);
+    QFETCH(QByteArray, answer);
+    auto *t = new FakeTransport;
+    DeviceInterface di(t);
+    connectLink(di, t);
+    QSignalSpy failed(&di, &DeviceInterface::pollFailed);
+    QSignalSpy status(&di, &DeviceInterface::statusReaded);
+    switch (cmd) {
+    case 5: di.getStatus(); break;
+    case 253: di.getImeiStatus(); break;
+    case 2: di.getOneWireStatus(); break;
+    case 209: di.getInternalTemp(); break;
+    case 210: di.getAccValues(); break;
+    }
+    t->feed(answer);
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(failed.at(0).at(0).toInt(), cmd);
+    QCOMPARE(status.count(), 0);
+}
+
+void TstDeviceInterface::discovery()
+{
+    auto *t = new FakeTransport;
+    DeviceInterface di(t);
+    QSignalSpy states(&di, &DeviceInterface::changeDeviceStatus);
+    QSignalSpy select(&di, &DeviceInterface::selectDevice);
+    QSignalSpy same(&di, &DeviceInterface::checkGetStatusState);
+
+    // No port at all.
+    Platform::setSerialPortOverride({});
+    di.enumerateDevices();
+    QVERIFY(logContains(QStringLiteral("No avabable COM ports!")));
+    QCOMPARE(states.last().at(0).toInt(), int(STATE_DISCONNECTED));
+
+    // Ports, but no tracker: lower-case prefix and wrong ids do not count.
+    states.clear();
+    Platform::setSerialPortOverride({port("ttyS0", 0, 0, ""), port("ttyACM0", 0x0483, 0x5740, "avl123"),
+                                     port("ttyACM1", 0x0483, 0x5741, "AVL1")});
+    di.enumerateDevices();
+    QVERIFY(logContains(QStringLiteral("No available devices.")));
+    QCOMPARE(states.count(), 1);
+    QCOMPARE(states.at(0).at(0).toInt(), int(STATE_DISCONNECTED));
+
+    // Two: a tracker and a SIM868 module, offered in scan order.
+    Platform::setSerialPortOverride({port("ttyACM0", 0x0483, 0x5740, "AVL00012345"),
+                                     port("ttyUSB0", 0x0E8D, 0x0003, "XYZ")});
+    di.enumerateDevices();
+    QCOMPARE(select.count(), 1);
+    QCOMPARE(select.at(0).at(0).toStringList(),
+             QStringList({"ttyACM0, S\\N: 00012345", "ttyUSB0, S\\N: XYZ"}));
+    QCOMPARE(t->opens, 0);
+
+    // Choosing row 1 opens the second port and starts a read.
+    connect(&di, &DeviceInterface::changeDeviceStatus, &di, [&di](int s) {
+        if (s == STATE_CONNECTED)
+            di.linkReady = true;
+    });
+    di.setCurrentDevice(1);
+    QCOMPARE(t->name(), QStringLiteral("ttyUSB0"));
+    QVERIFY(t->isOpen());
+    QCOMPARE(t->writtenLines(), QStringList{"WHO"});
+
+    // One tracker on another port: the port is reopened under the new name.
+    t->written.clear();
+    Platform::setSerialPortOverride({port("ttyACM3", 0x0483, 0x5740, "AVL777")});
+    di.enumerateDevices();
+    QCOMPARE(t->name(), QStringLiteral("ttyACM3"));
+    QCOMPARE(t->writtenLines(), QStringList{"WHO"});
+    QVERIFY(logContains(QStringLiteral("SN:  777")));
+    QVERIFY(logContains(QStringLiteral("Vendor ID: 0x483")));
+
+    // The same one again: only the status poll is resumed.
+    t->written.clear();
+    di.enumerateDevices();
+    QCOMPARE(same.count(), 1);
+    QVERIFY(t->written.isEmpty());
+}
+
+void TstDeviceInterface::discoveryIdsFromSettings()
+{
+    auto *t = new FakeTransport;
+    DeviceInterface di(t);
+    QSignalSpy select(&di, &DeviceInterface::selectDevice);
+    Platform::setSerialPortOverride({port("ttyA", 0x1234, 0xABCD, "AVL1"), port("ttyB", 0x0483, 0x5740, "AVL2"),
+                                     port("ttyC", 0x1234, 0xABCD, "AVL3")});
+    // VID alone leaves both defaults: ttyB is the one tracker.
+    SettingsForm::saveValue(QStringLiteral("Device"), QStringLiteral("VID"), QStringLiteral("1234"));
+    di.enumerateDevices();
+    QCOMPARE(t->name(), QStringLiteral("ttyB"));
+    SettingsForm::saveValue(QStringLiteral("Device"), QStringLiteral("PID"), QStringLiteral("abcd"));
+    di.enumerateDevices();
+    QCOMPARE(select.count(), 1);
+    QCOMPARE(select.at(0).at(0).toStringList().size(), 2);
+}
+
+void TstDeviceInterface::portErrors()
+{
+    auto *t = new FakeTransport;
+    DeviceInterface di(t);
+    connectLink(di, t);
+    QSignalSpy states(&di, &DeviceInterface::changeDeviceStatus);
+
+    di.getStatus();
+    t->fail(Transport::ResourceError);       // the cable is pulled
+    QVERIFY(logContains(QStringLiteral("Port error: ResourceError")));
+    QCOMPARE(states.last().at(0).toInt(), int(STATE_DISCONNECTED));
+    QVERIFY(t->name().isEmpty());
+
+    t->setName(QStringLiteral("ttyFAKE"));
+    t->open();
+    di.linkReady = true;
+    di.getStatus();
+    t->fail(Transport::WriteError);
+    QCOMPARE(m_boxes, QStringList{QStringLiteral("Ошибка|Ошибка обмена данными с терминалом:\nтерминал отключен от ПК")});
+    QVERIFY(!di.linkReady);
+    QVERIFY(!t->isOpen());
+    QVERIFY(!di.answerTimer->isActive());
+
+    m_boxes.clear();
+    t->setName(QStringLiteral("ttyFAKE"));
+    t->fail(Transport::PermissionError);
+    QCOMPARE(m_boxes.size(), 1);
+    QVERIFY(m_boxes.at(0).contains(QStringLiteral("Терминал занят другой программой.")));
+
+    states.clear();
+    t->fail(Transport::OpenError);
+    t->fail(Transport::ParityError);
+    QCOMPARE(states.count(), 0);
+}
+
+void TstDeviceInterface::readSequenceFrame()
+{
+    auto *t = new FakeTransport;
+    DeviceInterface di(t);
+    connect(&di, &DeviceInterface::changeDeviceStatus, &di, [&di](int s) {
+        if (s == STATE_CONNECTED || s == STATE_READY)
+            di.linkReady = true;
+    });
+    QStringList fw;
+    connect(&di, &DeviceInterface::setCurrentFwVer, this,
+            [&](QString v, QString opt, QString id, QString name) { fw = QStringList{v, opt, id, name}; });
+    connect(&di, &DeviceInterface::getSupportedCommands, this, [] { return QList<int>{101, 1, 109, 9}; });
+    QSignalSpy progress(&di, &DeviceInterface::setProgress);
+    QSignalSpy done(&di, &DeviceInterface::parceAnswerComplite);
+    t->setName(QStringLiteral("ttyFAKE"));
+    di.devicePassword = QStringLiteral("9q9q");
+    di.readConfiguration();
+    t->feed("DEV: Orvo500 FW: 1.2.5 SN: 00012345 OPT: AB IMEI: 861234567890123\r\n");
+    QCOMPARE(fw, QStringList({"1.2.5", "AB", "500", "Orvo500"}));
+    QCOMPARE(di.progressStep, 1000 / (4 / 2 + 4));
+    QCOMPARE(t->writtenLines(), QStringList({"WHO", "USB 9q9q"}));
+    t->feed("PASS OK\r\n");
+    QCOMPARE(t->writtenLines().last(), QStringLiteral("SETSERV"));
+    QCOMPARE(progress.last().at(0).toInt(), 24 + 166);
+    QVERIFY(!g_log.join('\n').contains(QStringLiteral("9q9q")));
+}
+
+void TstDeviceInterface::whoMissedTwiceEndsRead()
+{
+    auto *t = new FakeTransport;
+    DeviceInterface di(t);
+    connect(&di, &DeviceInterface::changeDeviceStatus, &di, [&di](int s) {
+        if (s == STATE_CONNECTED)
+            di.linkReady = true;
+    });
+    QSignalSpy states(&di, &DeviceInterface::changeDeviceStatus);
+    t->setName(QStringLiteral("ttyFAKE"));
+    di.readConfiguration();
+    t->feed("garbage\r\n");
+    QCOMPARE(t->writtenLines(), QStringList({"WHO", "WHO"}));
+    t->feed("garbage\r\n");
+    QCOMPARE(t->writtenLines(), QStringList({"WHO", "WHO"}));   // no login, no walk
+    QCOMPARE(states.last().at(0).toInt(), int(STATE_READ_ERROR));
+    QCOMPARE(di.currentCmd, CommandNumber(0));
+    QVERIFY(!di.answerTimer->isActive());
+}
+
+void TstDeviceInterface::loginWithoutVerdictIsError()
+{
+    auto *t = new FakeTransport;
+    DeviceInterface di(t);
+    connect(&di, &DeviceInterface::changeDeviceStatus, &di, [&di](int s) {
+        if (s == STATE_CONNECTED)
+            di.linkReady = true;
+    });
+    QSignalSpy states(&di, &DeviceInterface::changeDeviceStatus);
+    QSignalSpy authFail(&di, &DeviceInterface::authenticationFail);
+    t->setName(QStringLiteral("ttyFAKE"));
+    di.readConfiguration();
+    t->feed("DEV: Orvo500 FW: 1.2.5 SN: 1 OPT: A IMEI: 2\r\n");
+    t->feed("PASS FAIL\r\n");
+    QCOMPARE(authFail.count(), 1);
+    di.authenticationDevice(QStringLiteral("other"));
+    t->feed("WHAT?\r\n");
+    QCOMPARE(states.last().at(0).toInt(), int(STATE_READ_ERROR));
+}
+
+QTEST_MAIN(TstDeviceInterface)
+#include "tst_deviceinterface.moc"

@@ -1,0 +1,275 @@
+// Command texts, the secret mask and the live-status parsers, as tables.
+#include "device/commands.h"
+#include "device/statusparsers.h"
+
+#include <QtTest>
+
+class TstDeviceParsers : public QObject
+{
+    Q_OBJECT
+private slots:
+    void getterTexts_data();
+    void getterTexts();
+    void oneShotTexts();
+    void hiddenAndMasked_data();
+    void hiddenAndMasked();
+    void refusal_data();
+    void refusal();
+
+    void status_data();
+    void status();
+    void fuel_data();
+    void fuel();
+    void keywordAnswers();
+    void canLog_data();
+    void canLog();
+    void rfid_data();
+    void rfid();
+};
+
+void TstDeviceParsers::getterTexts_data()
+{
+    QTest::addColumn<int>("cmd");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("getter");
+    const struct {
+        int cmd; int index; const char *text; bool getter;
+    } rows[] = {
+        {6, 0, "IMEI", true}, {25, 1, "SETLIM1", true}, {27, 0, "INSTATIC", true}, {101, 0, "Name", true},
+        {103, 0, "PHONES secret", true}, {107, 1, "SETGPRS1", true}, {108, 0, "SETHOST0", true},
+        {109, 0, "SETSERV", true}, {113, 0, "PERIOD", true}, {116, 0, "SETINPUTS", true},
+        {140, 0, "SETPROTOCOL", true}, {143, 0, "MAXACC", true}, {144, 0, "TRACK", true},
+        {146, 0, "OUTPUT0", true}, {153, 0, "PSTATIC", true}, {157, 0, "LLS485", true}, {202, 1, "PIN1", true},
+        {203, 0, "SIMMODE", true}, {205, 0, "SN", true}, {206, 0, "WHO", true}, {208, 0, "ROAMING0", true},
+        {211, 0, "SERIAL", true}, {213, 0, "OWTEMP", true}, {215, 0, "OWIBUTTON", true}, {217, 0, "SETTEMP", true},
+        {219, 0, "SETACC", true}, {221, 0, "RS485", true}, {223, 0, "RS232", true}, {226, 0, "SETCANLOG", true},
+        {229, 0, "STATMASK", true}, {231, 0, "SETRSSI", true}, {233, 0, "VOICE", true}, {235, 0, "RINGS", true},
+        {237, 0, "WHITELIST", true}, {239, 0, "DIALLIST", true}, {241, 0, "TRAFFIC", true},
+        {243, 0, "MAXHDOP", true}, {245, 0, "SATHDOP", true}, {247, 0, "SETRFID", true}, {250, 0, "SETODM", true},
+        {254, 0, "SETEXT", true}, {256, 0, "SETAKB", true}, {258, 0, "CHARGE", true}, {260, 0, "DISCHARGE", true},
+        {262, 0, "POWERSAVE", true}, {264, 0, "ENABLELEDS", true}, {266, 0, "SDLOG", true},
+        {268, 0, "REMCFG STATUS", true}, {271, 0, "OWFIXED", true},
+        {2, 0, "OWSTATUS", false}, {5, 0, "STATUS", false}, {14, 0, "INPUTS", false}, {15, 0, "FUEL", false},
+        {209, 0, "TEMP", false}, {210, 0, "ACC", false}, {225, 0, "CANLOG", false}, {249, 0, "RFID", false},
+        {252, 0, "ODM", false}, {253, 0, "IMEI", false},
+    };
+    for (const auto &r : rows)
+        QTest::addRow("%d", r.cmd) << r.cmd << r.index << QString::fromLatin1(r.text) << r.getter;
+}
+
+void TstDeviceParsers::getterTexts()
+{
+    QFETCH(int, cmd);
+    QFETCH(int, index);
+    QFETCH(QString, text);
+    QFETCH(bool, getter);
+    QCOMPARE(Commands::getterText(CommandNumber(cmd), index, QStringLiteral("secret")), text);
+    QCOMPARE(Commands::isGetter(CommandNumber(cmd)), getter);
+    QCOMPARE(Commands::isPoll(CommandNumber(cmd)), !getter);
+}
+
+void TstDeviceParsers::oneShotTexts()
+{
+    QCOMPARE(Commands::changePass(QStringLiteral("old"), QStringLiteral("new")), QStringLiteral("PASS old,new"));
+    QCOMPARE(Commands::erase(QStringLiteral("ALL")), QStringLiteral("ERASE ALL"));
+    QCOMPARE(Commands::outputState(true), QStringLiteral("OUTPUT0 1"));
+    QCOMPARE(Commands::outputState(false), QStringLiteral("OUTPUT0 0"));
+    QCOMPARE(Commands::setPin(QStringLiteral("1234"), 1), QStringLiteral("PIN1 1234"));
+    QCOMPARE(Commands::disablePin(0), QStringLiteral("PIN0 -"));
+    QCOMPARE(Commands::remoteConfig(true), QStringLiteral("REMCFG ENABLE"));
+    QCOMPARE(Commands::remoteConfig(false), QStringLiteral("REMCFG DISABLE"));
+    QCOMPARE(Commands::login(false, QStringLiteral("pw")), QStringLiteral("USB pw"));
+    QCOMPARE(Commands::login(true, QStringLiteral("pw")), QStringLiteral("REMOTE pw"));
+    QCOMPARE(Commands::reload(), QStringLiteral("RELOAD"));
+    QCOMPARE(Commands::reset(), QStringLiteral("RESET"));
+    QVERIFY(Commands::getterText(999).isEmpty());
+    QVERIFY(!Commands::isGetter(34) && !Commands::isPoll(34));
+}
+
+void TstDeviceParsers::hiddenAndMasked_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("hidden");
+    QTest::addColumn<QString>("masked");
+    QTest::newRow("login") << "USB 1234" << true << "USB ****";
+    QTest::newRow("remote login") << "REMOTE 1234" << true << "REMOTE ****";
+    QTest::newRow("pass change") << "PASS 1234,5678" << true << "PASS ****";
+    QTest::newRow("phones") << "PHONES 1234" << true << "PHONES ****";
+    QTest::newRow("pin set") << "PIN1 4321" << true << "PIN1 ****";
+    QTest::newRow("fs login") << "FsLogin 777" << true << "FsLogin ****";
+    QTest::newRow("fs login upper") << "FSLOGIN 777" << true << "FSLOGIN ****";
+    QTest::newRow("usb lower") << "syslog target=usb" << true << "syslog target=usb";
+    QTest::newRow("syslog usb") << "SYSLOG TARGET=USB" << true << "SYSLOG TARGET=USB";
+    QTest::newRow("wrfile") << "WrFile /a,AAAA" << true << "WrFile /a,AAAA";
+    QTest::newRow("fslogout") << "FsLogout" << true << "FsLogout";
+    QTest::newRow("pin read") << "PIN0" << false << "PIN0";
+    QTest::newRow("pin disable") << "PIN0 -" << false << "PIN0 -";
+    QTest::newRow("status") << "STATUS" << false << "STATUS";
+    QTest::newRow("remcfg") << "REMCFG ENABLE" << false << "REMCFG ENABLE";
+}
+
+void TstDeviceParsers::hiddenAndMasked()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, hidden);
+    QFETCH(QString, masked);
+    QCOMPARE(Commands::isHidden(command), hidden);
+    QCOMPARE(Commands::masked(command), masked);
+}
+
+void TstDeviceParsers::refusal_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("plain") << "SETSERV 1.2.3.4,5" << false;
+    QTest::newRow("crlf injection") << "Name x\r\nERASE ALL" << true;
+    QTest::newRow("lf") << "Name x\nRELOAD" << true;
+    QTest::newRow("cr") << "Name x\rRELOAD" << true;
+    QTest::newRow("nul") << QString(QStringLiteral("Name x") + QChar(0) + QStringLiteral("y")) << true;
+}
+
+void TstDeviceParsers::refusal()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, refused);
+    QCOMPARE(!Commands::refusalReason(command).isEmpty(), refused);
+}
+
+void TstDeviceParsers::status_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QStringList>("fields");   // id soft gps time date nav lat lon speed satCnt rssi stat course
+    QTest::newRow("partial") << "ID=7 Soft=1.2 GPS=1 Time=10:11:12 14.09.18 Nav=1" << true
+                             << QStringList{"7", "1.2", "1", "10:11:12", "14.09.18", "1", "", "", "", "", "", "", ""};
+    QTest::newRow("wrong case id") << "Id=7 Soft=1.2" << false << QStringList();
+    QTest::newRow("leading blank") << " ID=7" << false << QStringList();
+    QTest::newRow("later date wins") << "ID=7 Time=10:11:12 14.09.18 10:11:13" << true
+                                     << QStringList{"7", "", "", "10:11:12", "10:11:13", "", "", "", "", "", "", "", ""};
+    QTest::newRow("full") << "ID=1 Soft=2 GPS=3 Time=4 01.02.03 Nav=5 Lat=6 Lon=7 Speed=8 SatCnt=9 RSSI=10 Stat=0x1F Course=12"
+                          << true
+                          << QStringList{"1", "2", "3", "4", "01.02.03", "5", "6", "7", "8", "9", "10", "0x1F", "12"};
+    QTest::newRow("double blank") << "ID=1  Nav=2" << true
+                                  << QStringList{"1", "", "", "", "", "2", "", "", "", "", "", "", ""};
+}
+
+void TstDeviceParsers::status()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, ok);
+    QFETCH(QStringList, fields);
+    DEVICE_STATUS st;
+    QCOMPARE(StatusParsers::parseStatus(answer, st), ok);
+    if (!ok)
+        return;
+    const QStringList got{st.id, st.soft, st.gps, st.time, st.date, st.nav, st.lat,
+                          st.lon, st.speed, st.satCnt, st.rssi, st.stat, st.course};
+    QCOMPARE(got, fields);
+}
+
+void TstDeviceParsers::fuel_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QStringList>("sensors");   // level,temp pairs
+    QTest::newRow("two") << "FUEL F1=100,T1=20;F2=?,T2=?;" << QStringList{"100", "20", "?", "?"};
+    QTest::newRow("last part unused") << "FUEL F1=100,T1=20;F2=?,T2=?" << QStringList{"100", "20"};
+    QTest::newRow("no separator") << "FUEL F1=5,T1=1" << QStringList();
+    QTest::newRow("blanks removed") << "FUEL F1=1 0,T1=2;" << QStringList{"10", "2"};
+}
+
+void TstDeviceParsers::fuel()
+{
+    QFETCH(QString, answer);
+    QFETCH(QStringList, sensors);
+    QStringList got;
+    for (const FUEL_PARAMS &f : StatusParsers::parseFuel(answer))
+        got << f.level << f.temp;
+    QCOMPARE(got, sensors);
+}
+
+void TstDeviceParsers::keywordAnswers()
+{
+    ONEWIRE_STATUS ow;
+    QVERIFY(StatusParsers::parseOneWire(QStringLiteral("OWSTATUS=ib=0,ow1=21.5,ow2=,ow3=,ow4="), ow));
+    QCOMPARE(ow.ib, QStringLiteral("0"));
+    QCOMPARE(ow.ow1, QStringLiteral("21.5"));
+    QVERIFY(ow.ow2.isEmpty() && ow.ow3.isEmpty() && ow.ow4.isEmpty());
+    QVERIFY(!StatusParsers::parseOneWire(QStringLiteral("owstatus=ib=0"), ow));
+
+    ACC_VALUES acc;
+    QVERIFY(StatusParsers::parseAcc(QStringLiteral("ACC 1, 2, 3"), acc));
+    QCOMPARE(QStringList({acc.x, acc.y, acc.z}), QStringList({"1", "2", "3"}));
+    QVERIFY(!StatusParsers::parseAcc(QStringLiteral("acc 1,2,3"), acc));
+
+    QString v;
+    QVERIFY(StatusParsers::parseTemp(QStringLiteral("TEMP 25"), v));
+    QCOMPARE(v, QStringLiteral("25"));
+    QVERIFY(!StatusParsers::parseTemp(QStringLiteral("temp 25"), v));
+    QVERIFY(StatusParsers::parseImei(QStringLiteral("imei 123456789012345"), v));
+    QCOMPARE(v, QStringLiteral("123456789012345"));
+    QVERIFY(!StatusParsers::parseImei(QStringLiteral("ERROR"), v));
+
+    QCOMPARE(StatusParsers::parseInputs(QStringLiteral("inputs=1,2,3,4")), QStringLiteral("1,2,3,4"));
+    QCOMPARE(StatusParsers::parseOdometer(QStringLiteral("ODM=12345")), QStringLiteral("12345"));
+}
+
+void TstDeviceParsers::canLog_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("total fuel and harvest") << "CANLOG E=100,WE=5" << "totalFuel" << "100";
+    QTest::newRow("harvest") << "CANLOG E=100,WE=5" << "harvestAmount" << "5";
+    // Whole-key matching: a two-letter key never fills a one-letter member.
+    QTest::newRow("WE alone leaves total fuel") << "CANLOG WE=5" << "totalFuel" << "";
+    QTest::newRow("WB is header hours") << "CANLOG WB=12" << "headerHours" << "12";
+    QTest::newRow("WB not engine hours") << "CANLOG WB=12" << "engineHours" << "";
+    QTest::newRow("XB not engine hours") << "CANLOG XB=40,B=7" << "engineHours" << "7";
+    QTest::newRow("engine load") << "CANLOG XB=40,B=7" << "engineLoad" << "40";
+    QTest::newRow("sflags") << "CANLOG S=0x1F,e=5" << "sFlags" << "1F";
+    QTest::newRow("lower key kept") << "CANLOG S=0x1F,e=5" << "totalFuel" << "e=5";
+    QTest::newRow("sflags without 0x") << "CANLOG S=1F" << "sFlags" << "S=1F";
+    QTest::newRow("first item wins") << "CANLOG A=1,B=2" << "engineHours" << "1";
+    QTest::newRow("wa flags") << "CANLOG WA=0x00FF" << "waFlags" << "00FF";
+    QTest::newRow("adblue") << "CANLOG V=33" << "adBlueLevel" << "33";
+    QTest::newRow("axle 5") << "CANLOG O=900" << "axleLoad5" << "900";
+    QTest::newRow("no keyword still parsed") << "H=800" << "engineRpm" << "800";
+}
+
+void TstDeviceParsers::canLog()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, member);
+    QFETCH(QString, value);
+    const CANLOG_DATA d = StatusParsers::parseCanLog(answer);
+    const QMap<QString, QString> m{{"totalFuel", d.totalFuel},       {"engineRpm", d.engineRpm},
+                                   {"engineHours", d.engineHours},   {"headerHours", d.headerHours},
+                                   {"harvestAmount", d.harvestAmount}, {"sFlags", d.sFlags},
+                                   {"engineLoad", d.engineLoad},     {"waFlags", d.waFlags},
+                                   {"adBlueLevel", d.adBlueLevel},   {"axleLoad5", d.axleLoad5}};
+    QVERIFY(m.contains(member));
+    QCOMPARE(m.value(member), value);
+}
+
+void TstDeviceParsers::rfid_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("empty") << "RFID=" << QStringList();
+    QTest::newRow("trailing separator") << "RFID=12,A;" << QStringList{"12", "A", "", ""};
+    QTest::newRow("two") << "rfid=1,X;2,Y" << QStringList{"1", "X", "2", "Y"};
+}
+
+void TstDeviceParsers::rfid()
+{
+    QFETCH(QString, answer);
+    QFETCH(QStringList, entries);
+    QStringList got;
+    for (const RFID_PARAMS &r : StatusParsers::parseRfid(answer))
+        got << r.keyValue << r.radioLabel;
+    QCOMPARE(got, entries);
+}
+
+QTEST_GUILESS_MAIN(TstDeviceParsers)
+#include "tst_deviceparsers.moc"

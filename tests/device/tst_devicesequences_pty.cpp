@@ -1,0 +1,333 @@
+// The configuration read and write sequences against the simulated tracker.
+#include "simulatedtracker.h"
+
+#include "device/deviceinterface.h"
+#include "device/parametergroups.h"
+#include "app/settings/settingsform.h"
+#include "platform/appdir.h"
+#include "platform/desktop.h"
+#include "platform/serialports.h"
+#include "platform/timerscale.h"
+
+#include <QDomDocument>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+QStringList g_log;
+void captureLog(QtMsgType, const QMessageLogContext &, const QString &msg) { g_log.append(msg); }
+
+bool firstSeries(int n) { return (n >= 1 && n <= 157) || n == 202 || n == 203 || n == 204 || n == 207 || n == 208; }
+
+// What the catalogue lists for a firmware group: the identification reads and
+// the read and write numbers of the groups of its series.
+QList<int> supportedFor(bool withSecondSeries)
+{
+    QList<int> list{6, 205, 2, 5, 14, 15};
+    for (const ParameterGroups::Row &r : ParameterGroups::rows()) {
+        for (int n : {int(r.readNumber), int(r.writeNumber)}) {
+            if (n == 0 || list.contains(n))
+                continue;
+            if (firstSeries(n) || withSecondSeries)
+                list.append(n);
+        }
+    }
+    return list;
+}
+
+QByteArray docText(const QList<QDomElement> &elements)
+{
+    QDomDocument doc;
+    QDomElement root = doc.createElement(QStringLiteral("configuration"));
+    doc.appendChild(root);
+    for (const QDomElement &e : elements)
+        root.appendChild(doc.importNode(e, true));
+    return doc.toByteArray(1);
+}
+} // namespace
+
+class TstDeviceSequencesPty : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void fullRead_data();
+    void fullRead();
+    void secondReadStartsEmpty();
+    void writeChangesThenReload();
+    void notSupportedDuringWriteIsReported();
+    void writeEdgeCases();
+
+private:
+    DeviceInterface *connectTo(SimulatedTracker &sim, const QList<int> &supported);
+    QDomDocument readAll(DeviceInterface *di);
+    QTemporaryDir *m_dir = nullptr;
+    QStringList m_boxes;
+    QDomDocument m_scratch;   // owns elements made by the tests
+};
+
+void TstDeviceSequencesPty::init()
+{
+    m_dir = new QTemporaryDir;
+    Platform::setApplicationDirOverride(m_dir->path());
+    Platform::setTimerScale(0.2);
+    m_boxes.clear();
+    Platform::setMessageBoxHandler([this](QMessageBox &box) {
+        m_boxes.append(box.text());
+        return int(QMessageBox::No);
+    });
+    SettingsForm::saveValue(QStringLiteral("Device"), QStringLiteral("DefaultPassword"), QStringLiteral("1234"));
+    g_log.clear();
+    qInstallMessageHandler(captureLog);
+}
+
+void TstDeviceSequencesPty::cleanup()
+{
+    qInstallMessageHandler(nullptr);
+    Platform::setMessageBoxHandler({});
+    Platform::clearSerialPortOverride();
+    Platform::setApplicationDirOverride(QString());
+    delete m_dir;
+    m_dir = nullptr;
+}
+
+DeviceInterface *TstDeviceSequencesPty::connectTo(SimulatedTracker &sim, const QList<int> &supported)
+{
+    Platform::SerialPortEntry e;
+    e.portName = sim.portName();
+    e.hasIds = true;
+    e.vendorId = 0x0483;
+    e.productId = 0x5740;
+    e.serialNumber = sim.serialNumber();
+    Platform::setSerialPortOverride({e});
+    auto *di = new DeviceInterface;
+    connect(di, &DeviceInterface::changeDeviceStatus, di, [di](int s) {
+        if (s == STATE_CONNECTED || s == STATE_READY)
+            di->linkReady = true;
+    });
+    connect(di, &DeviceInterface::getSupportedCommands, di, [supported] { return supported; });
+    return di;
+}
+
+QDomDocument TstDeviceSequencesPty::readAll(DeviceInterface *di)
+{
+    QSignalSpy done(di, &DeviceInterface::parceAnswerComplite);
+    if (di->serialPort->name().isEmpty())
+        di->enumerateDevices();
+    else
+        di->readConfiguration();
+    QDomDocument doc;
+    if (!done.wait(20000))
+        return doc;
+    doc.setContent(di->configBuffer->data());
+    return doc;
+}
+
+void TstDeviceSequencesPty::fullRead_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<bool>("second");
+    QTest::newRow("fw500_1") << "fw500_1" << false;
+    QTest::newRow("fw500_2") << "fw500_2" << true;
+    QTest::newRow("fw510_2") << "fw510_2" << true;
+}
+
+void TstDeviceSequencesPty::fullRead()
+{
+    QFETCH(QString, profile);
+    QFETCH(bool, second);
+    SimulatedTracker sim;
+    QVERIFY(sim.loadProfile(profile));
+    QVERIFY(sim.start());
+    QScopedPointer<DeviceInterface> di(connectTo(sim, supportedFor(second)));
+    QSignalSpy progress(di.data(), &DeviceInterface::setProgress);
+    const QDomDocument doc = readAll(di.data());
+    const QDomElement root = doc.documentElement();
+    QCOMPARE(root.tagName(), QStringLiteral("configuration"));
+
+    // One element per group of the series (both instances where there are two).
+    QStringList expected{QStringLiteral("fw_ver"), QStringLiteral("serial_number"), QStringLiteral("imei")};
+    for (const ParameterGroups::Row &r : ParameterGroups::rows()) {
+        if (!(firstSeries(r.readNumber) || second) || r.element == QLatin1String("digital_output"))
+            continue;
+        if (r.twoInstances)
+            expected << r.element + "0" << r.element + "1";
+        else
+            expected << r.element;
+    }
+    QStringList got;
+    for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        got << e.tagName();
+    for (const QString &tag : expected)
+        QVERIFY2(got.contains(tag), qPrintable(tag + " missing; got " + got.join(',')));
+    QCOMPARE(got.removeDuplicates(), 0);
+
+    // No request was refused or repeated; the walk ends at the list's start.
+    QVERIFY(!g_log.join('\n').contains(QStringLiteral("Not supported!")));
+    QVERIFY(!g_log.join('\n').contains(QStringLiteral("Data IO Error")));
+    QCOMPARE(di->currentCmd, CommandNumber(0));
+    QCOMPARE(progress.at(progress.size() - 2).at(0).toInt(), 999);
+    QCOMPARE(progress.last().at(0).toInt(), 0);
+    // The password never shows, the phone-list read included.
+    QVERIFY(sim.receivedCommands().contains(QStringLiteral("USB 1234")));
+    QVERIFY(!g_log.join('\n').contains(QStringLiteral("USB 1234")));
+    QVERIFY(!g_log.join('\n').contains(QStringLiteral("PHONES 1234")));
+}
+
+void TstDeviceSequencesPty::secondReadStartsEmpty()
+{
+    SimulatedTracker sim;
+    QVERIFY(sim.loadProfile(QStringLiteral("fw500_1")));
+    QVERIFY(sim.start());
+    QScopedPointer<DeviceInterface> di(connectTo(sim, {101, 109}));
+    QSignalSpy done(di.data(), &DeviceInterface::parceAnswerComplite);
+    di->enumerateDevices();
+    QVERIFY(done.wait(5000));
+    const QString first = QString::fromUtf8(di->configBuffer->data());
+    QVERIFY(first.contains(QStringLiteral("<!DOCTYPE Configuration>")));
+
+    // A write in between adds its answers' elements; the next read does not
+    // hand them over as read.
+    QBuffer buf;
+    buf.setData(docText({m_scratch.createElement(QStringLiteral("device_name"))}));
+    QSignalSpy states(di.data(), &DeviceInterface::changeDeviceStatus);
+    di->writeConfiguration(&buf);
+    QTRY_VERIFY_WITH_TIMEOUT(sim.receivedCommands().contains(QStringLiteral("RELOAD")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!states.isEmpty() && states.last().at(0).toInt() == STATE_RELOAD, 5000);
+
+    // Plugged in again: read anew.
+    di->enumerateDevices();
+    QVERIFY(done.wait(5000));
+    const QString second = QString::fromUtf8(di->configBuffer->data());
+    QVERIFY(!second.contains(QStringLiteral("DOCTYPE")));
+    QCOMPARE(second.count(QStringLiteral("<device_name")), 1);
+    QVERIFY(second.indexOf(QStringLiteral("<fw_ver")) < second.indexOf(QStringLiteral("<device_name")));
+}
+
+void TstDeviceSequencesPty::writeChangesThenReload()
+{
+    SimulatedTracker sim;
+    QVERIFY(sim.loadProfile(QStringLiteral("fw500_2")));
+    QVERIFY(sim.start());
+    QScopedPointer<DeviceInterface> di(connectTo(sim, supportedFor(true)));
+    const QDomDocument doc = readAll(di.data());
+    QVERIFY(!doc.isNull());
+
+    const QDomElement root = doc.documentElement();
+    QDomElement track = root.firstChildElement(QStringLiteral("quality_track")).cloneNode().toElement();
+    track.setAttribute(QStringLiteral("distance"), QStringLiteral("777"));
+    QDomElement name = root.firstChildElement(QStringLiteral("device_name")).cloneNode().toElement();
+    name.setAttribute(QStringLiteral("name"), QStringLiteral("Truck 7"));
+    QDomElement output = m_scratch.createElement(QStringLiteral("digital_output"));
+    output.setAttribute(QStringLiteral("param"), QStringLiteral("1"));
+    QDomElement fw = root.firstChildElement(QStringLiteral("fw_ver"));
+    QDomElement evil = name.cloneNode().toElement();
+    evil.setAttribute(QStringLiteral("name"), QStringLiteral("x\r\nERASE ALL"));
+    QDomElement unknown = m_scratch.createElement(QStringLiteral("Device_name"));
+
+    QBuffer buf;
+    buf.setData(docText({fw, track, output, evil, unknown, name}));
+    QSignalSpy states(di.data(), &DeviceInterface::changeDeviceStatus);
+    QSignalSpy failed(di.data(), &DeviceInterface::writeElementsFailed);
+    QSignalSpy outputState(di.data(), &DeviceInterface::setOutputState);
+    QSignalSpy progress(di.data(), &DeviceInterface::setProgress);
+    sim.clearReceived();
+    di->writeConfiguration(&buf);
+    QCOMPARE(states.first().at(0).toInt(), int(STATE_WRITE_CONFIG));
+    QTRY_VERIFY_WITH_TIMEOUT(sim.receivedCommands().contains(QStringLiteral("RELOAD")), 10000);
+
+    const QStringList sent = sim.receivedCommands();
+    QCOMPARE(sent.size(), 4);       // track, output, name, RELOAD
+    QVERIFY(sent.at(0).startsWith(QStringLiteral("TRACK")));
+    QVERIFY(sent.at(1).startsWith(QStringLiteral("OUTPUT")));
+    QCOMPARE(sent.at(2), QStringLiteral("NAME Truck 7"));
+    QCOMPARE(sent.last(), QStringLiteral("RELOAD"));
+    QVERIFY(!sent.join('\n').contains(QStringLiteral("ERASE")));
+    QVERIFY(sim.parameter(QStringLiteral("quality_track")).contains(QStringLiteral("777")));
+    QCOMPARE(outputState.count(), 1);
+
+    // The refused and the unknown element did not go, and say so.
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(failed.at(0).at(0).toStringList(), QStringList({"device_name", "Device_name"}));
+    QVERIFY(!g_log.join('\n').contains(QStringLiteral("Write config done!")));
+    // Progress: one step per element, then 999 and 0.
+    QCOMPARE(progress.at(0).at(0).toInt(), 24);
+    QCOMPARE(progress.at(progress.size() - 2).at(0).toInt(), 999);
+    QVERIFY(!di->writeMode);
+}
+
+void TstDeviceSequencesPty::notSupportedDuringWriteIsReported()
+{
+    SimulatedTracker sim;
+    QVERIFY(sim.loadProfile(QStringLiteral("fw500_2")));
+    QVERIFY(sim.start());
+    QScopedPointer<DeviceInterface> di(connectTo(sim, supportedFor(true)));
+    QVERIFY(!readAll(di.data()).isNull());
+
+    sim.addAnswer(QStringLiteral("PERIOD .*"), QStringLiteral("Not supported!"));
+    QDomDocument d;
+    QDomElement period = d.createElement(QStringLiteral("period"));
+    period.setAttribute(QStringLiteral("min"), QStringLiteral("10"));
+    period.setAttribute(QStringLiteral("max"), QStringLiteral("60"));
+    QDomElement name = d.createElement(QStringLiteral("device_name"));
+    name.setAttribute(QStringLiteral("name"), QStringLiteral("N"));
+    QBuffer buf;
+    buf.setData(docText({period, name}));
+    QSignalSpy failed(di.data(), &DeviceInterface::writeElementsFailed);
+    sim.clearReceived();
+    di->writeConfiguration(&buf);
+    QTRY_VERIFY_WITH_TIMEOUT(sim.receivedCommands().contains(QStringLiteral("RELOAD")), 5000);
+    QCOMPARE(sim.receivedCommands().size(), 3);
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(failed.at(0).at(0).toStringList(), QStringList{"period"});
+
+    // All sent and confirmed: done, nothing failed.
+    QBuffer ok;
+    ok.setData(docText({name}));
+    failed.clear();
+    g_log.clear();
+    // After RELOAD the port was closed; a new discovery opens it again.
+    QVERIFY(!readAll(di.data()).isNull());
+    sim.clearReceived();
+    di->writeConfiguration(&ok);
+    QTRY_VERIFY_WITH_TIMEOUT(sim.receivedCommands().contains(QStringLiteral("RELOAD")), 5000);
+    QCOMPARE(failed.count(), 0);
+    QVERIFY(g_log.join('\n').contains(QStringLiteral("Write config done!")));
+}
+
+void TstDeviceSequencesPty::writeEdgeCases()
+{
+    SimulatedTracker sim;
+    QVERIFY(sim.loadProfile(QStringLiteral("fw500_1")));
+    QVERIFY(sim.start());
+    QScopedPointer<DeviceInterface> di(connectTo(sim, supportedFor(false)));
+    QVERIFY(!readAll(di.data()).isNull());
+
+    // Not XML: nothing sent, the ready state again.
+    QSignalSpy states(di.data(), &DeviceInterface::changeDeviceStatus);
+    QBuffer junk;
+    junk.setData("this is not xml");
+    sim.clearReceived();
+    di->writeConfiguration(&junk);
+    QCOMPARE(states.last().at(0).toInt(), int(STATE_READY));
+    QVERIFY(!di->writeMode);
+
+    // Only identification elements: rejected, then at once the end and RELOAD.
+    QDomDocument d;
+    QDomElement fw = d.createElement(QStringLiteral("fw_ver"));
+    QDomElement sn = d.createElement(QStringLiteral("serial_number"));
+    QDomElement imei = d.createElement(QStringLiteral("imei"));
+    QBuffer ids;
+    ids.setData(docText({fw, sn, imei}));
+    QSignalSpy failed(di.data(), &DeviceInterface::writeElementsFailed);
+    di->writeConfiguration(&ids);
+    QTRY_COMPARE_WITH_TIMEOUT(sim.receivedCommands(), QStringList{"RELOAD"}, 5000);
+    QCOMPARE(g_log.filter(QStringLiteral("The item is not recorded. Item rejected.")).size(), 3);
+    QCOMPARE(failed.count(), 0);
+}
+
+QTEST_MAIN(TstDeviceSequencesPty)
+#include "tst_devicesequences_pty.moc"

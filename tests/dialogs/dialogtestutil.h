@@ -1,0 +1,83 @@
+#pragma once
+// Small helpers shared by the dialog tests.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+#include "platform/desktop.h"
+
+// Types text the way a keyboard does, one key event per character carrying its
+// text (QTest::keyClicks cannot do Cyrillic).
+inline void typeText(QWidget *w, const QString &text)
+{
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+inline void pressBackspace(QWidget *w, int times = 1)
+{
+    for (int i = 0; i < times; ++i)
+        QTest::keyClick(w, Qt::Key_Backspace);
+}
+
+// Runs the deferred deletions that a dialog asked for.
+inline void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Clicks the named button, or presses Esc on the dialog for "escape".
+inline void endWith(QDialog *d, const QString &button)
+{
+    if (button == QLatin1String("escape"))
+        QTest::keyClick(d, Qt::Key_Escape);
+    else
+        d->findChild<QPushButton *>(button)->click();
+}
+
+// Records every message box instead of showing it and answers OK.
+struct MessageBoxRecorder
+{
+    struct Box { QString title; QString text; QMessageBox::Icon icon; };
+    QList<Box> boxes;
+    MessageBoxRecorder()
+    {
+        Platform::setMessageBoxHandler([this](QMessageBox &box) {
+            boxes.append({box.windowTitle(), box.text(), box.icon()});
+            return int(QMessageBox::Ok);
+        });
+    }
+    ~MessageBoxRecorder() { Platform::setMessageBoxHandler({}); }
+};
+
+// The frameless title bar and the fixed size every small prompt shares.
+inline void checkFrame(QDialog *d, const QString &className, QSize size, Qt::WindowModality modality,
+                       const QString &titleWidget, const QString &closeButton, const QString &titleLabel,
+                       const QString &title)
+{
+    QCOMPARE(d->objectName(), className);
+    QVERIFY(d->windowFlags() & Qt::FramelessWindowHint);
+    QVERIFY(!(d->windowFlags() & Qt::WindowContextHelpButtonHint));
+    QCOMPARE(d->windowModality(), modality);
+    QCOMPARE(d->minimumSize(), size);
+    QCOMPARE(d->maximumSize(), size);
+    QCOMPARE(d->font().family(), QStringLiteral("PT Sans"));
+    auto *bar = d->findChild<QWidget *>(titleWidget);
+    QVERIFY(bar);
+    QCOMPARE(bar->geometry(), QRect(0, 0, size.width(), 24));
+    auto *close = d->findChild<QPushButton *>(closeButton);
+    QVERIFY(close);
+    QCOMPARE(close->parentWidget(), bar);
+    QCOMPARE(close->geometry(), QRect(size.width() - 23, 1, 22, 22));
+    QVERIFY(close->text().isEmpty());
+    auto *label = d->findChild<QLabel *>(titleLabel);
+    QVERIFY(label);
+    QCOMPARE(label->parentWidget(), bar);
+    QCOMPARE(label->text(), QStringLiteral("    ") + title);
+}

@@ -1,0 +1,101 @@
+// Renders the main window once per page into PNG files so the look of every
+// page can be reviewed without a display:
+//   render_pages OUTPUT_DIR [ru|en]
+// The status icons get sample pictures, as a connected tracker would show them.
+#include "ui_mainwindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QStackedWidget>
+#include <QTextStream>
+#include <QTranslator>
+
+namespace {
+
+void setPicture(QWidget *root, const char *name, const QString &path)
+{
+    if (auto label = root->findChild<QLabel *>(QLatin1String(name)))
+        label->setPixmap(QPixmap(path));
+}
+
+void showSampleStatus(QWidget *w)
+{
+    setPicture(w, "powerStatusLabel", ":/pict/svg/power_norma.svg");
+    setPicture(w, "batStatusLabel", ":/pict/svg/battery_full.svg");
+    setPicture(w, "simStatusLabel", ":/pict/svg/sim0.svg");
+    setPicture(w, "roamingStatusLabel", ":/pict/svg/network_home.svg");
+    setPicture(w, "mainServerStatusLabel", ":/pict/svg/server_main.svg");
+    setPicture(w, "altServerStatusLabel", ":/pict/svg/server_alt_error.svg");
+    setPicture(w, "thirdServerStatusLabel", ":/pict/svg/server_third_noactive.svg");
+    setPicture(w, "updateStatusLabel", ":/pict/svg/server_update_noactive.svg");
+    setPicture(w, "remoteStatusLabel", ":/pict/svg/server_config_noactive.svg");
+    setPicture(w, "fixStatusLabel", ":/pict/svg/route valid.svg");
+    setPicture(w, "globalStatusPict", ":pict/svg/green.svg");
+    setPicture(w, "sigLevelDbm", ":pict/svg/network_2.svg");
+    for (int i = 0; i < 8; ++i) {
+        const QByteArray name = "dut" + QByteArray::number(i) + "_signal";
+        setPicture(w, name.constData(), i % 3 ? ":/pict/svg/green_booble.svg" : ":/pict/svg/red_booble.svg");
+    }
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QTextStream err(stderr);
+    const QStringList args = app.arguments();
+    if (args.size() < 2) {
+        err << "usage: render_pages OUTPUT_DIR [ru|en]\n";
+        return 2;
+    }
+    const QString outDir = args.at(1);
+    const QString language = args.size() > 2 ? args.at(2) : QStringLiteral("ru");
+    if (!QDir().mkpath(outDir)) {
+        err << "cannot create " << outDir << "\n";
+        return 1;
+    }
+
+    for (const char *font : {":/font/font/ptsans.ttf", ":/font/font/ptsans_bold.ttf", ":/font/font/ptmono.ttf"}) {
+        if (QFontDatabase::addApplicationFont(QLatin1String(font)) < 0)
+            err << "font not registered: " << font << "\n";
+    }
+    QTranslator translator;
+    if (language != QLatin1String("ru")) {
+        const QString qm = QStringLiteral(ORVO_TRANSLATIONS_DIR "/") + language + ".qm";
+        if (!translator.load(qm)) {
+            err << "cannot load " << qm << "\n";
+            return 1;
+        }
+        app.installTranslator(&translator);
+    }
+
+    QMainWindow window;
+    Ui::MainWindow ui;
+    ui.setupUi(&window);
+    window.setWindowFlags(window.windowFlags() | Qt::FramelessWindowHint);
+    showSampleStatus(&window);
+    window.show();
+
+    int written = 0;
+    for (int i = 0; i < ui.stackedWidget->count(); ++i) {
+        ui.stackedWidget->setCurrentIndex(i);
+        if (i < ui.terminalMenu->count() && (ui.terminalMenu->item(i)->flags() & Qt::ItemIsSelectable))
+            ui.terminalMenu->setCurrentRow(i);
+        QCoreApplication::processEvents();
+        const QString name = ui.stackedWidget->widget(i)->objectName();
+        const QString file = QDir(outDir).filePath(
+            QStringLiteral("%1_%2_%3.png").arg(i, 2, 10, QLatin1Char('0')).arg(name, language));
+        if (!window.grab().save(file)) {
+            err << "cannot write " << file << "\n";
+            return 1;
+        }
+        ++written;
+    }
+    QTextStream(stdout) << written << " pages written to " << outDir << "\n";
+    return 0;
+}
