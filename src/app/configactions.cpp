@@ -304,13 +304,6 @@ void ConfigActions::openFileSlot()
     if (updateGui)
         updateGui(m_docs->configDoc()->documentElement());
     m_state->setEditCaptureBlocked(false);
-    if (recaptureGroups) {
-        QStringList tags;
-        const QDomElement root = m_docs->changesDoc()->documentElement();
-        for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
-            tags << e.tagName();
-        recaptureGroups(tags);
-    }
     ui->saveFileButton->setEnabled(true);
     m_poller->getStatusInfo();
 }

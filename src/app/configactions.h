@@ -31,9 +31,6 @@ public:
 
     // Fills the form from a configuration root (the form binding's updateGui).
     std::function<void(const QDomElement &root)> updateGui;
-    // Runs the edit capture's checks again over the groups just taken from a
-    // file, from the form it filled; the captured values replace the file's.
-    std::function<void(const QStringList &tags)> recaptureGroups;
     // Model number text of the tracker (for the title), and firmware support.
     std::function<QString()> deviceId;
     std::function<bool()> fwSupported;
