@@ -39,12 +39,16 @@ ConfigActions::ConfigActions(Ui::MainWindow *ui_, ConfigDocuments *docs, DeviceI
     , m_xmlBuffer(new QBuffer(this))
 {
     connect(m_state, &DeviceStateController::stateChanged, this, &ConfigActions::onStateChanged);
-    if (m_link) {
-        connect(m_link, &DeviceInterface::parceAnswerComplite, this, &ConfigActions::readXmlBuffer);
-        connect(m_link, &DeviceInterface::writeElementsFailed, this, &ConfigActions::writeElementsFailed);
-        connect(this, &ConfigActions::startReadConfiguration, m_link, &DeviceInterface::readConfiguration);
-        connect(this, &ConfigActions::startWriteConfiguration, m_link, &DeviceInterface::writeConfiguration);
-    }
+}
+
+void ConfigActions::connectLink()
+{
+    if (!m_link)
+        return;
+    connect(m_link, &DeviceInterface::parceAnswerComplite, this, &ConfigActions::readXmlBuffer);
+    connect(m_link, &DeviceInterface::writeElementsFailed, this, &ConfigActions::writeElementsFailed);
+    connect(this, &ConfigActions::startReadConfiguration, m_link, &DeviceInterface::readConfiguration);
+    connect(this, &ConfigActions::startWriteConfiguration, m_link, &DeviceInterface::writeConfiguration);
 }
 
 QString ConfigActions::tr_(const char *text) const

@@ -29,6 +29,10 @@ public:
     ConfigActions(Ui::MainWindow *ui, ConfigDocuments *docs, DeviceInterface *link, DeviceStateController *state,
                   StatusPoller *poller, QWidget *window, QObject *parent = nullptr);
 
+    // Joins the link's read result and write report to this object and its
+    // read and write requests to the link (unless the window routes them).
+    void connectLink();
+
     // Fills the form from a configuration root (the form binding's updateGui).
     std::function<void(const QDomElement &root)> updateGui;
     // Model number text of the tracker (for the title), and firmware support.

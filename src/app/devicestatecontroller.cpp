@@ -4,6 +4,7 @@
 #include "config/db_worker.h"
 #include "device/deviceinterface.h"
 #include "device/devicetypes.h"
+#include "dialogs/selectdeviceform.h"
 #include "platform/desktop.h"
 #include "platform/hotplug.h"
 #include "platform/timerscale.h"
@@ -45,23 +46,32 @@ DeviceStateController::DeviceStateController(Ui::MainWindow *ui_, DeviceInterfac
         ui->stackedWidget->setCurrentIndex(row);
     };
 
-    if (m_link) {
-        connect(m_link, &DeviceInterface::changeDeviceStatus, this, &DeviceStateController::setGlobalState);
-        connect(m_link, &DeviceInterface::selectDevice, this, &DeviceStateController::showDeviceList);
-        connect(m_enumerateTimer, &QTimer::timeout, m_link, &DeviceInterface::enumerateDevices);
-        connect(this, &DeviceStateController::enumerateDevices, m_link, &DeviceInterface::enumerateDevices);
-        connect(this, &DeviceStateController::startReadConfiguration, m_link, &DeviceInterface::readConfiguration);
-        connect(this, &DeviceStateController::rebootDev, m_link, &DeviceInterface::reloadDevice);
-        // The file system requests are joined by signature: the link may add them later.
-        const QMetaObject *mo = m_link->metaObject();
-        if (mo->indexOfSlot("readDirectory(QString)") >= 0)
-            connect(this, SIGNAL(readFolders(QString)), m_link, SLOT(readDirectory(QString)));
-        if (mo->indexOfSlot("getRootDirectories()") >= 0)
-            connect(this, SIGNAL(getRootDirectories()), m_link, SLOT(getRootDirectories()));
-    }
+    deviceChooser = [](QWidget *parent, const QStringList &devices) -> QDialog * {
+        return new SelectDeviceForm(parent, devices);
+    };
+
+    // The enumeration timer asks through the same signal as the refresh.
+    connect(m_enumerateTimer, &QTimer::timeout, this, &DeviceStateController::enumerateDevices);
 }
 
 DeviceStateController::~DeviceStateController() = default;
+
+void DeviceStateController::connectLink()
+{
+    if (!m_link)
+        return;
+    connect(m_link, &DeviceInterface::changeDeviceStatus, this, &DeviceStateController::setGlobalState);
+    connect(m_link, &DeviceInterface::selectDevice, this, &DeviceStateController::showDeviceList);
+    connect(this, &DeviceStateController::enumerateDevices, m_link, &DeviceInterface::enumerateDevices);
+    connect(this, &DeviceStateController::startReadConfiguration, m_link, &DeviceInterface::readConfiguration);
+    connect(this, &DeviceStateController::rebootDev, m_link, &DeviceInterface::reloadDevice);
+    // The file system requests are joined by signature: the link may add them later.
+    const QMetaObject *mo = m_link->metaObject();
+    if (mo->indexOfSlot("readDirectory(QString)") >= 0)
+        connect(this, SIGNAL(readFolders(QString)), m_link, SLOT(readDirectory(QString)));
+    if (mo->indexOfSlot("getRootDirectories()") >= 0)
+        connect(this, SIGNAL(getRootDirectories()), m_link, SLOT(getRootDirectories()));
+}
 
 QString DeviceStateController::tr_(const char *text) const
 {

@@ -31,6 +31,11 @@ public:
                           QObject *parent = nullptr);
     ~DeviceStateController() override;
 
+    // Joins the link's state codes and device lists to this object and this
+    // object's requests to the link. A window that routes them through its
+    // own slots and signals does not call it.
+    void connectLink();
+
     void setStatusPoller(StatusPoller *poller) { m_poller = poller; }
     void setConfigDocuments(ConfigDocuments *docs) { m_docs = docs; }
     // The edit capture's signal mapper; its signals are blocked while the
@@ -65,8 +70,8 @@ public:
     std::function<void()> clearLabels;                  // empties the displayed values
     std::function<void()> viewFile;                     // shows a file just read from the tracker
     std::function<void()> quitApplication;              // default: qApp->quit()
-    // Makes the non-modal device choice dialog for the list; it must have the
-    // signal selectDeviceIndex(int) and delete itself when done.
+    // Makes the non-modal device choice dialog for the list (SelectDeviceForm
+    // by default); it must have the signal selectDeviceIndex(int).
     std::function<QDialog *(QWidget *parent, const QStringList &devices)> deviceChooser;
 
     // Status picture index and text of each state (for the table test).

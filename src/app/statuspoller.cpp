@@ -83,32 +83,35 @@ StatusPoller::StatusPoller(Ui::MainWindow *ui_, DeviceInterface *link, DB_Worker
                 l->setTextFormat(Qt::PlainText);
         }
     }
+}
 
-    if (m_link) {
-        connect(m_link, &DeviceInterface::checkGetStatusState, this, &StatusPoller::getStatusInfo);
-        connect(m_link, &DeviceInterface::statusReaded, this, &StatusPoller::statusUpdate);
-        connect(m_link, &DeviceInterface::updateImei, this, &StatusPoller::updateImei);
-        connect(m_link, &DeviceInterface::fuelParams, this, &StatusPoller::updateFuel);
-        connect(m_link, &DeviceInterface::analogInput, this, &StatusPoller::viewAnalogInput);
-        connect(m_link, &DeviceInterface::oneWireStatus, this, &StatusPoller::updateOneWire);
-        connect(m_link, &DeviceInterface::updateInternalTemp, this, &StatusPoller::updateInternalTemp);
-        connect(m_link, &DeviceInterface::updateAccValues, this, &StatusPoller::updateAccValues);
-        connect(m_link, &DeviceInterface::updateCanLogData, this, &StatusPoller::updateCanLOgData);
-        connect(m_link, &DeviceInterface::updateRfid, this, &StatusPoller::updateRfid);
-        connect(m_link, &DeviceInterface::updateOdometr, this, &StatusPoller::updateOdometr);
-        connect(m_link, &DeviceInterface::pollFailed, this, &StatusPoller::pollFailed);
+void StatusPoller::connectLink()
+{
+    if (!m_link)
+        return;
+    connect(m_link, &DeviceInterface::checkGetStatusState, this, &StatusPoller::getStatusInfo);
+    connect(m_link, &DeviceInterface::statusReaded, this, &StatusPoller::statusUpdate);
+    connect(m_link, &DeviceInterface::updateImei, this, &StatusPoller::updateImei);
+    connect(m_link, &DeviceInterface::fuelParams, this, &StatusPoller::updateFuel);
+    connect(m_link, &DeviceInterface::analogInput, this, &StatusPoller::viewAnalogInput);
+    connect(m_link, &DeviceInterface::oneWireStatus, this, &StatusPoller::updateOneWire);
+    connect(m_link, &DeviceInterface::updateInternalTemp, this, &StatusPoller::updateInternalTemp);
+    connect(m_link, &DeviceInterface::updateAccValues, this, &StatusPoller::updateAccValues);
+    connect(m_link, &DeviceInterface::updateCanLogData, this, &StatusPoller::updateCanLOgData);
+    connect(m_link, &DeviceInterface::updateRfid, this, &StatusPoller::updateRfid);
+    connect(m_link, &DeviceInterface::updateOdometr, this, &StatusPoller::updateOdometr);
+    connect(m_link, &DeviceInterface::pollFailed, this, &StatusPoller::pollFailed);
 
-        connect(this, &StatusPoller::getStatus, m_link, &DeviceInterface::getStatus);
-        connect(this, &StatusPoller::getImeiStatus, m_link, &DeviceInterface::getImeiStatus);
-        connect(this, &StatusPoller::getFuel, m_link, &DeviceInterface::getFuel);
-        connect(this, &StatusPoller::getAnalogInput, m_link, &DeviceInterface::getAnalogInput);
-        connect(this, &StatusPoller::getOWStatus, m_link, &DeviceInterface::getOneWireStatus);
-        connect(this, &StatusPoller::getInternalTemp, m_link, &DeviceInterface::getInternalTemp);
-        connect(this, &StatusPoller::getAccValues, m_link, &DeviceInterface::getAccValues);
-        connect(this, &StatusPoller::getCanLogData, m_link, &DeviceInterface::getCanLogData);
-        connect(this, &StatusPoller::getRfid, m_link, &DeviceInterface::getRfid);
-        connect(this, &StatusPoller::getOdometr, m_link, &DeviceInterface::getOdom);
-    }
+    connect(this, &StatusPoller::getStatus, m_link, &DeviceInterface::getStatus);
+    connect(this, &StatusPoller::getImeiStatus, m_link, &DeviceInterface::getImeiStatus);
+    connect(this, &StatusPoller::getFuel, m_link, &DeviceInterface::getFuel);
+    connect(this, &StatusPoller::getAnalogInput, m_link, &DeviceInterface::getAnalogInput);
+    connect(this, &StatusPoller::getOWStatus, m_link, &DeviceInterface::getOneWireStatus);
+    connect(this, &StatusPoller::getInternalTemp, m_link, &DeviceInterface::getInternalTemp);
+    connect(this, &StatusPoller::getAccValues, m_link, &DeviceInterface::getAccValues);
+    connect(this, &StatusPoller::getCanLogData, m_link, &DeviceInterface::getCanLogData);
+    connect(this, &StatusPoller::getRfid, m_link, &DeviceInterface::getRfid);
+    connect(this, &StatusPoller::getOdometr, m_link, &DeviceInterface::getOdom);
 }
 
 bool StatusPoller::onQuietPage() const

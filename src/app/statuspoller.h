@@ -28,6 +28,10 @@ public:
     StatusPoller(Ui::MainWindow *ui, DeviceInterface *link, DB_Worker *db, DeviceStateController *state,
                  QWidget *window, QObject *parent = nullptr);
 
+    // Joins the link's answers to the steps of the chain and the requests to
+    // the link (a window that routes them itself does not call it).
+    void connectLink();
+
     void setSettingsForm(SettingsForm *settings) { m_settings = settings; }
     void setFwSupported(bool supported) { m_fwSupported = supported; }
     bool fwSupported() const { return m_fwSupported; }

@@ -57,6 +57,9 @@ public:
         actions->fwSupported = [this] { return fwSupported; };
         actions->deviceId = [] { return QStringLiteral("500"); };
         actions->updateGui = [this](const QDomElement &root) { filledFrom = root.ownerDocument().toString(1); };
+        state->connectLink();
+        poller->connectLink();
+        actions->connectLink();
         ui.stackedWidget->setCurrentIndex(0);
     }
     ~StateFixture()
