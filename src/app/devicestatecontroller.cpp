@@ -141,6 +141,7 @@ void DeviceStateController::setGlobalState(int code)
     m_globalState = static_cast<quint8>(code & 0xFF);
     emit stateChanged(code);
     react(code);
+    emit stateHandled(code);
 }
 
 void DeviceStateController::react(int code)

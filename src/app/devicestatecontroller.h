@@ -91,6 +91,8 @@ public slots:
 signals:
     // Every code handled, before its reaction runs.
     void stateChanged(int code);
+    // The same code after its reaction (flags such as deviceReady are set).
+    void stateHandled(int code);
     void readyStatus();
     void rebootDev();
     void readFolders(QString path);

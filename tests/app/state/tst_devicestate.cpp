@@ -111,6 +111,13 @@ void TestDeviceState::readyRestartsPollingUnlessWaiting()
     QVERIFY(f.state->deviceReady);
     QVERIFY(f.poller->statusPollTimer()->isActive());
 
+    // A running tank calibration keeps the navigation locked.
+    f.state->calibrationActive = true;
+    f.ui.terminalMenu->setEnabled(false);
+    f.state->setGlobalState(STATE_READY);
+    QVERIFY(!f.ui.terminalMenu->isEnabled());
+    f.state->calibrationActive = false;
+
     // Entering the connected state lets the link send the read's first command.
     f.link->linkReady = false;
     f.state->setGlobalState(STATE_CONNECTED);
