@@ -4,10 +4,14 @@
 // time the link's thread spends per command (the simulator runs on its own
 // thread, so it is not counted).
 //
+// Then a full configuration read and a full write of what was read, with the
+// same ratios and the CPU time of the link per full read.
+//
 //   bench_device_roundtrip [round trips, default 200] [latency ms, default 5]
 #include "simulatedtracker.h"
 
 #include "device/deviceinterface.h"
+#include "device/parametergroups.h"
 #include "device/serialtransport.h"
 #include "app/settings/settingsform.h"
 #include "platform/appdir.h"
@@ -21,6 +25,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 
@@ -36,6 +41,57 @@ double threadCpuMs()
 
 // Time the line needs for `bytes` at the bench's speed (ten bit times a byte).
 double wireMs(int bytes) { return bytes * 10.0 * 1000.0 / kBaud; }
+
+// What the catalogue lists for a firmware of both series.
+QList<int> supportedCommands()
+{
+    QList<int> list{6, 205, 2, 5, 14, 15};
+    for (const ParameterGroups::Row &r : ParameterGroups::rows())
+        for (int n : {int(r.readNumber), int(r.writeNumber)})
+            if (n != 0 && !list.contains(n))
+                list.append(n);
+    return list;
+}
+
+struct Replay {
+    double ms = 0;
+    double cpuMs = 0;
+    bool ok = false;
+};
+
+// The same commands one after the other over the bare transport, without the
+// link: the floor that the pseudo-terminal, the simulator's pacing and the
+// scheduler set on this machine.
+Replay bareReplay(const QString &portName, const QStringList &commands)
+{
+    Replay r;
+    SerialTransport bare;
+    bare.setName(portName);
+    if (commands.isEmpty() || !bare.open())
+        return r;
+    QByteArray buf;
+    int next = 0;
+    QEventLoop loop;
+    QObject::connect(&bare, &Transport::readyRead, &loop, [&] {
+        buf += bare.readAll();
+        if (!buf.endsWith("\r\n"))
+            return;
+        buf.clear();
+        if (++next >= commands.size())
+            loop.quit();
+        else
+            bare.write(commands.at(next).toUtf8() + "\r\n");
+    });
+    QTimer::singleShot(120000, &loop, [&loop] { loop.exit(1); });
+    QElapsedTimer wall;
+    const double cpu0 = threadCpuMs();
+    wall.start();
+    bare.write(commands.first().toUtf8() + "\r\n");
+    r.ok = loop.exec() == 0;
+    r.ms = wall.nsecsElapsed() / 1.0e6;
+    r.cpuMs = threadCpuMs() - cpu0;
+    return r;
+}
 
 template <typename F>
 void onSim(QObject *ctx, F f)
@@ -101,6 +157,18 @@ int main(int argc, char **argv)
             di->linkReady = true;
     });
     QObject::connect(di, &DeviceInterface::getSupportedCommands, di, [] { return QList<int>(); });
+    // Bytes and answers the simulator sends, counted on its own thread.
+    std::atomic<qint64> answerBytes{0};
+    std::atomic<int> answers{0};
+    onSim(&simCtx, [&] {
+        QObject::connect(sim, &SimulatedTracker::answerSent, sim, [&](const QString &, const QString &a) {
+            qint64 n = 0;
+            for (const QString &line : a.split(QLatin1Char('\n')))
+                n += line.toUtf8().size() + 2;
+            answerBytes += n;
+            ++answers;
+        }, Qt::DirectConnection);
+    });
     di->enumerateDevices();
     if (!waitFor(di, SIGNAL(parceAnswerComplite(QBuffer *)), 5000)) {
         std::fprintf(stderr, "the link did not come up\n");
@@ -132,50 +200,90 @@ int main(int argc, char **argv)
     const double elapsedMs = wall.nsecsElapsed() / 1.0e6;
     const double cpuMs = threadCpuMs() - cpu0;
 
-    const int answerBytes = statusAnswer.toUtf8().size() + 2;
+    const int statusBytes = statusAnswer.toUtf8().size() + 2;
     const int commandBytes = 8;   // "STATUS" CR LF
-    const double perTrip = latencyMs + wireMs(answerBytes);
+    const double perTrip = latencyMs + wireMs(statusBytes);
     const double perTripBothWays = perTrip + wireMs(commandBytes);
     std::printf("device_roundtrip: %d round trips of STATUS at %d baud, latency %d ms%s\n", done, kBaud, latencyMs,
                 rc == 0 ? "" : " (TIMED OUT)");
     std::printf("  measured            %10.1f ms  (%.3f ms per trip)\n", elapsedMs, elapsedMs / qMax(1, done));
     std::printf("  wire + latency      %10.1f ms  (%.3f ms per trip: %d answer bytes)\n", perTrip * done, perTrip,
-                answerBytes);
+                statusBytes);
     std::printf("  ratio measured / wire+latency          = %.3f  (goal <= 1.05)\n", elapsedMs / (perTrip * done));
     std::printf("  ratio incl. command bytes on the wire  = %.3f\n", elapsedMs / (perTripBothWays * done));
     std::printf("  link CPU per command  %.3f ms  (%.2f%% of its wire time)\n", cpuMs / qMax(1, done),
                 100.0 * cpuMs / (perTrip * qMax(1, done)));
 
-    // The same trips over the bare transport, without the link: the floor that
-    // the pseudo-terminal, the simulator's pacing and the scheduler set here.
     di->closePort();
-    SerialTransport bare;
-    bare.setName(portName);
-    double bareMs = 0;
-    if (bare.open()) {
-        QByteArray buf;
-        int bareDone = 0;
-        QEventLoop bareLoop;
-        QObject::connect(&bare, &Transport::readyRead, &bareLoop, [&] {
-            buf += bare.readAll();
-            if (!buf.endsWith("\r\n"))
-                return;
-            buf.clear();
-            if (++bareDone >= rounds)
-                bareLoop.quit();
-            else
-                bare.write("STATUS\r\n");
-        });
-        QTimer::singleShot(rounds * (latencyMs + 100) + 10000, &bareLoop, [&bareLoop] { bareLoop.exit(1); });
-        QElapsedTimer bareWall;
-        bareWall.start();
-        bare.write("STATUS\r\n");
-        bareLoop.exec();
-        bareMs = bareWall.nsecsElapsed() / 1.0e6;
-        std::printf("  bare transport      %10.1f ms  (%.3f ms per trip)\n", bareMs, bareMs / qMax(1, bareDone));
-        std::printf("  ratio bare / wire+latency              = %.3f\n", bareMs / (perTrip * qMax(1, bareDone)));
-        std::printf("  ratio link / bare transport            = %.3f\n", elapsedMs / qMax(1.0, bareMs));
+    const Replay bareTrips = bareReplay(portName, QVector<QString>(rounds, QStringLiteral("STATUS")).toList());
+    if (bareTrips.ok) {
+        std::printf("  bare transport      %10.1f ms  (%.3f ms per trip, CPU %.3f ms per trip)\n", bareTrips.ms,
+                    bareTrips.ms / rounds, bareTrips.cpuMs / rounds);
+        std::printf("  ratio bare / wire+latency              = %.3f\n", bareTrips.ms / (perTrip * rounds));
+        std::printf("  ratio link / bare transport            = %.3f\n", elapsedMs / bareTrips.ms);
     }
+
+    // Full read and full write of a firmware with both series of groups.
+    delete di;
+    di = new DeviceInterface;
+    QObject::connect(di, &DeviceInterface::changeDeviceStatus, di, [di](int s) {
+        if (s == STATE_CONNECTED || s == STATE_READY)
+            di->linkReady = true;
+    });
+    QObject::connect(di, &DeviceInterface::getSupportedCommands, di, [] { return supportedCommands(); });
+    auto report = [&](const char *what, double ms, double cpu, qint64 bytes, int count) {
+        const double wire = count * double(latencyMs) + wireMs(int(bytes));
+        std::printf("%s: %d exchanges, %lld answer bytes\n", what, count, static_cast<long long>(bytes));
+        std::printf("  measured %.1f ms, wire + latency %.1f ms, ratio = %.3f  (goal <= 1.05)\n", ms, wire,
+                    ms / wire);
+        std::printf("  link CPU %.1f ms = %.2f%% of the wire time  (goal < 5%%)\n", cpu, 100.0 * cpu / wire);
+        // Replay the very commands over the bare transport for the floor.
+        QStringList sent;
+        onSim(&simCtx, [&] { sent = sim->receivedCommands(); sim->clearReceived(); });
+        // The last command of a write restarts the tracker; it is not replayed.
+        sent.removeAll(QStringLiteral("RELOAD"));
+        di->closePort();
+        const Replay bare = bareReplay(portName, sent);
+        onSim(&simCtx, [&] { sim->clearReceived(); });
+        if (bare.ok) {
+            std::printf("  bare transport %.1f ms (CPU %.1f ms): ratio bare / wire+latency = %.3f, "
+                        "link / bare = %.3f, link CPU over bare = %.2f%% of the wire time\n",
+                        bare.ms, bare.cpuMs, bare.ms / wire, ms / bare.ms, 100.0 * (cpu - bare.cpuMs) / wire);
+        }
+    };
+
+    answerBytes = 0;
+    answers = 0;
+    onSim(&simCtx, [&] { sim->clearReceived(); });
+    QElapsedTimer readWall;
+    double readCpu0 = threadCpuMs();
+    readWall.start();
+    di->enumerateDevices();
+    const bool readOk = waitFor(di, SIGNAL(parceAnswerComplite(QBuffer *)), 60000);
+    const double readMs = readWall.nsecsElapsed() / 1.0e6;
+    const double readCpu = threadCpuMs() - readCpu0;
+    report(readOk ? "full read" : "full read (TIMED OUT)", readMs, readCpu, answerBytes, answers);
+
+    QBuffer changes;
+    changes.setData(di->configBuffer->data());
+    // The port was closed for the replay: bring the link back without a read.
+    di->serialPort->open();
+    answerBytes = 0;
+    answers = 0;
+    QElapsedTimer writeWall;
+    const double writeCpu0 = threadCpuMs();
+    writeWall.start();
+    di->writeConfiguration(&changes);
+    QEventLoop writeLoop;
+    QObject::connect(di, &DeviceInterface::changeDeviceStatus, &writeLoop, [&writeLoop](int s) {
+        if (s == STATE_RELOAD)
+            writeLoop.quit();
+    });
+    QTimer::singleShot(60000, &writeLoop, [&writeLoop] { writeLoop.exit(1); });
+    const bool writeOk = writeLoop.exec() == 0;
+    const double writeMs = writeWall.nsecsElapsed() / 1.0e6;
+    report(writeOk ? "full write" : "full write (TIMED OUT)", writeMs, threadCpuMs() - writeCpu0, answerBytes,
+           answers);
 
     delete di;
     onSim(&simCtx, [&] { delete sim; });

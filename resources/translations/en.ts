@@ -673,7 +673,7 @@
         </message>
         <message>
             <source>Ёмкость АКБ, mA:</source>
-            <translation>Battery capacity, mAh:</translation>
+            <translation>Battery, mAh:</translation>
         </message>
         <message>
             <source>Автоподъем трубки после:</source>
@@ -686,10 +686,6 @@
         <message>
             <source>Автопродолжение через, мин:</source>
             <translation>Auto-continue after, min:</translation>
-        </message>
-        <message>
-            <source>Аналоговый</source>
-            <translation>Analog</translation>
         </message>
         <message>
             <source>Атрибуты</source>
@@ -784,14 +780,6 @@
             <translation>Next</translation>
         </message>
         <message>
-            <source>Дискретный вход c подтяжкой к массе</source>
-            <translation>Discrete input pulled to ground</translation>
-        </message>
-        <message>
-            <source>Дискретный вход c подтяжкой к питанию</source>
-            <translation>Discrete input pulled to supply</translation>
-        </message>
-        <message>
             <source>Для продолжения необходимо заполнить все активные поля </source>
             <translation>To continue, fill in all active fields </translation>
         </message>
@@ -868,10 +856,6 @@
             <translation>Warning indicators</translation>
         </message>
         <message>
-            <source>Координаты: </source>
-            <translation>Coordinates: </translation>
-        </message>
-        <message>
             <source>Макс. значение ДУТ:</source>
             <translation>Max. FLS value:</translation>
         </message>
@@ -924,10 +908,6 @@
             <translation>Back</translation>
         </message>
         <message>
-            <source>Напряжение питания: </source>
-            <translation>Supply voltage: </translation>
-        </message>
-        <message>
             <source>Настройка адресов считывателей RFID:</source>
             <translation>RFID reader addresses:</translation>
         </message>
@@ -938,10 +918,6 @@
         <message>
             <source>Начать тарировку</source>
             <translation>Start calibration</translation>
-        </message>
-        <message>
-            <source>Не задано</source>
-            <translation>Not set</translation>
         </message>
         <message>
             <source>Независимые</source>
@@ -972,10 +948,6 @@
             <translation>Tank 2 fill volume, l:</translation>
         </message>
         <message>
-            <source>Ожидание подключения терминала</source>
-            <translation>Waiting for the tracker to connect</translation>
-        </message>
-        <message>
             <source>Опрашивать CAN-LOG:</source>
             <translation>Poll CAN-LOG:</translation>
         </message>
@@ -990,10 +962,6 @@
         <message>
             <source>Отправить &gt;</source>
             <translation>Send &gt;</translation>
-        </message>
-        <message>
-            <source>Отсутствует файл справки.</source>
-            <translation>The help file is missing.</translation>
         </message>
         <message>
             <source>Охранная система</source>
@@ -1092,18 +1060,6 @@
             <translation>Control phone numbers:</translation>
         </message>
         <message>
-            <source>Среднее</source>
-            <translation>Average</translation>
-        </message>
-        <message>
-            <source>Сумма</source>
-            <translation>Sum</translation>
-        </message>
-        <message>
-            <source>Счетный</source>
-            <translation>Counter</translation>
-        </message>
-        <message>
             <source>ТАРИРОВКА</source>
             <translation>CALIBRATION</translation>
         </message>
@@ -1170,6 +1126,86 @@
         <message>
             <source>Черный ящик:</source>
             <translation>Black box:</translation>
+        </message>
+        <message>
+            <source>1023</source>
+            <translation>1023</translation>
+        </message>
+        <message>
+            <source>4095</source>
+            <translation>4095</translation>
+        </message>
+        <message>
+            <source>"Среднее"</source>
+            <translation>"Average"</translation>
+        </message>
+        <message>
+            <source>"Сумма"</source>
+            <translation>"Sum"</translation>
+        </message>
+        <message>
+            <source>CAN-LOG:</source>
+            <translation>CAN-LOG:</translation>
+        </message>
+        <message>
+            <source>RFID 0:</source>
+            <translation>RFID 0:</translation>
+        </message>
+        <message>
+            <source>RFID 1:</source>
+            <translation>RFID 1:</translation>
+        </message>
+        <message>
+            <source>RFID 2:</source>
+            <translation>RFID 2:</translation>
+        </message>
+        <message>
+            <source>RFID 3:</source>
+            <translation>RFID 3:</translation>
+        </message>
+        <message>
+            <source>Аналоговый</source>
+            <translation>Analog</translation>
+        </message>
+        <message>
+            <source>Дискретный вход c подтяжкой к массе</source>
+            <translation>Discrete input pulled to ground</translation>
+        </message>
+        <message>
+            <source>Дискретный вход c подтяжкой к питанию</source>
+            <translation>Discrete input pulled to supply</translation>
+        </message>
+        <message>
+            <source>Координаты: </source>
+            <translation>Coordinates: </translation>
+        </message>
+        <message>
+            <source>Напряжение питания: </source>
+            <translation>Supply voltage: </translation>
+        </message>
+        <message>
+            <source>Не задано</source>
+            <translation>Not set</translation>
+        </message>
+        <message>
+            <source>Ожидание подключения терминала</source>
+            <translation>Waiting for the tracker to connect</translation>
+        </message>
+        <message>
+            <source>Отсутствует файл справки.</source>
+            <translation>The help file is missing.</translation>
+        </message>
+        <message>
+            <source>Среднее</source>
+            <translation>Average</translation>
+        </message>
+        <message>
+            <source>Сумма</source>
+            <translation>Sum</translation>
+        </message>
+        <message>
+            <source>Счетный</source>
+            <translation>Counter</translation>
         </message>
     </context>
     <context>

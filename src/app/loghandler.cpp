@@ -6,11 +6,14 @@
 #include <QCursor>
 #include <QFile>
 #include <QMenu>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTextCodec>
 #include <QTextEdit>
 #include <QTextStream>
+#include <QThread>
 
 #include <cstdio>
 #include <cstdlib>
@@ -141,10 +144,25 @@ void uninstall()
 
 void messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
+    // Qt's own worker threads may log too; the file and the console are shared.
+    static QMutex mutex(QMutex::Recursive);
+    QMutexLocker locker(&mutex);
+
     int colourNumber = 0;
     const QString text = stripColourTags(message, &colourNumber);
 
     QTextEdit *console = consolePointer().data();
+    if (console && console->thread() != QThread::currentThread()) {
+        // A widget is only touched on its own thread: hand the line over.
+        if (type == QtDebugMsg) {
+            const QColor colour = consoleColour(colourNumber);
+            QMetaObject::invokeMethod(console, [console, colour, text]() {
+                console->setTextColor(colour);
+                console->append(text);
+            }, Qt::QueuedConnection);
+        }
+        console = nullptr;
+    }
     if (console)
         console->setTextColor(consoleColour(colourNumber));
 

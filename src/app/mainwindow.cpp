@@ -43,17 +43,14 @@ MainWindow::MainWindow(QWidget *parent)
     }
 
     loadCommandHistory();
-    if (auto *cmdLine = formWidget<QComboBox>(QStringLiteral("cmdLine"))) {
-        cmdCompleter = new QCompleter(cmdLine->model(), this);
-        cmdCompleter->setCaseSensitivity(Qt::CaseInsensitive);
-        cmdLine->setEditable(true);
-        cmdLine->setCompleter(cmdCompleter);
-    }
+    cmdCompleter = new QCompleter(ui->cmdLine->model(), this);
+    cmdCompleter->setCaseSensitivity(Qt::CaseInsensitive);
+    ui->cmdLine->setEditable(true);
+    ui->cmdLine->setCompleter(cmdCompleter);
 
     devId = QString(QChar(0x00FF));
     pinSimNum = -1;
-    if (auto *terminalEdit = formWidget<QTextEdit>(QStringLiteral("terminalEdit")))
-        terminalEdit->document()->setMaximumBlockCount(10000);
+    ui->terminalEdit->document()->setMaximumBlockCount(10000);
 
     settingsForm = new SettingsForm(this);
     autoRefreshAtStart = settingsForm->statusSurvey;
@@ -97,18 +94,14 @@ MainWindow::MainWindow(QWidget *parent)
     connectForm();
     connectTimers();
 
-    if (auto *changePass = formWidget<QPushButton>(QStringLiteral("changePasspushButton")))
-        changePass->setEnabled(false);
-    if (auto *pcFsView = formWidget<QTreeView>(QStringLiteral("pcFs_view"))) {
-        pcFsView->setColumnHidden(2, true);
-        pcFsView->setColumnHidden(3, true);
-        pcFsView->setColumnWidth(0, 270);
-        pcFsView->setColumnWidth(1, 54);
-    }
+    ui->changePasspushButton->setEnabled(false);
+    ui->pcFs_view->setColumnHidden(2, true);
+    ui->pcFs_view->setColumnHidden(3, true);
+    ui->pcFs_view->setColumnWidth(0, 270);
+    ui->pcFs_view->setColumnWidth(1, 54);
     devPathParts = QStringList{QStringLiteral("/")};
     devCurrentPath = QStringLiteral("/");
-    if (auto *deviceFs = formWidget<QTableWidget>(QStringLiteral("deviceFs")))
-        deviceFs->setContextMenuPolicy(Qt::CustomContextMenu);
+    ui->deviceFs->setContextMenuPolicy(Qt::CustomContextMenu);
     authenticationRequested = false;
     ui->stackedWidget->setCurrentIndex(MainForm::StatusPage);
     createToolButtons();

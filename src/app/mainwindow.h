@@ -288,8 +288,16 @@ private:
     void setStatusStripShown(bool shown);
     void prepareCalibrationWidgets();
 
+    // A widget of the form named in one of the tables of names; a name the form
+    // lacks is logged and skipped by the callers.
     template<class T>
-    T *formWidget(const QString &name) const { return findChild<T *>(name); }
+    T *formWidget(const QString &name) const
+    {
+        T *widget = findChild<T *>(name);
+        if (!widget)
+            qWarning("The main form has no widget %s", qPrintable(name));
+        return widget;
+    }
 
     Ui::MainWindow *ui;
     QPoint dragOffset;

@@ -32,12 +32,6 @@ bool isCalibrationStep(int row)
     return row >= MainForm::GeneralInfoPage && row <= MainForm::CalibrationReportPage;
 }
 
-void enableIf(QWidget *widget, bool enabled)
-{
-    if (widget)
-        widget->setEnabled(enabled);
-}
-
 void placeBelow(QWidget *widget, const QWidget *above)
 {
     if (widget && above)
@@ -100,12 +94,10 @@ void MainWindow::itemSelected(QModelIndex index)
 
     if (row == MainForm::TerminalPage) {
         statusPollTimer->stop();
-        if (auto *terminalEdit = formWidget<QTextEdit>(QStringLiteral("terminalEdit"))) {
-            QTextCursor cursor = terminalEdit->textCursor();
-            cursor.movePosition(QTextCursor::End);
-            cursor.movePosition(QTextCursor::StartOfLine);
-            terminalEdit->setTextCursor(cursor);
-        }
+        QTextCursor cursor = ui->terminalEdit->textCursor();
+        cursor.movePosition(QTextCursor::End);
+        cursor.movePosition(QTextCursor::StartOfLine);
+        ui->terminalEdit->setTextCursor(cursor);
     } else if (autoRefreshAtStart) {
         statusPollTimer->start(900);
     }
@@ -116,8 +108,7 @@ void MainWindow::itemSelected(QModelIndex index)
     if (row == MainForm::FsPage) {
         if (!pcFsModel) {
             pcFsModel = new QFileSystemModel(this);
-            if (auto *pcFsView = formWidget<QTreeView>(QStringLiteral("pcFs_view")))
-                pcFsView->setModel(pcFsModel);
+            ui->pcFs_view->setModel(pcFsModel);
             pcFsModel->setRootPath(QString());
         }
         devPathParts = QStringList{QStringLiteral("/")};
@@ -135,58 +126,46 @@ void MainWindow::setStatusStripShown(bool shown)
     const QRect pages = ui->stackedWidget->geometry();
     ui->stackedWidget->setGeometry(pages.x(), shown ? pagesTopWithStrip : pagesTopWithoutStrip, pages.width(),
                                    pages.height() + grow);
-    for (const char *name : {"consoleGroupBox", "terminalEdit", "pcFs_view", "deviceFs"}) {
-        if (auto *widget = formWidget<QWidget>(QLatin1String(name)))
-            widget->resize(widget->width(), widget->height() + grow);
-    }
-    auto *terminalEdit = formWidget<QWidget>(QStringLiteral("terminalEdit"));
-    for (const char *name : {"cmdLine", "sendCommand", "debugModeButton"})
-        placeBelow(formWidget<QWidget>(QLatin1String(name)), terminalEdit);
-    auto *pcFsView = formWidget<QWidget>(QStringLiteral("pcFs_view"));
-    for (const char *name : {"reciveFileFromDevice", "sendFileToDevice", "abortFSOperate"})
-        placeBelow(formWidget<QWidget>(QLatin1String(name)), pcFsView);
+    for (QWidget *widget : {static_cast<QWidget *>(ui->consoleGroupBox), static_cast<QWidget *>(ui->terminalEdit),
+                            static_cast<QWidget *>(ui->pcFs_view), static_cast<QWidget *>(ui->deviceFs)})
+        widget->resize(widget->width(), widget->height() + grow);
+    for (QWidget *widget : {static_cast<QWidget *>(ui->cmdLine), static_cast<QWidget *>(ui->sendCommand),
+                            static_cast<QWidget *>(ui->debugModeButton)})
+        placeBelow(widget, ui->terminalEdit);
+    for (QWidget *widget : {ui->reciveFileFromDevice, ui->sendFileToDevice, ui->abortFSOperate})
+        placeBelow(widget, ui->pcFs_view);
 }
 
 void MainWindow::prepareCalibrationWidgets()
 {
-    auto *useTank2 = formWidget<QCheckBox>(QStringLiteral("useTank2"));
-    auto *useFls2 = formWidget<QCheckBox>(QStringLiteral("useFls2"));
-    auto *independent = formWidget<QRadioButton>(QStringLiteral("independentTanks"));
-    auto *communicating = formWidget<QRadioButton>(QStringLiteral("communicatingTanks"));
-    QWidget *tankTypes = formWidget<QWidget>(QStringLiteral("tankTypesGroup"));
-    QWidget *tank2Vol = formWidget<QWidget>(QStringLiteral("calibrationTank2VolLine"));
-    QWidget *tank2Steps = formWidget<QWidget>(QStringLiteral("calibrationTank2StepsLine"));
-    const bool tank2 = useTank2 && useTank2->isChecked();
-    const bool fls2 = useFls2 && useFls2->isChecked();
+    const bool tank2 = ui->useTank2->isChecked();
+    const bool fls2 = ui->useFls2->isChecked();
+    QWidget *const tank2Spill[] = {ui->tankTypesGroup, ui->calibrationTank2VolLine, ui->calibrationTank2StepsLine};
 
-    enableIf(formWidget<QWidget>(QStringLiteral("averageType")), false);
-    enableIf(formWidget<QWidget>(QStringLiteral("amountType")), false);
+    ui->averageType->setEnabled(false);
+    ui->amountType->setEnabled(false);
     if (tank2) {
-        enableIf(formWidget<QWidget>(QStringLiteral("volTank2Line")), true);
+        ui->volTank2Line->setEnabled(true);
     } else {
-        for (QWidget *w : {formWidget<QWidget>(QStringLiteral("volTank2Line")), tankTypes, tank2Vol, tank2Steps})
-            enableIf(w, false);
-        if (independent)
-            independent->setChecked(true);
+        ui->volTank2Line->setEnabled(false);
+        for (QWidget *widget : tank2Spill)
+            widget->setEnabled(false);
+        ui->independentTanks->setChecked(true);
     }
-    if (fls2) {
-        for (const char *name : {"fls2Model", "fls2SnLine", "fls2Source"})
-            enableIf(formWidget<QWidget>(QLatin1String(name)), true);
-    } else {
-        for (const char *name : {"fls2Model", "fls2SnLine", "fls2Source"})
-            enableIf(formWidget<QWidget>(QLatin1String(name)), false);
-        for (QWidget *w : {tankTypes, tank2Vol, tank2Steps})
-            enableIf(w, false);
-        if (independent)
-            independent->setChecked(true);
+    for (QWidget *widget : {static_cast<QWidget *>(ui->fls2Model), static_cast<QWidget *>(ui->fls2SnLine),
+                            static_cast<QWidget *>(ui->fls2Source)})
+        widget->setEnabled(fls2);
+    if (!fls2) {
+        for (QWidget *widget : tank2Spill)
+            widget->setEnabled(false);
+        ui->independentTanks->setChecked(true);
     }
     if (tank2 && fls2) {
-        enableIf(tankTypes, true);
-        const bool separate = independent && independent->isChecked();
-        const bool joined = communicating && communicating->isChecked();
-        if (separate || joined) {
-            enableIf(tank2Vol, separate);
-            enableIf(tank2Steps, separate);
+        ui->tankTypesGroup->setEnabled(true);
+        // Tank 2 has spill fields of its own only as an independent tank.
+        if (ui->independentTanks->isChecked() || ui->communicatingTanks->isChecked()) {
+            ui->calibrationTank2VolLine->setEnabled(ui->independentTanks->isChecked());
+            ui->calibrationTank2StepsLine->setEnabled(ui->independentTanks->isChecked());
         }
     }
 }

@@ -57,8 +57,7 @@ void MainWindow::setOutputState(QString outState)
 
 void MainWindow::printToTerminal(QString html)
 {
-    if (auto *terminalEdit = formWidget<QTextEdit>(QStringLiteral("terminalEdit")))
-        terminalEdit->append(html);
+    ui->terminalEdit->append(html);
 }
 
 void MainWindow::setGlobalState(int state)

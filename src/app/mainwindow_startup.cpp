@@ -34,14 +34,12 @@ void MainWindow::loadLanguageSetting()
 void MainWindow::loadCalibrationSettings()
 {
     const QString group = QStringLiteral("TankCalibration");
-    auto *autoBox = formWidget<QCheckBox>(QStringLiteral("autoContinuationcheckBox"));
-    auto *autoTime = formWidget<QLineEdit>(QStringLiteral("autoContinuationTimeLine"));
 
     const QVariant enable = SettingsForm::loadValue(group, QStringLiteral("AutoContinuationEnable"));
     if (enable.isNull())
         SettingsForm::saveValue(group, QStringLiteral("AutoContinuationEnable"), false);
-    else if (autoBox)
-        autoBox->setChecked(enable.toBool());
+    else
+        ui->autoContinuationcheckBox->setChecked(enable.toBool());
 
     const QVariant time = SettingsForm::loadValue(group, QStringLiteral("AutoContinuationTime"));
     int minutes = 0;
@@ -50,28 +48,23 @@ void MainWindow::loadCalibrationSettings()
     else
         minutes = time.toInt();
     // The wizard counts down at most 30 minutes; the stored number stays as it is.
-    if (autoTime)
-        autoTime->setText(minutes > 30 ? QStringLiteral("30") : QString::number(minutes));
+    ui->autoContinuationTimeLine->setText(minutes > 30 ? QStringLiteral("30") : QString::number(minutes));
 
     // clicked() follows the operator's change, so the slot stores the new state.
-    if (autoBox)
-        connect(autoBox, SIGNAL(clicked()), this, SLOT(editAutoContinuationEnable()));
-    if (autoTime)
-        connect(autoTime, SIGNAL(editingFinished()), this, SLOT(editAutoContinuationTime()));
+    connect(ui->autoContinuationcheckBox, SIGNAL(clicked()), this, SLOT(editAutoContinuationEnable()));
+    connect(ui->autoContinuationTimeLine, SIGNAL(editingFinished()), this, SLOT(editAutoContinuationTime()));
 }
 
 void MainWindow::editAutoContinuationEnable()
 {
-    if (auto *autoBox = formWidget<QCheckBox>(QStringLiteral("autoContinuationcheckBox")))
-        SettingsForm::saveValue(QStringLiteral("TankCalibration"), QStringLiteral("AutoContinuationEnable"),
-                                autoBox->isChecked());
+    SettingsForm::saveValue(QStringLiteral("TankCalibration"), QStringLiteral("AutoContinuationEnable"),
+                            ui->autoContinuationcheckBox->isChecked());
 }
 
 void MainWindow::editAutoContinuationTime()
 {
-    if (auto *autoTime = formWidget<QLineEdit>(QStringLiteral("autoContinuationTimeLine")))
-        SettingsForm::saveValue(QStringLiteral("TankCalibration"), QStringLiteral("AutoContinuationTime"),
-                                autoTime->text().toInt());
+    SettingsForm::saveValue(QStringLiteral("TankCalibration"), QStringLiteral("AutoContinuationTime"),
+                            ui->autoContinuationTimeLine->text().toInt());
 }
 
 bool MainWindow::openCatalogue()
@@ -88,22 +81,21 @@ bool MainWindow::openCatalogue()
 
 void MainWindow::loadCommandHistory()
 {
-    auto *cmdLine = formWidget<QComboBox>(QStringLiteral("cmdLine"));
     QFile file(historyFilePath());
-    if (!cmdLine || !file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly))
         return;
     QByteArray bytes = file.readAll();
     const int zero = bytes.indexOf('\0');
     if (zero >= 0)
         bytes.truncate(zero);
-    cmdLine->addItems(QString::fromUtf8(bytes).split(QLatin1Char('\n'), Qt::KeepEmptyParts));
+    ui->cmdLine->addItems(QString::fromUtf8(bytes).split(QLatin1Char('\n'), Qt::KeepEmptyParts));
 }
 
 void MainWindow::saveCommandHistory()
 {
     QFile::remove(historyFilePath());
-    auto *cmdLine = formWidget<QComboBox>(QStringLiteral("cmdLine"));
-    if (!cmdLine || cmdLine->count() < 1)
+    const QComboBox *cmdLine = ui->cmdLine;
+    if (cmdLine->count() < 1)
         return;
     // Each command follows a line feed, so the file starts with one and has none at its end.
     QByteArray bytes;

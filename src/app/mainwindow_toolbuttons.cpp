@@ -55,8 +55,7 @@ void MainWindow::createToolButtons()
     saveConsoleBinLogAction = new QAction(tr("Писать лог в файл"), this);
     connect(saveConsoleBinLogAction, SIGNAL(triggered()), this, SLOT(saveConsoleBinLog()));
     clearConsoleAction = new QAction(tr("Очистить лог"), this);
-    if (auto *terminalEdit = formWidget<QTextEdit>(QStringLiteral("terminalEdit")))
-        connect(clearConsoleAction, SIGNAL(triggered()), terminalEdit, SLOT(clear()));
+    connect(clearConsoleAction, SIGNAL(triggered()), ui->terminalEdit, SLOT(clear()));
 
     struct FsAction
     {
@@ -82,10 +81,7 @@ void MainWindow::createToolButtons()
 
 void MainWindow::showConsoleMenu(const QPoint &)
 {
-    auto *terminalEdit = formWidget<QTextEdit>(QStringLiteral("terminalEdit"));
-    if (!terminalEdit)
-        return;
-    QPointer<QMenu> menu = terminalEdit->createStandardContextMenu();
+    QPointer<QMenu> menu = ui->terminalEdit->createStandardContextMenu();
     QAction *anchor = menu->actions().value(0);
     menu->insertAction(anchor, clearConsoleAction);
     menu->insertAction(anchor, saveConsoleLogAction);

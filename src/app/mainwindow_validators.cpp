@@ -18,63 +18,47 @@ void MainWindow::setInputValidations()
             line->setValidator(new QRegExpValidator(QRegExp(QLatin1String(field.pattern)), this));
     }
 
-    struct SliderLink
-    {
-        const char *slider;
-        const char *signal;
-        const char *slot;
-    };
-    static const SliderLink links[] = {
-        {"speakerVolumeSlider", SIGNAL(sliderMoved(int)), SLOT(speakerValueChanged(int))},
-        {"speakerVolumeSlider", SIGNAL(sliderPressed()), SLOT(speakerValuePressed())},
-        {"micGainSlider", SIGNAL(sliderMoved(int)), SLOT(micValueChanged(int))},
-        {"micGainSlider", SIGNAL(sliderPressed()), SLOT(micValuePressed())},
-        {"ringVolumeSlider", SIGNAL(sliderMoved(int)), SLOT(ringVolValueCanged(int))},
-        {"ringVolumeSlider", SIGNAL(sliderPressed()), SLOT(ringVolValuePressed())},
-    };
-    for (const SliderLink &link : links) {
-        if (auto *slider = formWidget<QSlider>(QLatin1String(link.slider)))
-            connect(slider, link.signal, this, link.slot);
-    }
+    connect(ui->speakerVolumeSlider, SIGNAL(sliderMoved(int)), this, SLOT(speakerValueChanged(int)));
+    connect(ui->speakerVolumeSlider, SIGNAL(sliderPressed()), this, SLOT(speakerValuePressed()));
+    connect(ui->micGainSlider, SIGNAL(sliderMoved(int)), this, SLOT(micValueChanged(int)));
+    connect(ui->micGainSlider, SIGNAL(sliderPressed()), this, SLOT(micValuePressed()));
+    connect(ui->ringVolumeSlider, SIGNAL(sliderMoved(int)), this, SLOT(ringVolValueCanged(int)));
+    connect(ui->ringVolumeSlider, SIGNAL(sliderPressed()), this, SLOT(ringVolValuePressed()));
 }
 
 namespace {
 void showSliderHint(QSlider *slider, const QString &text)
 {
-    if (slider)
-        QToolTip::showText(QCursor::pos(), text, slider->parentWidget());
+    QToolTip::showText(QCursor::pos(), text, slider->parentWidget());
 }
 } // namespace
 
 void MainWindow::speakerValueChanged(int val)
 {
-    showSliderHint(formWidget<QSlider>(QStringLiteral("speakerVolumeSlider")), InputPatterns::volumeHint(val));
+    showSliderHint(ui->speakerVolumeSlider, InputPatterns::volumeHint(val));
 }
 
 void MainWindow::speakerValuePressed()
 {
-    if (auto *slider = formWidget<QSlider>(QStringLiteral("speakerVolumeSlider")))
-        speakerValueChanged(slider->sliderPosition());
+    speakerValueChanged(ui->speakerVolumeSlider->sliderPosition());
 }
 
 void MainWindow::micValueChanged(int val)
 {
-    showSliderHint(formWidget<QSlider>(QStringLiteral("micGainSlider")), InputPatterns::micGainHint(val));
+    showSliderHint(ui->micGainSlider, InputPatterns::micGainHint(val));
 }
 
 void MainWindow::micValuePressed()
 {
-    if (auto *slider = formWidget<QSlider>(QStringLiteral("micGainSlider")))
-        micValueChanged(slider->sliderPosition());
+    micValueChanged(ui->micGainSlider->sliderPosition());
 }
 
 void MainWindow::ringVolValueCanged(int val)
 {
-    showSliderHint(formWidget<QSlider>(QStringLiteral("ringVolumeSlider")), InputPatterns::volumeHint(val));
+    showSliderHint(ui->ringVolumeSlider, InputPatterns::volumeHint(val));
 }
 
 void MainWindow::ringVolValuePressed()
 {
-    if (auto *slider = formWidget<QSlider>(QStringLiteral("ringVolumeSlider")))
-        ringVolValueCanged(slider->sliderPosition());
+    ringVolValueCanged(ui->ringVolumeSlider->sliderPosition());
 }

@@ -198,10 +198,7 @@ void MainWindow::connectForm()
     }
 
     // Enter in the console's command line sends like a click on the send button.
-    auto *cmdLine = formWidget<QComboBox>(QStringLiteral("cmdLine"));
-    auto *sendCommand = formWidget<QPushButton>(QStringLiteral("sendCommand"));
-    if (cmdLine && cmdLine->lineEdit() && sendCommand)
-        connect(cmdLine->lineEdit(), SIGNAL(returnPressed()), sendCommand, SLOT(click()));
+    connect(ui->cmdLine->lineEdit(), SIGNAL(returnPressed()), ui->sendCommand, SLOT(click()));
 }
 
 void MainWindow::connectTimers()
@@ -225,8 +222,6 @@ void MainWindow::connectUpdateClient()
 void MainWindow::connectCalibration()
 {
     connect(calibrationTimer, SIGNAL(timeout()), this, SLOT(getCalibrationValues()));
-    if (auto *tank1 = formWidget<QLineEdit>(QStringLiteral("calibrationTank1VolLine")))
-        connect(tank1, SIGNAL(textEdited(QString)), this, SLOT(editCalibrationStepsTank1()));
-    if (auto *tank2 = formWidget<QLineEdit>(QStringLiteral("calibrationTank2VolLine")))
-        connect(tank2, SIGNAL(textEdited(QString)), this, SLOT(editCalibrationStepsTank2()));
+    connect(ui->calibrationTank1VolLine, SIGNAL(textEdited(QString)), this, SLOT(editCalibrationStepsTank1()));
+    connect(ui->calibrationTank2VolLine, SIGNAL(textEdited(QString)), this, SLOT(editCalibrationStepsTank2()));
 }

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QLineEdit>
 #include <QSignalMapper>
@@ -191,7 +192,8 @@ void FormBinding::record(const QString &elementName, QStringList params)
     }
     if (inputStripped) {
         inputStripped = false;
-        inputWarning(mw("Перевод строки, возврат каретки и нулевой символ недопустимы в значениях "
+        inputWarning(QCoreApplication::translate("MainWindow",
+                "Перевод строки, возврат каретки и нулевой символ недопустимы в значениях "
                         "и удалены."));
     }
     replaceElement(elementName, params);
@@ -382,7 +384,7 @@ void FormBinding::captureServers()
         const int value = number(port);
         if (!port.isEmpty() && (value < 0 || value > 65535)) {
             setLine(s(portLine), QString());
-            inputWarning(mw("Укажите номер порта от 0 до 65535"));
+            inputWarning(QCoreApplication::translate("MainWindow", "Укажите номер порта от 0 до 65535"));
         }
     }
     const QString host = lineText(s("host0_ip_line"));
@@ -399,12 +401,15 @@ void FormBinding::captureServers()
         if (!thirdHost.isEmpty() && !thirdPort.isEmpty())
             params << s("third_ip") << thirdHost << s("third_port") << thirdPort;
     } else if (!thirdHost.isEmpty()) {
-        inputWarning(mw("Вначале необходимо задать настройки альтернотивного сервера!") + QLatin1Char('\n')
-                     + mw("В противном случае настройки дополнительного сервера записаны не будут!"));
+        inputWarning(QCoreApplication::translate("MainWindow",
+                "Вначале необходимо задать настройки альтернотивного сервера!") + QLatin1Char('\n')
+                     + QCoreApplication::translate("MainWindow",
+                             "В противном случае настройки дополнительного сервера записаны не будут!"));
         params << s("third_ip") << QString() << s("third_port") << QString();
     }
 
-    const QString same = mw("Задание одинаковых серверов ни к чему хорошему не приведет!");
+    const QString same = QCoreApplication::translate("MainWindow",
+            "Задание одинаковых серверов ни к чему хорошему не приведет!");
     if (!host.isEmpty() && !altHost.isEmpty() && host == altHost && port == altPort)
         inputWarning(same);
     if (!host.isEmpty() && !thirdHost.isEmpty() && thirdHost == host && thirdPort == port)
@@ -412,7 +417,8 @@ void FormBinding::captureServers()
     if (!thirdHost.isEmpty() && !altHost.isEmpty() && altHost == thirdHost && altPort == thirdPort)
         inputWarning(same);
     if (host.isEmpty() && (!altHost.isEmpty() || !thirdHost.isEmpty()))
-        inputWarning(mw("Необходимо задать настройки основного сервера, иначе настройки остальных записаны "
+        inputWarning(QCoreApplication::translate("MainWindow",
+                "Необходимо задать настройки основного сервера, иначе настройки остальных записаны "
                         "не будут!"));
     record(s("server_params"), params);
 }
@@ -421,7 +427,8 @@ bool FormBinding::capturePeriod()
 {
     const QString minName = QStringLiteral("periodMinLine");
     const QString maxName = QStringLiteral("periodMaxLine");
-    const QString rangeText = mw("Значение должно быть в диапазоне 10...3600");
+    const QString rangeText = QCoreApplication::translate("MainWindow",
+            "Значение должно быть в диапазоне 10...3600");
     const QString minText = lineText(minName);
     const QString maxText = lineText(maxName);
     const int minValue = number(minText);
@@ -439,7 +446,8 @@ bool FormBinding::capturePeriod()
     if (minValue > maxValue) {
         // The parked period follows the moving one, but stays inside its own range.
         setLine(maxName, QString::number(qMin(minValue + 1, 3600)));
-        inputWarning(mw("Период во время движения не должен быть больше периода во время стоянки."));
+        inputWarning(QCoreApplication::translate("MainWindow",
+                "Период во время движения не должен быть больше периода во время стоянки."));
         return false;
     }
     record(QStringLiteral("period"), {QStringLiteral("min"), minText, QStringLiteral("max"), maxText});

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDomNamedNodeMap>
 #include <QLabel>
@@ -309,7 +310,8 @@ void FormBinding::fillFuelSensors(const QDomElement &e)
         if (!l || address.isEmpty())
             continue;
         l->setText(address);
-        const QString text = mw("LLS") + QString::number(i) + mw(" (адр: ") + address + QLatin1Char(')');
+        const QString text = QCoreApplication::translate("MainWindow", "LLS") + QString::number(i)
+                             + QCoreApplication::translate("MainWindow", " (адр: ") + address + QLatin1Char(')');
         for (QComboBox *c : sources) {
             if (c)
                 c->addItem(text, i);

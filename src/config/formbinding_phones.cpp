@@ -4,6 +4,7 @@
 #include "platform/desktop.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QListWidget>
 #include <QMessageBox>
@@ -81,7 +82,8 @@ void FormBinding::addPhoneNumber(PhoneList list)
     const PhoneListWidgets &names = phoneWidgets(list);
     QListWidget *w = find<QListWidget>(QLatin1String(names.list));
     if (names.limit > 0 && w && w->count() >= names.limit) {
-        Platform::warning(window, mw("Ошибка добавления номера"), mw("Максимум 5 номеров."));
+        Platform::warning(window, QCoreApplication::translate("MainWindow",
+                "Ошибка добавления номера"), QCoreApplication::translate("MainWindow", "Максимум 5 номеров."));
         return;
     }
     if (!numberPrompt) {
@@ -135,8 +137,9 @@ void FormBinding::phoneNumberEdited(PhoneList list, const QString &telNum)
 void FormBinding::deletePhoneNumber(PhoneList list)
 {
     PhoneListState &state = phoneState(list);
-    QMessageBox box(QMessageBox::Question, mw("Удаление номера"),
-                    mw("Удалить номер ") + state.current + mw(" из списка?"),
+    const QString text = QCoreApplication::translate("MainWindow", "Удалить номер ") + state.current
+                         + QCoreApplication::translate("MainWindow", " из списка?");
+    QMessageBox box(QMessageBox::Question, QCoreApplication::translate("MainWindow", "Удаление номера"), text,
                     QMessageBox::Yes | QMessageBox::No, window,
                     Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     box.setTextFormat(Qt::PlainText);   // the number may come from a file

@@ -6,6 +6,7 @@
 #include "platform/appdir.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QIcon>
 #include <QLineEdit>
@@ -47,7 +48,7 @@ void FormBinding::loadPresets()
                 c->addItem(icon, g.name);
         }
     }
-    const QString other = mw("Другой");
+    const QString other = QCoreApplication::translate("MainWindow", "Другой");
     for (QComboBox *c : operators) {
         if (c)
             c->addItem(other);

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QLabel>
 #include <QListWidget>
@@ -66,8 +67,9 @@ bool FormBinding::setCurrentFwVer(const QString &fwVer, const QString &opt, cons
     const QString group = db->getFwGroup(fwVersion, devID);
     if (group.isEmpty()) {
         firmwareSupported = false;
-        Platform::warning(window, mw("Предупреждение"),
-                          mw("Версия прошивки терминала не поддерживается конфигуратором"));
+        Platform::warning(window, QCoreApplication::translate("MainWindow", "Предупреждение"),
+                          QCoreApplication::translate("MainWindow",
+                                  "Версия прошивки терминала не поддерживается конфигуратором"));
     } else {
         firmwareSupported = true;
         db->setCurrentFwGroup(group);
@@ -121,7 +123,7 @@ void FormBinding::applyAdaptation(const QString &opt)
         addOwnItems(s("rs485SpeedComboBox"));
     } else {
         if (QComboBox *c = combo(s("rs485ComboBox")))
-            c->addItem(mw("ДУТ по LLS"));
+            c->addItem(QCoreApplication::translate("MainWindow", "ДУТ по LLS"));
         if (QComboBox *c = combo(s("rs485SpeedComboBox")))
             c->addItem(s("19200"));
         setEnabled(s("dutAdrGroupBox"), true);
@@ -133,7 +135,7 @@ void FormBinding::applyAdaptation(const QString &opt)
         addOwnItems(s("rs232SpeedComboBox"));
     } else {
         if (QComboBox *c = combo(s("rs232ComboBox")))
-            c->addItem(mw("Отключен"));
+            c->addItem(QCoreApplication::translate("MainWindow", "Отключен"));
         if (QComboBox *c = combo(s("rs232SpeedComboBox")))
             c->addItem(s("9600"));
     }
@@ -193,7 +195,7 @@ void FormBinding::applyAdaptation(const QString &opt)
             storage->addItems(storageItems);
         }
     } else if (storage) {
-        storage->addItem(mw("Терминал"));
+        storage->addItem(QCoreApplication::translate("MainWindow", "Терминал"));
         storage->setEnabled(false);
     }
 
@@ -209,10 +211,12 @@ void FormBinding::updateHint(const QString &devID)
         if (window->isActiveWindow()) {
             // The version comes from a file header: shown as text inside the markup.
             QWhatsThis::showText(QPoint(window->x() + window->width() - 170, window->y() + 50),
-                                 QStringLiteral("<font color=blue>") + mw("Доступно обновление прошивки терминала версии")
+                                 QStringLiteral("<font color=blue>") + QCoreApplication::translate("MainWindow",
+                                         "Доступно обновление прошивки терминала версии")
                                      + QStringLiteral(" </font><b>") + newest.toHtmlEscaped()
                                      + QStringLiteral("</b>"));
-            ui->updateFwButton->setToolTip(mw("Обновить прошивку терминала до версии ") + newest);
+            ui->updateFwButton->setToolTip(QCoreApplication::translate("MainWindow",
+                    "Обновить прошивку терминала до версии ") + newest);
         }
     } else {
         ui->updateFwButton->setEnabled(false);

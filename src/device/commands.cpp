@@ -169,6 +169,29 @@ QString masked(const QString &command)
     return m.captured(1) + QStringLiteral("****");
 }
 
+QString maskedForLog(const QString &text)
+{
+    static const QRegularExpression answerPass(QStringLiteral("(pass=)([^,]*)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression gprsWrite(QStringLiteral("^(SETGPRS\\d+ [^,]*,[^,]*,)(.+)$"),
+                                              QRegularExpression::CaseInsensitiveOption
+                                                  | QRegularExpression::DotMatchesEverythingOption);
+    QString out = masked(text);
+    out.replace(gprsWrite, QStringLiteral("\\1****"));
+    out.replace(answerPass, QStringLiteral("\\1****"));
+    return out;
+}
+
+bool isSecretAttribute(const QString &name)
+{
+    return name == QLatin1String("pass") || name == QLatin1String("password");
+}
+
+QString maskedValue(const QString &name, const QString &value)
+{
+    return isSecretAttribute(name) && !value.isEmpty() ? QStringLiteral("****") : value;
+}
+
 QString refusalReason(const QString &command)
 {
     if (command.contains(QLatin1Char('\r')) || command.contains(QLatin1Char('\n'))

@@ -22,6 +22,8 @@ const char *const kBoxStyle =
     "} QPushButton:hover{ background-color: rgb(61, 108, 138); }";
 
 const QString kDefaultPasswordValue = QStringLiteral("0");
+// Far above the longest answer (a file chunk of 1024 bytes in Base64).
+constexpr int kMaxAnswerBytes = 1 << 20;
 
 // Requests whose sending is not logged (the previous request's number decides).
 bool quietSend(CommandNumber prev)
@@ -362,7 +364,7 @@ void DeviceInterface::echoCommand(const QString &command)
     } else {
         emit printToTerminal(sentLine(command));
         if (!quietSend(currentCmd))
-            qDebug().noquote() << "Command send: " << command << "/C:13";
+            qDebug().noquote() << "Command send: " << Commands::maskedForLog(command) << "/C:13";
     }
 }
 
@@ -430,8 +432,15 @@ void DeviceInterface::readComPortData()
     receiveBuffer->append(chunk);
     logToBinFile(chunk);
 
-    if (!receiveBuffer->endsWith('\r') && !receiveBuffer->endsWith("\r\n"))
+    if (!receiveBuffer->endsWith('\r') && !receiveBuffer->endsWith("\r\n")) {
+        // A stream that never ends a line is not an answer; it must not grow
+        // without bound.
+        if (receiveBuffer->size() > kMaxAnswerBytes) {
+            qWarning().noquote() << "Answer without line end dropped, bytes: " << receiveBuffer->size() << "/C:12";
+            receiveBuffer->clear();
+        }
         return;
+    }
 
     const int nul = receiveBuffer->indexOf('\0');
     const QString text = QString::fromUtf8(nul < 0 ? *receiveBuffer : receiveBuffer->left(nul));
@@ -455,7 +464,7 @@ void DeviceInterface::readComPortData()
                                  + QString(line).replace(QLatin1Char(' '), QStringLiteral("&nbsp;")));
         }
         if (!quietAnswer(currentCmd))
-            qDebug().noquote() << "Answer: " << answer << "/C:10";
+            qDebug().noquote() << "Answer: " << Commands::maskedForLog(answer) << "/C:10";
     }
 
     if (answer.contains(QLatin1String("Not supported!"))) {
@@ -579,6 +588,9 @@ void DeviceInterface::askAfterRetries()
     if (answer == QMessageBox::Yes) {
         if (writeMode && configWriteRunning)
             nextProcessParam();
+        else if (readRunning && (currentCmd == Cmd::Who || currentCmd == Cmd::Login))
+            // Without identification or login there is nothing to walk.
+            endReadWithError(QStringLiteral("no answer to identification or login"));
         else if (readRunning)
             nextReadCommand();
         else

@@ -21,6 +21,7 @@
 #include <QSqlQuery>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QWhatsThis>
 #include <QtTest>
 #include <memory>
 
@@ -755,9 +756,15 @@ void TestFormBinding::profileSecondSeries()
     QCOMPARE(updater.count(), 1);
     QCOMPARE(analog.count(), 1);
 
+    // In the active window the hint names the newer version.
+    f.window.show();
+    QApplication::setActiveWindow(&f.window);
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
     QVERIFY(f.profile(QStringLiteral("1.2.10"), QStringLiteral("RS232")));
     QVERIFY(f.ui.host0_ip_line->isEnabled());
     QVERIFY(f.ui.rs232GroupBox->isEnabled());
+    QCOMPARE(f.ui.updateFwButton->toolTip(), QStringLiteral("Обновить прошивку терминала до версии 1.2.11"));
+    QWhatsThis::hideText();
 }
 
 void TestFormBinding::profileFirstSeries()

@@ -50,6 +50,7 @@ private slots:
     void defaultPasswordFromSettings();
 
     void answerCompletion();
+    void endlessAnswerDropped();
     void consoleEchoOfLines();
     void nulCutsAnswer();
     void notSentWithoutLinkReady();
@@ -80,6 +81,7 @@ private slots:
     void readSequenceFrame();
     void whoMissedTwiceEndsRead();
     void loginWithoutVerdictIsError();
+    void unansweredWhoEndsReadOnYes();
 
 private:
     void connectLink(DeviceInterface &di, FakeTransport *t);
@@ -196,6 +198,20 @@ void TstDeviceInterface::answerCompletion()
     t->feed("ODM=5\r\n");
     QCOMPARE(odo.count(), 2);
     QCOMPARE(odo.at(1).at(0).toString(), QStringLiteral("5"));
+}
+
+void TstDeviceInterface::endlessAnswerDropped()
+{
+    auto *t = new FakeTransport;
+    DeviceInterface di(t);
+    connectLink(di, t);
+    QSignalSpy odo(&di, &DeviceInterface::updateOdometr);
+    di.getOdom();
+    t->feed(QByteArray((1 << 20) + 10, 'x'));
+    QVERIFY(di.receiveBuffer->isEmpty());
+    t->feed("ODM=9\r\n");
+    QCOMPARE(odo.count(), 1);
+    QCOMPARE(odo.at(0).at(0).toString(), QStringLiteral("9"));
 }
 
 void TstDeviceInterface::consoleEchoOfLines()
@@ -496,6 +512,12 @@ void TstDeviceInterface::debugModeAnswerSendsTarget()
     t->feed("SYSLOG=0\r\n");
     QCOMPARE(t->writtenLines(), QStringList({"SYSLOG LEVEL=GSM,3", "SYSLOG TARGET=USB"}));
     QCOMPARE(di.currentCmd, CommandNumber(0));
+    // An answer with no request awaited is echoed and dropped.
+    QSignalSpy term(&di, &DeviceInterface::printToTerminal);
+    t->feed("SYSLOG TARGET=USB\r\n");
+    QCOMPARE(term.count(), 1);
+    QCOMPARE(t->writtenLines().size(), 2);
+    QVERIFY(!di.answerTimer->isActive());
 }
 
 void TstDeviceInterface::pollAnswers()
@@ -743,6 +765,27 @@ void TstDeviceInterface::loginWithoutVerdictIsError()
     di.authenticationDevice(QStringLiteral("other"));
     t->feed("WHAT?\r\n");
     QCOMPARE(states.last().at(0).toInt(), int(STATE_READ_ERROR));
+}
+
+void TstDeviceInterface::unansweredWhoEndsReadOnYes()
+{
+    auto *t = new FakeTransport;
+    DeviceInterface di(t);
+    connect(&di, &DeviceInterface::changeDeviceStatus, &di, [&di](int s) {
+        if (s == STATE_CONNECTED)
+            di.linkReady = true;
+    });
+    connect(&di, &DeviceInterface::getSupportedCommands, this, [] { return QList<int>{101}; });
+    m_boxAnswer = QMessageBox::Yes;
+    QSignalSpy states(&di, &DeviceInterface::changeDeviceStatus);
+    QSignalSpy done(&di, &DeviceInterface::parceAnswerComplite);
+    t->setName(QStringLiteral("ttyFAKE"));
+    di.readConfiguration();
+    QTRY_VERIFY_WITH_TIMEOUT(!states.isEmpty() && states.last().at(0).toInt() == STATE_READ_ERROR, 2000);
+    QCOMPARE(t->writtenLines(), QStringList({"WHO", "WHO", "WHO", "WHO"}));
+    QCOMPARE(done.count(), 0);   // no document handed over as if read
+    QTest::qWait(50);
+    QCOMPARE(t->writtenLines().size(), 4);
 }
 
 QTEST_MAIN(TstDeviceInterface)

@@ -13,6 +13,8 @@ private slots:
     void oneShotTexts();
     void hiddenAndMasked_data();
     void hiddenAndMasked();
+    void logMask_data();
+    void logMask();
     void refusal_data();
     void refusal();
 
@@ -116,6 +118,24 @@ void TstDeviceParsers::hiddenAndMasked()
     QFETCH(QString, masked);
     QCOMPARE(Commands::isHidden(command), hidden);
     QCOMPARE(Commands::masked(command), masked);
+}
+
+void TstDeviceParsers::logMask_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("gprs answer") << "GPRS0: APN=internet,user=u,pass=secret" << "GPRS0: APN=internet,user=u,pass=****";
+    QTest::newRow("gprs write") << "SETGPRS1 internet,u,secret" << "SETGPRS1 internet,u,****";
+    QTest::newRow("gprs read") << "SETGPRS1" << "SETGPRS1";
+    QTest::newRow("login") << "USB 1234" << "USB ****";
+    QTest::newRow("plain") << "TRACK 5,15,300,20" << "TRACK 5,15,300,20";
+}
+
+void TstDeviceParsers::logMask()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, logged);
+    QCOMPARE(Commands::maskedForLog(text), logged);
 }
 
 void TstDeviceParsers::refusal_data()

@@ -60,6 +60,7 @@ private slots:
     void writeChangesThenReload();
     void notSupportedDuringWriteIsReported();
     void writeEdgeCases();
+    void unansweredElementSkippedOnYes();
 
 private:
     DeviceInterface *connectTo(SimulatedTracker &sim, const QList<int> &supported);
@@ -142,6 +143,7 @@ void TstDeviceSequencesPty::fullRead()
     SimulatedTracker sim;
     QVERIFY(sim.loadProfile(profile));
     QVERIFY(sim.start());
+    sim.setParameter(QStringLiteral("gprs_settings_0.pass"), QStringLiteral("s3cretApn"));
     QScopedPointer<DeviceInterface> di(connectTo(sim, supportedFor(second)));
     QSignalSpy progress(di.data(), &DeviceInterface::setProgress);
     const QDomDocument doc = readAll(di.data());
@@ -171,6 +173,11 @@ void TstDeviceSequencesPty::fullRead()
     QCOMPARE(di->currentCmd, CommandNumber(0));
     QCOMPARE(progress.at(progress.size() - 2).at(0).toInt(), 999);
     QCOMPARE(progress.last().at(0).toInt(), 0);
+    // The mobile network password is in the document but in no log line.
+    const QDomElement gprs = root.firstChildElement(QStringLiteral("gprs_settings_0"));
+    const QString apnPass = gprs.attribute(QStringLiteral("pass"));
+    QCOMPARE(apnPass, QStringLiteral("s3cretApn"));
+    QVERIFY(!g_log.join('\n').contains(apnPass));
     // The password never shows, the phone-list read included.
     QVERIFY(sim.receivedCommands().contains(QStringLiteral("USB 1234")));
     QVERIFY(!g_log.join('\n').contains(QStringLiteral("USB 1234")));
@@ -327,6 +334,40 @@ void TstDeviceSequencesPty::writeEdgeCases()
     QTRY_COMPARE_WITH_TIMEOUT(sim.receivedCommands(), QStringList{"RELOAD"}, 5000);
     QCOMPARE(g_log.filter(QStringLiteral("The item is not recorded. Item rejected.")).size(), 3);
     QCOMPARE(failed.count(), 0);
+}
+
+void TstDeviceSequencesPty::unansweredElementSkippedOnYes()
+{
+    SimulatedTracker sim;
+    QVERIFY(sim.loadProfile(QStringLiteral("fw500_2")));
+    QVERIFY(sim.start());
+    QScopedPointer<DeviceInterface> di(connectTo(sim, supportedFor(true)));
+    QVERIFY(!readAll(di.data()).isNull());
+
+    Platform::setTimerScale(0.005);   // 15 s write time-out -> 75 ms
+    Platform::setMessageBoxHandler([this](QMessageBox &box) {
+        m_boxes.append(box.text());
+        return int(QMessageBox::Yes);
+    });
+    sim.addAnswer(QStringLiteral("PERIOD .*"), QString());   // never answered
+    QDomElement period = m_scratch.createElement(QStringLiteral("period"));
+    period.setAttribute(QStringLiteral("min"), QStringLiteral("10"));
+    period.setAttribute(QStringLiteral("max"), QStringLiteral("60"));
+    QDomElement name = m_scratch.createElement(QStringLiteral("device_name"));
+    name.setAttribute(QStringLiteral("name"), QStringLiteral("N"));
+    QBuffer buf;
+    buf.setData(docText({period, name}));
+    QSignalSpy failed(di.data(), &DeviceInterface::writeElementsFailed);
+    sim.clearReceived();
+    di->writeConfiguration(&buf);
+    QTRY_VERIFY_WITH_TIMEOUT(sim.receivedCommands().contains(QStringLiteral("RELOAD")), 5000);
+    QCOMPARE(m_boxes.size(), 1);
+    QVERIFY(m_boxes.at(0).endsWith(QStringLiteral("Продолжить запись конфигурации?")));
+    const QStringList sent = sim.receivedCommands();
+    QCOMPARE(sent.count(QStringLiteral("PERIOD 10,60")), 4);   // sent once, re-sent three times
+    QCOMPARE(sent.at(4), QStringLiteral("NAME N"));
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(failed.at(0).at(0).toStringList(), QStringList{"period"});
 }
 
 QTEST_MAIN(TstDeviceSequencesPty)

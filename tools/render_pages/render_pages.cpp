@@ -1,11 +1,18 @@
-// Renders the main window once per page into PNG files so the look of every
-// page can be reviewed without a display:
-//   render_pages OUTPUT_DIR [ru|en]
+// Renders the main window once per page, and every other form of the sources
+// (dialogs, settings and calibration windows) as a child of that window, into
+// PNG files so their look can be reviewed without a display:
+//   render_pages OUTPUT_DIR [ru|en|FILE.qm]
 // The status icons get sample pictures, as a connected tracker would show them.
+// Forms are loaded from their .ui files below ORVO_SOURCE_DIR/src (default:
+// this source tree), so no dialog code runs.
 #include "ui_mainwindow.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QUiLoader>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QListWidget>
@@ -50,23 +57,28 @@ int main(int argc, char *argv[])
     QTextStream err(stderr);
     const QStringList args = app.arguments();
     if (args.size() < 2) {
-        err << "usage: render_pages OUTPUT_DIR [ru|en]\n";
+        err << "usage: render_pages OUTPUT_DIR [ru|en|FILE.qm]\n";
         return 2;
     }
     const QString outDir = args.at(1);
-    const QString language = args.size() > 2 ? args.at(2) : QStringLiteral("ru");
+    const QString languageArg = args.size() > 2 ? args.at(2) : QStringLiteral("ru");
+    const bool qmGiven = languageArg.endsWith(QLatin1String(".qm"));
+    const QString language = qmGiven ? QFileInfo(languageArg).completeBaseName() : languageArg;
     if (!QDir().mkpath(outDir)) {
         err << "cannot create " << outDir << "\n";
         return 1;
     }
 
+    // Widgets the style sheet leaves alone use the desktop's font; the headless
+    // platform's default is larger than a desktop's, so use the usual one.
+    QApplication::setFont(QFont(QStringLiteral("Sans Serif"), 9));
     for (const char *font : {":/font/font/ptsans.ttf", ":/font/font/ptsans_bold.ttf", ":/font/font/ptmono.ttf"}) {
         if (QFontDatabase::addApplicationFont(QLatin1String(font)) < 0)
             err << "font not registered: " << font << "\n";
     }
     QTranslator translator;
     if (language != QLatin1String("ru")) {
-        const QString qm = QStringLiteral(ORVO_TRANSLATIONS_DIR "/") + language + ".qm";
+        const QString qm = qmGiven ? languageArg : QStringLiteral(ORVO_TRANSLATIONS_DIR "/") + language + ".qm";
         if (!translator.load(qm)) {
             err << "cannot load " << qm << "\n";
             return 1;
@@ -96,6 +108,42 @@ int main(int argc, char *argv[])
         }
         ++written;
     }
-    QTextStream(stdout) << written << " pages written to " << outDir << "\n";
+    // The other forms, each with the main window as parent so that they get
+    // its style sheet the way the program's dialogs do.
+    const QString sourceDir = qEnvironmentVariableIsSet("ORVO_SOURCE_DIR")
+            ? qEnvironmentVariable("ORVO_SOURCE_DIR") : QStringLiteral(ORVO_SOURCE_DIR);
+    QDirIterator it(sourceDir + "/src", {QStringLiteral("*.ui")}, QDir::Files, QDirIterator::Subdirectories);
+    QStringList forms;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!path.endsWith(QLatin1String("/mainwindow.ui")))
+            forms << path;
+    }
+    forms.sort();
+    QUiLoader loader;
+    for (const QString &path : forms) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            err << "cannot read " << path << "\n";
+            continue;
+        }
+        QWidget *form = loader.load(&file, &window);
+        if (!form) {
+            err << "cannot load " << path << ": " << loader.errorString() << "\n";
+            continue;
+        }
+        form->setWindowFlags(form->windowFlags() | Qt::Window);
+        form->show();
+        QCoreApplication::processEvents();
+        const QString png = QDir(outDir).filePath(
+            QStringLiteral("form_%1_%2.png").arg(QFileInfo(path).completeBaseName(), language));
+        if (!form->grab().save(png)) {
+            err << "cannot write " << png << "\n";
+            return 1;
+        }
+        delete form;
+        ++written;
+    }
+    QTextStream(stdout) << written << " pictures written to " << outDir << "\n";
     return 0;
 }

@@ -138,6 +138,12 @@ void SettingsForm::updateServer(QString *host, int *port)
         *port = p;
 }
 
+bool SettingsForm::tankCalibrationDisabled()
+{
+    return loadOrStoreDefault(QStringLiteral("TankCalibration"), QStringLiteral("TankCalibrationDisable"), false)
+        .toBool();
+}
+
 int SettingsForm::maxPackSize()
 {
     const int size = loadOrStoreDefault(QStringLiteral("Device"), QStringLiteral("MaxPackSize"), 1024).toInt();

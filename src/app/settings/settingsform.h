@@ -46,6 +46,8 @@ public:
     // Host and port of the update and remote configuration server; unless both
     // keys are present, both are written with their defaults.
     static void updateServer(QString *host, int *port);
+    // TankCalibration/TankCalibrationDisable: the calibration pages are switched off.
+    static bool tankCalibrationDisabled();
     // Chunk size of tracker file transfers (Device/MaxPackSize).
     static int maxPackSize();
     // USB identifiers of the tracker's serial port (Device/VID, Device/PID).

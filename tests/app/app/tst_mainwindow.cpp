@@ -15,6 +15,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QTextEdit>
+#include <QToolTip>
 #include <QProcess>
 #include <QRegExpValidator>
 #include <QSettings>
@@ -188,27 +191,65 @@ private slots:
         QVERIFY(QString::fromLocal8Bit(program.readAllStandardError()).contains("нарушена целосность файлов"));
     }
 
+    void logSwitchWritesAFreshLogFile()
+    {
+        QFile old(path("orvo500.log"));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("LogDebug[01.01.2020 00:00:00.000]: an earlier run\n");
+        old.close();
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ORVO_APP_DIR", dir->path());
+        env.insert("ORVO_NONINTERACTIVE", "1");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(ORVO_CONFIGURATOR), QStringList{"-log", "-Console"});
+        QVERIFY(program.waitForStarted());
+        QByteArray log;
+        QTRY_VERIFY_WITH_TIMEOUT((old.open(QIODevice::ReadOnly) ? (log = old.readAll(), old.close(), true) : false)
+                                     && log.contains("build date:"),
+                                 20000);
+        program.kill();
+        program.waitForFinished();
+        QVERIFY(!log.contains("earlier run"));
+        QVERIFY2(QRegularExpression(R"(^LogDebug\[\d\d\.\d\d\.\d{4} [\d:.]{12}\]: \n-----------------Configurator started)")
+                     .match(QString::fromLocal8Bit(log)).hasMatch(), log.constData());
+        QVERIFY(log.contains("Version:  1.3.5  build date:  " + buildDate().toLatin1()));
+    }
+
     void namedSlotsConnectedOnce()
     {
+        // receivers() is protected; this view of a QObject only makes it callable.
+        struct Peek : QObject
+        {
+            using QObject::receivers;
+        };
         MainWindow w;
         const QMetaObject *meta = w.metaObject();
-        int clicked = 0;
+        int checked = 0;
         for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
             const QString name = QString::fromLatin1(meta->method(i).name());
             if (!name.startsWith("on_") || !name.endsWith("_clicked"))
                 continue;
             const QString object = name.mid(3, name.size() - 3 - 8);
             auto *button = w.findChild<QAbstractButton *>(object);
-            if (!button || object == "closeMainWindow" || object == "minimizeButton")
-                continue;
-            boxes.clear();
-            for (QWidget *p = button; p != &w; p = p->parentWidget())
-                p->setEnabled(true);   // clicks on disabled parents go nowhere
-            button->click();
-            QVERIFY2(boxes.size() == 1, qPrintable(name));   // one connection, one reaction
-            ++clicked;
+            QVERIFY2(button, qPrintable(name));
+            QVERIFY2(reinterpret_cast<Peek *>(static_cast<QObject *>(button))->receivers(SIGNAL(clicked())) == 1,
+                     qPrintable(name));
+            ++checked;
         }
-        QVERIFY(clicked >= 1);
+        QVERIFY(checked >= 20);
+    }
+
+    void standInsSayNotAvailable()
+    {
+        MainWindow w;
+        auto *button = w.findChild<QAbstractButton *>("exportPdfButton");
+        for (QWidget *p = button; p != &w; p = p->parentWidget())
+            p->setEnabled(true);   // clicks on disabled parents go nowhere
+        button->click();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.at(0).text, QStringLiteral("Эта функция пока недоступна."));
     }
 
     void languageSwitch()
@@ -441,11 +482,11 @@ private slots:
         QCOMPARE(fields.size(), 50);
         MainWindow w;
         for (const auto &field : fields) {
-            if (auto *line = w.findChild<QLineEdit *>(field.lineEdit)) {
-                auto *validator = qobject_cast<const QRegExpValidator *>(line->validator());
-                QVERIFY2(validator, field.lineEdit);
-                QCOMPARE(validator->regExp().pattern(), QString::fromLatin1(field.pattern));
-            }
+            auto *line = w.findChild<QLineEdit *>(field.lineEdit);
+            QVERIFY2(line, field.lineEdit);
+            auto *validator = qobject_cast<const QRegExpValidator *>(line->validator());
+            QVERIFY2(validator, field.lineEdit);
+            QCOMPARE(validator->regExp().pattern(), QString::fromLatin1(field.pattern));
         }
         QCOMPARE(InputPatterns::micGainHint(3), QStringLiteral("4.5dB"));
         QCOMPARE(InputPatterns::micGainHint(15), QStringLiteral("22.5dB"));
@@ -530,6 +571,71 @@ private slots:
         QVERIFY(menu->item(20)->isHidden());
         QCOMPARE(currentPage(w), QStringLiteral("statusPage"));
         QVERIFY(!w.findChild<QWidget *>("deviceStatus")->isHidden());
+    }
+
+    void consoleMenu()
+    {
+        MainWindow w;
+        w.show();
+        auto *terminalEdit = w.findChild<QTextEdit *>("terminalEdit");
+        terminalEdit->setPlainText("line");
+        QStringList texts;
+        QAction *binLog = nullptr;
+        auto inspect = [&](bool clear) {
+            QTimer::singleShot(50, [&, clear] {
+                auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                QVERIFY(menu);
+                texts.clear();
+                for (QAction *a : menu->actions())
+                    texts << (a->isSeparator() ? QStringLiteral("|") : a->text());
+                binLog = menu->actions().value(2);
+                if (clear)
+                    menu->actions().value(0)->trigger();
+                menu->close();
+            });
+            QVERIFY(QMetaObject::invokeMethod(&w, "showConsoleMenu", Q_ARG(QPoint, QPoint(1, 1))));
+        };
+        inspect(false);
+        QCOMPARE(texts.mid(0, 4), (QStringList{"Очистить лог", "Сохранить в файл", "Писать лог в файл", "|"}));
+        QVERIFY(texts.size() > 4);   // the text view's own entries follow
+        QVERIFY(binLog->isCheckable());
+        binLog->setChecked(true);
+        inspect(true);
+        QVERIFY(binLog->isChecked());   // the action outlives the menu
+        QVERIFY(terminalEdit->toPlainText().isEmpty());
+    }
+
+    void enterInCommandLineClicksSend()
+    {
+        MainWindow w;
+        auto *cmdLine = w.findChild<QComboBox *>("cmdLine");
+        QSignalSpy clicks(w.findChild<QAbstractButton *>("sendCommand"), SIGNAL(clicked()));
+        w.show();
+        QApplication::setActiveWindow(&w);
+        cmdLine->setFocus();   // the key goes where the focus is: the combo box
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(clicks.size(), 1);
+    }
+
+    void sliderHints_data()
+    {
+        QTest::addColumn<QString>("slot");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("speaker") << "speakerValueChanged" << 70 << "70";
+        QTest::newRow("mic") << "micValueChanged" << 3 << "4.5dB";
+        QTest::newRow("ring") << "ringVolValueCanged" << 0 << "0";
+    }
+    void sliderHints()
+    {
+        QFETCH(QString, slot);
+        QFETCH(int, position);
+        MainWindow w;
+        w.show();
+        QVERIFY(QMetaObject::invokeMethod(&w, qPrintable(slot), Q_ARG(int, position)));
+        QTRY_COMPARE(QToolTip::text(), QTest::currentDataTag() == QByteArray("mic") ? QStringLiteral("4.5dB")
+                                                                                       : QString::number(position));
+        QTEST(QToolTip::text(), "hint");
     }
 
     void commandHistoryRoundTrip()

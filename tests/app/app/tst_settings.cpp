@@ -96,6 +96,14 @@ private slots:
         QCOMPARE(SettingsForm::loadOrStoreDefault("Language", "lang", "en").toString(), QStringLiteral("ru"));
     }
 
+    void tankCalibrationSwitch()
+    {
+        QCOMPARE(SettingsForm::tankCalibrationDisabled(), false);
+        QCOMPARE(stored("TankCalibration/TankCalibrationDisable").toString(), QStringLiteral("false"));
+        SettingsForm::saveValue("TankCalibration", "TankCalibrationDisable", true);
+        QCOMPARE(SettingsForm::tankCalibrationDisabled(), true);
+    }
+
     void updateServerPair_data()
     {
         QTest::addColumn<QVariant>("ip");

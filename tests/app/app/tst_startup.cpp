@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QThread>
 #include <QtTest>
 
 #include <cstdio>
@@ -177,6 +178,25 @@ private slots:
         const QTextBlock block = console->document()->firstBlock();
         QCOMPARE(block.text(), QStringLiteral("Configuration read OK "));
         QCOMPARE(block.begin().fragment().charFormat().foreground().color(), QColor(255, 0, 0));
+    }
+
+    void linesFromOtherThreadsReachTheConsoleOnItsThread()
+    {
+        QTemporaryDir dir;
+        Platform::setApplicationDirOverride(dir.path());
+        QTextEdit *console = LogHandler::createDebugConsole();
+        LogHandler::install();
+        StderrCapture err(dir.filePath("stderr.txt"));
+        QThread *worker = QThread::create([] { qDebug("from a worker /C:10"); });
+        worker->start();
+        worker->wait();
+        delete worker;
+        err.text();
+        QTRY_COMPARE(console->document()->firstBlock().text(), QStringLiteral("from a worker "));
+        QCOMPARE(console->document()->firstBlock().begin().fragment().charFormat().foreground().color(),
+                 QColor(0, 255, 0));
+        LogHandler::uninstall();
+        QVERIFY(readAll(LogHandler::logFilePath()).contains("from a worker"));
     }
 
     void deletedConsoleIsAbsent()
