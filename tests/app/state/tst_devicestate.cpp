@@ -40,6 +40,7 @@ private slots:
     void hotPlugRestartsEnumeration();
     void deviceChoiceOneDialogAtATime();
     void fsLoginListsRootOncePerConnection();
+    void fileTransferProgressAndFirmwareUpload();
 };
 
 // Expected controls: read, restart, save, refresh, write, erase, updateFw,
@@ -322,6 +323,34 @@ void TestDeviceState::fsLoginListsRootOncePerConnection()
     f.state->setGlobalState(STATE_DISCONNECTED);
     f.state->setGlobalState(STATE_FS_LOGIN_OK);
     QCOMPARE(roots.count(), 2);
+}
+
+void TestDeviceState::fileTransferProgressAndFirmwareUpload()
+{
+    StateFixture f(false);
+    QSignalSpy reboots(f.state, &DeviceStateController::rebootDev);
+    f.state->selectedIsBlockFile = true;
+    f.state->setGlobalState(STATE_READ_FILE);
+    QCOMPARE(f.ui.progressBar->maximum(), 0);   // busy indicator
+    f.state->setGlobalState(STATE_READ_FILE_DONE);
+    QCOMPARE(f.ui.progressBar->maximum(), 1000);
+    QCOMPARE(f.state->globalState(), int(STATE_READY));
+
+    // The end of a firmware upload restarts the tracker and waits for it.
+    f.state->fwUpdateInProgress = true;
+    f.state->setGlobalState(STATE_WRITE_FILE);
+    QCOMPARE(f.ui.globalStatusText->text(), QStringLiteral("Обновление прошивки"));
+    QVERIFY(!f.state->deviceReady);
+    f.state->setGlobalState(STATE_WRITE_FILE_DONE);
+    QCOMPARE(reboots.count(), 1);
+    QCOMPARE(f.state->globalState(), int(STATE_WRITE_FILE_DONE));
+
+    // A failed upload says so, ends it and returns to ready.
+    f.state->setGlobalState(STATE_WRITE_FILE_ERROR);
+    QCOMPARE(f.boxes.last().title, QStringLiteral("Обновление прошивки"));
+    QVERIFY(!f.state->fwUpdateInProgress);
+    QCOMPARE(f.ui.progressBar->value(), 0);
+    QCOMPARE(f.state->globalState(), int(STATE_READY));
 }
 
 QTEST_MAIN(TestDeviceState)
