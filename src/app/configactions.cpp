@@ -9,6 +9,7 @@
 #include "ui_mainwindow.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
 #include <QMessageBox>
@@ -51,11 +52,6 @@ void ConfigActions::connectLink()
     connect(this, &ConfigActions::startWriteConfiguration, m_link, &DeviceInterface::writeConfiguration);
 }
 
-QString ConfigActions::tr_(const char *text) const
-{
-    return QCoreApplication::translate("MainWindow", text);
-}
-
 QDomDocument ConfigActions::parseConfiguration(const QByteArray &bytes, QString *error)
 {
     QDomDocument doc;
@@ -85,7 +81,8 @@ QDomDocument ConfigActions::parseConfiguration(const QByteArray &bytes, QString 
 void ConfigActions::setTitle()
 {
     const QString id = deviceId ? deviceId() : QString();
-    ui->mainTitleWindow->setText(tr_("Конфигуратор") + QLatin1Char('\t') + tr_("Орво") + id + QStringLiteral(" SN: ")
+    ui->mainTitleWindow->setText(QCoreApplication::translate("MainWindow", "Конфигуратор") + QLatin1Char('\t')
+                                 + QCoreApplication::translate("MainWindow", "Орво") + id + QStringLiteral(" SN: ")
                                  + ui->snLabel->text());
 }
 
@@ -150,21 +147,26 @@ void ConfigActions::overlayPendingChanges()
 void ConfigActions::writeConfig()
 {
     if (fwSupported && !fwSupported()) {
-        Platform::warning(m_window, tr_("Предупреждение"), tr_("Версия прошивки терминала не поддерживается конфигуратором"));
+        Platform::warning(
+            m_window, QCoreApplication::translate("MainWindow", "Предупреждение"),
+            QCoreApplication::translate("MainWindow", "Версия прошивки терминала не поддерживается конфигуратором"));
         return;
     }
     if (!m_docs->hasPendingChanges()) {
-        Platform::information(m_window, tr_("Запись конфигурации"), tr_("Отсутствуют изменения для записи в терминал"));
+        Platform::information(m_window, QCoreApplication::translate("MainWindow", "Запись конфигурации"),
+                              QCoreApplication::translate("MainWindow", "Отсутствуют изменения для записи в терминал"));
         return;
     }
     const QString unsafe = ConfigDocuments::findUnsafeValue(*m_docs->changesDoc());
     if (!unsafe.isEmpty()) {
         qWarning().noquote() << "Write refused, a value holds a line break or NUL: " << unsafe << "/C:12";
-        Platform::critical(m_window, tr_("Запись конфигурации"),
-                           tr_("Изменения содержат недопустимые символы: ") + unsafe);
+        Platform::critical(m_window, QCoreApplication::translate("MainWindow", "Запись конфигурации"),
+                           QCoreApplication::translate("MainWindow", "Изменения содержат недопустимые символы: ")
+                               + unsafe);
         return;
     }
-    QMessageBox box(QMessageBox::Question, tr_("Запись конфигурации"), tr_("Записать конфигурацию в трекер?"),
+    QMessageBox box(QMessageBox::Question, QCoreApplication::translate("MainWindow", "Запись конфигурации"),
+                    QCoreApplication::translate("MainWindow", "Записать конфигурацию в трекер?"),
                     QMessageBox::Yes | QMessageBox::No, m_window);
     box.setWindowFlags(box.windowFlags() | Qt::MSWindowsFixedSizeDialogHint);
     const int answer = Platform::execMessageBox(box);
@@ -263,8 +265,9 @@ void ConfigActions::confirmWrite()
 void ConfigActions::openFileSlot()
 {
     m_poller->statusPollTimer()->stop();
-    const QString path = Platform::getOpenFileName(m_window, tr_("Открыть конфигурационный файл"), QString(),
-                                                   QStringLiteral("XML Files (*.xml);;All Files (*.*)"));
+    const QString path = Platform::getOpenFileName(
+        m_window, QCoreApplication::translate("MainWindow", "Открыть конфигурационный файл"), QString(),
+        QStringLiteral("XML Files (*.xml);;All Files (*.*)"));
     if (path.isEmpty()) {
         m_poller->getStatusInfo();
         return;
@@ -295,8 +298,9 @@ void ConfigActions::openFileSlot()
     if (doc.isNull()) {
         // The configuration and the pending changes stay as they were.
         qWarning().noquote() << "Configuration file refused: " << error << "/C:12";
-        Platform::critical(m_window, tr_("Ошибка открытия файла"),
-                           tr_("Файл не является файлом конфигурации или поврежден"));
+        Platform::critical(
+            m_window, QCoreApplication::translate("MainWindow", "Ошибка открытия файла"),
+            QCoreApplication::translate("MainWindow", "Файл не является файлом конфигурации или поврежден"));
         m_poller->getStatusInfo();
         return;
     }
@@ -319,8 +323,9 @@ void ConfigActions::saveFileSlot()
     QString imei = ui->imei_lbl->text();
     imei.replace(QRegularExpression(QStringLiteral("[/\\\\:]")), QStringLiteral("_"));
     const QString suggested = QStringLiteral("config_") + imei + QStringLiteral(".xml");
-    const QString path = Platform::getSaveFileName(m_window, tr_("Сохранить конфигурацию"), suggested,
-                                                   QStringLiteral("XML Files (*.xml)"));
+    const QString path
+        = Platform::getSaveFileName(m_window, QCoreApplication::translate("MainWindow", "Сохранить конфигурацию"),
+                                    suggested, QStringLiteral("XML Files (*.xml)"));
     if (path.isEmpty()) {
         m_poller->getStatusInfo();
         return;
@@ -337,6 +342,7 @@ void ConfigActions::saveFileSlot()
             qWarning().noquote() << "Configuration not saved: " << path << file.errorString() << "/C:12";
     }
     if (!saved)
-        Platform::critical(m_window, tr_("Ошибка"), tr_("Ошибка сохранения конфигурации"));
+        Platform::critical(m_window, QCoreApplication::translate("MainWindow", "Ошибка"),
+                           QCoreApplication::translate("MainWindow", "Ошибка сохранения конфигурации"));
     m_poller->getStatusInfo();
 }

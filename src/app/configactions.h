@@ -72,7 +72,6 @@ private:
     void confirmWrite();
     void overlayPendingChanges();
     void setTitle();
-    QString tr_(const char *text) const;
 
     Ui::MainWindow *ui;
     ConfigDocuments *m_docs;

@@ -12,6 +12,7 @@
 #include "ui_mainwindow.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDialog>
 #include <QMessageBox>
@@ -71,11 +72,6 @@ void DeviceStateController::connectLink()
         connect(this, SIGNAL(readFolders(QString)), m_link, SLOT(readDirectory(QString)));
     if (mo->indexOfSlot("getRootDirectories()") >= 0)
         connect(this, SIGNAL(getRootDirectories()), m_link, SLOT(getRootDirectories()));
-}
-
-QString DeviceStateController::tr_(const char *text) const
-{
-    return QCoreApplication::translate("MainWindow", text);
 }
 
 bool DeviceStateController::isRemote() const
@@ -154,7 +150,7 @@ void DeviceStateController::react(int code)
         logState("\n-------------------DEVICE STATUS: connected------------------\n");
         if (m_rebootTimer->isActive())
             m_rebootTimer->stop();
-        displayDeviceStatus(1, tr_("Терминал подключен"));
+        displayDeviceStatus(1, QCoreApplication::translate("MainWindow", "Терминал подключен"));
         setButtons({{ui->readConfigButton, true}, {ui->restartButton, true}});
         if (m_link)
             m_link->linkReady = true;
@@ -168,7 +164,9 @@ void DeviceStateController::react(int code)
         if (clearLabels)
             clearLabels();
         stopPollTimer();
-        displayDeviceStatus(2, isRemote() ? tr_("Удаленное считывание конфигурации") : tr_("Считывание конфигурации"));
+        displayDeviceStatus(2,
+                            isRemote() ? QCoreApplication::translate("MainWindow", "Удаленное считывание конфигурации")
+                                       : QCoreApplication::translate("MainWindow", "Считывание конфигурации"));
         setButtons({{ui->readConfigButton, false}, {ui->restartButton, false}, {ui->saveFileButton, false},
                     {ui->refreshButton, false}, {ui->eraseMemButton, false}, {ui->updateFwButton, false},
                     {ui->terminalMenu, false}});
@@ -176,7 +174,9 @@ void DeviceStateController::react(int code)
         break;
     case STATE_WRITE_CONFIG:
         logState("\n-----------------DEVICE STATUS: write config----------------\n");
-        displayDeviceStatus(2, isRemote() ? tr_("Удаленная запись конфигурации") : tr_("Запись конфигурации"));
+        displayDeviceStatus(2,
+                            isRemote() ? QCoreApplication::translate("MainWindow", "Удаленная запись конфигурации")
+                                       : QCoreApplication::translate("MainWindow", "Запись конфигурации"));
         setButtons({{ui->readConfigButton, false}, {ui->restartButton, false}, {ui->refreshButton, false},
                     {ui->writeConfigButton, false}, {ui->eraseMemButton, false}, {ui->updateFwButton, false},
                     {ui->terminalMenu, false}});
@@ -195,7 +195,7 @@ void DeviceStateController::react(int code)
         break;
     case STATE_AUTH_ERROR:
         deviceBusy = false;
-        displayDeviceStatus(3, tr_("Ошибка авторизации"));
+        displayDeviceStatus(3, QCoreApplication::translate("MainWindow", "Ошибка авторизации"));
         ui->refreshButton->setEnabled(true);
         authenticationRequested = false;
         break;
@@ -207,19 +207,25 @@ void DeviceStateController::react(int code)
     case STATE_PIN_DISABLE_OK:
     case STATE_PIN_DISABLE_ERROR: {
         const QString n = QString::number(pinSimNum);
-        const QString title = tr_("Установка PIN");
+        const QString title = QCoreApplication::translate("MainWindow", "Установка PIN");
         if (code == STATE_PIN_SET_OK) {
-            resultBox(QMessageBox::Information, title, tr_("PIN на SIM") + n + tr_(" успешно установлен"));
+            resultBox(QMessageBox::Information, title,
+                      QCoreApplication::translate("MainWindow", "PIN на SIM") + n
+                          + QCoreApplication::translate("MainWindow", " успешно установлен"));
         } else if (code == STATE_PIN_SET_ERROR) {
-            resultBox(QMessageBox::Critical, title, tr_("PIN на SIM") + n + tr_(" не установлен"));
+            resultBox(QMessageBox::Critical, title,
+                      QCoreApplication::translate("MainWindow", "PIN на SIM") + n
+                          + QCoreApplication::translate("MainWindow", " не установлен"));
             if (pinSimNum == 0)
                 ui->usePin0CheckBox->setChecked(false);
             else if (pinSimNum == 1)
                 ui->usePin1CheckBox->setChecked(false);
         } else if (code == STATE_PIN_DISABLE_OK) {
-            resultBox(QMessageBox::Information, title, tr_("PIN на SIM") + n + tr_(" успешно отключен"));
+            resultBox(QMessageBox::Information, title,
+                      QCoreApplication::translate("MainWindow", "PIN на SIM") + n
+                          + QCoreApplication::translate("MainWindow", " успешно отключен"));
         } else {
-            resultBox(QMessageBox::Critical, title, tr_("Ошибка отключения PIN на SIM") + n);
+            resultBox(QMessageBox::Critical, title, QCoreApplication::translate("MainWindow", "Ошибка отключения PIN на SIM") + n);
             if (pinSimNum == 0)
                 ui->usePin0CheckBox->setChecked(true);
             else if (pinSimNum == 1)
@@ -230,16 +236,18 @@ void DeviceStateController::react(int code)
         break;
     }
     case STATE_PASS_CHANGE_OK:
-        resultBox(QMessageBox::Information, tr_("Смена пароля"), tr_("Пароль успешно измёнен"));
+        resultBox(QMessageBox::Information, QCoreApplication::translate("MainWindow", "Смена пароля"),
+                  QCoreApplication::translate("MainWindow", "Пароль успешно измёнен"));
         setGlobalState(STATE_READY);
         break;
     case STATE_PASS_CHANGE_ERROR:
-        resultBox(QMessageBox::Critical, tr_("Смена пароля"), tr_("Ошибка изменения пароля"));
+        resultBox(QMessageBox::Critical, QCoreApplication::translate("MainWindow", "Смена пароля"),
+                  QCoreApplication::translate("MainWindow", "Ошибка изменения пароля"));
         setGlobalState(STATE_READY);
         break;
     case STATE_READ_FILE:
         logState("\n-------------------DEVICE STATUS: read file--------------------\n");
-        displayDeviceStatus(2, tr_("Чтение файла"));
+        displayDeviceStatus(2, QCoreApplication::translate("MainWindow", "Чтение файла"));
         ui->progressBar->setMaximum(selectedIsBlockFile ? 0 : 100000);
         setButtons({{ui->readConfigButton, false}, {ui->restartButton, false}, {ui->saveFileButton, false},
                     {ui->refreshButton, false}, {ui->writeConfigButton, false}, {ui->eraseMemButton, false},
@@ -255,7 +263,9 @@ void DeviceStateController::react(int code)
             if (clearLabels)
                 clearLabels();
         }
-        displayDeviceStatus(2, fwUpdateInProgress ? tr_("Обновление прошивки") : tr_("Запись файла"));
+        displayDeviceStatus(2,
+                            fwUpdateInProgress ? QCoreApplication::translate("MainWindow", "Обновление прошивки")
+                                               : QCoreApplication::translate("MainWindow", "Запись файла"));
         ui->progressBar->setMaximum(100000);
         setButtons({{ui->readConfigButton, false}, {ui->restartButton, false}, {ui->saveFileButton, false},
                     {ui->refreshButton, false}, {ui->writeConfigButton, false}, {ui->eraseMemButton, false},
@@ -281,24 +291,27 @@ void DeviceStateController::react(int code)
         break;
     case STATE_READ_FILE_ERROR:
         ui->progressBar->setMaximum(1000);
-        resultBox(QMessageBox::Critical, tr_("Чтение файла"), tr_("Ошибка файловой системы"));
+        resultBox(QMessageBox::Critical, QCoreApplication::translate("MainWindow", "Чтение файла"),
+                  QCoreApplication::translate("MainWindow", "Ошибка файловой системы"));
         setGlobalState(STATE_READY);
         break;
     case STATE_WRITE_FILE_ERROR:
         ui->progressBar->setMaximum(1000);
         if (fwUpdateInProgress) {
-            resultBox(QMessageBox::Critical, tr_("Обновление прошивки"),
-                      tr_("Ошибка обновления прошивки. Перезагрузите терминал и повторите обновление."));
+            resultBox(QMessageBox::Critical, QCoreApplication::translate("MainWindow", "Обновление прошивки"),
+                      QCoreApplication::translate(
+                          "MainWindow", "Ошибка обновления прошивки. Перезагрузите терминал и повторите обновление."));
             fwUpdateInProgress = false;
             ui->progressBar->setValue(0);
         } else {
-            resultBox(QMessageBox::Critical, tr_("Запись файла"), tr_("Ошибка файловой системы"));
+            resultBox(QMessageBox::Critical, QCoreApplication::translate("MainWindow", "Запись файла"),
+                      QCoreApplication::translate("MainWindow", "Ошибка файловой системы"));
         }
         setGlobalState(STATE_READY);
         break;
     case STATE_UPDATE_APP:
         logState("\n----------------------STATUS: UPDATE APP------------------------\n");
-        displayDeviceStatus(2, tr_("Загрузка обновления"));
+        displayDeviceStatus(2, QCoreApplication::translate("MainWindow", "Загрузка обновления"));
         stopPollTimer();
         setButtons({{ui->readConfigButton, false}, {ui->restartButton, false}, {ui->saveFileButton, false},
                     {ui->refreshButton, false}, {ui->writeConfigButton, false}, {ui->eraseMemButton, false},
@@ -319,32 +332,38 @@ void DeviceStateController::react(int code)
         setGlobalState(STATE_READY);
         break;
     case STATE_REMOTE_NOT_REGISTERED:
-        resultBox(QMessageBox::Warning, tr_("Удаленное конфигурирование"), tr_("Терминал не подключен к серверу!"));
+        resultBox(QMessageBox::Warning, QCoreApplication::translate("MainWindow", "Удаленное конфигурирование"),
+                  QCoreApplication::translate("MainWindow", "Терминал не подключен к серверу!"));
         break;
     case STATE_REMOTE_BUSY:
-        resultBox(QMessageBox::Warning, tr_("Удаленное конфигурирование"), tr_("Терминал уже конфигурируется!"));
+        resultBox(QMessageBox::Warning, QCoreApplication::translate("MainWindow", "Удаленное конфигурирование"),
+                  QCoreApplication::translate("MainWindow", "Терминал уже конфигурируется!"));
         break;
     case STATE_REMOTE_SERVER_UNAVAILABLE:
-        resultBox(QMessageBox::Warning, tr_("Удаленное конфигурирование"),
-                  tr_("Сервер конфигурирования недоступен!"));
+        resultBox(QMessageBox::Warning, QCoreApplication::translate("MainWindow", "Удаленное конфигурирование"),
+                  QCoreApplication::translate("MainWindow", "Сервер конфигурирования недоступен!"));
         break;
     case STATE_REMOTE_EXCHANGE_ERROR:
-        resultBox(QMessageBox::Critical, tr_("Удаленное конфигурирование"),
-                  tr_("Ошибка обмена данными с сервером конфигурирования!"));
+        resultBox(QMessageBox::Critical, QCoreApplication::translate("MainWindow", "Удаленное конфигурирование"),
+                  QCoreApplication::translate("MainWindow", "Ошибка обмена данными с сервером конфигурирования!"));
         break;
     case STATE_REMCFG_ENABLE_OK:
     case STATE_REMCFG_ENABLE_ERROR:
     case STATE_REMCFG_DISABLE_OK:
     case STATE_REMCFG_DISABLE_ERROR: {
-        const QString title = tr_("Удаленное конфигурирование");
+        const QString title = QCoreApplication::translate("MainWindow", "Удаленное конфигурирование");
         if (code == STATE_REMCFG_ENABLE_OK)
-            resultBox(QMessageBox::Information, title, tr_("Удаленное конфигурирование успешно включено"));
+            resultBox(QMessageBox::Information, title,
+                      QCoreApplication::translate("MainWindow", "Удаленное конфигурирование успешно включено"));
         else if (code == STATE_REMCFG_ENABLE_ERROR)
-            resultBox(QMessageBox::Critical, title, tr_("Ошибка включения удаленного конфигурирования"));
+            resultBox(QMessageBox::Critical, title,
+                      QCoreApplication::translate("MainWindow", "Ошибка включения удаленного конфигурирования"));
         else if (code == STATE_REMCFG_DISABLE_OK)
-            resultBox(QMessageBox::Information, title, tr_("Удаленное конфигурирование успешно отключено"));
+            resultBox(QMessageBox::Information, title,
+                      QCoreApplication::translate("MainWindow", "Удаленное конфигурирование успешно отключено"));
         else
-            resultBox(QMessageBox::Critical, title, tr_("Ошибка отключения удаленного конфигурирования"));
+            resultBox(QMessageBox::Critical, title,
+                      QCoreApplication::translate("MainWindow", "Ошибка отключения удаленного конфигурирования"));
         ui->enableRemCfg->setChecked(code == STATE_REMCFG_ENABLE_OK || code == STATE_REMCFG_DISABLE_ERROR);
         setGlobalState(STATE_READY);
         break;
@@ -358,7 +377,7 @@ void DeviceStateController::react(int code)
 void DeviceStateController::enterDisconnected()
 {
     terminalDebugMode = false;
-    ui->mainTitleWindow->setText(tr_("Конфигуратор"));
+    ui->mainTitleWindow->setText(QCoreApplication::translate("MainWindow", "Конфигуратор"));
     setEditCaptureBlocked(true);
     stopPollTimer();
     if (selectNavigationRow)
@@ -366,7 +385,7 @@ void DeviceStateController::enterDisconnected()
     logState("\n-----------------DEVICE STATUS: disconnected-----------------\n");
     if (m_db)
         m_db->closeDb();
-    displayDeviceStatus(0, tr_("Ожидание подключения терминала"));
+    displayDeviceStatus(0, QCoreApplication::translate("MainWindow", "Ожидание подключения терминала"));
     authenticationRequested = false;
     deviceBusy = false;
     setButtons({{ui->readConfigButton, false}, {ui->restartButton, false}, {ui->refreshButton, true},
@@ -393,7 +412,9 @@ void DeviceStateController::enterReady()
     setEditCaptureBlocked(false);
     if (m_rebootTimer->isActive())
         m_rebootTimer->stop();
-    displayDeviceStatus(1, isRemote() ? tr_("Терминал подключен удаленно") : tr_("Терминал подключен"));
+    displayDeviceStatus(1,
+                        isRemote() ? QCoreApplication::translate("MainWindow", "Терминал подключен удаленно")
+                                   : QCoreApplication::translate("MainWindow", "Терминал подключен"));
     setButtons({{ui->readConfigButton, true}, {ui->restartButton, true}, {ui->saveFileButton, true}});
     if (m_link)
         m_link->linkReady = true;
@@ -413,7 +434,7 @@ void DeviceStateController::enterNotResponding()
 {
     logState("\n-----------------DEVICE STATUS: not respond-----------------\n");
     deviceBusy = false;
-    displayDeviceStatus(3, tr_("Терминал не отвечает"));
+    displayDeviceStatus(3, QCoreApplication::translate("MainWindow", "Терминал не отвечает"));
     setButtons({{ui->restartButton, true}, {ui->refreshButton, true}});
     authenticationRequested = false;
     ui->terminalMenu->setEnabled(true);
@@ -424,8 +445,10 @@ void DeviceStateController::enterNotResponding()
 void DeviceStateController::enterFailedSequence(int code)
 {
     deviceBusy = false;
-    displayDeviceStatus(3, code == STATE_READ_ERROR ? tr_("Ошибка чтения конфигурации")
-                                                    : tr_("Ошибка записи конфигурации"));
+    displayDeviceStatus(3,
+                        code == STATE_READ_ERROR
+                            ? QCoreApplication::translate("MainWindow", "Ошибка чтения конфигурации")
+                            : QCoreApplication::translate("MainWindow", "Ошибка записи конфигурации"));
     setButtons({{ui->readConfigButton, true}, {ui->refreshButton, true}, {ui->terminalMenu, true}});
 }
 
@@ -440,8 +463,9 @@ void DeviceStateController::enterReload()
     ui->refreshButton->setEnabled(false);
     ui->updateFwButton->setEnabled(false);
 
-    QMessageBox box(QMessageBox::Information, tr_("Перезагрузка"),
-                    wasFwUpdate ? tr_("Обновление прошивки...") : tr_("Терминал перезагружается..."),
+    QMessageBox box(QMessageBox::Information, QCoreApplication::translate("MainWindow", "Перезагрузка"),
+                    wasFwUpdate ? QCoreApplication::translate("MainWindow", "Обновление прошивки...")
+                                : QCoreApplication::translate("MainWindow", "Терминал перезагружается..."),
                     QMessageBox::Ok, m_window);
     box.setWindowFlags(box.windowFlags() | Qt::MSWindowsFixedSizeDialogHint);
     // The closing timer is a child of the box: it can never outlive the box
@@ -470,8 +494,10 @@ void DeviceStateController::refreshDeviceList()
         || m_globalState == STATE_WRITE_ERROR) {
         if (m_docs && m_docs->hasPendingChanges()) {
             const auto answer = Platform::question(
-                m_window, tr_("Предупреждение"),
-                tr_("Имеются не записанные в терминал изменения.\nПри повторном чтении конфигурации они будут "
+                m_window, QCoreApplication::translate("MainWindow", "Предупреждение"),
+                QCoreApplication::translate(
+                    "MainWindow",
+                    "Имеются не записанные в терминал изменения.\nПри повторном чтении конфигурации они будут "
                     "потеряны. Продолжить?"));
             if (answer != QMessageBox::Yes)
                 return;

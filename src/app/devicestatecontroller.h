@@ -112,7 +112,6 @@ private:
     void stopPollTimer();
     void logState(const char *literal);
     bool isRemote() const;
-    QString tr_(const char *text) const;
 
     Ui::MainWindow *ui;
     DeviceInterface *m_link;

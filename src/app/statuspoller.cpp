@@ -8,6 +8,7 @@
 #include "platform/timerscale.h"
 #include "ui_mainwindow.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QEventLoop>
 #include <QLabel>
@@ -21,11 +22,6 @@ constexpr int kWaitRemoteMs = 150000;
 constexpr int kFuelRows = 8;
 constexpr int kRfidRows = 4;
 const QString kDegrees = QStringLiteral(" C&#176;");
-
-QString trw(const char *text)
-{
-    return QCoreApplication::translate("MainWindow", text);
-}
 
 // Tracker text shown in a rich-text label must not be read as markup.
 QString richSafe(const QString &text)
@@ -235,7 +231,8 @@ void StatusPoller::statusUpdate(DEVICE_STATUS *rec)
         if (m_fwSupported) {
             bool ok = false;
             const uint word = m_statusCode.toUInt(&ok, 16);
-            ui->outputState->setText((ok && (word & 0x20000u)) ? trw("Включен") : trw("Выключен"));
+            ui->outputState->setText((ok && (word & 0x20000u)) ? QCoreApplication::translate("MainWindow", "Включен")
+                                                               : QCoreApplication::translate("MainWindow", "Выключен"));
         }
     }
     bool ok = false;
@@ -250,9 +247,9 @@ void StatusPoller::statusUpdate(DEVICE_STATUS *rec)
 void StatusPoller::updateImei(QString imei)
 {
     if (imei == QLatin1String("000000000000000")) {
-        ui->imei_lbl->setText(trw("не определён"));
-        ui->imei_lbl->setToolTip(
-            trw("Для определения IMEI необходимо вставить SIM карту в терминал\nи подать на него питание."));
+        ui->imei_lbl->setText(QCoreApplication::translate("MainWindow", "не определён"));
+        ui->imei_lbl->setToolTip(QCoreApplication::translate(
+            "MainWindow", "Для определения IMEI необходимо вставить SIM карту в терминал\nи подать на него питание."));
     } else {
         ui->imei_lbl->setText(imei);
     }
