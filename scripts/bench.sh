@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds and runs every benchmark headless; each prints its ratios to the goal.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+scripts/build.sh
+build=${BUILD_DIR:-build}
+export QT_QPA_PLATFORM=offscreen
+export XDG_RUNTIME_DIR=$(mktemp -d)
+chmod 700 "$XDG_RUNTIME_DIR"
+for b in bench_device_roundtrip bench_binding bench_startup; do
+  exe=$(find "$build/bench" -type f -name "$b" -perm -u+x | head -n 1)
+  [ -n "$exe" ] || continue
+  echo "== $b"
+  "$exe"
+done
