@@ -1,8 +1,11 @@
-// Measures the device link against a simulated tracker that answers at the
-// speed of a 115200 baud line after a set latency. Prints the ratio of the
-// measured time to the time the wire and the latency alone need, and the CPU
-// time the link's thread spends per command (the simulator runs on its own
-// thread, so it is not counted).
+// Measures the device link against a simulated tracker that behaves like a
+// 115200 baud line (ten bit times a byte, both ways) with a set latency per
+// command. The baseline is what such a line needs at the least: the command's
+// bytes, the latency and the answer's bytes, one exchange after the other.
+// Prints measured / baseline, the same commands replayed over the bare
+// transport without the link (the floor this machine and the pseudo-terminal
+// set), link / bare, and the CPU time the link's thread spends as a share of
+// the baseline (the simulator runs on its own thread, so it is not counted).
 //
 // Then a full configuration read and a full write of what was read, with the
 // same ratios and the CPU time of the link per full read.
@@ -25,6 +28,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <ctime>
@@ -53,6 +57,12 @@ QList<int> supportedCommands()
     return list;
 }
 
+// One answered command as the simulator saw it.
+struct Exchange {
+    QString command;
+    int answerBytes = 0;
+};
+
 struct Replay {
     double ms = 0;
     double cpuMs = 0;
@@ -62,31 +72,32 @@ struct Replay {
 // The same commands one after the other over the bare transport, without the
 // link: the floor that the pseudo-terminal, the simulator's pacing and the
 // scheduler set on this machine.
-Replay bareReplay(const QString &portName, const QStringList &commands)
+Replay bareReplay(const QString &portName, const QList<Exchange> &exchanges)
 {
     Replay r;
     SerialTransport bare;
     bare.setName(portName);
-    if (commands.isEmpty() || !bare.open())
+    if (exchanges.isEmpty() || !bare.open())
         return r;
-    QByteArray buf;
+    // Each answer is awaited whole (by its length: a multi-line one may pause at a line end).
+    int received = 0;
     int next = 0;
     QEventLoop loop;
     QObject::connect(&bare, &Transport::readyRead, &loop, [&] {
-        buf += bare.readAll();
-        if (!buf.endsWith("\r\n"))
+        received += bare.readAll().size();
+        if (received < exchanges.at(next).answerBytes)
             return;
-        buf.clear();
-        if (++next >= commands.size())
+        received = 0;
+        if (++next >= exchanges.size())
             loop.quit();
         else
-            bare.write(commands.at(next).toUtf8() + "\r\n");
+            bare.write(exchanges.at(next).command.toUtf8() + "\r\n");
     });
     QTimer::singleShot(120000, &loop, [&loop] { loop.exit(1); });
     QElapsedTimer wall;
     const double cpu0 = threadCpuMs();
     wall.start();
-    bare.write(commands.first().toUtf8() + "\r\n");
+    bare.write(exchanges.first().command.toUtf8() + "\r\n");
     r.ok = loop.exec() == 0;
     r.ms = wall.nsecsElapsed() / 1.0e6;
     r.cpuMs = threadCpuMs() - cpu0;
@@ -157,16 +168,23 @@ int main(int argc, char **argv)
             di->linkReady = true;
     });
     QObject::connect(di, &DeviceInterface::getSupportedCommands, di, [] { return QList<int>(); });
-    // Bytes and answers the simulator sends, counted on its own thread.
+    // Bytes both ways and the answered commands, counted on the simulator's thread
+    // (the exchange list is only touched there, or through onSim).
     std::atomic<qint64> answerBytes{0};
+    std::atomic<qint64> commandBytes{0};
     std::atomic<int> answers{0};
+    QList<Exchange> exchanges;
     onSim(&simCtx, [&] {
-        QObject::connect(sim, &SimulatedTracker::answerSent, sim, [&](const QString &, const QString &a) {
-            qint64 n = 0;
+        QObject::connect(sim, &SimulatedTracker::commandReceived, sim, [&](const QString &c) {
+            commandBytes += c.toUtf8().size() + 2; // the link ends each command with CR LF
+        }, Qt::DirectConnection);
+        QObject::connect(sim, &SimulatedTracker::answerSent, sim, [&](const QString &c, const QString &a) {
+            int n = 0;
             for (const QString &line : a.split(QLatin1Char('\n')))
                 n += line.toUtf8().size() + 2;
             answerBytes += n;
             ++answers;
+            exchanges.append({c, n});
         }, Qt::DirectConnection);
     });
     di->enumerateDevices();
@@ -201,25 +219,23 @@ int main(int argc, char **argv)
     const double cpuMs = threadCpuMs() - cpu0;
 
     const int statusBytes = statusAnswer.toUtf8().size() + 2;
-    const int commandBytes = 8;   // "STATUS" CR LF
-    const double perTrip = latencyMs + wireMs(statusBytes);
-    const double perTripBothWays = perTrip + wireMs(commandBytes);
+    const int statusCommandBytes = 8; // "STATUS" CR LF
+    const double perTrip = latencyMs + wireMs(statusCommandBytes + statusBytes);
     std::printf("device_roundtrip: %d round trips of STATUS at %d baud, latency %d ms%s\n", done, kBaud, latencyMs,
                 rc == 0 ? "" : " (TIMED OUT)");
     std::printf("  measured            %10.1f ms  (%.3f ms per trip)\n", elapsedMs, elapsedMs / qMax(1, done));
-    std::printf("  wire + latency      %10.1f ms  (%.3f ms per trip: %d answer bytes)\n", perTrip * done, perTrip,
-                statusBytes);
-    std::printf("  ratio measured / wire+latency          = %.3f  (goal <= 1.05)\n", elapsedMs / (perTrip * done));
-    std::printf("  ratio incl. command bytes on the wire  = %.3f\n", elapsedMs / (perTripBothWays * done));
-    std::printf("  link CPU per command  %.3f ms  (%.2f%% of its wire time)\n", cpuMs / qMax(1, done),
+    std::printf("  baseline            %10.1f ms  (%.3f ms per trip: %d command + %d answer bytes + latency)\n",
+                perTrip * done, perTrip, statusCommandBytes, statusBytes);
+    std::printf("  ratio measured / baseline              = %.3f  (goal <= 1.05)\n", elapsedMs / (perTrip * done));
+    std::printf("  link CPU per command  %.3f ms  = %.2f%% of the baseline  (goal < 5%%)\n", cpuMs / qMax(1, done),
                 100.0 * cpuMs / (perTrip * qMax(1, done)));
 
     di->closePort();
-    const Replay bareTrips = bareReplay(portName, QVector<QString>(rounds, QStringLiteral("STATUS")).toList());
+    const Replay bareTrips = bareReplay(portName, QVector<Exchange>(rounds, {QStringLiteral("STATUS"), statusBytes}).toList());
     if (bareTrips.ok) {
         std::printf("  bare transport      %10.1f ms  (%.3f ms per trip, CPU %.3f ms per trip)\n", bareTrips.ms,
                     bareTrips.ms / rounds, bareTrips.cpuMs / rounds);
-        std::printf("  ratio bare / wire+latency              = %.3f\n", bareTrips.ms / (perTrip * rounds));
+        std::printf("  ratio bare / baseline                  = %.3f\n", bareTrips.ms / (perTrip * rounds));
         std::printf("  ratio link / bare transport            = %.3f\n", elapsedMs / bareTrips.ms);
     }
 
@@ -231,30 +247,39 @@ int main(int argc, char **argv)
             di->linkReady = true;
     });
     QObject::connect(di, &DeviceInterface::getSupportedCommands, di, [] { return supportedCommands(); });
-    auto report = [&](const char *what, double ms, double cpu, qint64 bytes, int count) {
-        const double wire = count * double(latencyMs) + wireMs(int(bytes));
-        std::printf("%s: %d exchanges, %lld answer bytes\n", what, count, static_cast<long long>(bytes));
-        std::printf("  measured %.1f ms, wire + latency %.1f ms, ratio = %.3f  (goal <= 1.05)\n", ms, wire,
-                    ms / wire);
-        std::printf("  link CPU %.1f ms = %.2f%% of the wire time  (goal < 5%%)\n", cpu, 100.0 * cpu / wire);
-        // Replay the very commands over the bare transport for the floor.
-        QStringList sent;
-        onSim(&simCtx, [&] { sent = sim->receivedCommands(); sim->clearReceived(); });
+    auto resetCounts = [&] {
+        answerBytes = 0;
+        commandBytes = 0;
+        answers = 0;
+        onSim(&simCtx, [&] { exchanges.clear(); });
+    };
+    auto report = [&](const char *what, double ms, double cpu) {
+        const qint64 in = answerBytes, out = commandBytes;
+        const int count = answers;
+        const double baseline = count * double(latencyMs) + wireMs(int(in + out));
+        std::printf("%s: %d exchanges, %lld command + %lld answer bytes\n", what, count,
+                    static_cast<long long>(out), static_cast<long long>(in));
+        std::printf("  measured %.1f ms, baseline %.1f ms, ratio measured / baseline = %.3f  (goal <= 1.05)\n", ms,
+                    baseline, ms / baseline);
+        std::printf("  link CPU %.1f ms = %.2f%% of the baseline  (goal < 5%%)\n", cpu, 100.0 * cpu / baseline);
+        // Replay the very exchanges over the bare transport for the floor.
+        QList<Exchange> sent;
+        onSim(&simCtx, [&] { sent = exchanges; exchanges.clear(); });
         // The last command of a write restarts the tracker; it is not replayed.
-        sent.removeAll(QStringLiteral("RELOAD"));
+        sent.erase(std::remove_if(sent.begin(), sent.end(),
+                                  [](const Exchange &e) { return e.command == QLatin1String("RELOAD"); }),
+                   sent.end());
         di->closePort();
         const Replay bare = bareReplay(portName, sent);
-        onSim(&simCtx, [&] { sim->clearReceived(); });
+        onSim(&simCtx, [&] { exchanges.clear(); });
         if (bare.ok) {
-            std::printf("  bare transport %.1f ms (CPU %.1f ms): ratio bare / wire+latency = %.3f, "
-                        "link / bare = %.3f, link CPU over bare = %.2f%% of the wire time\n",
-                        bare.ms, bare.cpuMs, bare.ms / wire, ms / bare.ms, 100.0 * (cpu - bare.cpuMs) / wire);
+            std::printf("  bare transport %.1f ms (CPU %.1f ms): ratio bare / baseline = %.3f, "
+                        "link / bare = %.3f\n",
+                        bare.ms, bare.cpuMs, bare.ms / baseline, ms / bare.ms);
         }
     };
 
-    answerBytes = 0;
-    answers = 0;
-    onSim(&simCtx, [&] { sim->clearReceived(); });
+    resetCounts();
     QElapsedTimer readWall;
     double readCpu0 = threadCpuMs();
     readWall.start();
@@ -262,14 +287,13 @@ int main(int argc, char **argv)
     const bool readOk = waitFor(di, SIGNAL(parceAnswerComplite(QBuffer *)), 60000);
     const double readMs = readWall.nsecsElapsed() / 1.0e6;
     const double readCpu = threadCpuMs() - readCpu0;
-    report(readOk ? "full read" : "full read (TIMED OUT)", readMs, readCpu, answerBytes, answers);
+    report(readOk ? "full read" : "full read (TIMED OUT)", readMs, readCpu);
 
     QBuffer changes;
     changes.setData(di->configBuffer->data());
     // The port was closed for the replay: bring the link back without a read.
     di->serialPort->open();
-    answerBytes = 0;
-    answers = 0;
+    resetCounts();
     QElapsedTimer writeWall;
     const double writeCpu0 = threadCpuMs();
     writeWall.start();
@@ -282,8 +306,7 @@ int main(int argc, char **argv)
     QTimer::singleShot(60000, &writeLoop, [&writeLoop] { writeLoop.exit(1); });
     const bool writeOk = writeLoop.exec() == 0;
     const double writeMs = writeWall.nsecsElapsed() / 1.0e6;
-    report(writeOk ? "full write" : "full write (TIMED OUT)", writeMs, threadCpuMs() - writeCpu0, answerBytes,
-           answers);
+    report(writeOk ? "full write" : "full write (TIMED OUT)", writeMs, threadCpuMs() - writeCpu0);
 
     delete di;
     onSim(&simCtx, [&] { delete sim; });

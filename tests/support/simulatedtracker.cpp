@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/timerfd.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -22,6 +23,19 @@ SimulatedTracker::SimulatedTracker(QObject *parent)
     m_pumpTimer->setSingleShot(true);
     m_pumpTimer->setTimerType(Qt::PreciseTimer);
     connect(m_pumpTimer, &QTimer::timeout, this, &SimulatedTracker::pump);
+    m_lineClock.start();
+    // A millisecond timer would be up to a millisecond late per answer (a tenth of
+    // a short exchange); a timerfd wakes at the nanosecond the next byte is due.
+    m_paceFd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (m_paceFd >= 0) {
+        m_paceNotifier = new QSocketNotifier(m_paceFd, QSocketNotifier::Read, this);
+        connect(m_paceNotifier, &QSocketNotifier::activated, this, [this] {
+            quint64 expirations = 0;
+            while (::read(m_paceFd, &expirations, sizeof expirations) < 0 && errno == EINTR) {
+            }
+            pump();
+        });
+    }
     m_model.setParameter(QStringLiteral("serial"), QStringLiteral("AVL00012345"));
     // Answers from the start; loadProfile picks another firmware.
     loadProfile(QStringLiteral("fw500_2"));
@@ -30,6 +44,9 @@ SimulatedTracker::SimulatedTracker(QObject *parent)
 SimulatedTracker::~SimulatedTracker()
 {
     closeFds();
+    delete m_paceNotifier;
+    if (m_paceFd >= 0)
+        ::close(m_paceFd);
 }
 
 namespace {
@@ -158,6 +175,7 @@ void SimulatedTracker::closeFds()
     m_jobStarted = false;
     if (m_pumpTimer)
         m_pumpTimer->stop();
+    armPaceTimer(0);
     m_outBuffer.clear();
     m_inBuffer.clear();
 }
@@ -185,6 +203,8 @@ void SimulatedTracker::sendUnsolicited(const QString &line)
     Job job;
     job.bytes = line.toUtf8() + "\r\n";
     job.paced = m_mode == Mode::Paced;
+    if (job.paced)
+        job.readyNs = m_lineClock.nsecsElapsed();
     enqueue(job);
 }
 
@@ -206,6 +226,7 @@ void SimulatedTracker::hangUp()
     m_jobs.clear();
     m_jobStarted = false;
     m_pumpTimer->stop();
+    armPaceTimer(0);
     m_outBuffer.clear();
     m_inBuffer.clear();
     emit lineDropped();
@@ -253,6 +274,8 @@ void SimulatedTracker::onMasterReadable()
             continue;
         break; // EAGAIN: all read; EIO would mean no slave, which the held fd prevents
     }
+    // Everything just read arrived now: a paced answer is timed from here.
+    const qint64 arrivedNs = m_lineClock.nsecsElapsed();
     for (;;) {
         int end = -1;
         for (int i = 0; i < m_inBuffer.size(); ++i) {
@@ -264,15 +287,18 @@ void SimulatedTracker::onMasterReadable()
         if (end < 0)
             break;
         const QByteArray line = m_inBuffer.left(end);
-        m_inBuffer.remove(0, end + 1);
+        // A CR LF pair ends one line: both bytes were on the wire before the answer.
+        const int consumed = end + 1
+            + (m_inBuffer.at(end) == '\r' && end + 1 < m_inBuffer.size() && m_inBuffer.at(end + 1) == '\n' ? 1 : 0);
+        m_inBuffer.remove(0, consumed);
         if (!line.isEmpty())
-            handleLine(line);
+            handleLine(line, consumed, arrivedNs);
         if (m_masterFd < 0)
             return; // the line was dropped while handling
     }
 }
 
-void SimulatedTracker::handleLine(const QByteArray &line)
+void SimulatedTracker::handleLine(const QByteArray &line, int wireBytes, qint64 arrivedNs)
 {
     const QString command = QString::fromUtf8(line);
     m_received.append(command);
@@ -303,7 +329,11 @@ void SimulatedTracker::handleLine(const QByteArray &line)
     job.latencyMs = m_latencyMs;
     switch (m_mode) {
     case Mode::Paced:
+        // The host's write reached us at once over the pseudo-terminal; on a real
+        // line the command's bytes take their wire time before the tracker has it.
         job.paced = true;
+        job.readyNs = wireDoneNs(arrivedNs, wireBytes) + qint64(m_latencyMs) * 1000000;
+        job.latencyMs = 0;
         break;
     case Mode::Split:
         job.chunk = m_splitChunk;
@@ -331,6 +361,12 @@ void SimulatedTracker::pump()
 {
     while (!m_jobs.isEmpty() && m_masterFd >= 0) {
         Job &job = m_jobs.head();
+        if (job.paced) {
+            if (!pumpPaced(job))
+                return;
+            m_jobs.dequeue();
+            continue;
+        }
         if (!m_jobStarted) {
             m_jobStarted = true;
             m_jobClock.start();
@@ -346,11 +382,7 @@ void SimulatedTracker::pump()
         const int size = job.bytes.size();
         int due = size;
         int wait = 0;
-        if (job.paced) {
-            // One byte is ten bit times (start, eight data, stop).
-            due = int(qMin<qint64>(size, t * m_baud / 10000 + 1));
-            wait = 1;
-        } else if (job.chunk > 0) {
+        if (job.chunk > 0) {
             if (t < m_nextChunkAt) {
                 m_pumpTimer->start(int(m_nextChunkAt - t));
                 return;
@@ -370,6 +402,50 @@ void SimulatedTracker::pump()
         m_jobs.dequeue();
         m_jobStarted = false;
     }
+}
+
+bool SimulatedTracker::pumpPaced(const Job &job)
+{
+    if (!m_jobStarted) {
+        m_jobStarted = true;
+        m_jobSent = 0;
+        // One byte at a time on the line: an answer queued behind another
+        // starts when that one's last byte has gone.
+        m_pacedStartNs = qMax(job.readyNs, m_lineFreeNs);
+    }
+    const qint64 now = m_lineClock.nsecsElapsed();
+    const int size = job.bytes.size();
+    // Every byte whose last bit time has passed, however late this wake-up is.
+    const qint64 done = now > m_pacedStartNs ? (now - m_pacedStartNs) * m_baud / 10000000000LL : 0;
+    const int due = int(qBound<qint64>(m_jobSent, done, size));
+    if (due > m_jobSent) {
+        writeOut(job.bytes.mid(m_jobSent, due - m_jobSent));
+        m_jobSent = due;
+    }
+    if (m_jobSent < size) {
+        // Wake when the next chunk (about a millisecond of the line) has all
+        // arrived, or the answer's last byte: nothing is ever written early.
+        const int chunk = qMax(1, m_baud / 10000);
+        armPaceTimer(qMax<qint64>(1, wireDoneNs(m_pacedStartNs, qMin(size, m_jobSent + chunk)) - now));
+        return false;
+    }
+    m_lineFreeNs = wireDoneNs(m_pacedStartNs, size);
+    m_jobStarted = false;
+    return true;
+}
+
+void SimulatedTracker::armPaceTimer(qint64 inNs)
+{
+    if (m_paceFd < 0) {
+        // No timerfd: a millisecond timer, rounded up so bytes are never early.
+        if (inNs > 0)
+            m_pumpTimer->start(int((inNs + 999999) / 1000000));
+        return;
+    }
+    itimerspec spec{};
+    spec.it_value.tv_sec = time_t(inNs / 1000000000);
+    spec.it_value.tv_nsec = long(inNs % 1000000000);
+    ::timerfd_settime(m_paceFd, 0, &spec, nullptr); // zero disarms
 }
 
 void SimulatedTracker::writeOut(const QByteArray &bytes)

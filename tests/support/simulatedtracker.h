@@ -22,7 +22,16 @@ class QTimer;
 // The tracker does not echo the command (unless setEcho); an answer is its
 // lines, each ended by CR LF. Modes change how answers go out:
 //   Instant  the whole answer at once (after latencyMs, 0 by default)
-//   Paced    after latencyMs, byte by byte at baud / 10 bytes per second
+//   Paced    a real serial line: every byte takes ten bit times at baud, both
+//            ways. The command's own bytes (up to and including its line end)
+//            are charged as wire time from the moment its last byte arrived,
+//            then latencyMs, then answer byte i is due at
+//            start + (i + 1) * byte time. Deadlines are absolute, so a late
+//            wake-up is caught up by writing every byte whose time has come and
+//            never drifts; bytes go out in chunks of about a millisecond of the
+//            line, each when its last byte is due, the answer's last byte on
+//            time; an answer starts no earlier than the previous one ended (one
+//            line carries one byte at a time).
 //   Silent   commands are recorded, nothing is answered
 //   Split    the answer in chunks of splitChunk bytes, splitGapMs apart
 //   Garbled  the answer's characters replaced by others (CR LF kept), so it is
@@ -103,12 +112,17 @@ private:
         bool paced = false;
         int chunk = 0;   // 0: all at once
         int gapMs = 0;
+        qint64 readyNs = -1; // paced: on m_lineClock, when its first byte may start
     };
 
     void onMasterReadable();
-    void handleLine(const QByteArray &line);
+    void handleLine(const QByteArray &line, int wireBytes, qint64 arrivedNs);
+    // When the first `bytes` bytes sent from `startNs` have all left the line.
+    qint64 wireDoneNs(qint64 startNs, qint64 bytes) const { return startNs + bytes * 10000000000LL / m_baud; }
     void enqueue(const Job &job);
     void pump();
+    bool pumpPaced(const Job &job); // true when the job is all written
+    void armPaceTimer(qint64 inNs);  // wake pump() that many ns from now; 0 disarms
     void writeOut(const QByteArray &bytes);
     void flushOut();
     void closeFds();
@@ -137,4 +151,9 @@ private:
     bool m_jobStarted = false;
     int m_jobSent = 0;        // bytes of the head job already written
     qint64 m_nextChunkAt = 0;
+    QElapsedTimer m_lineClock; // paced deadlines; started with the tracker
+    qint64 m_pacedStartNs = 0; // head paced job: when its first byte started
+    qint64 m_lineFreeNs = 0;   // when the last paced byte finished on the wire
+    int m_paceFd = -1;         // timerfd for paced deadlines
+    QSocketNotifier *m_paceNotifier = nullptr;
 };
