@@ -59,6 +59,7 @@ class TestSimulatedTracker : public QObject
 private slots:
     void instantAnswerAndReopen();
     void pacedTiming();
+    void pacedChargesCommandBytes();
     void silentRecordsOnly();
     void splitArrivesWhole();
     void garbledDiffers();
@@ -113,9 +114,30 @@ void TestSimulatedTracker::pacedTiming()
 
     const Received r = exchange(*port, "LONG", 3000);
     QCOMPARE(r.bytes, longAnswer.toUtf8() + "\r\n");
-    QVERIFY2(r.elapsedMs >= 180, qPrintable(QString::number(r.elapsedMs)));
+    // Deadlines count from the command's arrival, so the answer is never early:
+    // 6 command bytes, 100 ms latency, 1152 answer bytes.
+    QVERIFY2(r.elapsedMs >= 200, qPrintable(QString::number(r.elapsedMs)));
     QVERIFY2(r.elapsedMs < 1500, qPrintable(QString::number(r.elapsedMs)));
     QVERIFY(r.reads > 1);
+}
+
+void TestSimulatedTracker::pacedChargesCommandBytes()
+{
+    SimulatedTracker sim;
+    QVERIFY(sim.loadProfile(QStringLiteral("fw500_2")));
+    QVERIFY(sim.start());
+    sim.addAnswer(QStringLiteral("C+"), QStringLiteral("OK"));
+    sim.setMode(SimulatedTracker::Mode::Paced);
+    sim.setLatencyMs(20);
+    auto port = openClient(sim.portName());
+    QVERIFY(port);
+
+    // 1150 bytes and CR LF take 100 ms on the line before the tracker has the
+    // command; then the latency and the 4 answer bytes.
+    const Received r = exchange(*port, QByteArray(1150, 'C'), 3000);
+    QCOMPARE(r.bytes, QByteArray("OK\r\n"));
+    QVERIFY2(r.elapsedMs >= 120, qPrintable(QString::number(r.elapsedMs)));
+    QVERIFY2(r.elapsedMs < 1500, qPrintable(QString::number(r.elapsedMs)));
 }
 
 void TestSimulatedTracker::silentRecordsOnly()
