@@ -167,10 +167,8 @@ QStringList numberedPairs(const QString &stem, const QStringList &pieces, int fi
 }
 
 // The instance an answer names itself (e.g. "GPRS1: "), else -1.
-int instanceInAnswer(const QString &answer, const QString &pattern, bool caseInsensitive)
+int instanceInAnswer(const QString &answer, const QRegularExpression &re)
 {
-    QRegularExpression re(pattern, caseInsensitive ? QRegularExpression::CaseInsensitiveOption
-                                                   : QRegularExpression::NoPatternOption);
     const QRegularExpressionMatch m = re.match(answer);
     if (!m.hasMatch())
         return -1;
@@ -205,12 +203,18 @@ Parsed parseAnswer(quint16 cmd, const QString &answer, int getterIndex)
 
     out.tag = row->element;
     if (row->twoInstances) {
+        // Compiled once: every answer of a read passes here.
+        static const QRegularExpression gprsRe(QStringLiteral("GPRS(\\d): "));
+        static const QRegularExpression setlimRe(QStringLiteral("SETLIM(\\d)="));
+        static const QRegularExpression roamingRe(QStringLiteral("ROAMING(\\d)="),
+                                                  QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression pinRe(QStringLiteral("PIN(\\d) "));
         int named = -1;
         switch (row->readNumber) {
-        case 107: named = instanceInAnswer(a, QStringLiteral("GPRS(\\d): "), false); break;
-        case 25:  named = instanceInAnswer(a, QStringLiteral("SETLIM(\\d)="), false); break;
-        case 208: named = instanceInAnswer(a, QStringLiteral("ROAMING(\\d)="), true); break;
-        case 202: named = instanceInAnswer(a, QStringLiteral("PIN(\\d) "), false); break;
+        case 107: named = instanceInAnswer(a, gprsRe); break;
+        case 25:  named = instanceInAnswer(a, setlimRe); break;
+        case 208: named = instanceInAnswer(a, roamingRe); break;
+        case 202: named = instanceInAnswer(a, pinRe); break;
         default: break;
         }
         out.instance = named >= 0 ? named : getterIndex;
@@ -244,7 +248,8 @@ Parsed parseAnswer(quint16 cmd, const QString &answer, int getterIndex)
         if (!a.contains(QLatin1String("GPRS"), CI))
             return Parsed();
         qDebug() << "GPRS config parce";
-        r.remove(QRegularExpression(QStringLiteral("GPRS\\d: ")));
+        static const QRegularExpression gprsKey(QStringLiteral("GPRS\\d: "));
+        r.remove(gprsKey);
         r.remove(QStringLiteral("GPRS: "), CI);
         r.remove(QLatin1Char(' '));
         const QStringList p = r.split(QLatin1Char(','));
@@ -277,7 +282,8 @@ Parsed parseAnswer(quint16 cmd, const QString &answer, int getterIndex)
             return Parsed();
         r.remove(QStringLiteral("PHONES"), CI);
         r.remove(QLatin1Char('(')).remove(QLatin1Char(')'));
-        QStringList p = r.split(QRegularExpression(QStringLiteral(" \\d=")));
+        static const QRegularExpression numberKey(QStringLiteral(" \\d="));
+        QStringList p = r.split(numberKey);
         p.removeFirst();
         pairs = numberedPairs(QStringLiteral("number_"), p, 0);
         break;
@@ -304,38 +310,46 @@ Parsed parseAnswer(quint16 cmd, const QString &answer, int getterIndex)
             pairs = numberedPairs(QStringLiteral("lls_adr"), r.split(QLatin1Char(',')), 0);
         break;
     case 146: { // digital_output: the state goes to the window, not into the document
-        const QRegularExpression keyword(QStringLiteral("OUTPUT\\d"), QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression keyword(QStringLiteral("OUTPUT\\d"), QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression outputKey(QStringLiteral("OUTPUT\\d="), QRegularExpression::CaseInsensitiveOption);
         if (!a.contains(keyword))
             return Parsed();
-        r.remove(QRegularExpression(QStringLiteral("OUTPUT\\d="), QRegularExpression::CaseInsensitiveOption));
+        r.remove(outputKey);
         pairs << QStringLiteral("param") << r;
         out.special = QLatin1String(SpecialOutputState);
         break;
     }
-    case 25: // input_limits_
+    case 25: { // input_limits_
         if (!a.contains(QLatin1String("SETLIM"), CI))
             return Parsed();
-        r.remove(QRegularExpression(QStringLiteral("SETLIM\\d=")));
+        static const QRegularExpression setlimKey(QStringLiteral("SETLIM\\d="));
+        r.remove(setlimKey);
         pairs = fixedPairs(row->attributes, r.split(QLatin1Char(',')));
         break;
+    }
     case 140: // protocol: empty pieces are dropped
         if (!a.contains(QLatin1String("SETPROTOCOL"), CI))
             return Parsed();
         r.remove(QStringLiteral("SETPROTOCOL="), CI);
         pairs = fixedPairs(row->attributes, r.split(QLatin1Char(','), Qt::SkipEmptyParts));
         break;
-    case 208: // roaming_sim
+    case 208: { // roaming_sim
         if (!a.contains(QLatin1String("ROAMING"), CI))
             return Parsed();
-        r.remove(QRegularExpression(QStringLiteral("ROAMING\\d="), QRegularExpression::CaseInsensitiveOption));
+        static const QRegularExpression roamingKey(QStringLiteral("ROAMING\\d="),
+                                                   QRegularExpression::CaseInsensitiveOption);
+        r.remove(roamingKey);
         pairs << QStringLiteral("param") << r;
         break;
-    case 202: // pin
+    }
+    case 202: { // pin
         if (!a.contains(QLatin1String("PIN"), CI))
             return Parsed();
-        r.remove(QRegularExpression(QStringLiteral("PIN\\d ")));
+        static const QRegularExpression pinKey(QStringLiteral("PIN\\d "));
+        r.remove(pinKey);
         pairs << QStringLiteral("status") << r;
         break;
+    }
     case 268: { // remote_config: reduced to "1" or "0"
         if (!a.contains(QLatin1String("REMCFG"), CI))
             return Parsed();

@@ -49,7 +49,14 @@ qint64 SerialTransport::write(const QByteArray &data)
     return n;
 }
 
-QByteArray SerialTransport::readAll() { return m_port->readAll(); }
+QByteArray SerialTransport::readAll()
+{
+    // QIODevice::readAll sizes its result for a 32 KiB read and grows it again
+    // before it finds the end, copying that much for every few bytes that came;
+    // the port has already buffered all there is, so take exactly that.
+    const qint64 n = m_port->bytesAvailable();
+    return n > 0 ? m_port->read(n) : QByteArray();
+}
 
 bool SerialTransport::flush() { return m_port->flush(); }
 
