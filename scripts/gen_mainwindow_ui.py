@@ -1,6 +1,10 @@
 #!/usr/bin/python3
 """Writes src/app/form/mainwindow.ui from the compact page descriptions below.
 
+The frame, the style sheet and pages 0 to 8 are described here: change them
+here and re-run, not in the .ui. Pages 9 to 20 are kept as the .ui holds them
+(edit those in the .ui); `--splice FILE` takes them from another form file.
+
 Geometry is x, y, width, height in the parent. Captions are plain labels with
 designer names label_N; every other object name is an interface and is spelled
 exactly as the rest of the program looks it up.
