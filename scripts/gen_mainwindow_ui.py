@@ -619,6 +619,8 @@ def style_sheet():
     r("QStackedWidget QCheckBox::indicator:unchecked:disabled", "image: url(:/pict/svg/chekbox_light_noactive.svg)")
     r("QStackedWidget QCheckBox::indicator:unchecked", "image: url(:/pict/svg/chekbox_light.svg)")
     r("QStackedWidget QCheckBox::indicator:checked", "image: url(:/pict/svg/chekbox_light_check.svg)")
+    # Radio buttons carry their own text: give it the pages' font, not the desktop's.
+    r("QStackedWidget QRadioButton", "font: 11px", PT)
     r("QLineEdit", "font: 13px", PT, "border: 1px solid", "border-color: rgb(157, 165, 178)")
     r("QLineEdit:disabled", "background-color: rgb(213, 219, 228)")
     r("QStackedWidget QLabel", "font: 11px", PT, "border: none")
@@ -637,6 +639,7 @@ def style_sheet():
       "background-color: rgb(61, 108, 138)", "border: none")
     r("QDialog QLabel", "font: 12px", PT)
     r("QDialog QCheckBox", "font: 11px", PT)
+    r("QDialog QRadioButton", "font: 11px", PT)
     r("QDialog QCheckBox::indicator:unchecked", "image: url(:/pict/svg/chekbox_light.svg)")
     r("QDialog QCheckBox::indicator:checked", "image: url(:/pict/svg/chekbox_light_check.svg)")
     r("QDialog QGroupBox", "font: bold 13px", PT, "border: none")
