@@ -21,10 +21,18 @@ QProcessEnvironment benchEnvironment(const QString &appDir)
     return env;
 }
 
-// Median wall time in ms from process start to its end right after the first show.
-double medianRunMs(const QString &program, const QProcessEnvironment &env, int runs)
+struct RunTimes
 {
-    QVector<double> times;
+    double shown = -1;   // process start to its "shown" line: the window is up
+    double whole = -1;   // process start to its exit, tearing the window down included
+};
+
+// Median wall times in ms over runs of a program that prints "shown" once its
+// first window is shown and then ends.
+RunTimes medianRunMs(const QString &program, const QProcessEnvironment &env, int runs)
+{
+    QVector<double> shown;
+    QVector<double> whole;
     for (int i = 0; i < runs; ++i) {
         QProcess process;
         process.setProcessEnvironment(env);
@@ -32,14 +40,24 @@ double medianRunMs(const QString &program, const QProcessEnvironment &env, int r
         QElapsedTimer clock;
         clock.start();
         process.start(program, QStringList());
-        if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-            fprintf(stderr, "%s failed\n", qPrintable(program));
-            return -1;
+        double shownMs = -1;
+        while (shownMs < 0 && process.waitForReadyRead(60000)) {
+            if (process.readAll().contains("shown"))
+                shownMs = clock.nsecsElapsed() / 1e6;
         }
-        times.append(clock.nsecsElapsed() / 1e6);
+        if (shownMs < 0 || !process.waitForFinished(60000) || process.exitCode() != 0) {
+            fprintf(stderr, "%s failed\n", qPrintable(program));
+            return RunTimes();
+        }
+        shown.append(shownMs);
+        whole.append(clock.nsecsElapsed() / 1e6);
     }
-    std::sort(times.begin(), times.end());
-    return times.at(times.size() / 2);
+    std::sort(shown.begin(), shown.end());
+    std::sort(whole.begin(), whole.end());
+    RunTimes median;
+    median.shown = shown.at(shown.size() / 2);
+    median.whole = whole.at(whole.size() / 2);
+    return median;
 }
 
 long residentKb(qint64 pid)
@@ -65,12 +83,14 @@ int main(int argc, char *argv[])
 
     medianRunMs(ORVO_BENCH_EMPTY, env, 1);   // warm the caches for both
     medianRunMs(ORVO_BENCH_WINDOW, env, 1);
-    const double empty = medianRunMs(ORVO_BENCH_EMPTY, env, runs);
-    const double window = medianRunMs(ORVO_BENCH_WINDOW, env, runs);
-    if (empty <= 0 || window <= 0)
+    const RunTimes empty = medianRunMs(ORVO_BENCH_EMPTY, env, runs);
+    const RunTimes window = medianRunMs(ORVO_BENCH_WINDOW, env, runs);
+    if (empty.shown <= 0 || window.shown <= 0)
         return 1;
     printf("start to first shown window: configurator %.1f ms, empty QMainWindow %.1f ms, ratio %.2f (goal <= 2)\n",
-           window, empty, window / empty);
+           window.shown, empty.shown, window.shown / empty.shown);
+    printf("whole run, exit included: configurator %.1f ms, empty QMainWindow %.1f ms, ratio %.2f\n",
+           window.whole, empty.whole, window.whole / empty.whole);
 
     QProcess configurator;
     configurator.setProcessEnvironment(env);

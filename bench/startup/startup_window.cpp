@@ -1,9 +1,11 @@
-// The configurator's start as main() does it, ending once the window is shown.
+// The configurator's start as main() does it; says "shown" and ends once the window is shown.
 #include "app/mainwindow.h"
 
 #include <QApplication>
 #include <QFontDatabase>
 #include <QTimer>
+
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
@@ -13,6 +15,11 @@ int main(int argc, char *argv[])
     if (!window.startedUp())
         return 1;
     window.show();
-    QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    // The first turn of the event loop follows the show: tell the bench, then end.
+    QTimer::singleShot(0, &app, [] {
+        fputs("shown\n", stdout);
+        fflush(stdout);
+        QCoreApplication::quit();
+    });
     return app.exec();
 }
