@@ -1,0 +1,348 @@
+#include "configactions.h"
+
+#include "config/configdocuments.h"
+#include "device/deviceinterface.h"
+#include "device/devicetypes.h"
+#include "devicestatecontroller.h"
+#include "platform/desktop.h"
+#include "statuspoller.h"
+#include "ui_mainwindow.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFile>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTextStream>
+#include <QTimer>
+
+namespace {
+QString elementText(const QDomElement &e)
+{
+    QString text;
+    QTextStream s(&text);
+    e.save(s, 0);
+    return text;
+}
+} // namespace
+
+ConfigActions::ConfigActions(Ui::MainWindow *ui_, ConfigDocuments *docs, DeviceInterface *link,
+                             DeviceStateController *state, StatusPoller *poller, QWidget *window, QObject *parent)
+    : QObject(parent)
+    , ui(ui_)
+    , m_docs(docs)
+    , m_link(link)
+    , m_state(state)
+    , m_poller(poller)
+    , m_window(window)
+    , m_xmlBuffer(new QBuffer(this))
+{
+    connect(m_state, &DeviceStateController::stateChanged, this, &ConfigActions::onStateChanged);
+}
+
+void ConfigActions::connectLink()
+{
+    if (!m_link)
+        return;
+    connect(m_link, &DeviceInterface::parceAnswerComplite, this, &ConfigActions::readXmlBuffer);
+    connect(m_link, &DeviceInterface::writeElementsFailed, this, &ConfigActions::writeElementsFailed);
+    connect(this, &ConfigActions::startReadConfiguration, m_link, &DeviceInterface::readConfiguration);
+    connect(this, &ConfigActions::startWriteConfiguration, m_link, &DeviceInterface::writeConfiguration);
+}
+
+QDomDocument ConfigActions::parseConfiguration(const QByteArray &bytes, QString *error)
+{
+    QDomDocument doc;
+    QString parseError;
+    int line = 0;
+    if (!doc.setContent(bytes, &parseError, &line)) {
+        if (error)
+            *error = QStringLiteral("line %1: %2").arg(line).arg(parseError);
+        return QDomDocument();
+    }
+    if (doc.documentElement().tagName() != QLatin1String("configuration")) {
+        if (error)
+            *error = QStringLiteral("the root element is not \"configuration\"");
+        return QDomDocument();
+    }
+    // One declaration form for everything written later, whatever the source
+    // spelled (the parser keeps single quotes, or there may be none).
+    const QString declaration = QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"");
+    QDomNode first = doc.firstChild();
+    if (first.isProcessingInstruction() && first.toProcessingInstruction().target() == QLatin1String("xml"))
+        first.toProcessingInstruction().setData(declaration);
+    else
+        doc.insertBefore(doc.createProcessingInstruction(QStringLiteral("xml"), declaration), first);
+    return doc;
+}
+
+void ConfigActions::setTitle()
+{
+    const QString id = deviceId ? deviceId() : QString();
+    ui->mainTitleWindow->setText(QCoreApplication::translate("MainWindow", "Конфигуратор") + QLatin1Char('\t')
+                                 + QCoreApplication::translate("MainWindow", "Орво") + id + QStringLiteral(" SN: ")
+                                 + ui->snLabel->text());
+}
+
+void ConfigActions::readConfig()
+{
+    m_poller->statusPollTimer()->stop();
+    m_docs->clearChanges();
+    m_state->deviceReady = false;
+    ui->writeConfigButton->setEnabled(false);
+    m_poller->waitEndReadStatus();
+    emit startReadConfiguration();
+}
+
+void ConfigActions::readXmlBuffer(QBuffer *buffer)
+{
+    if (buffer && !m_state->deviceReady && buffer->open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = buffer->readAll();
+        buffer->close();
+        QString error;
+        const QDomDocument doc = parseConfiguration(bytes, &error);
+        if (doc.isNull()) {
+            // Neither "read OK" nor ready: the window shows the failure and
+            // keeps the configuration it had.
+            qWarning().noquote() << "Configuration read failed, the document is not usable: " << error << "/C:12";
+            setTitle();
+            m_state->setGlobalState(STATE_READ_ERROR);
+            return;
+        }
+        qDebug().noquote() << "Configuration read OK" << "/C:14";
+        *m_docs->configDoc() = doc;
+        qDebug().noquote() << "XML file loaded";
+        overlayPendingChanges();
+        ui->writeConfigButton->setEnabled(false);
+        if (updateGui)
+            updateGui(m_docs->configDoc()->documentElement());
+    }
+    setTitle();
+    m_state->setGlobalState(STATE_READY);
+}
+
+// Changes still waiting to be written (a write that failed, a link that
+// dropped) stay visible after a new read: they are laid over what was read.
+void ConfigActions::overlayPendingChanges()
+{
+    QDomDocument *config = m_docs->configDoc();
+    QDomElement configRoot = config->documentElement();
+    const QDomElement changesRoot = m_docs->changesDoc()->documentElement();
+    if (configRoot.isNull() || changesRoot.isNull())
+        return;
+    int count = 0;
+    for (QDomElement e = changesRoot.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        const QDomElement old = configRoot.firstChildElement(e.tagName());
+        if (!old.isNull())
+            configRoot.removeChild(old);
+        configRoot.appendChild(config->importNode(e, true));
+        ++count;
+    }
+    if (count)
+        qDebug().noquote() << "Pending changes kept over the read configuration: " << count;
+}
+
+void ConfigActions::writeConfig()
+{
+    if (fwSupported && !fwSupported()) {
+        Platform::warning(
+            m_window, QCoreApplication::translate("MainWindow", "Предупреждение"),
+            QCoreApplication::translate("MainWindow", "Версия прошивки терминала не поддерживается конфигуратором"));
+        return;
+    }
+    if (!m_docs->hasPendingChanges()) {
+        Platform::information(m_window, QCoreApplication::translate("MainWindow", "Запись конфигурации"),
+                              QCoreApplication::translate("MainWindow", "Отсутствуют изменения для записи в терминал"));
+        return;
+    }
+    const QString unsafe = ConfigDocuments::findUnsafeValue(*m_docs->changesDoc());
+    if (!unsafe.isEmpty()) {
+        qWarning().noquote() << "Write refused, a value holds a line break or NUL: " << unsafe << "/C:12";
+        Platform::critical(m_window, QCoreApplication::translate("MainWindow", "Запись конфигурации"),
+                           QCoreApplication::translate("MainWindow", "Изменения содержат недопустимые символы: ")
+                               + unsafe);
+        return;
+    }
+    QMessageBox box(QMessageBox::Question, QCoreApplication::translate("MainWindow", "Запись конфигурации"),
+                    QCoreApplication::translate("MainWindow", "Записать конфигурацию в трекер?"),
+                    QMessageBox::Yes | QMessageBox::No, m_window);
+    box.setWindowFlags(box.windowFlags() | Qt::MSWindowsFixedSizeDialogHint);
+    const int answer = Platform::execMessageBox(box);
+    if (answer == QMessageBox::No) {
+        m_state->setGlobalState(STATE_READY);
+        return;
+    }
+    if (answer != QMessageBox::Yes)
+        return;
+    m_poller->waitEndReadStatus();
+    handOverWrite();
+}
+
+bool ConfigActions::writeChangesAndQuit()
+{
+    m_poller->statusPollTimer()->stop();
+    m_state->quitAfterWrite = true;
+    if (!handOverWrite()) {
+        m_state->quitAfterWrite = false;
+        return false;
+    }
+    return true;
+}
+
+// The pending changes go to the link as text; they are kept until the
+// tracker has taken them (its restart after the write).
+bool ConfigActions::handOverWrite()
+{
+    if (!m_xmlBuffer->open(QIODevice::ReadWrite | QIODevice::Truncate))
+        return false;
+    m_xmlBuffer->write(m_docs->changesText().toUtf8());
+    m_xmlBuffer->close();
+    m_written = m_docs->changesDoc()->cloneNode(true).toDocument();
+    m_failedTags.clear();
+    m_writeInFlight = true;
+    emit startWriteConfiguration(m_xmlBuffer);
+    return true;
+}
+
+void ConfigActions::writeElementsFailed(const QStringList &tags)
+{
+    m_failedTags += tags;
+}
+
+void ConfigActions::onStateChanged(int code)
+{
+    if (!m_writeInFlight)
+        return;
+    switch (code) {
+    case STATE_RELOAD:
+        confirmWrite();
+        break;
+    case STATE_DISCONNECTED:
+    case STATE_READY:
+    case STATE_READ_ERROR:
+    case STATE_WRITE_ERROR:
+    case STATE_NOT_RESPOND:
+    case STATE_AUTH_ERROR:
+    case STATE_REMOTE_NOT_REGISTERED:
+    case STATE_REMOTE_BUSY:
+    case STATE_REMOTE_SERVER_UNAVAILABLE:
+    case STATE_REMOTE_EXCHANGE_ERROR:
+        m_writeInFlight = false;
+        m_state->quitAfterWrite = false;
+        qWarning().noquote() << "Configuration write did not complete (state " << code
+                             << "), the changes stay pending" << "/C:12";
+        emit writeFinished(false);
+        break;
+    default:
+        break;
+    }
+}
+
+void ConfigActions::confirmWrite()
+{
+    m_writeInFlight = false;
+    QDomDocument *changes = m_docs->changesDoc();
+    const QDomElement written = m_written.documentElement();
+    for (QDomElement w = written.firstChildElement(); !w.isNull(); w = w.nextSiblingElement()) {
+        if (m_failedTags.contains(w.tagName()))
+            continue;
+        const QDomElement current = changes->documentElement().firstChildElement(w.tagName());
+        // A group edited again during the write is still pending.
+        if (!current.isNull() && elementText(current) == elementText(w))
+            ConfigDocuments::delElement(changes, w.tagName());
+    }
+    const QDomElement root = changes->documentElement();
+    if (root.isNull() || root.firstChildElement().isNull())
+        m_docs->clearChanges();
+    else
+        qDebug().noquote() << "Changes not taken by the tracker stay pending: " << m_failedTags;
+    m_written.clear();
+    emit writeFinished(true);
+}
+
+void ConfigActions::openFileSlot()
+{
+    m_poller->statusPollTimer()->stop();
+    const QString path = Platform::getOpenFileName(
+        m_window, QCoreApplication::translate("MainWindow", "Открыть конфигурационный файл"), QString(),
+        QStringLiteral("XML Files (*.xml);;All Files (*.*)"));
+    if (path.isEmpty()) {
+        m_poller->getStatusInfo();
+        return;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning().noquote() << "Cannot open file: " << path << file.errorString();
+        m_poller->getStatusInfo();
+        return;
+    }
+    qDebug().noquote() << "Open file: " << path;
+    QString error;
+    QDomDocument doc;
+    if (file.size() > kMaxFileBytes) {
+        error = QStringLiteral("file too large");
+    } else {
+        const QByteArray bytes = file.readAll();
+        doc = parseConfiguration(bytes, &error);
+        if (!doc.isNull()) {
+            const QString unsafe = ConfigDocuments::findUnsafeValue(doc);
+            if (!unsafe.isEmpty()) {
+                error = QStringLiteral("a value holds a line break or NUL: ") + unsafe;
+                doc = QDomDocument();
+            }
+        }
+    }
+    file.close();
+    if (doc.isNull()) {
+        // The configuration and the pending changes stay as they were.
+        qWarning().noquote() << "Configuration file refused: " << error << "/C:12";
+        Platform::critical(
+            m_window, QCoreApplication::translate("MainWindow", "Ошибка открытия файла"),
+            QCoreApplication::translate("MainWindow", "Файл не является файлом конфигурации или поврежден"));
+        m_poller->getStatusInfo();
+        return;
+    }
+    // Every group of the file becomes pending, so the next write sends all of them.
+    *m_docs->configDoc() = doc;
+    *m_docs->changesDoc() = doc.cloneNode(true).toDocument();
+    qDebug().noquote() << "Configuration file loaded OK!";
+    m_state->setEditCaptureBlocked(true);
+    if (updateGui)
+        updateGui(m_docs->configDoc()->documentElement());
+    m_state->setEditCaptureBlocked(false);
+    ui->saveFileButton->setEnabled(true);
+    m_poller->getStatusInfo();
+}
+
+void ConfigActions::saveFileSlot()
+{
+    m_poller->statusPollTimer()->stop();
+    // The IMEI comes from the tracker: keep it from naming another folder.
+    QString imei = ui->imei_lbl->text();
+    imei.replace(QRegularExpression(QStringLiteral("[/\\\\:]")), QStringLiteral("_"));
+    const QString suggested = QStringLiteral("config_") + imei + QStringLiteral(".xml");
+    const QString path
+        = Platform::getSaveFileName(m_window, QCoreApplication::translate("MainWindow", "Сохранить конфигурацию"),
+                                    suggested, QStringLiteral("XML Files (*.xml)"));
+    if (path.isEmpty()) {
+        m_poller->getStatusInfo();
+        return;
+    }
+    bool saved = false;
+    QDomDocument *config = m_docs->configDoc();
+    if (!config->isNull()) {
+        QSaveFile file(path);
+        if (file.open(QIODevice::WriteOnly)) {
+            const QByteArray bytes = config->toString(1).toUtf8();
+            saved = file.write(bytes) == bytes.size() && file.commit();
+        }
+        if (!saved)
+            qWarning().noquote() << "Configuration not saved: " << path << file.errorString() << "/C:12";
+    }
+    if (!saved)
+        Platform::critical(m_window, QCoreApplication::translate("MainWindow", "Ошибка"),
+                           QCoreApplication::translate("MainWindow", "Ошибка сохранения конфигурации"));
+    m_poller->getStatusInfo();
+}

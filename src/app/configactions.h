@@ -1,0 +1,86 @@
+#pragma once
+#include <QDomDocument>
+#include <QDomElement>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class ConfigDocuments;
+class DeviceInterface;
+class DeviceStateController;
+class StatusPoller;
+class QBuffer;
+class QWidget;
+namespace Ui {
+class MainWindow;
+}
+
+// Moves the configuration between the tracker, the window's two documents
+// (full configuration and pending changes) and files: read, take over what
+// was read, write the pending changes, open and save.
+//
+// Pending changes stay pending until the tracker has taken them (it restarts
+// after the write); a write that fails or a link that drops keeps them.
+class ConfigActions : public QObject
+{
+    Q_OBJECT
+public:
+    ConfigActions(Ui::MainWindow *ui, ConfigDocuments *docs, DeviceInterface *link, DeviceStateController *state,
+                  StatusPoller *poller, QWidget *window, QObject *parent = nullptr);
+
+    // Joins the link's read result and write report to this object and its
+    // read and write requests to the link (unless the window routes them).
+    void connectLink();
+
+    // Fills the form from a configuration root (the form binding's updateGui).
+    std::function<void(const QDomElement &root)> updateGui;
+    // Model number text of the tracker (for the title), and firmware support.
+    std::function<QString()> deviceId;
+    std::function<bool()> fwSupported;
+
+    QBuffer *xmlBuffer() const { return m_xmlBuffer; }
+    bool writeInFlight() const { return m_writeInFlight; }
+
+    // Files larger than this are refused unread.
+    static constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
+
+    // Parses configuration text; null document and a reason when it is not one
+    // (no parse, root not "configuration", or a value the tracker could not take).
+    static QDomDocument parseConfiguration(const QByteArray &bytes, QString *error);
+
+public slots:
+    void readConfig();
+    void readXmlBuffer(QBuffer *buffer);
+    void writeConfig();
+    void openFileSlot();
+    void saveFileSlot();
+    // The close question's Yes: write the pending changes, quit after the restart.
+    bool writeChangesAndQuit();
+    // Elements the link skipped or the tracker refused during the write.
+    void writeElementsFailed(const QStringList &tags);
+
+signals:
+    void startReadConfiguration();
+    void startWriteConfiguration(QBuffer *buffer);
+    // The write was taken by the tracker (true) or did not get through (false).
+    void writeFinished(bool confirmed);
+
+private:
+    bool handOverWrite();
+    void onStateChanged(int code);
+    void confirmWrite();
+    void overlayPendingChanges();
+    void setTitle();
+
+    Ui::MainWindow *ui;
+    ConfigDocuments *m_docs;
+    DeviceInterface *m_link;
+    DeviceStateController *m_state;
+    StatusPoller *m_poller;
+    QWidget *m_window;
+    QBuffer *m_xmlBuffer;
+    bool m_writeInFlight = false;
+    QDomDocument m_written;         // what the last write handed over
+    QStringList m_failedTags;       // elements the link could not write
+};

@@ -1,0 +1,418 @@
+#include "statuspoller.h"
+
+#include "app/settings/settingsform.h"
+#include "config/db_worker.h"
+#include "device/deviceinterface.h"
+#include "device/devicetypes.h"
+#include "devicestatecontroller.h"
+#include "platform/timerscale.h"
+#include "ui_mainwindow.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QEventLoop>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTimer>
+
+namespace {
+constexpr int kPollIntervalMs = 900;
+constexpr int kWaitLocalMs = 5000;
+constexpr int kWaitRemoteMs = 150000;
+constexpr int kFuelRows = 8;
+constexpr int kRfidRows = 4;
+const QString kDegrees = QStringLiteral(" C&#176;");
+
+// Tracker text shown in a rich-text label must not be read as markup.
+QString richSafe(const QString &text)
+{
+    return text.toHtmlEscaped();
+}
+
+quint16 readingAt(const QList<FUEL_PARAMS> &list, int index)
+{
+    bool ok = false;
+    const uint v = list.value(index).level.toUInt(&ok);
+    return ok && v <= 0xFFFF ? static_cast<quint16>(v) : 0;
+}
+} // namespace
+
+StatusPoller::StatusPoller(Ui::MainWindow *ui_, DeviceInterface *link, DB_Worker *db,
+                           DeviceStateController *state, QWidget *window, QObject *parent)
+    : QObject(parent)
+    , ui(ui_)
+    , m_link(link)
+    , m_db(db)
+    , m_state(state)
+    , m_window(window)
+    , m_timer(new QTimer(this))
+{
+    connect(m_timer, &QTimer::timeout, this, &StatusPoller::statusTimerTimeout);
+
+    dutLabelsClear = [this] {
+        for (int i = 0; i < kFuelRows; ++i) {
+            for (const char *stem : {"dutN%1_lbl", "dut%1_level", "dut%1_signal", "dut%1_temp"}) {
+                if (auto *label = m_window->findChild<QLabel *>(QString::fromLatin1(stem).arg(i)))
+                    label->clear();
+            }
+        }
+    };
+
+    // Labels that show the tracker's text as it is: plain text, never markup.
+    const QList<QLabel *> plain = {ui->gps_lbl, ui->time_lbl, ui->date_lbl, ui->nav_lbl, ui->lat_lbl,
+                                   ui->lon_lbl, ui->speed_lbl, ui->course_lbl, ui->sat_lbl, ui->imei_lbl,
+                                   ui->input0, ui->input1, ui->input2, ui->input3, ui->iButton_lbl,
+                                   ui->accX, ui->accY, ui->accZ, ui->odomValue};
+    for (QLabel *l : plain)
+        l->setTextFormat(Qt::PlainText);
+    for (int i = 0; i < 20; ++i) {
+        if (auto *l = m_window->findChild<QLabel *>(QStringLiteral("can%1_lbl").arg(i)))
+            l->setTextFormat(Qt::PlainText);
+    }
+    for (int i = 0; i < kFuelRows; ++i) {
+        if (auto *l = m_window->findChild<QLabel *>(QStringLiteral("dut%1_level").arg(i)))
+            l->setTextFormat(Qt::PlainText);
+    }
+    for (int i = 0; i < kRfidRows; ++i) {
+        for (const char *stem : {"rfid%1Key_lbl", "rfid%1Label_lbl"}) {
+            if (auto *l = m_window->findChild<QLabel *>(QString::fromLatin1(stem).arg(i)))
+                l->setTextFormat(Qt::PlainText);
+        }
+    }
+}
+
+void StatusPoller::connectLink()
+{
+    if (!m_link)
+        return;
+    connect(m_link, &DeviceInterface::checkGetStatusState, this, &StatusPoller::getStatusInfo);
+    connect(m_link, &DeviceInterface::statusReaded, this, &StatusPoller::statusUpdate);
+    connect(m_link, &DeviceInterface::updateImei, this, &StatusPoller::updateImei);
+    connect(m_link, &DeviceInterface::fuelParams, this, &StatusPoller::updateFuel);
+    connect(m_link, &DeviceInterface::analogInput, this, &StatusPoller::viewAnalogInput);
+    connect(m_link, &DeviceInterface::oneWireStatus, this, &StatusPoller::updateOneWire);
+    connect(m_link, &DeviceInterface::updateInternalTemp, this, &StatusPoller::updateInternalTemp);
+    connect(m_link, &DeviceInterface::updateAccValues, this, &StatusPoller::updateAccValues);
+    connect(m_link, &DeviceInterface::updateCanLogData, this, &StatusPoller::updateCanLOgData);
+    connect(m_link, &DeviceInterface::updateRfid, this, &StatusPoller::updateRfid);
+    connect(m_link, &DeviceInterface::updateOdometr, this, &StatusPoller::updateOdometr);
+    connect(m_link, &DeviceInterface::pollFailed, this, &StatusPoller::pollFailed);
+
+    connect(this, &StatusPoller::getStatus, m_link, &DeviceInterface::getStatus);
+    connect(this, &StatusPoller::getImeiStatus, m_link, &DeviceInterface::getImeiStatus);
+    connect(this, &StatusPoller::getFuel, m_link, &DeviceInterface::getFuel);
+    connect(this, &StatusPoller::getAnalogInput, m_link, &DeviceInterface::getAnalogInput);
+    connect(this, &StatusPoller::getOWStatus, m_link, &DeviceInterface::getOneWireStatus);
+    connect(this, &StatusPoller::getInternalTemp, m_link, &DeviceInterface::getInternalTemp);
+    connect(this, &StatusPoller::getAccValues, m_link, &DeviceInterface::getAccValues);
+    connect(this, &StatusPoller::getCanLogData, m_link, &DeviceInterface::getCanLogData);
+    connect(this, &StatusPoller::getRfid, m_link, &DeviceInterface::getRfid);
+    connect(this, &StatusPoller::getOdometr, m_link, &DeviceInterface::getOdom);
+}
+
+bool StatusPoller::onQuietPage() const
+{
+    const QWidget *page = ui->stackedWidget->currentWidget();
+    const QString name = page ? page->objectName() : QString();
+    return name == QLatin1String("terminalPage") || name == QLatin1String("fsPage");
+}
+
+bool StatusPoller::statusSurvey() const
+{
+    return m_settings ? m_settings->statusSurvey : true;
+}
+
+bool StatusPoller::dutSurvey() const
+{
+    return m_settings ? m_settings->dutSurvey : true;
+}
+
+bool StatusPoller::supported(int cmd) const
+{
+    return m_db && m_db->checkSupportedCmd(cmd);
+}
+
+void StatusPoller::getStatusInfo()
+{
+    if (onQuietPage())
+        return;
+    m_timer->stop();
+    if (statusSurvey() && m_state->globalState() == STATE_READY)
+        m_timer->start(Platform::scaledMs(kPollIntervalMs));
+}
+
+void StatusPoller::statusTimerTimeout()
+{
+    if (onQuietPage())
+        return;
+    m_timer->stop();
+    if (statusSurvey() && m_state->globalState() == STATE_READY)
+        emit getStatus();
+}
+
+void StatusPoller::changeStatusTimerState(bool on)
+{
+    if (m_timer->isActive() && !on)
+        m_timer->stop();
+    else if (!m_timer->isActive() && on)
+        m_timer->start(Platform::scaledMs(kPollIntervalMs));
+}
+
+void StatusPoller::waitEndReadStatus()
+{
+    if (m_state->globalState() == STATE_DISCONNECTED)
+        return;
+    m_waitingStatusEnd = true;
+    if (m_timer->isActive())
+        m_timer->stop();
+    if (m_state->globalState() == STATE_READY) {
+        m_waitingStatusEnd = false;
+        return;
+    }
+    qDebug().noquote() << "Wait end read status..." << "/C:14";
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(m_state, &DeviceStateController::readyStatus, &loop, &QEventLoop::quit);
+    // A lost link ends the wait too: nothing is in flight any more.
+    connect(m_state, &DeviceStateController::stateChanged, &loop, [&loop](int code) {
+        if (code == STATE_DISCONNECTED)
+            loop.quit();
+    });
+    limit.start(Platform::scaledMs(m_link && m_link->isRemote() ? kWaitRemoteMs : kWaitLocalMs));
+    loop.exec();
+    m_waitingStatusEnd = false;
+}
+
+// A late answer after the cycle was cut short (link lost, another exchange
+// took over) must not put the window back into the ready state.
+void StatusPoller::endCycle()
+{
+    if (m_state->globalState() != STATE_STATUS_REQUEST) {
+        qDebug().noquote() << "Status cycle ended outside a poll, state" << m_state->globalState();
+        return;
+    }
+    m_state->setGlobalState(STATE_READY);
+}
+
+void StatusPoller::pollFailed(int cmd, QString answer)
+{
+    qWarning().noquote() << "Status poll got no usable answer, cmd" << cmd << answer.left(60).toHtmlEscaped();
+    endCycle();
+}
+
+void StatusPoller::setLabel(const QString &name, const QString &text)
+{
+    if (auto *label = m_window->findChild<QLabel *>(name))
+        label->setText(text);
+}
+
+void StatusPoller::statusUpdate(DEVICE_STATUS *rec)
+{
+    if (rec) {
+        ui->gps_lbl->setText(rec->gps);
+        ui->time_lbl->setText(rec->time);
+        ui->date_lbl->setText(rec->date);
+        ui->nav_lbl->setText(rec->nav);
+        ui->lat_lbl->setText(rec->lat);
+        ui->lon_lbl->setText(rec->lon);
+        ui->speed_lbl->setText(rec->speed);
+        ui->course_lbl->setText(rec->course);
+        ui->sat_lbl->setText(QString(rec->satCnt).replace(QLatin1Char('+'), QLatin1Char('/')));
+        m_statusCode = QString(rec->stat).remove(QStringLiteral("0x"));
+        const QString upper = m_statusCode.toUpper();
+        static const QRegularExpression hex(QStringLiteral("^[0-9A-F]+$"));
+        if (hex.match(upper).hasMatch())
+            ui->status_lbl->setText(QStringLiteral("<A HREF='0x%1'>0x%1</A>").arg(upper));
+        else
+            ui->status_lbl->setText(richSafe(upper));   // not a status word: shown, but no link
+        setGsmLevel(rec->rssi.toInt());
+        if (m_fwSupported) {
+            bool ok = false;
+            const uint word = m_statusCode.toUInt(&ok, 16);
+            ui->outputState->setText((ok && (word & 0x20000u)) ? QCoreApplication::translate("MainWindow", "Включен")
+                                                               : QCoreApplication::translate("MainWindow", "Выключен"));
+        }
+    }
+    bool ok = false;
+    uint word = m_statusCode.toUInt(&ok, 16);
+    if (!ok)
+        word = 0;
+    if (updateStatusLabels)
+        updateStatusLabels(word);
+    emit getImeiStatus();
+}
+
+void StatusPoller::updateImei(QString imei)
+{
+    if (imei == QLatin1String("000000000000000")) {
+        ui->imei_lbl->setText(QCoreApplication::translate("MainWindow", "не определён"));
+        ui->imei_lbl->setToolTip(QCoreApplication::translate(
+            "MainWindow", "Для определения IMEI необходимо вставить SIM карту в терминал\nи подать на него питание."));
+    } else {
+        ui->imei_lbl->setText(imei);
+    }
+    if (dutSurvey()) {
+        if (m_fwSupported)
+            emit getFuel();
+        else
+            endCycle();
+    } else if (m_fwSupported && supported(Cmd::AnalogInput)) {
+        emit getAnalogInput();
+    } else {
+        endCycle();
+    }
+}
+
+void StatusPoller::updateFuel(QList<FUEL_PARAMS> list)
+{
+    if (dutLabelsClear)
+        dutLabelsClear();
+    if (!list.isEmpty()) {
+        if (m_state->calibrationActive)
+            feedCalibration(list);
+        for (int i = 0; i < list.size() && i < kFuelRows; ++i) {
+            const FUEL_PARAMS &p = list.at(i);
+            setLabel(QStringLiteral("dutN%1_lbl").arg(i), QString::number(i));
+            setLabel(QStringLiteral("dut%1_level").arg(i), p.level);
+            if (auto *signal = m_window->findChild<QLabel *>(QStringLiteral("dut%1_signal").arg(i))) {
+                signal->setPixmap(QPixmap(p.level == QLatin1String("?") ? QStringLiteral(":/pict/svg/red_booble.svg")
+                                                                         : QStringLiteral(":/pict/svg/green_booble.svg")));
+            }
+            setLabel(QStringLiteral("dut%1_temp").arg(i), richSafe(p.temp));
+        }
+    }
+    if (supported(Cmd::AnalogInput))
+        emit getAnalogInput();
+    else
+        endCycle();
+}
+
+void StatusPoller::feedCalibration(const QList<FUEL_PARAMS> &list)
+{
+    const int s1 = ui->fls1Source->currentData(Qt::UserRole).toInt();
+    const int s2 = ui->fls2Source->currentData(Qt::UserRole).toInt();
+    if (ui->tabWidget->currentIndex() == 0) {
+        const bool bothTanks = ui->communicatingTanks->isChecked() && ui->useTank2->isChecked()
+                               && ui->useFls2->isChecked();
+        const bool twoSensorsOneTank = ui->useFls2->isChecked() && !ui->useTank2->isChecked();
+        if (bothTanks || twoSensorsOneTank) {
+            if (calculateMultiTanksAverage)
+                calculateMultiTanksAverage(readingAt(list, s1), readingAt(list, s2));
+        } else if (calculateAverageTank1) {
+            calculateAverageTank1(readingAt(list, s1));
+        }
+    } else if (calculateAverageTank2) {
+        calculateAverageTank2(readingAt(list, s2));
+    }
+    m_fuelTemperature = list.value(s1).temp;
+}
+
+void StatusPoller::viewAnalogInput(QString value)
+{
+    const QStringList parts = value.split(QLatin1Char(','));
+    QLabel *inputs[] = {ui->input0, ui->input1, ui->input2, ui->input3};
+    for (int i = 0; i < 4; ++i)
+        inputs[i]->setText(parts.value(i));
+    if (supported(Cmd::OneWireStatus))
+        emit getOWStatus();
+    else
+        endCycle();
+}
+
+void StatusPoller::updateOneWire(ONEWIRE_STATUS rec)
+{
+    ui->tSensor1_lbl->setText(richSafe(rec.ow1) + kDegrees);
+    ui->tSensor2_lbl->setText(richSafe(rec.ow2) + kDegrees);
+    ui->tSensor3_lbl->setText(richSafe(rec.ow3) + kDegrees);
+    ui->tSensor4_lbl->setText(richSafe(rec.ow4) + kDegrees);
+    ui->iButton_lbl->setText(rec.ib);
+    if (supported(Cmd::InternalTemp))
+        emit getInternalTemp();
+    else
+        endCycle();
+}
+
+void StatusPoller::updateInternalTemp(QString value)
+{
+    ui->internalTemp->setText(richSafe(value) + kDegrees);
+    if (supported(Cmd::AccValues))
+        emit getAccValues();
+    else
+        endCycle();
+}
+
+void StatusPoller::updateAccValues(ACC_VALUES rec)
+{
+    ui->accX->setText(rec.x);
+    ui->accY->setText(rec.y);
+    ui->accZ->setText(rec.z);
+    const QString canLog = QStringLiteral("CAN-LOG");
+    if (supported(Cmd::CanLogData)
+        && (ui->rs485ComboBox->currentText() == canLog || ui->rs232ComboBox->currentText() == canLog))
+        emit getCanLogData();
+    else if (supported(Cmd::Rfid))
+        emit getRfid();
+    else
+        endCycle();
+}
+
+void StatusPoller::updateCanLOgData(CANLOG_DATA rec)
+{
+    const QString fields[20] = {rec.totalFuel,   rec.engineRpm,     rec.engineTemp,    rec.engineHours,
+                                rec.mileage,     rec.fuelLevel,     rec.sFlags,        rec.pFlags,
+                                rec.axleLoad1,   rec.axleLoad2,     rec.axleLoad3,     rec.axleLoad4,
+                                rec.axleLoad5,   rec.headerHours,   rec.harvestedArea, rec.harvestAmount,
+                                rec.grainMoisture, rec.waFlags,     rec.engineLoad,    rec.adBlueLevel};
+    for (int i = 0; i < 20; ++i) {
+        const bool flags = i == 6 || i == 7 || i == 17;
+        const QString text = flags && !fields[i].isEmpty() ? QStringLiteral("0x") + fields[i] : fields[i];
+        setLabel(QStringLiteral("can%1_lbl").arg(i), text);
+    }
+    emit updateSflags(rec.sFlags);
+    emit updatePflags(rec.pFlags);
+    emit updateWAflags(rec.waFlags);
+    if (supported(Cmd::Rfid))
+        emit getRfid();
+    else
+        endCycle();
+}
+
+void StatusPoller::updateRfid(QList<RFID_PARAMS> list)
+{
+    for (int i = 0; i < list.size() && i < kRfidRows; ++i) {
+        setLabel(QStringLiteral("rfidN%1_lbl").arg(i), QString::number(i));
+        setLabel(QStringLiteral("rfid%1Key_lbl").arg(i), list.at(i).keyValue);
+        setLabel(QStringLiteral("rfid%1Label_lbl").arg(i), list.at(i).radioLabel);
+    }
+    if (supported(Cmd::Odometer))
+        emit getOdometr();
+    else
+        endCycle();
+}
+
+void StatusPoller::updateOdometr(QString value)
+{
+    ui->odomValue->setText(value);
+    endCycle();
+}
+
+QString StatusPoller::gsmPicture(int v)
+{
+    if (v < -110)
+        return QStringLiteral(":pict/svg/network_dead.svg");
+    if (v <= -106)
+        return QStringLiteral(":pict/svg/network_0.svg");
+    if (v <= -96)
+        return QStringLiteral(":pict/svg/network_1.svg");
+    if (v <= -76)
+        return QStringLiteral(":pict/svg/network_2.svg");
+    return QStringLiteral(":pict/svg/network.svg");
+}
+
+void StatusPoller::setGsmLevel(int dbm)
+{
+    ui->sigLevelDbm->setToolTip(QString::number(dbm) + QStringLiteral(" dBm"));
+    ui->sigLevelDbm->setPixmap(QPixmap(gsmPicture(dbm)));
+}

@@ -1,0 +1,108 @@
+#pragma once
+#include "device/devicerecords.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class DB_Worker;
+class DeviceInterface;
+class DeviceStateController;
+class SettingsForm;
+class QTimer;
+class QWidget;
+namespace Ui {
+class MainWindow;
+}
+
+// The live status poll: a chain of requests in which each answer's receiver
+// shows the reading and sends the next request the firmware supports; the
+// last step puts the window back into the ready state, which restarts the
+// 900 ms timer. Also the wait that every device action makes before it sends
+// its own command.
+class StatusPoller : public QObject
+{
+    Q_OBJECT
+public:
+    StatusPoller(Ui::MainWindow *ui, DeviceInterface *link, DB_Worker *db, DeviceStateController *state,
+                 QWidget *window, QObject *parent = nullptr);
+
+    // Joins the link's answers to the steps of the chain and the requests to
+    // the link (a window that routes them itself does not call it).
+    void connectLink();
+
+    void setSettingsForm(SettingsForm *settings) { m_settings = settings; }
+    void setFwSupported(bool supported) { m_fwSupported = supported; }
+    bool fwSupported() const { return m_fwSupported; }
+
+    QTimer *statusPollTimer() const { return m_timer; }
+    QString statusCode() const { return m_statusCode; }
+    QString fuelTemperature() const { return m_fuelTemperature; }
+    bool waitingStatusEnd() const { return m_waitingStatusEnd; }
+
+    // Hooks into other parts of the window.
+    std::function<void(uint status)> updateStatusLabels;      // status icon row
+    std::function<void()> dutLabelsClear;                     // default empties the fuel table
+    std::function<void(quint16)> calculateAverageTank1;
+    std::function<void(quint16)> calculateAverageTank2;
+    std::function<void(quint16, quint16)> calculateMultiTanksAverage;
+
+    static QString gsmPicture(int dbm);
+
+public slots:
+    void getStatusInfo();
+    void statusTimerTimeout();
+    void changeStatusTimerState(bool on);
+    void waitEndReadStatus();
+
+    void statusUpdate(DEVICE_STATUS *rec);
+    void updateImei(QString imei);
+    void updateFuel(QList<FUEL_PARAMS> list);
+    void viewAnalogInput(QString value);
+    void updateOneWire(ONEWIRE_STATUS rec);
+    void updateInternalTemp(QString value);
+    void updateAccValues(ACC_VALUES rec);
+    void updateCanLOgData(CANLOG_DATA rec);
+    void updateRfid(QList<RFID_PARAMS> list);
+    void updateOdometr(QString value);
+    void setGsmLevel(int dbm);
+    // An answer the link could not use; the cycle ends so polling goes on.
+    void pollFailed(int cmd, QString answer);
+
+signals:
+    void getStatus();
+    void getImeiStatus();
+    void getFuel();
+    void getAnalogInput();
+    void getOWStatus();
+    void getInternalTemp();
+    void getAccValues();
+    void getCanLogData();
+    void getRfid();
+    void getOdometr();
+    void updateSflags(QString flags);
+    void updatePflags(QString flags);
+    void updateWAflags(QString flags);
+
+private:
+    bool onQuietPage() const;
+    bool statusSurvey() const;
+    bool dutSurvey() const;
+    bool supported(int cmd) const;
+    void endCycle();
+    void feedCalibration(const QList<FUEL_PARAMS> &list);
+    void setLabel(const QString &name, const QString &text);
+
+    Ui::MainWindow *ui;
+    DeviceInterface *m_link;
+    DB_Worker *m_db;
+    DeviceStateController *m_state;
+    QWidget *m_window;
+    SettingsForm *m_settings = nullptr;
+    QTimer *m_timer;
+    QString m_statusCode;
+    QString m_fuelTemperature;
+    bool m_waitingStatusEnd = false;
+    bool m_fwSupported = false;
+};

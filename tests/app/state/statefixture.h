@@ -1,0 +1,94 @@
+#pragma once
+// A main window form with the device state controller, the status poller and
+// the configuration actions around it, as the main window wires them, with
+// message boxes and file dialogs answered by the test.
+#include "app/configactions.h"
+#include "app/devicestatecontroller.h"
+#include "app/statuspoller.h"
+#include "config/configdocuments.h"
+#include "config/db_worker.h"
+#include "device/deviceinterface.h"
+#include "platform/appdir.h"
+#include "platform/desktop.h"
+#include "platform/serialports.h"
+#include "platform/timerscale.h"
+#include "ui_mainwindow.h"
+
+#include <QFile>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <memory>
+
+struct ShownBox {
+    int icon;
+    QString title;
+    QString text;
+};
+
+class StateFixture
+{
+public:
+    // With `withLink` a real device link (no port opened) is built, so its
+    // flags can be checked; otherwise the parts run without one.
+    explicit StateFixture(bool withLink = true)
+    {
+        Platform::setApplicationDirOverride(dir.path());
+        QFile::copy(QStringLiteral(ORVO_FIXTURES_DIR "/devices.db"), dir.path() + QStringLiteral("/devices.db"));
+        Platform::setSerialPortOverride({});
+        Platform::setMessageBoxHandler([this](QMessageBox &box) {
+            boxes.append({box.icon(), box.windowTitle(), box.text()});
+            return int(boxAnswers.isEmpty() ? QMessageBox::Ok : boxAnswers.takeFirst());
+        });
+        Platform::setFileDialogHandler([this](const Platform::FileDialogRequest &r) {
+            lastDialog = r;
+            return dialogAnswer;
+        });
+        ui.setupUi(&window);
+        db = new DB_Worker(&window);
+        db->checkDb();   // as the window does at start; it names the catalogue file
+        if (withLink)
+            link.reset(new DeviceInterface());
+        state = new DeviceStateController(&ui, link.get(), db, &window, &window);
+        poller = new StatusPoller(&ui, link.get(), db, state, &window, &window);
+        state->setStatusPoller(poller);
+        state->setConfigDocuments(&docs);
+        actions = new ConfigActions(&ui, &docs, link.get(), state, poller, &window, &window);
+        actions->fwSupported = [this] { return fwSupported; };
+        actions->deviceId = [] { return QStringLiteral("500"); };
+        actions->updateGui = [this](const QDomElement &root) { filledFrom = root.ownerDocument().toString(1); };
+        state->connectLink();
+        poller->connectLink();
+        actions->connectLink();
+        ui.stackedWidget->setCurrentIndex(0);
+    }
+    ~StateFixture()
+    {
+        // The parts go before the link they are connected to.
+        delete actions;
+        delete poller;
+        delete state;
+        link.reset();
+        Platform::setMessageBoxHandler({});
+        Platform::setFileDialogHandler({});
+        Platform::clearSerialPortOverride();
+        Platform::setApplicationDirOverride(QString());
+    }
+
+    QTemporaryDir dir;
+    QMainWindow window;
+    Ui::MainWindow ui;
+    DB_Worker *db = nullptr;
+    std::unique_ptr<DeviceInterface> link;
+    ConfigDocuments docs;
+    DeviceStateController *state = nullptr;
+    StatusPoller *poller = nullptr;
+    ConfigActions *actions = nullptr;
+
+    QList<ShownBox> boxes;
+    QList<QMessageBox::StandardButton> boxAnswers;
+    Platform::FileDialogRequest lastDialog{Platform::FileDialogKind::Open, {}, {}, {}};
+    QString dialogAnswer;
+    bool fwSupported = true;
+    QString filledFrom;
+};

@@ -1,0 +1,310 @@
+#include "statefixture.h"
+
+#include "config/configdocument.h"
+#include "device/devicetypes.h"
+
+#include <QBuffer>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+void addConfig(QDomDocument *doc)
+{
+    ConfigDocuments::addElement(doc, QStringLiteral("fw_ver"), {QStringLiteral("param"), QStringLiteral("1.2.10")});
+    ConfigDocuments::addElement(doc, QStringLiteral("device_name"),
+                                {QStringLiteral("name"), QStringLiteral("Самосвал <№7> & \"Ко\"")});
+    ConfigDocuments::addElement(doc, QStringLiteral("gprs_settings_0"),
+                                {QStringLiteral("apn"), QStringLiteral("internet"), QStringLiteral("user"),
+                                 QStringLiteral("gdata")});
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+} // namespace
+
+class TestConfigActions : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { Platform::setTimerScale(0.01); }
+    void cleanup() { Platform::setTimerScale(1.0); }
+
+    void saveThenOpenGivesSameDocument();
+    void refusedFileLeavesConfiguration_data();
+    void refusedFileLeavesConfiguration();
+    void saveFailuresAreReported();
+    void readBufferTakenOverOrReportedAsFailed();
+    void pendingChangesSurviveARead();
+    void writeRefusals();
+    void declinedWriteKeepsChanges();
+    void failedWriteKeepsChangesAndClearsQuit_data();
+    void failedWriteKeepsChangesAndClearsQuit();
+    void confirmedWriteClearsWhatWasWritten();
+};
+
+void TestConfigActions::saveThenOpenGivesSameDocument()
+{
+    StateFixture f(false);
+    addConfig(f.docs.configDoc());
+    const QString saved = f.docs.configText();
+    f.ui.imei_lbl->setText(QStringLiteral("356/00:1"));
+    f.dialogAnswer = f.dir.path() + QStringLiteral("/saved.xml");
+
+    f.actions->saveFileSlot();
+    QVERIFY(f.boxes.isEmpty());
+    QCOMPARE(f.lastDialog.kind, Platform::FileDialogKind::Save);
+    QCOMPARE(f.lastDialog.dir, QStringLiteral("config_356_00_1.xml"));   // no folder from the tracker's text
+    const QByteArray bytes = readFile(f.dialogAnswer);
+    QVERIFY(bytes.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    QCOMPARE(QString::fromUtf8(bytes), saved);
+
+    f.docs.clearConfig();
+    f.ui.saveFileButton->setEnabled(false);
+    f.actions->openFileSlot();
+    QVERIFY(f.boxes.isEmpty());
+    QCOMPARE(f.lastDialog.filter, QStringLiteral("XML Files (*.xml);;All Files (*.*)"));
+    QCOMPARE(f.docs.configText(), saved);
+    // Every group of the file is pending, in its own copy.
+    QCOMPARE(f.docs.changesText(), saved);
+    QVERIFY(f.docs.changesDoc()->documentElement() != f.docs.configDoc()->documentElement());
+    QCOMPARE(f.filledFrom, saved);
+    QVERIFY(f.ui.saveFileButton->isEnabled());
+}
+
+void TestConfigActions::refusedFileLeavesConfiguration_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("garbled") << QByteArray("<?xml version=\"1.0\"?>\n<configuration><device_name name=\"x\"");
+    QTest::newRow("other root") << QByteArray("<?xml version=\"1.0\"?>\n<settings><a b=\"c\"/></settings>");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("line feed in a value")
+        << QByteArray("<configuration><device_name name=\"x&#10;RELOAD\"/></configuration>");
+    QTest::newRow("carriage return in element text")
+        << QByteArray("<configuration><white_list>1&#13;2</white_list></configuration>");
+}
+
+void TestConfigActions::refusedFileLeavesConfiguration()
+{
+    QFETCH(QByteArray, content);
+    StateFixture f(false);
+    addConfig(f.docs.configDoc());
+    QVERIFY(f.docs.replaceElement(QStringLiteral("device_name"), {QStringLiteral("name"), QStringLiteral("edited")}));
+    const QString config = f.docs.configText();
+    const QString changes = f.docs.changesText();
+    f.dialogAnswer = f.dir.path() + QStringLiteral("/bad.xml");
+    QVERIFY(writeFile(f.dialogAnswer, content));
+
+    f.actions->openFileSlot();
+    QCOMPARE(f.boxes.size(), 1);
+    QCOMPARE(f.boxes.first().title, QStringLiteral("Ошибка открытия файла"));
+    QCOMPARE(f.boxes.first().text, QStringLiteral("Файл не является файлом конфигурации или поврежден"));
+    QCOMPARE(f.docs.configText(), config);
+    QCOMPARE(f.docs.changesText(), changes);
+    QVERIFY(f.filledFrom.isEmpty());
+
+    // A cancelled dialog or a missing file changes nothing and says nothing.
+    f.dialogAnswer.clear();
+    f.actions->openFileSlot();
+    f.dialogAnswer = f.dir.path() + QStringLiteral("/missing.xml");
+    f.actions->openFileSlot();
+    QCOMPARE(f.boxes.size(), 1);
+    QCOMPARE(f.docs.configText(), config);
+}
+
+void TestConfigActions::saveFailuresAreReported()
+{
+    StateFixture f(false);
+    f.dialogAnswer = f.dir.path() + QStringLiteral("/nothing.xml");
+    f.actions->saveFileSlot();   // no configuration yet
+    QCOMPARE(f.boxes.size(), 1);
+    QCOMPARE(f.boxes.first().title, QStringLiteral("Ошибка"));
+    QCOMPARE(f.boxes.first().text, QStringLiteral("Ошибка сохранения конфигурации"));
+    QVERIFY(!QFile::exists(f.dialogAnswer));
+
+    addConfig(f.docs.configDoc());
+    f.dialogAnswer = f.dir.path() + QStringLiteral("/no/such/folder/c.xml");
+    f.actions->saveFileSlot();
+    QCOMPARE(f.boxes.size(), 2);
+
+    // An existing file is replaced whole, or not at all.
+    f.dialogAnswer = f.dir.path() + QStringLiteral("/old.xml");
+    QVERIFY(writeFile(f.dialogAnswer, QByteArray(10000, 'x')));
+    f.actions->saveFileSlot();
+    QCOMPARE(f.boxes.size(), 2);
+    QCOMPARE(QString::fromUtf8(readFile(f.dialogAnswer)), f.docs.configText());
+}
+
+void TestConfigActions::readBufferTakenOverOrReportedAsFailed()
+{
+    StateFixture f(false);
+    addConfig(f.docs.configDoc());
+    const QString before = f.docs.configText();
+    f.ui.snLabel->setText(QStringLiteral("AVL00012345"));
+
+    QBuffer garbled;
+    garbled.setData("<?xml version=\"1.0\"?><configuration><imei param=");
+    f.state->setGlobalState(STATE_READ_CONFIG);
+    f.actions->readXmlBuffer(&garbled);
+    QCOMPARE(f.state->globalState(), int(STATE_READ_ERROR));
+    QVERIFY(!f.state->deviceReady);
+    QCOMPARE(f.docs.configText(), before);
+    QVERIFY(f.filledFrom.isEmpty());
+    QVERIFY(f.ui.readConfigButton->isEnabled());   // the user can read again
+
+    QDomDocument read;
+    ConfigDocuments::addElement(&read, QStringLiteral("imei"), {QStringLiteral("param"), QStringLiteral("356")});
+    QBuffer good;
+    good.setData(read.toString(1).toUtf8());
+    f.state->setGlobalState(STATE_READ_CONFIG);
+    f.actions->readXmlBuffer(&good);
+    QCOMPARE(f.state->globalState(), int(STATE_READY));
+    QCOMPARE(f.docs.configText(), read.toString(1));
+    QCOMPARE(f.filledFrom, read.toString(1));
+    QCOMPARE(f.ui.mainTitleWindow->text(), QStringLiteral("Конфигуратор\tОрво500 SN: AVL00012345"));
+
+    // Ready already: a further buffer does not replace the configuration.
+    f.filledFrom.clear();
+    f.actions->readXmlBuffer(&garbled);
+    QCOMPARE(f.state->globalState(), int(STATE_READY));
+    QCOMPARE(f.docs.configText(), read.toString(1));
+    QVERIFY(f.filledFrom.isEmpty());
+}
+
+void TestConfigActions::pendingChangesSurviveARead()
+{
+    StateFixture f(false);
+    QVERIFY(f.docs.replaceElement(QStringLiteral("device_name"), {QStringLiteral("name"), QStringLiteral("edited")}));
+    QDomDocument read;
+    ConfigDocuments::addElement(&read, QStringLiteral("device_name"), {QStringLiteral("name"), QStringLiteral("old")});
+    ConfigDocuments::addElement(&read, QStringLiteral("imei"), {QStringLiteral("param"), QStringLiteral("356")});
+    QBuffer buffer;
+    buffer.setData(read.toString(1).toUtf8());
+    f.state->setGlobalState(STATE_READ_CONFIG);
+    f.actions->readXmlBuffer(&buffer);
+    QVERIFY(f.docs.hasPendingChanges());
+    const QDomElement shown = f.docs.configDoc()->documentElement().firstChildElement(QStringLiteral("device_name"));
+    QCOMPARE(shown.attribute(QStringLiteral("name")), QStringLiteral("edited"));
+    QVERIFY(!f.docs.configDoc()->documentElement().firstChildElement(QStringLiteral("imei")).isNull());
+}
+
+void TestConfigActions::writeRefusals()
+{
+    StateFixture f(false);
+    QSignalSpy writes(f.actions, &ConfigActions::startWriteConfiguration);
+    f.actions->writeConfig();
+    QCOMPARE(f.boxes.last().text, QStringLiteral("Отсутствуют изменения для записи в терминал"));
+
+    QVERIFY(f.docs.replaceElement(QStringLiteral("device_name"), {QStringLiteral("name"), QStringLiteral("x")}));
+    f.fwSupported = false;
+    f.actions->writeConfig();
+    QCOMPARE(f.boxes.last().text, QStringLiteral("Версия прошивки терминала не поддерживается конфигуратором"));
+
+    // A value with a line break never reaches the link, whatever put it there.
+    f.fwSupported = true;
+    ConfigDocuments::addElement(f.docs.changesDoc(), QStringLiteral("white_list"),
+                                {QStringLiteral("tel"), QStringLiteral("1\r\nRELOAD")});
+    f.actions->writeConfig();
+    QCOMPARE(f.boxes.last().icon, int(QMessageBox::Critical));
+    QCOMPARE(writes.count(), 0);
+    QCOMPARE(f.boxes.size(), 3);
+}
+
+void TestConfigActions::declinedWriteKeepsChanges()
+{
+    StateFixture f(false);
+    QSignalSpy writes(f.actions, &ConfigActions::startWriteConfiguration);
+    QVERIFY(f.docs.replaceElement(QStringLiteral("device_name"), {QStringLiteral("name"), QStringLiteral("x")}));
+    f.boxAnswers = {QMessageBox::No};
+    f.actions->writeConfig();
+    QCOMPARE(f.boxes.last().text, QStringLiteral("Записать конфигурацию в трекер?"));
+    QCOMPARE(f.state->globalState(), int(STATE_READY));
+    QVERIFY(f.docs.hasPendingChanges());
+    QCOMPARE(writes.count(), 0);
+}
+
+void TestConfigActions::failedWriteKeepsChangesAndClearsQuit_data()
+{
+    QTest::addColumn<int>("endState");
+    QTest::newRow("line dropped") << int(STATE_DISCONNECTED);
+    QTest::newRow("not responding") << int(STATE_NOT_RESPOND);
+    QTest::newRow("write error") << int(STATE_WRITE_ERROR);
+    QTest::newRow("nothing sent") << int(STATE_READY);
+}
+
+void TestConfigActions::failedWriteKeepsChangesAndClearsQuit()
+{
+    QFETCH(int, endState);
+    StateFixture f(false);
+    QSignalSpy writes(f.actions, &ConfigActions::startWriteConfiguration);
+    QSignalSpy finished(f.actions, &ConfigActions::writeFinished);
+    QVERIFY(f.docs.replaceElement(QStringLiteral("device_name"), {QStringLiteral("name"), QStringLiteral("x")}));
+    const QString pending = f.docs.changesText();
+
+    f.state->setGlobalState(STATE_READY);
+    QVERIFY(f.actions->writeChangesAndQuit());   // the close question's Yes
+    QVERIFY(f.state->quitAfterWrite);
+    QCOMPARE(writes.count(), 1);
+    QBuffer *buffer = f.actions->xmlBuffer();
+    QCOMPARE(QString::fromUtf8(buffer->data()), pending);
+    QVERIFY(!buffer->isOpen());
+    QCOMPARE(f.docs.changesText(), pending);   // still pending while the write runs
+
+    f.state->setGlobalState(STATE_WRITE_CONFIG);
+    f.state->setGlobalState(endState);
+    QCOMPARE(f.docs.changesText(), pending);
+    QVERIFY(!f.state->quitAfterWrite);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.first().first().toBool(), false);
+
+    // A later restart is not taken for the confirmation of that write.
+    int quits = 0;
+    f.state->quitApplication = [&] { ++quits; };
+    f.state->setGlobalState(STATE_RELOAD);
+    QCOMPARE(f.docs.changesText(), pending);
+    QCOMPARE(quits, 0);
+}
+
+void TestConfigActions::confirmedWriteClearsWhatWasWritten()
+{
+    StateFixture f(false);
+    QSignalSpy finished(f.actions, &ConfigActions::writeFinished);
+    QVERIFY(f.docs.replaceElement(QStringLiteral("device_name"), {QStringLiteral("name"), QStringLiteral("x")}));
+    QVERIFY(f.docs.replaceElement(QStringLiteral("sim_mode"), {QStringLiteral("mode"), QStringLiteral("1")}));
+    QVERIFY(f.docs.replaceElement(QStringLiteral("period"), {QStringLiteral("min"), QStringLiteral("30")}));
+    f.state->setGlobalState(STATE_READY);
+    f.boxAnswers = {QMessageBox::Yes};
+    f.actions->writeConfig();
+    QVERIFY(f.actions->writeInFlight());
+    f.state->setGlobalState(STATE_WRITE_CONFIG);
+    // Edited again while the write runs, and refused by the tracker: both stay.
+    QVERIFY(f.docs.replaceElement(QStringLiteral("sim_mode"), {QStringLiteral("mode"), QStringLiteral("2")}));
+    f.actions->writeElementsFailed({QStringLiteral("period")});
+    f.state->setGlobalState(STATE_RELOAD);
+
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.first().first().toBool(), true);
+    const QDomElement root = f.docs.changesDoc()->documentElement();
+    QVERIFY(root.firstChildElement(QStringLiteral("device_name")).isNull());
+    QCOMPARE(root.firstChildElement(QStringLiteral("sim_mode")).attribute(QStringLiteral("mode")), QStringLiteral("2"));
+    QVERIFY(!root.firstChildElement(QStringLiteral("period")).isNull());
+
+    // A write that the tracker takes whole leaves nothing pending.
+    f.state->setGlobalState(STATE_READY);
+    f.boxAnswers = {QMessageBox::Yes};
+    f.actions->writeConfig();
+    f.state->setGlobalState(STATE_WRITE_CONFIG);
+    f.state->setGlobalState(STATE_RELOAD);
+    QVERIFY(!f.docs.hasPendingChanges());
+}
+
+QTEST_MAIN(TestConfigActions)
+#include "tst_configactions.moc"

@@ -1,0 +1,357 @@
+#include "statefixture.h"
+
+#include "device/devicetypes.h"
+#include "platform/hotplug.h"
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+// A device choice dialog as the state controller expects one.
+class FakeChooser : public QDialog
+{
+    Q_OBJECT
+public:
+    using QDialog::QDialog;
+    QStringList devices;
+signals:
+    void selectDeviceIndex(int index);
+};
+} // namespace
+
+class TestDeviceState : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { Platform::setTimerScale(0.01); }
+    void cleanup() { Platform::setTimerScale(1.0); }
+
+    void stateReactions_data();
+    void stateReactions();
+    void readyRestartsPollingUnlessWaiting();
+    void remoteTexts();
+    void resultBoxesReturnToReady_data();
+    void resultBoxesReturnToReady();
+    void rebootBoxClosesItselfAndQuitsAfterWrite();
+    void rebootBoxClosedEarlyLeavesNoTimer();
+    void refreshInNotRespondingAsksBeforeDroppingChanges();
+    void hotPlugRestartsEnumeration();
+    void deviceChoiceOneDialogAtATime();
+    void fsLoginListsRootOncePerConnection();
+    void fileTransferProgressAndFirmwareUpload();
+};
+
+// Expected controls: read, restart, save, refresh, write, erase, updateFw,
+// navigation, abort; '1' on, '0' off, '_' untouched. Busy: '1', '0' or '_'.
+void TestDeviceState::stateReactions_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("controls");
+    QTest::addColumn<QChar>("busy");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("stateAfter");
+
+    QTest::newRow("0 disconnected") << 0 << "00_10001_" << QChar('0') << "Ожидание подключения терминала" << 0;
+    QTest::newRow("1 connected") << 1 << "11_______" << QChar('_') << "Терминал подключен" << 1;
+    QTest::newRow("2 ready") << 2 << "111111_10" << QChar('0') << "Терминал подключен" << 2;
+    QTest::newRow("3 read config") << 3 << "0000_000_" << QChar('1') << "Считывание конфигурации" << 3;
+    QTest::newRow("5 write config") << 5 << "00_00000_" << QChar('1') << "Запись конфигурации" << 5;
+    QTest::newRow("6 read error") << 6 << "1__1___1_" << QChar('0') << "Ошибка чтения конфигурации" << 6;
+    QTest::newRow("8 not respond") << 8 << "_1_1___1_" << QChar('0') << "Терминал не отвечает" << 8;
+    QTest::newRow("9 auth error") << 9 << "___1_____" << QChar('0') << "Ошибка авторизации" << 9;
+    QTest::newRow("10 reload") << 10 << "00_00001_" << QChar('0') << "Ожидание подключения терминала" << 0;
+    QTest::newRow("20 read file") << 20 << "000000001" << QChar('1') << "Чтение файла" << 20;
+    QTest::newRow("21 write file") << 21 << "000000001" << QChar('1') << "Запись файла" << 21;
+    QTest::newRow("27 update app") << 27 << "00000000_" << QChar('1') << "Загрузка обновления" << 27;
+    QTest::newRow("4 poll in flight") << 4 << "_________" << QChar('_') << "unchanged" << 4;
+    QTest::newRow("37 unknown") << 37 << "_________" << QChar('_') << "unchanged" << 37;
+}
+
+void TestDeviceState::stateReactions()
+{
+    QFETCH(int, code);
+    QFETCH(QString, controls);
+    QFETCH(QChar, busy);
+    QFETCH(QString, text);
+    QFETCH(int, stateAfter);
+
+    // Run each code from all-on and from all-off, so "untouched" shows as
+    // keeping the earlier value.
+    for (bool before : {true, false}) {
+        StateFixture f;
+        const QList<QWidget *> widgets = {f.ui.readConfigButton, f.ui.restartButton,    f.ui.saveFileButton,
+                                          f.ui.refreshButton,    f.ui.writeConfigButton, f.ui.eraseMemButton,
+                                          f.ui.updateFwButton,   f.ui.terminalMenu,      f.ui.abortFSOperate};
+        for (QWidget *w : widgets)
+            w->setEnabled(before);
+        f.state->deviceBusy = before;
+        f.ui.globalStatusText->setText(QStringLiteral("unchanged"));
+
+        f.state->setGlobalState(code);
+
+        QCOMPARE(f.state->globalState(), stateAfter);
+        for (int i = 0; i < widgets.size(); ++i) {
+            const bool expected = controls.at(i) == QLatin1Char('_') ? before : controls.at(i) == QLatin1Char('1');
+            QVERIFY2(widgets.at(i)->isEnabled() == expected,
+                     qPrintable(QStringLiteral("%1 from %2").arg(widgets.at(i)->objectName()).arg(before)));
+        }
+        const bool expectedBusy = busy == QLatin1Char('_') ? before : busy == QLatin1Char('1');
+        QCOMPARE(f.state->deviceBusy, expectedBusy);
+        QCOMPARE(f.ui.globalStatusText->text(), text);
+    }
+}
+
+void TestDeviceState::readyRestartsPollingUnlessWaiting()
+{
+    StateFixture f;
+    f.state->setGlobalState(STATE_STATUS_REQUEST);
+    f.state->setGlobalState(STATE_READY);
+    QVERIFY(f.link->linkReady);
+    QVERIFY(f.state->deviceReady);
+    QVERIFY(f.poller->statusPollTimer()->isActive());
+
+    // A running tank calibration keeps the navigation locked.
+    f.state->calibrationActive = true;
+    f.ui.terminalMenu->setEnabled(false);
+    f.state->setGlobalState(STATE_READY);
+    QVERIFY(!f.ui.terminalMenu->isEnabled());
+    f.state->calibrationActive = false;
+
+    // Entering the connected state lets the link send the read's first command.
+    f.link->linkReady = false;
+    f.state->setGlobalState(STATE_CONNECTED);
+    QVERIFY(f.link->linkReady);
+
+    // A disconnection stops the poll and clears the upload flag of the link.
+    f.link->fwUpdateMode = true;
+    f.state->setGlobalState(STATE_DISCONNECTED);
+    QVERIFY(!f.poller->statusPollTimer()->isActive());
+    QVERIFY(!f.link->fwUpdateMode);
+    QVERIFY(!f.state->deviceReady);
+
+    // While an action waits for the end of a cycle, ready does not restart the timer.
+    f.state->setGlobalState(STATE_STATUS_REQUEST);
+    bool timerRanAtReady = true;
+    QTimer::singleShot(0, [&] {
+        f.state->setGlobalState(STATE_READY);
+        timerRanAtReady = f.poller->statusPollTimer()->isActive();
+    });
+    f.poller->waitEndReadStatus();
+    QVERIFY(!timerRanAtReady);
+    QVERIFY(!f.poller->waitingStatusEnd());
+}
+
+void TestDeviceState::remoteTexts()
+{
+    StateFixture f;
+    f.link->remoteMode = true;
+    f.state->setGlobalState(STATE_READ_CONFIG);
+    QCOMPARE(f.ui.globalStatusText->text(), QStringLiteral("Удаленное считывание конфигурации"));
+    f.state->setGlobalState(STATE_READY);
+    QCOMPARE(f.ui.globalStatusText->text(), QStringLiteral("Терминал подключен удаленно"));
+    f.link->remoteMode = false;
+}
+
+void TestDeviceState::resultBoxesReturnToReady_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("pinSim");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("11") << 11 << 0 << "Установка PIN" << "PIN на SIM0 успешно установлен";
+    QTest::newRow("12") << 12 << 1 << "Установка PIN" << "PIN на SIM1 не установлен";
+    QTest::newRow("14") << 14 << 0 << "Установка PIN" << "Ошибка отключения PIN на SIM0";
+    QTest::newRow("15") << 15 << -1 << "Смена пароля" << "Пароль успешно измёнен";
+    QTest::newRow("16") << 16 << -1 << "Смена пароля" << "Ошибка изменения пароля";
+    QTest::newRow("24") << 24 << -1 << "Чтение файла" << "Ошибка файловой системы";
+    QTest::newRow("34") << 34 << -1 << "Удаленное конфигурирование" << "Ошибка включения удаленного конфигурирования";
+    QTest::newRow("35") << 35 << -1 << "Удаленное конфигурирование" << "Удаленное конфигурирование успешно отключено";
+}
+
+void TestDeviceState::resultBoxesReturnToReady()
+{
+    QFETCH(int, code);
+    QFETCH(int, pinSim);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+
+    StateFixture f;
+    f.state->pinSimNum = pinSim;
+    f.ui.usePin0CheckBox->setChecked(false);
+    f.ui.usePin1CheckBox->setChecked(true);
+    f.ui.enableRemCfg->setChecked(true);
+    f.state->setGlobalState(code);
+    QCOMPARE(f.boxes.size(), 1);
+    QCOMPARE(f.boxes.first().title, title);
+    QCOMPARE(f.boxes.first().text, text);
+    QCOMPARE(f.state->globalState(), int(STATE_READY));
+    QCOMPARE(f.state->pinSimNum, -1);
+    if (code == 12)
+        QVERIFY(!f.ui.usePin1CheckBox->isChecked());
+    if (code == 14)
+        QVERIFY(f.ui.usePin0CheckBox->isChecked());
+    if (code == 34 || code == 35)
+        QVERIFY(!f.ui.enableRemCfg->isChecked());
+}
+
+void TestDeviceState::rebootBoxClosesItselfAndQuitsAfterWrite()
+{
+    StateFixture f;
+    Platform::setMessageBoxHandler({});   // the real box, which must close by itself
+    int quits = 0;
+    f.state->quitApplication = [&] { ++quits; };
+    f.state->quitAfterWrite = true;
+    QElapsedTimer clock;
+    clock.start();
+    f.state->setGlobalState(STATE_RELOAD);
+    QVERIFY(clock.elapsed() < 5000);
+    QCOMPARE(quits, 1);
+    QCOMPARE(f.state->globalState(), int(STATE_DISCONNECTED));
+    QVERIFY(!f.ui.refreshButton->isEnabled());
+    QVERIFY(f.state->rebootTimer()->isActive());
+    QTRY_VERIFY(f.ui.refreshButton->isEnabled());   // the reboot timer gives it back
+}
+
+void TestDeviceState::rebootBoxClosedEarlyLeavesNoTimer()
+{
+    StateFixture f;
+    f.state->fwUpdateInProgress = true;
+    f.state->setGlobalState(STATE_RELOAD);   // the handler "presses OK" at once
+    QCOMPARE(f.boxes.size(), 1);
+    QCOMPARE(f.boxes.first().text, QStringLiteral("Обновление прошивки..."));
+    // The box's closing timer went with the box: waiting past it is harmless.
+    QTest::qWait(Platform::scaledMs(7000) * 2);
+    QCOMPARE(f.state->globalState(), int(STATE_DISCONNECTED));
+}
+
+void TestDeviceState::refreshInNotRespondingAsksBeforeDroppingChanges()
+{
+    StateFixture f(false);
+    QSignalSpy reads(f.state, &DeviceStateController::startReadConfiguration);
+    QSignalSpy enumerations(f.state, &DeviceStateController::enumerateDevices);
+    QVERIFY(f.docs.replaceElement(QStringLiteral("device_name"), {QStringLiteral("name"), QStringLiteral("truck")}));
+    f.state->setGlobalState(STATE_NOT_RESPOND);
+
+    f.boxAnswers = {QMessageBox::No};
+    f.state->refreshDeviceList();
+    QCOMPARE(f.boxes.size(), 1);
+    QCOMPARE(f.boxes.first().icon, int(QMessageBox::Question));
+    QVERIFY(f.docs.hasPendingChanges());
+    QCOMPARE(reads.count(), 0);
+
+    f.boxAnswers = {QMessageBox::Yes};
+    f.state->refreshDeviceList();
+    QVERIFY(!f.docs.hasPendingChanges());
+    QCOMPARE(reads.count(), 1);
+    QCOMPARE(enumerations.count(), 0);
+
+    // Without pending changes nothing is asked; outside state 8 the ports are scanned.
+    f.state->refreshDeviceList();
+    QCOMPARE(f.boxes.size(), 2);
+    QCOMPARE(reads.count(), 2);
+    f.state->setGlobalState(STATE_READY);
+    f.state->refreshDeviceList();
+    QCOMPARE(enumerations.count(), 1);
+}
+
+void TestDeviceState::hotPlugRestartsEnumeration()
+{
+    StateFixture f(false);
+    QTimer *timer = f.state->enumerateTimer();
+    f.state->startEnumeration();
+    QCOMPARE(timer->interval(), Platform::scaledMs(100));
+    timer->stop();
+
+    Platform::HotPlugNotifier::simulateChange();   // no link: 1500 ms
+    QVERIFY(timer->isActive());
+    QCOMPARE(timer->interval(), Platform::scaledMs(1500));
+    Platform::HotPlugNotifier::simulateChange();   // timer running: restarted with 300 ms
+    QCOMPARE(timer->interval(), Platform::scaledMs(300));
+    timer->stop();
+
+    f.state->setGlobalState(STATE_STATUS_REQUEST);
+    f.state->setGlobalState(STATE_READY);
+    QVERIFY(f.poller->statusPollTimer()->isActive());
+    Platform::HotPlugNotifier::simulateChange();   // a link exists: 300 ms, poll stopped
+    QCOMPARE(timer->interval(), Platform::scaledMs(300));
+    QVERIFY(!f.poller->statusPollTimer()->isActive());
+    timer->stop();
+
+    f.state->deviceBusy = true;   // a read, write or transfer runs: nothing
+    Platform::HotPlugNotifier::simulateChange();
+    QVERIFY(!timer->isActive());
+}
+
+void TestDeviceState::deviceChoiceOneDialogAtATime()
+{
+    StateFixture f;
+    int made = 0;
+    QPointer<FakeChooser> dialog;
+    f.state->deviceChooser = [&](QWidget *parent, const QStringList &devices) -> QDialog * {
+        ++made;
+        auto *d = new FakeChooser(parent);
+        d->setAttribute(Qt::WA_DeleteOnClose);
+        d->devices = devices;
+        dialog = d;
+        return d;
+    };
+    f.state->showDeviceList({QStringLiteral("AVL1"), QStringLiteral("AVL2")});
+    f.state->showDeviceList({QStringLiteral("AVL3")});   // dropped while the first is open
+    QCOMPARE(made, 1);
+    QVERIFY(f.state->selectDeviceForm());
+    QCOMPARE(dialog->devices.size(), 2);
+
+    QTest::ignoreMessage(QtDebugMsg, "Select device canceled  0");
+    dialog->reject();
+    QTRY_VERIFY(dialog.isNull());
+    QVERIFY(!f.state->selectDeviceForm());
+    f.state->showDeviceList({QStringLiteral("AVL3")});
+    QCOMPARE(made, 2);
+}
+
+void TestDeviceState::fsLoginListsRootOncePerConnection()
+{
+    StateFixture f(false);
+    QSignalSpy roots(f.state, &DeviceStateController::getRootDirectories);
+    f.state->setGlobalState(STATE_FS_LOGIN_OK);
+    f.state->setGlobalState(STATE_FS_LOGIN_OK);
+    QCOMPARE(roots.count(), 1);
+    QCOMPARE(f.state->globalState(), int(STATE_READY));
+    f.state->setGlobalState(STATE_DISCONNECTED);
+    f.state->setGlobalState(STATE_FS_LOGIN_OK);
+    QCOMPARE(roots.count(), 2);
+}
+
+void TestDeviceState::fileTransferProgressAndFirmwareUpload()
+{
+    StateFixture f(false);
+    QSignalSpy reboots(f.state, &DeviceStateController::rebootDev);
+    f.state->selectedIsBlockFile = true;
+    f.state->setGlobalState(STATE_READ_FILE);
+    QCOMPARE(f.ui.progressBar->maximum(), 0);   // busy indicator
+    f.state->setGlobalState(STATE_READ_FILE_DONE);
+    QCOMPARE(f.ui.progressBar->maximum(), 1000);
+    QCOMPARE(f.state->globalState(), int(STATE_READY));
+
+    // The end of a firmware upload restarts the tracker and waits for it.
+    f.state->fwUpdateInProgress = true;
+    f.state->setGlobalState(STATE_WRITE_FILE);
+    QCOMPARE(f.ui.globalStatusText->text(), QStringLiteral("Обновление прошивки"));
+    QVERIFY(!f.state->deviceReady);
+    f.state->setGlobalState(STATE_WRITE_FILE_DONE);
+    QCOMPARE(reboots.count(), 1);
+    QCOMPARE(f.state->globalState(), int(STATE_WRITE_FILE_DONE));
+
+    // A failed upload says so, ends it and returns to ready.
+    f.state->setGlobalState(STATE_WRITE_FILE_ERROR);
+    QCOMPARE(f.boxes.last().title, QStringLiteral("Обновление прошивки"));
+    QVERIFY(!f.state->fwUpdateInProgress);
+    QCOMPARE(f.ui.progressBar->value(), 0);
+    QCOMPARE(f.state->globalState(), int(STATE_READY));
+}
+
+QTEST_MAIN(TestDeviceState)
+#include "tst_devicestate.moc"

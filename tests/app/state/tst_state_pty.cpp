@@ -1,0 +1,147 @@
+// The window's state, poll and write logic with the real device link and a
+// simulated tracker on a pseudo-terminal.
+#include "statefixture.h"
+
+#include "app/settings/settingsform.h"
+#include "device/devicetypes.h"
+#include "simulatedtracker.h"
+
+#include <QtTest>
+
+namespace {
+Platform::SerialPortEntry trackerEntry(const SimulatedTracker &sim)
+{
+    Platform::SerialPortEntry e;
+    e.portName = sim.portName();
+    e.systemLocation = sim.portName();
+    e.hasIds = true;
+    e.vendorId = 0x0483;
+    e.productId = 0x5740;
+    e.serialNumber = sim.serialNumber();
+    return e;
+}
+
+// Connects a fixture to the tracker the way the main window does: the
+// firmware group from the identification answer, the supported commands
+// from the catalogue.
+void joinCatalogue(StateFixture &f)
+{
+    QObject::connect(f.link.get(), &DeviceInterface::getSupportedCommands, f.db, &DB_Worker::getCommandList);
+    QObject::connect(f.link.get(), &DeviceInterface::setCurrentFwVer, f.db,
+                     [&f](QString fw, QString, QString devId, QString) {
+                         const QString group = f.db->getFwGroup(fw, devId);
+                         f.db->setCurrentFwGroup(group);
+                         f.poller->setFwSupported(!group.isEmpty());
+                         f.fwSupported = !group.isEmpty();
+                     });
+}
+
+QStringList after(const QStringList &all, const QString &marker)
+{
+    const int i = all.lastIndexOf(marker);
+    return i < 0 ? QStringList() : all.mid(i);
+}
+} // namespace
+
+class TestStatePty : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        Platform::setTimerScale(0.02);
+    }
+    void cleanup() { Platform::setTimerScale(1.0); }
+
+    void readThenPollCycle_data();
+    void readThenPollCycle();
+    void writeKeptOnDropAndClearedAfterRestart();
+};
+
+void TestStatePty::readThenPollCycle_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::newRow("first series") << "fw500_1";
+    QTest::newRow("second series") << "fw510_2";
+}
+
+void TestStatePty::readThenPollCycle()
+{
+    QFETCH(QString, profile);
+    SimulatedTracker sim;
+    QVERIFY(sim.loadProfile(profile));
+    QVERIFY2(sim.start(), qPrintable(sim.lastError()));
+
+    StateFixture f;
+    SettingsForm::saveValue(QStringLiteral("Device"), QStringLiteral("DefaultPassword"), QStringLiteral("1234"));
+    f.link->devicePassword = QStringLiteral("1234");
+    Platform::setSerialPortOverride({trackerEntry(sim)});
+    joinCatalogue(f);
+
+    f.state->startEnumeration();
+    QTRY_COMPARE_WITH_TIMEOUT(f.state->globalState(), int(STATE_READY), 10000);
+    QVERIFY(f.docs.configDoc()->documentElement().firstChildElement(QStringLiteral("fw_ver")).hasAttribute(
+        QStringLiteral("param")));
+    QVERIFY(f.ui.writeConfigButton->isEnabled());
+
+    // One whole cycle after the read: the chain follows the firmware group.
+    QTRY_VERIFY_WITH_TIMEOUT(sim.receivedCommands().contains(QStringLiteral("ODM")), 10000);
+    const QStringList cycle = after(sim.receivedCommands(), QStringLiteral("STATUS")).mid(0, 9);
+    QCOMPARE(cycle, QStringList({"STATUS", "IMEI", "FUEL", "INPUTS", "OWSTATUS", "TEMP", "ACC", "RFID", "ODM"}));
+    QTRY_COMPARE_WITH_TIMEOUT(f.state->globalState(), int(STATE_READY), 5000);
+    QVERIFY(!f.ui.imei_lbl->text().isEmpty());
+    f.poller->statusPollTimer()->stop();
+}
+
+void TestStatePty::writeKeptOnDropAndClearedAfterRestart()
+{
+    SimulatedTracker sim;
+    QVERIFY(sim.loadProfile(QStringLiteral("fw500_2")));
+    QVERIFY2(sim.start(), qPrintable(sim.lastError()));
+
+    StateFixture f;
+    f.link->devicePassword = QStringLiteral("1234");
+    Platform::setSerialPortOverride({trackerEntry(sim)});
+    joinCatalogue(f);
+    SettingsForm settings(&f.window);
+    settings.statusSurvey = false;   // keep the line quiet apart from the write
+    f.poller->setSettingsForm(&settings);
+
+    f.state->startEnumeration();
+    QTRY_COMPARE_WITH_TIMEOUT(f.state->globalState(), int(STATE_READY), 10000);
+    QVERIFY(f.docs.replaceElement(QStringLiteral("device_name"), {QStringLiteral("name"), QStringLiteral("Truck7")}));
+    const QString pending = f.docs.changesText();
+
+    // The line drops at the first write command: the change stays pending.
+    sim.setMode(SimulatedTracker::Mode::Dropped);
+    f.boxAnswers = {QMessageBox::Yes};
+    f.actions->writeConfig();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.actions->writeInFlight(), 10000);
+    QCOMPARE(f.docs.changesText(), pending);
+    QVERIFY(f.state->globalState() != STATE_RELOAD);
+
+    // Back on the line, read again: the pending value is still shown, and a
+    // write that the tracker takes leaves nothing pending.
+    sim.setMode(SimulatedTracker::Mode::Instant);
+    QVERIFY(sim.start());
+    Platform::setSerialPortOverride({trackerEntry(sim)});
+    f.state->setGlobalState(STATE_DISCONNECTED);
+    f.state->enumerateTimer()->start(1);
+    QTRY_COMPARE_WITH_TIMEOUT(f.state->globalState(), int(STATE_READY), 10000);
+    QCOMPARE(f.docs.configDoc()->documentElement().firstChildElement(QStringLiteral("device_name"))
+                 .attribute(QStringLiteral("name")),
+             QStringLiteral("Truck7"));
+    QCOMPARE(f.docs.changesText(), pending);
+
+    sim.clearReceived();
+    f.boxAnswers = {QMessageBox::Yes};
+    f.actions->writeConfig();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.actions->writeInFlight(), 10000);
+    QVERIFY(!f.docs.hasPendingChanges());
+    QVERIFY(sim.receivedCommands().contains(QStringLiteral("RELOAD")));
+    QCOMPARE(sim.parameter(QStringLiteral("device_name")), QStringLiteral("Truck7"));
+    f.poller->setSettingsForm(nullptr);
+}
+
+QTEST_MAIN(TestStatePty)
+#include "tst_state_pty.moc"
