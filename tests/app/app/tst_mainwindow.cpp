@@ -1,5 +1,7 @@
 // The main window's construction, shutdown, wiring by name, language, help,
 // navigation, clearing and validators, against a temporary program folder.
+#include "app/configactions.h"
+#include "app/devicestatecontroller.h"
 #include "app/form/mainform.h"
 #include "app/inputpatterns.h"
 #include "app/mainwindow.h"
@@ -537,10 +539,11 @@ private slots:
         auto *documents = w.findChild<ConfigDocuments *>();
         QVERIFY(documents);
         QVERIFY(documents->replaceElement("period", {"min", "30", "max", "120"}));
-        QSignalSpy write(&w, SIGNAL(startWriteConfiguration(QBuffer*)));
+        auto *actions = w.findChild<ConfigActions *>();
+        QSignalSpy write(actions, &ConfigActions::startWriteConfiguration);
 
         // Ready tracker and unwritten changes: the user is asked first.
-        QVERIFY(QMetaObject::invokeMethod(&w, "setGlobalState", Q_ARG(int, 2)));
+        w.findChild<DeviceStateController *>()->setGlobalState(2);
         answer = QMessageBox::Cancel;
         w.findChild<QAbstractButton *>("closeMainWindow")->click();
         QCOMPARE(boxes.size(), 1);
@@ -557,7 +560,9 @@ private slots:
         const QByteArray written = buffer->data();
         QVERIFY2(written.contains("<period ") && written.contains("min=\"30\"") && written.contains("max=\"120\""),
                  written.constData());
-        QVERIFY(!documents->hasPendingChanges());
+        // Pending until the tracker has taken them (its restart after the write).
+        QVERIFY(documents->hasPendingChanges());
+        QVERIFY(actions->writeInFlight());
     }
 
     void closeWhenDisconnectedDoesNotAsk()
