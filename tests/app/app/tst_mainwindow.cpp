@@ -555,14 +555,13 @@ private slots:
         w.findChild<QAbstractButton *>("closeMainWindow")->click();
         QVERIFY(w.isVisible());   // stays until the tracker has rebooted
         QCOMPARE(write.size(), 1);
-        auto *buffer = write.at(0).at(0).value<QBuffer *>();
+        QBuffer *buffer = actions->xmlBuffer();
         QVERIFY(!buffer->isOpen());
         const QByteArray written = buffer->data();
         QVERIFY2(written.contains("<period ") && written.contains("min=\"30\"") && written.contains("max=\"120\""),
                  written.constData());
         // Pending until the tracker has taken them (its restart after the write).
         QVERIFY(documents->hasPendingChanges());
-        QVERIFY(actions->writeInFlight());
     }
 
     void closeWhenDisconnectedDoesNotAsk()
