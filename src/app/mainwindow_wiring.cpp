@@ -45,6 +45,9 @@ void MainWindow::createParts()
     state->setStatusPoller(poller);
     state->setConfigDocuments(documents);
     state->setParamMapper(binding->paramMapper());
+    // Edits the window's own start makes (clearing, validators) are not the
+    // user's: capture starts with the first ready tracker.
+    state->setEditCaptureBlocked(true);
     state->clearLabels = [this] { clearLabels(); };
     state->viewFile = [this] { viewFile(); };
     state->selectNavigationRow = [this](int row) {
