@@ -11,7 +11,6 @@
 #include "statuspoller.h"
 #include "ui_mainwindow.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDialog>
