@@ -61,6 +61,10 @@ void MainWindow::createParts()
     poller->setSettingsForm(settingsForm);
     poller->dutLabelsClear = [this] { dutLabelsClear(); };
     connect(settingsForm, SIGNAL(refreshStatusChanged(bool)), poller, SLOT(changeStatusTimerState(bool)));
+    // Open CAN-LOG flag windows follow the poll's flag words.
+    connect(poller, &StatusPoller::updateSflags, this, &MainWindow::updateSflags);
+    connect(poller, &StatusPoller::updatePflags, this, &MainWindow::updatePflags);
+    connect(poller, &StatusPoller::updateWAflags, this, &MainWindow::updateWAflags);
 
     actions->updateGui = [this](const QDomElement &root) { binding->updateGui(root); };
     actions->deviceId = [this] { return binding->devId(); };

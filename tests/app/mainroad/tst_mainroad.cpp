@@ -330,6 +330,21 @@ private slots:
         QCOMPARE(widget<QLineEdit>("nameLine")->text(), sim.parameter("device_name"));
     }
 
+    void cancelledPasswordEndsTheConnection()
+    {
+        setting("Device/DefaultPassword", "0000");
+        SimulatedTracker sim;
+        QVERIFY(startTracker(sim, "fw500_1"));
+        Platform::setSerialPortOverride({entryFor(sim)});
+        openWindow();
+        AuthenticationForm *prompt = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((prompt = topLevel<AuthenticationForm>()) != nullptr, 10000);
+        prompt->findChild<QAbstractButton *>("cancelButton")->click();
+        QCOMPARE(state()->globalState(), int(STATE_AUTH_ERROR));
+        QVERIFY(!state()->authenticationRequested);
+        QVERIFY(!widget<QAbstractButton>("readConfigButton")->isEnabled());
+    }
+
     void twoTrackersOfferAChoice()
     {
         SimulatedTracker first, second;
