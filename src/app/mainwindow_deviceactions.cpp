@@ -20,7 +20,6 @@
 #include <QDebug>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 bool MainWindow::askYesNo(const QString &title, const QString &text)
 {
