@@ -138,6 +138,9 @@ private slots:
     void on_editDialTelButton_clicked();
     void on_delDialTelButton_clicked();
 
+    // Status icon row (mainwindow_statusword.cpp)
+    void updateStatusLabels(uint status);
+
     // Console page (mainwindow_console.cpp)
     void printToTerminal(QString html);
     void on_sendCommand_clicked();
@@ -205,6 +208,8 @@ private:
     void setStatusStripShown(bool shown);
     void prepareCalibrationWidgets();
     void usePin(quint8 sim);
+    // Element `element` of the catalogue's texts of a status bit; empty when absent.
+    QString statusBitText(int bitNumber, int element) const;
     void showNumberEditor(const QString &current, const std::function<void(const QString &)> &deliver);
     // Asks Yes/No with the window's question box; true on Yes.
     bool askYesNo(const QString &title, const QString &text);
@@ -251,7 +256,7 @@ private:
     QAction *saveConsoleBinLogAction = nullptr;
     QAction *clearConsoleAction = nullptr;
     QCompleter *cmdCompleter = nullptr;
-    QMap<int, QStringList> statusBitTexts;
+    QMap<int, QStringList> statusBitTexts;   // the catalogue's status-bit texts
     QTranslator translator;
     QString langCode;
     bool autoRefreshAtStart = false;

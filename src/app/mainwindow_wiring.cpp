@@ -60,6 +60,7 @@ void MainWindow::createParts()
 
     poller->setSettingsForm(settingsForm);
     poller->dutLabelsClear = [this] { dutLabelsClear(); };
+    poller->updateStatusLabels = [this](uint status) { updateStatusLabels(status); };
     connect(settingsForm, SIGNAL(refreshStatusChanged(bool)), poller, SLOT(changeStatusTimerState(bool)));
     // Open CAN-LOG flag windows follow the poll's flag words.
     connect(poller, &StatusPoller::updateSflags, this, &MainWindow::updateSflags);

@@ -188,6 +188,10 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(widget<QLabel>("sat_lbl")->text(), QStringLiteral("9/4"), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(widget<QLabel>("odomValue")->text(), QStringLiteral("12345.6"), 5000);
         QVERIFY(widget<QLabel>("internalTemp")->text().startsWith("34"));
+        // The status word 0x3 in the icon row: SIM 1, main server connected.
+        QTRY_COMPARE_WITH_TIMEOUT(widget<QLabel>("simStatusLabel")->toolTip(), QStringLiteral("SIM карта: SIM 1"), 5000);
+        QCOMPARE(widget<QLabel>("mainServerStatusLabel")->toolTip(),
+                 QStringLiteral("Основной сервер: Соединение установлено"));
 
         // Edits on three pages become three pending groups.
         type(widget<QLineEdit>("nameLine"), "Truck7");
