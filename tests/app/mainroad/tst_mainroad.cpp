@@ -9,6 +9,7 @@
 #include "device/devicetypes.h"
 #include "dialogs/authenticationform.h"
 #include "dialogs/selectdeviceform.h"
+#include "dialogs/teleditform.h"
 #include "platform/appdir.h"
 #include "platform/desktop.h"
 #include "platform/hotplug.h"
@@ -205,6 +206,14 @@ private slots:
         QCOMPARE(attribute(changes, "period", "max"), QStringLiteral("120"));
         QVERIFY(widget<QAbstractButton>("writeConfigButton")->isEnabled());
 
+        // A number added to the dial list through the number editor.
+        widget<QAbstractButton>("addDialTelButton")->click();
+        TelEditForm *editor = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((editor = topLevel<TelEditForm>()) != nullptr, 2000);
+        QTest::keyClicks(editor->findChild<QLineEdit *>("lineEdit"), "9005556677");   // after the +7 of the mask
+        editor->findChild<QAbstractButton *>("ok_pushButton")->click();
+        QVERIFY(documents()->changesText().contains("+79005556677"));
+
         // Written: the tracker holds the new values and restarts.
         sim.clearReceived();
         answers = {QMessageBox::Yes};
@@ -214,6 +223,7 @@ private slots:
         QCOMPARE(sim.parameter("device_name"), QStringLiteral("Truck7"));
         QCOMPARE(sim.parameter("quality_track"), QStringLiteral("7,15,300,20"));
         QCOMPARE(sim.parameter("period.min"), QStringLiteral("45"));
+        QVERIFY2(sim.parameter("dial_list").contains("+79005556677"), qPrintable(sim.parameter("dial_list")));
 
         // The next read shows them.
         auto *refresh = widget<QAbstractButton>("refreshButton");
