@@ -76,6 +76,8 @@ void MainWindow::createParts()
         connect(poller, &StatusPoller::getAnalogInput, deviceInterface, &DeviceInterface::getAnalogInput,
                 Qt::UniqueConnection);
     });
+    // The update-server client is not built yet: startUpdater, checkUpdates and
+    // startUpdateFirmware are stand-ins (mainwindow_standins.cpp).
     connect(binding, &FormBinding::startUpdaterRequested, this, &MainWindow::startUpdater);
 }
 
