@@ -4,6 +4,7 @@
 // an unknown firmware, a hot-plug notice and a refused file.
 #include "app/configactions.h"
 #include "app/devicestatecontroller.h"
+#include "app/form/mainform.h"
 #include "app/mainwindow.h"
 #include "config/configdocuments.h"
 #include "device/devicetypes.h"
@@ -20,6 +21,8 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QStackedWidget>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -398,6 +401,30 @@ private slots:
         widget<QAbstractButton>("writeConfigButton")->click();
         QVERIFY(sawBox(QStringLiteral("Версия прошивки терминала не поддерживается конфигуратором")));
         QCOMPARE(sim.parameter("period.min"), QStringLiteral("30"));
+    }
+
+    void lostLineClearsTheWindow()
+    {
+        SimulatedTracker sim;
+        QVERIFY(startTracker(sim, "fw500_2"));
+        Platform::setSerialPortOverride({entryFor(sim)});
+        openWindow();
+        WAIT_READY();
+        QTRY_VERIFY_WITH_TIMEOUT(!widget<QLabel>("imei_lbl")->text().isEmpty(), 5000);
+        auto *menu = widget<QListWidget>("terminalMenu");
+        menu->setCurrentRow(MainForm::SystemPage);
+        QVERIFY(QMetaObject::invokeMethod(window.get(), "itemSelected", Q_ARG(QModelIndex, menu->currentIndex())));
+        QCOMPARE(widget<QStackedWidget>("stackedWidget")->currentIndex(), int(MainForm::SystemPage));
+
+        sim.dropLine();
+        QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_DISCONNECTED), 10000);
+        QCOMPARE(widget<QStackedWidget>("stackedWidget")->currentIndex(), int(MainForm::StatusPage));
+        QCOMPARE(menu->currentRow(), int(MainForm::StatusPage));
+        QVERIFY(widget<QLabel>("imei_lbl")->text().isEmpty());
+        QVERIFY(widget<QLabel>("snLabel")->text().isEmpty());
+        QVERIFY(menu->item(MainForm::SystemPage)->isHidden());
+        QVERIFY(!widget<QAbstractButton>("writeConfigButton")->isEnabled());
+        QVERIFY(!widget<QAbstractButton>("readConfigButton")->isEnabled());
     }
 
     void hotPlugNoticeRestartsTheSearch()
