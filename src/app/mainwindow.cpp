@@ -5,24 +5,23 @@
 
 #include "app/form/mainform.h"
 
+#include "app/configactions.h"
+#include "app/devicestatecontroller.h"
 #include "app/settings/settingsform.h"
+#include "app/statuspoller.h"
 #include "config/configdocuments.h"
 #include "config/db_worker.h"
+#include "config/formbinding.h"
+#include "device/deviceinterface.h"
+#include "device/devicetypes.h"
 #include "platform/desktop.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QCompleter>
 #include <QDebug>
 #include <QListWidget>
-#include <QPushButton>
-#include <QSignalMapper>
-#include <QTableWidget>
 #include <QTextEdit>
-#include <QTextStream>
-#include <QTimer>
-#include <QTreeView>
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::FramelessWindowHint), ui(new Ui::MainWindow)
@@ -47,25 +46,18 @@ MainWindow::MainWindow(QWidget *parent)
     cmdCompleter->setCaseSensitivity(Qt::CaseInsensitive);
     ui->cmdLine->setEditable(true);
     ui->cmdLine->setCompleter(cmdCompleter);
-
-    devId = QString(QChar(0x00FF));
-    pinSimNum = -1;
     ui->terminalEdit->document()->setMaximumBlockCount(10000);
 
     settingsForm = new SettingsForm(this);
     autoRefreshAtStart = settingsForm->statusSurvey;
 
-    currentFwVersion = QStringLiteral("255.255.255");
-    statusCalc = nullptr;
-    selectDeviceForm = nullptr;
-
+    createParts();
     clearLabels();
     setInputValidations();
 
     if (QListWidgetItem *fsRow = ui->terminalMenu->item(MainForm::FsPage))
         fsRow->setHidden(true);
     calibrationMenuOpen = false;
-    calibrationActive = false;
     ui->stackedWidget->setFrameShape(QFrame::NoFrame);
 
     ui->globalStatusPict->setPixmap(QPixmap(QStringLiteral(":pict/svg/gray.svg")));
@@ -73,26 +65,10 @@ MainWindow::MainWindow(QWidget *parent)
     ui->globalStatusText->setText(tr("Ожидание подключения терминала"));
     ui->progressBar->setRange(0, 1000);
 
-    fillPresetCombos();
-
-    connect(this, SIGNAL(getStatusBits()), dbWorker, SLOT(getStatusBits()));
-    statusBitTexts = emit getStatusBits();
-
-    createDeviceLink();
-
-    statusPollTimer = new QTimer(this);
-    enumerateTimer = new QTimer(this);
-    enumerateTimer->setSingleShot(true);
-    rebootTimer = new QTimer(this);
-    documents = new ConfigDocuments(this);
-    configDoc = documents->configDoc();
-    changesDoc = documents->changesDoc();
-    xmlBuffer = new QBuffer(this);
-    paramMapper = new QSignalMapper(this);
+    statusBitTexts = dbWorker->getStatusBits();
 
     connectDeviceLink();
     connectForm();
-    connectTimers();
 
     ui->changePasspushButton->setEnabled(false);
     ui->pcFs_view->setColumnHidden(2, true);
@@ -102,28 +78,23 @@ MainWindow::MainWindow(QWidget *parent)
     devPathParts = QStringList{QStringLiteral("/")};
     devCurrentPath = QStringLiteral("/");
     ui->deviceFs->setContextMenuPolicy(Qt::CustomContextMenu);
-    authenticationRequested = false;
     ui->stackedWidget->setCurrentIndex(MainForm::StatusPage);
     createToolButtons();
-    connect(paramMapper, SIGNAL(mapped(int)), this, SLOT(changeConfig(int)));
 
     // The first device search runs once the event loop is running.
-    enumerateTimer->start(100);
-
-    connectUpdateClient();
-    calibrationTimer = new QTimer(this);
-    connectCalibration();
+    state->startEnumeration();
 }
 
 MainWindow::~MainWindow()
 {
     if (started)
         saveCommandHistory();
-    destroyDeviceLink();
-    delete documents;
-    documents = nullptr;
-    configDoc = nullptr;
-    changesDoc = nullptr;
+    // The parts go before the link they are connected to.
+    delete actions;
+    delete poller;
+    delete state;
+    delete binding;
+    delete deviceInterface;
     delete ui;
     ui = nullptr;
     qDebug() << "\n-----------------Configurator closed.-----------------\n";
@@ -139,29 +110,15 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 void MainWindow::on_closeMainWindow_clicked()
 {
-    if (documents && documents->hasPendingChanges() && globalState == 2) {
+    if (documents && documents->hasPendingChanges() && state->globalState() == STATE_READY) {
         const QMessageBox::StandardButton answer = Platform::question(
             this, tr("Предупреждение"),
             tr("Имеются не записанные в терминал изменения.\nЗаписать изменения в терминал?"),
             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        if (answer == QMessageBox::Yes) {
-            if (statusPollTimer->isActive())
-                statusPollTimer->stop();
-            if (!xmlBuffer->open(QIODevice::ReadWrite))
-                return;
-            xmlBuffer->buffer().clear();
-            QTextStream stream(xmlBuffer);
-            stream.setCodec("UTF-8");
-            stream << documents->changesText();
-            stream.flush();
-            documents->clearChanges();
-            xmlBuffer->close();
-            // The program ends when the tracker reboots after this write.
-            quitAfterWrite = true;
-            emit startWriteConfiguration(xmlBuffer);
-            return;
-        }
-        if (answer == QMessageBox::No)
+        // On Yes the program ends when the tracker restarts after the write.
+        if (answer == QMessageBox::Yes)
+            actions->writeChangesAndQuit();
+        else if (answer == QMessageBox::No)
             QApplication::closeAllWindows();
         return;
     }

@@ -1,45 +1,25 @@
 #pragma once
-#include "config/presets.h"
-#include "device/devicerecords.h"
-
-#include <QBuffer>
-#include <QDomDocument>
 #include <QList>
 #include <QMainWindow>
 #include <QMap>
 #include <QModelIndex>
-#include <QPair>
 #include <QPoint>
 #include <QStringList>
 #include <QTranslator>
-#include <QVector>
+#include <functional>
 
-class AboutForm;
-class AuthenticationForm;
+class ConfigActions;
 class ConfigDocuments;
 class DB_Worker;
-class DebugForm;
 class DeviceInterface;
-class EraseForm;
-class FileDialogForm;
-class Net;
+class DeviceStateController;
+class FormBinding;
 class QAction;
 class QCompleter;
 class QFileSystemModel;
 class QShortcut;
-class QSignalMapper;
-class QTimer;
-class ReloadForm;
-class RemoteConnectForm;
-class SecurityFlagsForm;
-class SelectDeviceForm;
 class SettingsForm;
-class SetupPinForm;
-class StatusCalc;
-class TelEditForm;
-class UpdateUnpacker;
-class ViewFileForm;
-class WaitNextCalibrationForm;
+class StatusPoller;
 namespace Ui {
 class MainWindow;
 }
@@ -64,49 +44,22 @@ public slots:
     void setFsItemVisible(bool visible);
 
 signals:
-    void enumerateDevices();
-    void readyStatus();
-    void startReadConfiguration();
-    void startWriteConfiguration(QBuffer *buffer);
-    void getStatus();
+    // Requests of the window's own actions to the device link.
     void changePassword(QString);
     void changeOutputState(bool);
-    void getImeiStatus();
-    void getFuel();
-    void getAnalogInput();
-    void getOWStatus();
-    void getInternalTemp();
-    void getAccValues();
-    void getCanLogData();
-    void getRfid();
-    void getOdometr();
     void sendTerminalCommand(QString);
-    void disablePin(uchar);
-    void rebootDev();
+    void disablePin(quint8);
     void disconnectDevice();
+    void setupRemoteConfig(bool);
+    void getRootDirectories();
+    void fsLogout();
+    // The debug console of the log handler follows the window.
+    void closeDebugLog();
+    void deleteDebugLog();
+    // Open CAN-LOG flag windows show the cleared words.
     void updateSflags(QString);
     void updatePflags(QString);
     void updateWAflags(QString);
-    void getFileFromDevice(QString devFilePath, QString pcFilePath);
-    void overwriteDevFile(QString deviceFilePath, QString pcFilePath);
-    void overwriteBlockFile(QString deviceFilePath, QString pcFilePath);
-    void writeNewDevFile(QString deviceFilePath, QString pcFilePath);
-    void getRootDirectories();
-    void fsLogin(QString);
-    void fsLogout();
-    void readFolders(QString);
-    void makeFile(QString, QString);
-    void makeDirectory(QString pathToDir, QString dirName);
-    void renameFile(QString pathToFile, QString oldName, QString newName);
-    void delFile(QString pathToFile, QString fileName);
-    void moveFile(QString curDirPath, QString oldName, QString newName);
-    void abortReadOrWrite();
-    void closeDebugLog();
-    void deleteDebugLog();
-    void startWriteBinLogFile(QString);
-    void stopWriteBinLogFile();
-    QMap<int, QStringList> getStatusBits();
-    void setupRemoteConfig(bool);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -120,7 +73,6 @@ private slots:
     void on_minimizeButton_clicked();
 
     // Tool buttons, shortcuts, console menu (mainwindow_toolbuttons.cpp)
-    void createToolButtons();
     void showConsoleMenu(const QPoint &pos);
     void showFsItem();
     void hideCalibratonTankItem();
@@ -140,8 +92,6 @@ private slots:
     // Clearing of displayed values (mainwindow_clearing.cpp)
     void clearLabels();
     void dutLabelsClear();
-    void setGsmLevel(int level);
-    void displayDeviceStatus(uchar stat, QString statStr);
     void setFlsSource();
 
     // Validators and slider hints (mainwindow_validators.cpp)
@@ -157,88 +107,24 @@ private slots:
     void editAutoContinuationEnable();
     void editAutoContinuationTime();
 
-    // Not built yet: each says so (mainwindow_standins.cpp)
-    void setGlobalState(int state);
-    void waitEndReadStatus();
-    void readXmlBuffer(QBuffer *buffer);
+    // Password, PIN, output, remote switch, erase, restart, firmware
+    // profile and phone list buttons (mainwindow_deviceactions.cpp)
     void authenticationRequest();
+    void badAuthentication();
     void fsAuthorizationRequest();
-    void updateImei(QString imei);
-    void updateInternalTemp(QString temp);
-    void updateOdometr(QString value);
-    void updateFuel(QList<FUEL_PARAMS> sensors);
-    void updateOneWire(ONEWIRE_STATUS status);
-    void updateAccValues(ACC_VALUES values);
-    void updateCanLOgData(CANLOG_DATA data);
-    void updateRfid(QList<RFID_PARAMS> readers);
-    void statusUpdate(DEVICE_STATUS *status);
-    void setOutputState(QString outState);
-    void viewAnalogInput(QString inputs);
-    void printToTerminal(QString html);
-    void setCurrentFwVer(QString fwVersion, QString option, QString devId, QString modelName);
-    void showDeviceList(QStringList devices);
-    void getStatusInfo();
-    void setRootDirectories(QList<QStringList> entries);
-    void statusTimerTimeout();
-    void changeStatusTimerState(bool enabled);
-    void rebootComplite();
-    void changeConfig(int group);
-    void getCalibrationValues();
-    void editCalibrationStepsTank1();
-    void editCalibrationStepsTank2();
-    void outputStateChanged();
+    void on_changePasspushButton_clicked();
     void passUiChanged(QString text);
     void usePin0();
     void usePin1();
+    void cancelSetPin(quint8 simNum);
+    void outputStateChanged();
+    void setOutputState(QString outState);
     void useRemoteConfig();
-    void setGprsData0(int index);
-    void setGprsData1(int index);
-    void setGpsServer0(int index);
-    void setGpsServer1(int index);
-    void setGpsServer2(int index);
-    void setPcFilePath(QModelIndex index);
-    void viewFileInFolder(QModelIndex index);
-    void viewFolders(QModelIndex index);
-    void selectFile(QModelIndex index);
-    void showFsContextMenu(const QPoint &pos);
-    void runStatusCalc();
-    void runStatusCalc(QString value);
-    void checkUpdates();
-    void startUpdateFirmware();
-    void setCurrentTelNumber(QModelIndex index);
-    void setCurrentEventTelNumber(QModelIndex index);
-    void setCurrentWhiteTelNumber(QModelIndex index);
-    void setCurrentDialTelNumber(QModelIndex index);
-    void openFileSlot();
-    void saveFileSlot();
-    void readConfig();
-    void writeConfig();
-    void refreshDeviceList();
-    void reloadDevice();
     void eraseMemory();
-    void startRemoteConfig();
-    void saveConsoleLog();
-    void saveConsoleBinLog();
-    void slotDelFile();
-    void slotRenameFile();
-    void slotMakeDir();
-    void refreshFs();
-    void slotMakeFile();
-    void slotCutFile();
-    void slotPasteFile();
-    void slotViewFile();
-    void fsLoginCancelled();
-    void fwSetUpdated();
-    void swSetUpdated();
-    void fwDownloaded();
-    void swDownloaded();
-    void swUpdated(QString version, qint64 size, QString fileName);
-    void updaterFinished(int result);
-    void on_sendCommand_clicked();
-    void on_debugModeButton_clicked();
-    void on_rsToUsbButton_clicked();
-    void on_showSecurityStateFlags_clicked();
-    void on_changePasspushButton_clicked();
+    void reloadDevice();
+    void reloadConfirm();
+    void setCurrentFwVer(QString fwVersion, QString option, QString devId, QString modelName);
+    void commandRefused(QString command, QString reason);
     void on_addNumberButton_clicked();
     void on_editNumberButton_clicked();
     void on_delNumberButton_clicked();
@@ -251,9 +137,47 @@ private slots:
     void on_addDialTelButton_clicked();
     void on_editDialTelButton_clicked();
     void on_delDialTelButton_clicked();
+
+    // Status icon row (mainwindow_statusword.cpp)
+    void updateStatusLabels(uint status);
+
+    // Console page (mainwindow_console.cpp)
+    void printToTerminal(QString html);
+    void on_sendCommand_clicked();
+    void on_rsToUsbButton_clicked();
+    void saveConsoleLog();
+    void saveConsoleBinLog();
+
+    // Not built yet: each says so (mainwindow_standins.cpp)
+    void viewFile();
+    void setRootDirectories(QList<QStringList> entries);
+    void setPcFilePath(QModelIndex index);
+    void viewFileInFolder(QModelIndex index);
+    void viewFolders(QModelIndex index);
+    void selectFile(QModelIndex index);
+    void showFsContextMenu(const QPoint &pos);
+    void fsLoginCancelled();
+    void slotDelFile();
+    void slotRenameFile();
+    void slotMakeDir();
+    void refreshFs();
+    void slotMakeFile();
+    void slotCutFile();
+    void slotPasteFile();
+    void slotViewFile();
     void on_sendFileToDevice_clicked();
     void on_reciveFileFromDevice_clicked();
     void on_abortFSOperate_clicked();
+    void checkUpdates();
+    void startUpdater();
+    void startUpdateFirmware();
+    void runStatusCalc();
+    void runStatusCalc(QString value);
+    void on_showSecurityStateFlags_clicked();
+    void on_debugModeButton_clicked();
+    void startRemoteConfig();
+    void editCalibrationStepsTank1();
+    void editCalibrationStepsTank2();
     void on_gotoTankCalibrationPage_clicked();
     void on_backToGeneralInfoPage_clicked();
     void on_goToTankCalibrationPage_clicked();
@@ -271,22 +195,24 @@ private:
     void loadCalibrationSettings();
     void loadCommandHistory();
     void saveCommandHistory();
-    void fillPresetCombos();
+    void createToolButtons();
 
-    // Connections to the device link, catalogue, form, timers and update
-    // client, all in one place (mainwindow_wiring.cpp)
-    void createDeviceLink();
-    void destroyDeviceLink();
+    // The parts the window is made of and every connection between them, the
+    // link, the catalogue and the form (mainwindow_wiring.cpp)
+    void createParts();
     void connectDeviceLink();
     void connectForm();
-    void connectTimers();
-    void connectUpdateClient();
-    void connectCalibration();
 
     void notAvailableYet(const QString &what);
     void loadTranslation();
     void setStatusStripShown(bool shown);
     void prepareCalibrationWidgets();
+    void usePin(quint8 sim);
+    // Element `element` of the catalogue's texts of a status bit; empty when absent.
+    QString statusBitText(int bitNumber, int element) const;
+    void showNumberEditor(const QString &current, const std::function<void(const QString &)> &deliver);
+    // Asks Yes/No with the window's question box; true on Yes.
+    bool askYesNo(const QString &title, const QString &text);
 
     // A widget of the form named in one of the tables of names; a name the form
     // lacks is logged and skipped by the callers.
@@ -303,66 +229,19 @@ private:
     QPoint dragOffset;
     bool dragEnabled = true;
     DeviceInterface *deviceInterface = nullptr;
-    AuthenticationForm *authenticationForm = nullptr;
-    ReloadForm *reloadForm = nullptr;
-    TelEditForm *telEditForm = nullptr;
-    AboutForm *aboutForm = nullptr;
-    StatusCalc *statusCalc = nullptr;
-    SetupPinForm *setupPinForm = nullptr;
-    SelectDeviceForm *selectDeviceForm = nullptr;
+    DB_Worker *dbWorker = nullptr;
+    ConfigDocuments *documents = nullptr;
     SettingsForm *settingsForm = nullptr;
-    EraseForm *eraseForm = nullptr;
-    FileDialogForm *fileDialogForm = nullptr;
-    ViewFileForm *viewFileForm = nullptr;
-    SecurityFlagsForm *securityFlagsForm = nullptr;
-    DebugForm *debugForm = nullptr;
-    RemoteConnectForm *remoteConnectForm = nullptr;
-    WaitNextCalibrationForm *waitNextCalibrationForm = nullptr;
-    QTimer *statusPollTimer = nullptr;
-    QTimer *enumerateTimer = nullptr;
-    QTimer *rebootTimer = nullptr;
-    QList<GPRS_CONFIG> providerList;
-    QList<GPS_CONFIG> gpsServerList;
-    QString currentManagementNumber;
-    QStringList managementNumbers;
-    QString currentEventNumber;
-    QStringList eventNumbers;
-    QString currentWhiteNumber;
-    QStringList whiteNumbers;
-    QString currentDialNumber;
-    QStringList dialNumbers;
-    QString statusCode;
-    bool authenticationRequested = false;
-    bool deviceBusy = false;
-    bool autoRefreshAtStart = false;
-    bool fsSessionOpened = false;
-    bool terminalDebugMode = false;
-    ConfigDocuments *documents = nullptr;   // owns configDoc and changesDoc
-    QDomDocument *configDoc = nullptr;
-    QDomDocument *changesDoc = nullptr;
-    bool deviceReady = false;
-    QBuffer *xmlBuffer = nullptr;
-    QSignalMapper *paramMapper = nullptr;
-    uchar globalState = 0;
-    int pinSimNum = -1;
-    QString currentFwVersion;
+    // The parts that hold the configuration, the device state, the live
+    // status poll and the read/write/open/save actions.
+    FormBinding *binding = nullptr;
+    DeviceStateController *state = nullptr;
+    StatusPoller *poller = nullptr;
+    ConfigActions *actions = nullptr;
+
     QFileSystemModel *pcFsModel = nullptr;
-    QMap<QString, QString> localFwFiles;
-    bool fwUpdateAvailable = false;
-    bool fwUpdateInProgress = false;
-    bool reportUpdaterResult = false;
-    int fwCheckState = 0;
-    int swCheckState = 0;
-    bool viewFilePending = false;
-    QString viewFileName;
-    bool selectedIsBlockFile = false;
     QStringList devPathParts;
     QString devCurrentPath;
-    QString selectedDirName;
-    QString selectedFileName;
-    QString pcFilePath;
-    QString pcDirPath;
-    QString cutFilePath;
     QAction *makeDirAction = nullptr;
     QAction *renameFileAction = nullptr;
     QAction *delFileAction = nullptr;
@@ -376,58 +255,12 @@ private:
     QAction *saveConsoleLogAction = nullptr;
     QAction *saveConsoleBinLogAction = nullptr;
     QAction *clearConsoleAction = nullptr;
-    DB_Worker *dbWorker = nullptr;
-    bool fwSupported = false;
-    Net *net = nullptr;
-    UpdateUnpacker *updateUnpacker = nullptr;
     QCompleter *cmdCompleter = nullptr;
-    bool quitAfterWrite = false;
-    QString devId;
-    QString devModelName;
-    quint32 statusMask = 0;
-    quint32 priorityMask = 0;
-    QMap<int, QPair<int, int>> aIn0Modes;
-    QMap<int, QPair<int, int>> aIn1Modes;
-    QMap<int, QPair<int, int>> dIn0Modes;
-    QMap<int, QPair<int, int>> dIn1Modes;
-    QMap<int, QStringList> statusBitTexts;
-    bool waitingStatusEnd = false;
+    QMap<int, QStringList> statusBitTexts;   // the catalogue's status-bit texts
     QTranslator translator;
     QString langCode;
-    quint32 statusBitMask = 0;
+    bool autoRefreshAtStart = false;
     bool calibrationMenuOpen = false;
-    bool calibrationActive = false;
-    // Calibration run state, kept by the calibration code.
-    int sampleCount1 = 0;
-    int sampleCount2 = 0;
-    quint16 flsSamples1[40] = {};
-    quint16 flsSamples2[40] = {};
-    bool samplesWindowFull = false;
-    QTimer *calibrationTimer = nullptr;
-    int calibrationStepCounter = 0;
-    bool tank1Stable = false;
-    bool tank2Stable = false;
-    quint16 stableValue1 = 0;
-    quint16 stableValue2 = 0;
-    quint16 prevValue1 = 0;
-    quint16 prevValue2 = 0;
-    int spilledTotal = 0;
-    QVector<double> tank1PlotKeys;
-    QVector<double> tank1PlotValues;
-    QVector<double> tank2PlotKeys;
-    QVector<double> tank2PlotValues;
-    QString calibrationStartDate;
-    QString calibrationLatitude;
-    QString calibrationLongitude;
-    QString calibrationStartStamp;
-    QString tank1StartTime;
-    QString tank1EndTime;
-    QString tank2StartTime;
-    QString tank2EndTime;
-    QString fuelTemperature;
-    int spillSeconds = 0;
-    int stabilizationSeconds = 0;
-    int stableSeconds = 0;
 
     bool started = true;   // false when the catalogue check failed
 };

@@ -16,10 +16,10 @@
 
 void MainWindow::aboutShow()
 {
-    aboutForm = new AboutForm(this, configuratorVersion() + QStringLiteral(" (") + buildDate() + QLatin1Char(')'));
-    connect(aboutForm, SIGNAL(changeLanguage(QString)), this, SLOT(changeLanguage(QString)));
-    aboutForm->setCurrentLanguage(langCode);
-    aboutForm->show();
+    auto *form = new AboutForm(this, configuratorVersion() + QStringLiteral(" (") + buildDate() + QLatin1Char(')'));
+    connect(form, SIGNAL(changeLanguage(QString)), this, SLOT(changeLanguage(QString)));
+    form->setCurrentLanguage(langCode);
+    form->show();
 }
 
 void MainWindow::changeLanguage(QString code)

@@ -1,7 +1,10 @@
-// Taking everything that came from a tracker off the screen, and the two small
-// status-strip writers it uses.
+// Taking everything that came from a tracker off the screen.
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
+
+#include "app/devicestatecontroller.h"
+#include "app/statuspoller.h"
+#include "config/formbinding.h"
 
 #include "app/form/mainform.h"
 
@@ -82,8 +85,8 @@ void MainWindow::dutLabelsClear()
 void MainWindow::clearLabels()
 {
     setWindowTitle(tr("Конфигуратор"));
-    setGsmLevel(-113);
-    fwUpdateAvailable = false;
+    poller->setGsmLevel(-113);
+    state->fwUpdateAvailable = false;
 
     for (const char *name : dashLabels) {
         if (auto *label = formWidget<QLabel>(QLatin1String(name)))
@@ -106,11 +109,9 @@ void MainWindow::clearLabels()
         if (auto *widget = formWidget<QWidget>(QLatin1String(name)))
             widget->setEnabled(false);
     }
-    whiteNumbers.clear();
-    dialNumbers.clear();
-    for (const char *name : {"whiteTelList", "dialTelList"}) {
-        if (auto *list = formWidget<QListWidget>(QLatin1String(name)))
-            list->clear();
+    for (FormBinding::PhoneList list : {FormBinding::PhoneList::White, FormBinding::PhoneList::Dial}) {
+        binding->setPhoneNumbers(list, {});
+        binding->refreshPhoneList(list);
     }
     for (const char *name : {"ringTestBtn", "eventTelListGroup"}) {
         if (auto *widget = formWidget<QWidget>(QLatin1String(name)))
@@ -128,30 +129,6 @@ void MainWindow::clearLabels()
     }
     ui->inputsSettingsGroupBox->setEnabled(false);
     setFlsSource();
-}
-
-void MainWindow::setGsmLevel(int level)
-{
-    const char *picture = ":pict/svg/network.svg";
-    if (level < -110)
-        picture = ":pict/svg/network_dead.svg";
-    else if (level <= -106)
-        picture = ":pict/svg/network_0.svg";
-    else if (level <= -96)
-        picture = ":pict/svg/network_1.svg";
-    else if (level <= -76)
-        picture = ":pict/svg/network_2.svg";
-    ui->sigLevelDbm->setToolTip(QString::number(level) + QStringLiteral(" dBm"));
-    ui->sigLevelDbm->setPixmap(QPixmap(QLatin1String(picture)));
-}
-
-void MainWindow::displayDeviceStatus(uchar stat, QString statStr)
-{
-    ui->globalStatusText->setText(statStr);
-    static const char *const pictures[] = {":pict/svg/gray.svg", ":pict/svg/green.svg", ":pict/svg/yellow.svg",
-                                           ":pict/svg/red.svg"};
-    if (stat < 4)
-        ui->globalStatusPict->setPixmap(QPixmap(QLatin1String(pictures[stat])));
 }
 
 void MainWindow::setFlsSource()

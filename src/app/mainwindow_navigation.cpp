@@ -2,6 +2,10 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "app/devicestatecontroller.h"
+#include "app/statuspoller.h"
+#include "platform/timerscale.h"
+
 #include "app/form/mainform.h"
 #include "app/settings/settingsform.h"
 #include "platform/desktop.h"
@@ -65,7 +69,7 @@ void MainWindow::itemSelected(QModelIndex index)
 
     setFocus();
 
-    if (terminalDebugMode) {
+    if (state->terminalDebugMode) {
         QMessageBox box(QMessageBox::Question, tr("Режим отладки"),
                         tr("Включен режим вывода отладочной информации.\n"
                            "В этом режиме функции конфигуратора не доступны.\n"
@@ -75,7 +79,7 @@ void MainWindow::itemSelected(QModelIndex index)
         box.layout()->setSizeConstraint(QLayout::SetFixedSize);
         if (Platform::execMessageBox(box) == QMessageBox::Yes) {
             emit sendTerminalCommand(QStringLiteral("SYSLOG LEVEL=ALL,F"));
-            terminalDebugMode = false;
+            state->terminalDebugMode = false;
         } else {
             const bool blocked = menu->blockSignals(true);
             menu->setCurrentRow(MainForm::TerminalPage);
@@ -93,13 +97,13 @@ void MainWindow::itemSelected(QModelIndex index)
     qDebug() << "Selected" << page->objectName() << "Index: " << row;
 
     if (row == MainForm::TerminalPage) {
-        statusPollTimer->stop();
+        poller->statusPollTimer()->stop();
         QTextCursor cursor = ui->terminalEdit->textCursor();
         cursor.movePosition(QTextCursor::End);
         cursor.movePosition(QTextCursor::StartOfLine);
         ui->terminalEdit->setTextCursor(cursor);
     } else if (autoRefreshAtStart) {
-        statusPollTimer->start(900);
+        poller->statusPollTimer()->start(Platform::scaledMs(900));
     }
 
     if (!ui->deviceStatus->isHidden() && (row == MainForm::TerminalPage || row == MainForm::FsPage))
@@ -113,7 +117,7 @@ void MainWindow::itemSelected(QModelIndex index)
         }
         devPathParts = QStringList{QStringLiteral("/")};
         devCurrentPath = QStringLiteral("/");
-        waitEndReadStatus();
+        poller->waitEndReadStatus();
         emit getRootDirectories();
     }
 }
@@ -173,7 +177,7 @@ void MainWindow::prepareCalibrationWidgets()
 void MainWindow::setTerminalDebugMode(bool flag)
 {
     // Leaving the console then offers to switch the tracker's debug output off.
-    terminalDebugMode = flag;
+    state->terminalDebugMode = flag;
 }
 
 void MainWindow::setSelectedSubItem(int item)

@@ -11,7 +11,6 @@
 #include <QComboBox>
 #include <QDebug>
 #include <QFile>
-#include <QIcon>
 #include <QLineEdit>
 #include <QSaveFile>
 
@@ -112,46 +111,4 @@ void MainWindow::saveCommandHistory()
     file.write(bytes);
     if (!file.commit())
         qWarning() << "Cannot write the command history" << historyFilePath();
-}
-
-namespace {
-QIcon presetIcon(const QString &path)
-{
-    if (path.isEmpty())
-        return QIcon();
-    // ":..." is one of the program's resources; other paths are beside the executable.
-    const QString full = path.startsWith(QLatin1Char(':')) ? path
-                                                            : Platform::applicationDir() + QLatin1Char('/') + path;
-    const QPixmap picture(full);
-    return picture.isNull() ? QIcon() : QIcon(picture);
-}
-} // namespace
-
-void MainWindow::fillPresetCombos()
-{
-    providerList = dbWorker->getProviderList();
-    const QList<QComboBox *> providerBoxes{ui->provider0Box, ui->provider1Box};
-    for (const GPRS_CONFIG &preset : qAsConst(providerList)) {
-        const QIcon icon = presetIcon(preset.icon);
-        for (QComboBox *box : providerBoxes)
-            box->addItem(icon, preset.name);
-    }
-    for (QComboBox *box : providerBoxes)
-        box->addItem(tr("Другой"));
-    connect(ui->provider0Box, SIGNAL(activated(int)), this, SLOT(setGprsData0(int)));
-    connect(ui->provider1Box, SIGNAL(activated(int)), this, SLOT(setGprsData1(int)));
-
-    gpsServerList = dbWorker->getGpsList();
-    const QList<QComboBox *> serverBoxes{ui->mainGpsServiceComboBox, ui->altGpsServicecomboBox,
-                                         ui->thirdGpsServicecomboBox};
-    for (const GPS_CONFIG &preset : qAsConst(gpsServerList)) {
-        const QIcon icon = presetIcon(preset.icon);
-        for (QComboBox *box : serverBoxes)
-            box->addItem(icon, preset.name);
-    }
-    for (QComboBox *box : serverBoxes)
-        box->addItem(tr("Другой"));
-    connect(ui->mainGpsServiceComboBox, SIGNAL(activated(int)), this, SLOT(setGpsServer0(int)));
-    connect(ui->altGpsServicecomboBox, SIGNAL(activated(int)), this, SLOT(setGpsServer1(int)));
-    connect(ui->thirdGpsServicecomboBox, SIGNAL(activated(int)), this, SLOT(setGpsServer2(int)));
 }

@@ -3,6 +3,8 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "app/configactions.h"
+#include "app/devicestatecontroller.h"
 #include "app/form/mainform.h"
 
 #include <QAction>
@@ -20,22 +22,23 @@ void MainWindow::createToolButtons()
     struct ToolButton
     {
         QPushButton *button;
+        QObject *receiver;
         const char *slot;
     };
     const ToolButton buttons[] = {
-        {ui->openFileButton, SLOT(openFileSlot())},
-        {ui->saveFileButton, SLOT(saveFileSlot())},
-        {ui->readConfigButton, SLOT(readConfig())},
-        {ui->writeConfigButton, SLOT(writeConfig())},
-        {ui->refreshButton, SLOT(refreshDeviceList())},
-        {ui->restartButton, SLOT(reloadDevice())},
-        {ui->eraseMemButton, SLOT(eraseMemory())},
-        {ui->updateFwButton, SLOT(startUpdateFirmware())},
-        {ui->remCfgButton, SLOT(startRemoteConfig())},
+        {ui->openFileButton, actions, SLOT(openFileSlot())},
+        {ui->saveFileButton, actions, SLOT(saveFileSlot())},
+        {ui->readConfigButton, actions, SLOT(readConfig())},
+        {ui->writeConfigButton, actions, SLOT(writeConfig())},
+        {ui->refreshButton, state, SLOT(refreshDeviceList())},
+        {ui->restartButton, this, SLOT(reloadDevice())},
+        {ui->eraseMemButton, this, SLOT(eraseMemory())},
+        {ui->updateFwButton, this, SLOT(startUpdateFirmware())},
+        {ui->remCfgButton, this, SLOT(startRemoteConfig())},
     };
     // The action fires when the mouse button goes down.
     for (const ToolButton &tool : buttons)
-        connect(tool.button, SIGNAL(pressed()), this, tool.slot);
+        connect(tool.button, SIGNAL(pressed()), tool.receiver, tool.slot);
 
     // Usable only once a tracker is connected; the device state enables them.
     for (QPushButton *button : {ui->saveFileButton, ui->readConfigButton, ui->writeConfigButton,

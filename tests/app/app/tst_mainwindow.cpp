@@ -1,5 +1,7 @@
 // The main window's construction, shutdown, wiring by name, language, help,
 // navigation, clearing and validators, against a temporary program folder.
+#include "app/configactions.h"
+#include "app/devicestatecontroller.h"
 #include "app/form/mainform.h"
 #include "app/inputpatterns.h"
 #include "app/mainwindow.h"
@@ -537,10 +539,11 @@ private slots:
         auto *documents = w.findChild<ConfigDocuments *>();
         QVERIFY(documents);
         QVERIFY(documents->replaceElement("period", {"min", "30", "max", "120"}));
-        QSignalSpy write(&w, SIGNAL(startWriteConfiguration(QBuffer*)));
+        auto *actions = w.findChild<ConfigActions *>();
+        QSignalSpy write(actions, &ConfigActions::startWriteConfiguration);
 
         // Ready tracker and unwritten changes: the user is asked first.
-        QVERIFY(QMetaObject::invokeMethod(&w, "setGlobalState", Q_ARG(int, 2)));
+        w.findChild<DeviceStateController *>()->setGlobalState(2);
         answer = QMessageBox::Cancel;
         w.findChild<QAbstractButton *>("closeMainWindow")->click();
         QCOMPARE(boxes.size(), 1);
@@ -552,12 +555,13 @@ private slots:
         w.findChild<QAbstractButton *>("closeMainWindow")->click();
         QVERIFY(w.isVisible());   // stays until the tracker has rebooted
         QCOMPARE(write.size(), 1);
-        auto *buffer = write.at(0).at(0).value<QBuffer *>();
+        QBuffer *buffer = actions->xmlBuffer();
         QVERIFY(!buffer->isOpen());
         const QByteArray written = buffer->data();
         QVERIFY2(written.contains("<period ") && written.contains("min=\"30\"") && written.contains("max=\"120\""),
                  written.constData());
-        QVERIFY(!documents->hasPendingChanges());
+        // Pending until the tracker has taken them (its restart after the write).
+        QVERIFY(documents->hasPendingChanges());
     }
 
     void closeWhenDisconnectedDoesNotAsk()
@@ -672,6 +676,59 @@ private slots:
         QTRY_COMPARE(QToolTip::text(), QTest::currentDataTag() == QByteArray("mic") ? QStringLiteral("4.5dB")
                                                                                        : QString::number(position));
         QTEST(QToolTip::text(), "hint");
+    }
+
+    void statusIconRow_data()
+    {
+        QTest::addColumn<uint>("word");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QString>("tip");
+        const QString power = "powerStatusLabel";
+        QTest::newRow("normal power") << 0u << power << "power_norma" << "Напряжение питания: Норма";
+        QTest::newRow("low wins over high") << 0x880u << power << "power_low" << "Напряжение питания: Пониженное";
+        QTest::newRow("high") << 0x800u << power << "power_high" << "Напряжение питания: Повышенное";
+        QTest::newRow("sim 1") << 0x2u << "simStatusLabel" << "sim1" << "SIM карта: SIM 1";
+        QTest::newRow("battery low") << 0x10u << "batStatusLabel" << "battery_low" << "Аккумулятор: Разряжен";
+        QTest::newRow("main server up") << 0u << "mainServerStatusLabel" << "server_main"
+                                        << "Основной сервер: Соединение установлено";
+        QTest::newRow("main server down") << 0x4u << "mainServerStatusLabel" << "server_main_error"
+                                          << "Основной сервер: Нет соединения";
+        // The firmware does not report the alternative server: never shown as up.
+        QTest::newRow("alt server not reported") << 0u << "altServerStatusLabel" << "server_alt_noactive"
+                                                 << "Альтернативный сервер: Не задано";
+        QTest::newRow("static fix wins") << 0x60u << "fixStatusLabel" << "route static"
+                                         << "Координаты: стоянка, координаты зафиксированы";
+        QTest::newRow("no valid fix") << 0x20u << "fixStatusLabel" << "route no valid" << "Координаты: недостоверны";
+    }
+    void statusIconRow()
+    {
+        QFETCH(uint, word);
+        QFETCH(QString, label);
+        QFETCH(QString, picture);
+        QFETCH(QString, tip);
+        MainWindow w;
+        for (const char *host : {"host0_ip_line", "url_line", "url_line_3"})
+            w.findChild<QLineEdit *>(host)->setText("192.0.2.1");
+        QVERIFY(QMetaObject::invokeMethod(&w, "updateStatusLabels", Q_ARG(uint, word)));
+        auto *shown = w.findChild<QLabel *>(label);
+        QCOMPARE(shown->toolTip(), tip);
+        QCOMPARE(shown->pixmap(Qt::ReturnByValue).toImage(), QPixmap(":/pict/svg/" + picture + ".svg").toImage());
+        if (label == "powerStatusLabel")
+            QCOMPARE(w.findChild<QLabel *>("powerStat_lbl")->text(), tip.mid(tip.indexOf(": ") + 2));
+    }
+
+    void serverBitWithoutHostKeepsThePicture()
+    {
+        MainWindow w;
+        auto *third = w.findChild<QLabel *>("thirdServerStatusLabel");
+        QVERIFY(QMetaObject::invokeMethod(&w, "updateStatusLabels", Q_ARG(uint, 0u)));
+        const QString before = third->toolTip();
+        QVERIFY(QMetaObject::invokeMethod(&w, "updateStatusLabels", Q_ARG(uint, 0x40000000u)));
+        QCOMPARE(third->toolTip(), before);
+        w.findChild<QLineEdit *>("url_line_3")->setText("192.0.2.1");
+        QVERIFY(QMetaObject::invokeMethod(&w, "updateStatusLabels", Q_ARG(uint, 0x40000000u)));
+        QVERIFY(third->toolTip() != before);
     }
 
     void commandHistoryRoundTrip()

@@ -1,0 +1,113 @@
+// The console page: the exchange with the tracker, typed commands, saving the
+// console text or a raw record of the exchange, and the RS-to-USB mode.
+#include "mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include "app/devicestatecontroller.h"
+#include "app/statuspoller.h"
+#include "device/deviceinterface.h"
+#include "device/devicetypes.h"
+#include "platform/desktop.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFile>
+#include <QListWidget>
+#include <QTextCodec>
+#include <QTextEdit>
+#include <QTextStream>
+
+namespace {
+const int kHistoryItems = 20;
+const int kConsoleRow = 19;
+
+QString stampedName(const char *stem)
+{
+    return QLatin1String(stem) + QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy_hh-mm"))
+           + QStringLiteral(".log");
+}
+} // namespace
+
+void MainWindow::printToTerminal(QString html)
+{
+    ui->terminalEdit->append(html);
+}
+
+void MainWindow::on_sendCommand_clicked()
+{
+    const QString command = ui->cmdLine->currentText();
+    if (command.isEmpty())
+        return;
+    // Room for the next line the combo box inserts at the top.
+    if (ui->cmdLine->count() == kHistoryItems)
+        ui->cmdLine->removeItem(kHistoryItems - 1);
+    emit sendTerminalCommand(command);
+}
+
+void MainWindow::saveConsoleLog()
+{
+    const QString path = Platform::getSaveFileName(this, tr("Сохранить лог"), stampedName("console_log_"),
+                                                   QStringLiteral("LOG Files (*.log)"));
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        Platform::critical(this, tr("Ошибка"), tr("Ошибка сохранения файла"));
+        return;
+    }
+    QTextStream stream(&file);
+    stream.setCodec(QTextCodec::codecForLocale());
+    stream << ui->terminalEdit->toPlainText();
+}
+
+void MainWindow::saveConsoleBinLog()
+{
+    if (!saveConsoleBinLogAction->isChecked()) {
+        deviceInterface->stopWriteBinLogFile();
+        return;
+    }
+    const QString path = Platform::getSaveFileName(this, tr("Сохранить бинарный лог"),
+                                                   stampedName("console_bin_log_"),
+                                                   QStringLiteral("LOG Files (*.log)"));
+    if (path.isEmpty()) {
+        saveConsoleBinLogAction->setChecked(false);
+        Platform::critical(this, tr("Ошибка"), tr("Ошибка создания файла"));
+        return;
+    }
+    deviceInterface->startWriteBinLogFile(path);
+}
+
+void MainWindow::on_rsToUsbButton_clicked()
+{
+    const QString source = ui->rsSourseComboBox->currentText();
+    const QString title = source + tr(" в USB");
+    if (deviceInterface->isRemote()) {
+        Platform::warning(this, title,
+                          tr("Режим преобразователя интерыейсов\nнедоступен в режиме удаленного конфигурированя."));
+        return;
+    }
+    QMessageBox convert(QMessageBox::Question, title,
+                        tr("После переключения в режим преобразователя интерфейса,\nфункционал конфигуратора "
+                           "станет недоступным до перезагрузки\nтерминала или переподключения USB кабеля.\n"
+                           "Переключить терминал в режим преобразователя интерфейса ")
+                            + source + tr(" в USB?"),
+                        QMessageBox::Yes | QMessageBox::Cancel, this, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    if (Platform::execMessageBox(convert) != QMessageBox::Yes)
+        return;
+    poller->waitEndReadStatus();
+    emit sendTerminalCommand(QStringLiteral("RS2USB %1,%2")
+                                 .arg(ui->rsSourseComboBox->currentIndex())
+                                 .arg(ui->rsSpeedComboBox->currentText().toInt()));
+    QMessageBox keepPort(QMessageBox::Question, title,
+                         tr("Оставить открытым порт терминала для работы через консоль конфигуратора?"),
+                         QMessageBox::Yes | QMessageBox::No, this, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    const int answer = Platform::execMessageBox(keepPort);
+    if (answer == QMessageBox::Yes) {
+        state->setGlobalState(STATE_DISCONNECTED);
+        ui->terminalMenu->setCurrentRow(kConsoleRow);
+        itemSelected(ui->terminalMenu->currentIndex());
+    } else if (answer == QMessageBox::No) {
+        deviceInterface->closePort();
+    }
+}

@@ -1,0 +1,448 @@
+// The whole window against a simulated tracker on a pseudo-terminal: found,
+// identified, logged in, read, shown, polled, edited, written, read again;
+// save and open, a line dropped mid-write, a wrong password, two trackers,
+// an unknown firmware, a hot-plug notice and a refused file.
+#include "app/configactions.h"
+#include "app/devicestatecontroller.h"
+#include "app/form/mainform.h"
+#include "app/mainwindow.h"
+#include "config/configdocuments.h"
+#include "device/devicetypes.h"
+#include "dialogs/authenticationform.h"
+#include "dialogs/selectdeviceform.h"
+#include "dialogs/teleditform.h"
+#include "platform/appdir.h"
+#include "platform/desktop.h"
+#include "platform/hotplug.h"
+#include "platform/serialports.h"
+#include "platform/timerscale.h"
+#include "simulatedtracker.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QStackedWidget>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+namespace {
+struct Box
+{
+    QString title;
+    QString text;
+};
+
+Platform::SerialPortEntry entryFor(const SimulatedTracker &sim)
+{
+    Platform::SerialPortEntry e;
+    e.portName = sim.portName();
+    e.systemLocation = sim.portName();
+    e.hasIds = true;
+    e.vendorId = 0x0483;
+    e.productId = 0x5740;
+    e.serialNumber = sim.serialNumber();
+    return e;
+}
+
+// The window's state machine reports a ready tracker (logged in, configuration read).
+#define WAIT_READY() QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_READY), 10000)
+
+template<class T>
+T *topLevel()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *t = qobject_cast<T *>(w); t && t->isVisible())
+            return t;
+    }
+    return nullptr;
+}
+
+QString attribute(const QDomDocument *doc, const QString &tag, const QString &name)
+{
+    return doc->documentElement().firstChildElement(tag).attribute(name);
+}
+} // namespace
+
+class TstMainRoad : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+    QList<Box> boxes;
+    QList<int> answers;              // message box answers in order; Ok when empty
+    QString dialogAnswer;            // the file dialogs' chosen path
+    std::unique_ptr<MainWindow> window;
+
+    DeviceStateController *state() const { return window->findChild<DeviceStateController *>(); }
+    ConfigActions *actions() const { return window->findChild<ConfigActions *>(); }
+    ConfigDocuments *documents() const { return window->findChild<ConfigDocuments *>(); }
+    template<class T>
+    T *widget(const char *name) const
+    {
+        T *w = window->findChild<T *>(QLatin1String(name));
+        if (!w)
+            qWarning("no widget %s", name);
+        return w;
+    }
+    bool sawBox(const QString &text) const
+    {
+        for (const Box &b : boxes) {
+            if (b.text == text)
+                return true;
+        }
+        return false;
+    }
+    void setting(const QString &key, const QVariant &value)
+    {
+        QSettings(dir->filePath("settings.conf"), QSettings::IniFormat).setValue(key, value);
+    }
+    // Types the text over a line's content and ends the edit like the user does.
+    static void type(QLineEdit *line, const QString &text)
+    {
+        line->selectAll();
+        QTest::keyClick(line, Qt::Key_Delete);
+        QTest::keyClicks(line, text);
+        QTest::keyClick(line, Qt::Key_Return);
+    }
+    void openWindow() { window.reset(new MainWindow); }
+    // A tracker of the profile on its pseudo-terminal, offered to discovery.
+    static bool startTracker(SimulatedTracker &sim, const QString &profile)
+    {
+        if (!sim.loadProfile(profile))
+            return false;
+        sim.setParameter("device_name", "Bus12");   // fits the form's name line
+        return sim.start();
+    }
+    static void enterPassword(AuthenticationForm *prompt, const QString &password)
+    {
+        QTest::keyClicks(prompt->findChild<QLineEdit *>("passLine"), password);
+        prompt->findChild<QAbstractButton *>("okButton")->click();
+    }
+
+private slots:
+    void init()
+    {
+        dir.reset(new QTemporaryDir);
+        QVERIFY(QFile::copy(QStringLiteral(ORVO_FIXTURE_DB), dir->filePath("devices.db")));
+        Platform::setApplicationDirOverride(dir->path());
+        setting("Device/DefaultPassword", "1234");
+        boxes.clear();
+        answers.clear();
+        Platform::setMessageBoxHandler([this](QMessageBox &box) {
+            boxes.append({box.windowTitle(), box.text()});
+            return answers.isEmpty() ? int(QMessageBox::Ok) : answers.takeFirst();
+        });
+        Platform::setFileDialogHandler([this](const Platform::FileDialogRequest &) { return dialogAnswer; });
+        Platform::setSerialPortOverride({});
+        Platform::setTimerScale(0.05);
+    }
+    void cleanup()
+    {
+        window.reset();
+        Platform::setTimerScale(1.0);
+        Platform::clearSerialPortOverride();
+        Platform::setMessageBoxHandler({});
+        Platform::setFileDialogHandler({});
+        Platform::setApplicationDirOverride(QString());
+        dir.reset();
+    }
+
+    void readShowPollEditWriteReadAgain()
+    {
+        SimulatedTracker sim;
+        QVERIFY(startTracker(sim, "fw500_2"));
+        Platform::setSerialPortOverride({entryFor(sim)});
+        openWindow();
+        WAIT_READY();
+        QCOMPARE(sim.receivedCommands().value(0), QStringLiteral("WHO"));
+        QVERIFY(boxes.isEmpty());
+
+        // What the tracker holds, on the pages of the form.
+        const struct
+        {
+            const char *line;
+            QString value;
+        } shown[] = {
+            {"nameLine", sim.parameter("device_name")},           // system page
+            {"speedMin_line", QStringLiteral("5")},              // track quality
+            {"angel_line", QStringLiteral("15")},
+            {"distance_line", QStringLiteral("300")},
+            {"periodMinLine", sim.parameter("period.min")},      // periods
+            {"periodMaxLine", sim.parameter("period.max")},
+            {"gprs0_apn_line", sim.parameter("gprs_settings_0.apn")},   // SIM cards
+            {"gprs1_login_line", sim.parameter("gprs_settings_1.user")},
+            {"in0Log0Line", QStringLiteral("3000")},             // inputs
+            {"accSens_line", QStringLiteral("10")},              // accelerometer
+            {"maxHdopLine", sim.parameter("maxhdop")},           // navigation
+            {"keepAliveLine", QStringLiteral("300")},            // traffic
+        };
+        for (const auto &row : shown) {
+            auto *line = widget<QLineEdit>(row.line);
+            QVERIFY2(line, row.line);
+            QVERIFY2(line->text() == row.value, qPrintable(QStringLiteral("%1: \"%2\" instead of \"%3\"")
+                                                                .arg(row.line, line->text(), row.value)));
+        }
+        QCOMPARE(widget<QLabel>("snLabel")->text(), sim.serialNumber());
+
+        // Live readings of the status page.
+        QTRY_COMPARE_WITH_TIMEOUT(widget<QLabel>("imei_lbl")->text(), sim.parameter("imei"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(widget<QLabel>("sat_lbl")->text(), QStringLiteral("9/4"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(widget<QLabel>("odomValue")->text(), QStringLiteral("12345.6"), 5000);
+        QVERIFY(widget<QLabel>("internalTemp")->text().startsWith("34"));
+        // The status word 0x3 in the icon row: SIM 1, main server connected.
+        QTRY_COMPARE_WITH_TIMEOUT(widget<QLabel>("simStatusLabel")->toolTip(), QStringLiteral("SIM карта: SIM 1"), 5000);
+        QCOMPARE(widget<QLabel>("mainServerStatusLabel")->toolTip(),
+                 QStringLiteral("Основной сервер: Соединение установлено"));
+
+        // Edits on three pages become three pending groups.
+        type(widget<QLineEdit>("nameLine"), "Truck7");
+        type(widget<QLineEdit>("speedMin_line"), "7");
+        type(widget<QLineEdit>("periodMinLine"), "45");
+        const QDomDocument *changes = documents()->changesDoc();
+        QCOMPARE(attribute(changes, "device_name", "name"), QStringLiteral("Truck7"));
+        QCOMPARE(attribute(changes, "quality_track", "speed_min"), QStringLiteral("7"));
+        QCOMPARE(attribute(changes, "quality_track", "angle"), QStringLiteral("15"));
+        QCOMPARE(attribute(changes, "period", "min"), QStringLiteral("45"));
+        QCOMPARE(attribute(changes, "period", "max"), QStringLiteral("120"));
+        QVERIFY(widget<QAbstractButton>("writeConfigButton")->isEnabled());
+
+        // A number added to the dial list through the number editor.
+        widget<QAbstractButton>("addDialTelButton")->click();
+        TelEditForm *editor = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((editor = topLevel<TelEditForm>()) != nullptr, 2000);
+        QTest::keyClicks(editor->findChild<QLineEdit *>("lineEdit"), "9005556677");   // after the +7 of the mask
+        editor->findChild<QAbstractButton *>("ok_pushButton")->click();
+        QVERIFY(documents()->changesText().contains("+79005556677"));
+
+        // Written: the tracker holds the new values and restarts.
+        sim.clearReceived();
+        answers = {QMessageBox::Yes};
+        widget<QAbstractButton>("writeConfigButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(sim.receivedCommands().contains("RELOAD"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!documents()->hasPendingChanges(), 5000);
+        QCOMPARE(sim.parameter("device_name"), QStringLiteral("Truck7"));
+        QCOMPARE(sim.parameter("quality_track"), QStringLiteral("7,15,300,20"));
+        QCOMPARE(sim.parameter("period.min"), QStringLiteral("45"));
+        QVERIFY2(sim.parameter("dial_list").contains("+79005556677"), qPrintable(sim.parameter("dial_list")));
+
+        // The next read shows them.
+        auto *refresh = widget<QAbstractButton>("refreshButton");
+        QTRY_VERIFY_WITH_TIMEOUT(refresh->isEnabled(), 5000);
+        sim.clearReceived();
+        refresh->click();
+        QTRY_VERIFY_WITH_TIMEOUT(sim.receivedCommands().contains("WHO"), 5000);
+        WAIT_READY();
+        QTRY_COMPARE_WITH_TIMEOUT(widget<QLineEdit>("nameLine")->text(), QStringLiteral("Truck7"), 5000);
+        QCOMPARE(widget<QLineEdit>("speedMin_line")->text(), QStringLiteral("7"));
+        QCOMPARE(widget<QLineEdit>("periodMinLine")->text(), QStringLiteral("45"));
+        QVERIFY(!documents()->hasPendingChanges());
+    }
+
+    void saveThenOpenGivesTheSameDocument()
+    {
+        SimulatedTracker sim;
+        QVERIFY(startTracker(sim, "fw510_2"));
+        Platform::setSerialPortOverride({entryFor(sim)});
+        openWindow();
+        WAIT_READY();
+        const QString read = documents()->configDoc()->toString(1);
+
+        dialogAnswer = dir->filePath("saved.xml");
+        widget<QAbstractButton>("saveFileButton")->click();
+        QVERIFY(QFile::exists(dialogAnswer));
+        widget<QAbstractButton>("openFileButton")->click();
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.value(0).text));
+        QCOMPARE(documents()->configDoc()->toString(1), read);
+        // An opened file is written as a whole.
+        QCOMPARE(documents()->changesDoc()->toString(1), read);
+        QCOMPARE(widget<QLineEdit>("nameLine")->text(), sim.parameter("device_name"));
+    }
+
+    void refusedFileLeavesTheConfiguration_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("not xml") << QByteArray("PERIOD 10,20\r\n");
+        QTest::newRow("other root") << QByteArray("<settings><period min=\"1\"/></settings>");
+        QTest::newRow("line break in a value")
+            << QByteArray("<configuration><device_name name=\"a&#13;&#10;RESET\"/></configuration>");
+    }
+    void refusedFileLeavesTheConfiguration()
+    {
+        QFETCH(QByteArray, content);
+        SimulatedTracker sim;
+        QVERIFY(startTracker(sim, "fw500_2"));
+        Platform::setSerialPortOverride({entryFor(sim)});
+        openWindow();
+        WAIT_READY();
+        type(widget<QLineEdit>("nameLine"), "Truck7");
+        const QString config = documents()->configDoc()->toString(1);
+        const QString pending = documents()->changesText();
+
+        QFile file(dir->filePath("bad.xml"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        dialogAnswer = file.fileName();
+        widget<QAbstractButton>("openFileButton")->click();
+        QVERIFY(sawBox(QStringLiteral("Файл не является файлом конфигурации или поврежден")));
+        QCOMPARE(documents()->configDoc()->toString(1), config);
+        QCOMPARE(documents()->changesText(), pending);
+        QCOMPARE(widget<QLineEdit>("nameLine")->text(), QStringLiteral("Truck7"));
+    }
+
+    void droppedLineMidWriteKeepsEveryEdit()
+    {
+        setting("Survey/Status", false);   // only the write on the line
+        SimulatedTracker sim;
+        QVERIFY(startTracker(sim, "fw500_2"));
+        Platform::setSerialPortOverride({entryFor(sim)});
+        openWindow();
+        WAIT_READY();
+        type(widget<QLineEdit>("nameLine"), "Truck7");
+        type(widget<QLineEdit>("speedMin_line"), "7");
+        type(widget<QLineEdit>("periodMinLine"), "45");
+        const QString pending = documents()->changesText();
+
+        // The tracker takes the first group, then the cable is pulled.
+        sim.clearReceived();
+        int seen = 0;
+        connect(&sim, &SimulatedTracker::commandReceived, &sim, [&sim, &seen](const QString &) {
+            if (++seen == 2)
+                sim.setMode(SimulatedTracker::Mode::Dropped);
+        });
+        answers = {QMessageBox::Yes};
+        widget<QAbstractButton>("writeConfigButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!actions()->writeInFlight(), 10000);
+        QVERIFY(sim.receivedCommands().size() >= 2);
+        QVERIFY(sim.parameter("device_name") == "Truck7" || sim.parameter("quality_track").startsWith("7,")
+                || sim.parameter("period.min") == "45");
+        // Also the group the tracker took stays pending: it has not restarted with it.
+        QCOMPARE(documents()->changesText(), pending);
+        QVERIFY(state()->globalState() != STATE_RELOAD);
+        QVERIFY(!sim.receivedCommands().contains("RELOAD"));
+    }
+
+    void wrongPasswordAsksAgain()
+    {
+        setting("Device/DefaultPassword", "0000");
+        SimulatedTracker sim;
+        QVERIFY(startTracker(sim, "fw500_1"));
+        Platform::setSerialPortOverride({entryFor(sim)});
+        openWindow();
+
+        // First refusal: the prompt, no message.
+        AuthenticationForm *prompt = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((prompt = topLevel<AuthenticationForm>()) != nullptr, 10000);
+        QVERIFY(boxes.isEmpty());
+        enterPassword(prompt, "4321");
+
+        // Second refusal: "Неверный пароль", then the prompt again.
+        QTRY_VERIFY_WITH_TIMEOUT(sawBox(QStringLiteral("Неверный пароль")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT((prompt = topLevel<AuthenticationForm>()) != nullptr, 5000);
+        enterPassword(prompt, "1234");
+        WAIT_READY();
+        QCOMPARE(widget<QLineEdit>("nameLine")->text(), sim.parameter("device_name"));
+    }
+
+    void cancelledPasswordEndsTheConnection()
+    {
+        setting("Device/DefaultPassword", "0000");
+        SimulatedTracker sim;
+        QVERIFY(startTracker(sim, "fw500_1"));
+        Platform::setSerialPortOverride({entryFor(sim)});
+        openWindow();
+        AuthenticationForm *prompt = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((prompt = topLevel<AuthenticationForm>()) != nullptr, 10000);
+        prompt->findChild<QAbstractButton *>("cancelButton")->click();
+        QCOMPARE(state()->globalState(), int(STATE_AUTH_ERROR));
+        QVERIFY(!state()->authenticationRequested);
+        QVERIFY(!widget<QAbstractButton>("readConfigButton")->isEnabled());
+    }
+
+    void twoTrackersOfferAChoice()
+    {
+        SimulatedTracker first, second;
+        QVERIFY(first.loadProfile("fw500_1"));
+        QVERIFY(second.loadProfile("fw510_2"));
+        second.setSerialNumber("AVL00054321");
+        QVERIFY(first.start());
+        QVERIFY(second.start());
+        Platform::setSerialPortOverride({entryFor(first), entryFor(second)});
+        openWindow();
+
+        SelectDeviceForm *chooser = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((chooser = topLevel<SelectDeviceForm>()) != nullptr, 10000);
+        emit chooser->selectDeviceIndex(1);
+        WAIT_READY();
+        QVERIFY(second.receivedCommands().contains("WHO"));
+        QVERIFY(!first.receivedCommands().contains("WHO"));
+        QCOMPARE(widget<QLabel>("snLabel")->text(), QStringLiteral("AVL00054321"));
+    }
+
+    void unknownFirmwareIsWarned()
+    {
+        SimulatedTracker sim;
+        QVERIFY(sim.loadProfile("fw500_2"));
+        sim.addAnswer("WHO", "DEV: Orvo500 FW: 1.0.0 SN: AVL00012345 OPT: CAN IMEI: 861234567890123");
+        QVERIFY(sim.start());
+        Platform::setSerialPortOverride({entryFor(sim)});
+        openWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(sawBox(QStringLiteral("Версия прошивки терминала не поддерживается конфигуратором")),
+                                 10000);
+
+        // Nothing of an unknown firmware is written.
+        WAIT_READY();
+        boxes.clear();
+        documents()->replaceElement("period", {"min", "40", "max", "120"});
+        widget<QAbstractButton>("writeConfigButton")->setEnabled(true);
+        widget<QAbstractButton>("writeConfigButton")->click();
+        QVERIFY(sawBox(QStringLiteral("Версия прошивки терминала не поддерживается конфигуратором")));
+        QCOMPARE(sim.parameter("period.min"), QStringLiteral("30"));
+    }
+
+    void lostLineClearsTheWindow()
+    {
+        SimulatedTracker sim;
+        QVERIFY(startTracker(sim, "fw500_2"));
+        Platform::setSerialPortOverride({entryFor(sim)});
+        openWindow();
+        WAIT_READY();
+        QTRY_VERIFY_WITH_TIMEOUT(!widget<QLabel>("imei_lbl")->text().isEmpty(), 5000);
+        auto *menu = widget<QListWidget>("terminalMenu");
+        menu->setCurrentRow(MainForm::SystemPage);
+        QVERIFY(QMetaObject::invokeMethod(window.get(), "itemSelected", Q_ARG(QModelIndex, menu->currentIndex())));
+        QCOMPARE(widget<QStackedWidget>("stackedWidget")->currentIndex(), int(MainForm::SystemPage));
+
+        sim.dropLine();
+        QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_DISCONNECTED), 10000);
+        QCOMPARE(widget<QStackedWidget>("stackedWidget")->currentIndex(), int(MainForm::StatusPage));
+        QCOMPARE(menu->currentRow(), int(MainForm::StatusPage));
+        QVERIFY(widget<QLabel>("imei_lbl")->text().isEmpty());
+        QVERIFY(widget<QLabel>("snLabel")->text().isEmpty());
+        QVERIFY(menu->item(MainForm::SystemPage)->isHidden());
+        QVERIFY(!widget<QAbstractButton>("writeConfigButton")->isEnabled());
+        QVERIFY(!widget<QAbstractButton>("readConfigButton")->isEnabled());
+    }
+
+    void hotPlugNoticeRestartsTheSearch()
+    {
+        openWindow();
+        auto *search = state()->enumerateTimer();
+        QTRY_VERIFY_WITH_TIMEOUT(!search->isActive(), 5000);
+        QTest::qWait(200);
+        QCOMPARE(state()->globalState(), int(STATE_DISCONNECTED));
+        QVERIFY(!search->isActive());   // nothing searches on its own
+
+        SimulatedTracker sim;
+        QVERIFY(startTracker(sim, "fw500_2"));
+        Platform::setSerialPortOverride({entryFor(sim)});
+        Platform::HotPlugNotifier::simulateChange();
+        WAIT_READY();
+    }
+};
+
+QTEST_MAIN(TstMainRoad)
+#include "tst_mainroad.moc"
