@@ -533,7 +533,7 @@ def top_panel(central):
     widget(central, LBL, "logo_text", (48, 24, 200, 40), text="", pixmap=SVG + "logo_text.svg")
 
 
-LOGO_URL = "https://orvo.ru/products"
+LOGO_URL = "https://www.orvo.example/products"
 
 
 def title_bar(central):

@@ -111,7 +111,7 @@ QString SettingsForm::defaultLanguage()
 
 QString SettingsForm::defaultUpdateServerHost()
 {
-    return QStringLiteral("update.orvo-gps.ru");
+    return QStringLiteral("update.orvo.example");
 }
 
 int SettingsForm::defaultUpdateServerPort()
