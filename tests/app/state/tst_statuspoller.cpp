@@ -163,7 +163,13 @@ void TestStatusPoller::chainFollowsTheFirmware()
     // The link reports a poll in flight when it sends STATUS.
     driver.beforeStatus = [&] { f.state->setGlobalState(STATE_STATUS_REQUEST); };
     QTRY_VERIFY(!driver.sent.isEmpty());
-    QCOMPARE(driver.sent.join(QLatin1Char(' ')), expected);
+    // The 9 ms test interval may start further cycles while the test waits;
+    // only the first one is compared.
+    QStringList firstCycle = driver.sent;
+    const int next = firstCycle.indexOf(QStringLiteral("STATUS"), 1);
+    if (next > 0)
+        firstCycle = firstCycle.mid(0, next);
+    QCOMPARE(firstCycle.join(QLatin1Char(' ')), expected);
     // The cycle ended in the ready state, which started the next 900 ms.
     QCOMPARE(f.state->globalState(), int(STATE_READY));
     QVERIFY(f.poller->statusPollTimer()->isActive());
