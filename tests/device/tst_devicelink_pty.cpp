@@ -1,6 +1,7 @@
 // The device link over a real serial port: a simulated tracker on a
 // pseudo-terminal poses as the USB tracker.
 #include "simulatedtracker.h"
+#include "simulatedport.h"
 
 #include "device/deviceinterface.h"
 #include "app/settings/settingsform.h"
@@ -19,17 +20,6 @@ namespace {
 QStringList g_log;
 void captureLog(QtMsgType, const QMessageLogContext &, const QString &msg) { g_log.append(msg); }
 
-Platform::SerialPortEntry trackerEntry(const SimulatedTracker &sim, quint16 vid = 0x0483, quint16 pid = 0x5740)
-{
-    Platform::SerialPortEntry e;
-    e.portName = sim.portName();
-    e.systemLocation = sim.portName();
-    e.hasIds = true;
-    e.vendorId = vid;
-    e.productId = pid;
-    e.serialNumber = sim.serialNumber();
-    return e;
-}
 } // namespace
 
 class TstDeviceLinkPty : public QObject
@@ -102,7 +92,7 @@ void TstDeviceLinkPty::discoveryOpensTrackerAndReads()
     SimulatedTracker sim;
     QVERIFY(sim.loadProfile(QStringLiteral("fw500_1")));
     QVERIFY2(sim.start(), qPrintable(sim.lastError()));
-    Platform::setSerialPortOverride({trackerEntry(sim)});
+    Platform::setSerialPortOverride({trackerPortEntry(sim)});
 
     QScopedPointer<DeviceInterface> di(makeLink());
     QSignalSpy done(di.data(), &DeviceInterface::parceAnswerComplite);
@@ -138,7 +128,7 @@ void TstDeviceLinkPty::severalTrackersOfferChoice()
     QVERIFY(a.loadProfile(QStringLiteral("fw500_1")) && b.loadProfile(QStringLiteral("fw510_2")));
     b.setSerialNumber(QStringLiteral("AVL00099999"));
     QVERIFY(a.start() && b.start());
-    Platform::setSerialPortOverride({trackerEntry(a), trackerEntry(b)});
+    Platform::setSerialPortOverride({trackerPortEntry(a), trackerPortEntry(b)});
     QScopedPointer<DeviceInterface> di(makeLink());
     QSignalSpy select(di.data(), &DeviceInterface::selectDevice);
     di->enumerateDevices();
@@ -158,7 +148,7 @@ void TstDeviceLinkPty::noTrackerFound()
     QVERIFY(sim.start());
     // The right ids but a lower-case serial prefix is no tracker.
     sim.setSerialNumber(QStringLiteral("avl00012345"));
-    Platform::setSerialPortOverride({trackerEntry(sim)});
+    Platform::setSerialPortOverride({trackerPortEntry(sim)});
     QScopedPointer<DeviceInterface> di(makeLink());
     QSignalSpy states(di.data(), &DeviceInterface::changeDeviceStatus);
     di->enumerateDevices();
@@ -207,7 +197,7 @@ void TstDeviceLinkPty::pacedAndSplitAnswers()
     SimulatedTracker sim;
     QVERIFY(sim.loadProfile(QStringLiteral("fw500_2")));
     QVERIFY(sim.start());
-    Platform::setSerialPortOverride({trackerEntry(sim)});
+    Platform::setSerialPortOverride({trackerPortEntry(sim)});
     QScopedPointer<DeviceInterface> di(makeLink());
     QSignalSpy done(di.data(), &DeviceInterface::parceAnswerComplite);
     di->enumerateDevices();
@@ -232,7 +222,7 @@ void TstDeviceLinkPty::silentTrackerAsksThenGivesUp()
     SimulatedTracker sim;
     QVERIFY(sim.loadProfile(QStringLiteral("fw500_1")));
     QVERIFY(sim.start());
-    Platform::setSerialPortOverride({trackerEntry(sim)});
+    Platform::setSerialPortOverride({trackerPortEntry(sim)});
     QScopedPointer<DeviceInterface> di(makeLink());
     QSignalSpy done(di.data(), &DeviceInterface::parceAnswerComplite);
     di->enumerateDevices();
@@ -255,7 +245,7 @@ void TstDeviceLinkPty::unplugMidExchange()
     SimulatedTracker sim;
     QVERIFY(sim.loadProfile(QStringLiteral("fw500_1")));
     QVERIFY(sim.start());
-    Platform::setSerialPortOverride({trackerEntry(sim)});
+    Platform::setSerialPortOverride({trackerPortEntry(sim)});
     QScopedPointer<DeviceInterface> di(makeLink());
     QSignalSpy done(di.data(), &DeviceInterface::parceAnswerComplite);
     di->enumerateDevices();
@@ -281,7 +271,7 @@ void TstDeviceLinkPty::injectionNeverReachesTracker()
     SimulatedTracker sim;
     QVERIFY(sim.loadProfile(QStringLiteral("fw500_1")));
     QVERIFY(sim.start());
-    Platform::setSerialPortOverride({trackerEntry(sim)});
+    Platform::setSerialPortOverride({trackerPortEntry(sim)});
     QScopedPointer<DeviceInterface> di(makeLink());
     QSignalSpy done(di.data(), &DeviceInterface::parceAnswerComplite);
     di->enumerateDevices();
@@ -298,7 +288,7 @@ void TstDeviceLinkPty::secretsMaskedOnTheWire()
     SimulatedTracker sim;
     QVERIFY(sim.loadProfile(QStringLiteral("fw500_1")));
     QVERIFY(sim.start());
-    Platform::setSerialPortOverride({trackerEntry(sim)});
+    Platform::setSerialPortOverride({trackerPortEntry(sim)});
     QScopedPointer<DeviceInterface> di(makeLink());
     const QString binPath = m_dir->filePath(QStringLiteral("exchange.log"));
     di->startWriteBinLogFile(binPath);
@@ -333,7 +323,7 @@ void TstDeviceLinkPty::passwordChangeAgainstTracker()
     SimulatedTracker sim;
     QVERIFY(sim.loadProfile(QStringLiteral("fw500_1")));
     QVERIFY(sim.start());
-    Platform::setSerialPortOverride({trackerEntry(sim)});
+    Platform::setSerialPortOverride({trackerPortEntry(sim)});
     QScopedPointer<DeviceInterface> di(makeLink());
     QSignalSpy done(di.data(), &DeviceInterface::parceAnswerComplite);
     di->enumerateDevices();

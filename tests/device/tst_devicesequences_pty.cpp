@@ -1,5 +1,6 @@
 // The configuration read and write sequences against the simulated tracker.
 #include "simulatedtracker.h"
+#include "simulatedport.h"
 
 #include "device/deviceinterface.h"
 #include "device/parametergroups.h"
@@ -97,13 +98,7 @@ void TstDeviceSequencesPty::cleanup()
 
 DeviceInterface *TstDeviceSequencesPty::connectTo(SimulatedTracker &sim, const QList<int> &supported)
 {
-    Platform::SerialPortEntry e;
-    e.portName = sim.portName();
-    e.hasIds = true;
-    e.vendorId = 0x0483;
-    e.productId = 0x5740;
-    e.serialNumber = sim.serialNumber();
-    Platform::setSerialPortOverride({e});
+    Platform::setSerialPortOverride({trackerPortEntry(sim)});
     auto *di = new DeviceInterface;
     connect(di, &DeviceInterface::changeDeviceStatus, di, [di](int s) {
         if (s == STATE_CONNECTED || s == STATE_READY)

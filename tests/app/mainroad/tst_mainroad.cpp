@@ -17,6 +17,7 @@
 #include "platform/serialports.h"
 #include "platform/timerscale.h"
 #include "simulatedtracker.h"
+#include "simulatedport.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -35,17 +36,6 @@ struct Box
     QString text;
 };
 
-Platform::SerialPortEntry entryFor(const SimulatedTracker &sim)
-{
-    Platform::SerialPortEntry e;
-    e.portName = sim.portName();
-    e.systemLocation = sim.portName();
-    e.hasIds = true;
-    e.vendorId = 0x0483;
-    e.productId = 0x5740;
-    e.serialNumber = sim.serialNumber();
-    return e;
-}
 
 // The window's state machine reports a ready tracker (logged in, configuration read).
 #define WAIT_READY() QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_READY), 10000)
@@ -154,7 +144,7 @@ private slots:
     {
         SimulatedTracker sim;
         QVERIFY(startTracker(sim, "fw500_2"));
-        Platform::setSerialPortOverride({entryFor(sim)});
+        Platform::setSerialPortOverride({trackerPortEntry(sim)});
         openWindow();
         WAIT_READY();
         QCOMPARE(sim.receivedCommands().value(0), QStringLiteral("WHO"));
@@ -245,7 +235,7 @@ private slots:
     {
         SimulatedTracker sim;
         QVERIFY(startTracker(sim, "fw510_2"));
-        Platform::setSerialPortOverride({entryFor(sim)});
+        Platform::setSerialPortOverride({trackerPortEntry(sim)});
         openWindow();
         WAIT_READY();
         const QString read = documents()->configDoc()->toString(1);
@@ -274,7 +264,7 @@ private slots:
         QFETCH(QByteArray, content);
         SimulatedTracker sim;
         QVERIFY(startTracker(sim, "fw500_2"));
-        Platform::setSerialPortOverride({entryFor(sim)});
+        Platform::setSerialPortOverride({trackerPortEntry(sim)});
         openWindow();
         WAIT_READY();
         type(widget<QLineEdit>("nameLine"), "Truck7");
@@ -298,7 +288,7 @@ private slots:
         setting("Survey/Status", false);   // only the write on the line
         SimulatedTracker sim;
         QVERIFY(startTracker(sim, "fw500_2"));
-        Platform::setSerialPortOverride({entryFor(sim)});
+        Platform::setSerialPortOverride({trackerPortEntry(sim)});
         openWindow();
         WAIT_READY();
         type(widget<QLineEdit>("nameLine"), "Truck7");
@@ -330,7 +320,7 @@ private slots:
         setting("Device/DefaultPassword", "0000");
         SimulatedTracker sim;
         QVERIFY(startTracker(sim, "fw500_1"));
-        Platform::setSerialPortOverride({entryFor(sim)});
+        Platform::setSerialPortOverride({trackerPortEntry(sim)});
         openWindow();
 
         // First refusal: the prompt, no message.
@@ -352,7 +342,7 @@ private slots:
         setting("Device/DefaultPassword", "0000");
         SimulatedTracker sim;
         QVERIFY(startTracker(sim, "fw500_1"));
-        Platform::setSerialPortOverride({entryFor(sim)});
+        Platform::setSerialPortOverride({trackerPortEntry(sim)});
         openWindow();
         AuthenticationForm *prompt = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((prompt = topLevel<AuthenticationForm>()) != nullptr, 10000);
@@ -370,7 +360,7 @@ private slots:
         second.setSerialNumber("AVL00054321");
         QVERIFY(first.start());
         QVERIFY(second.start());
-        Platform::setSerialPortOverride({entryFor(first), entryFor(second)});
+        Platform::setSerialPortOverride({trackerPortEntry(first), trackerPortEntry(second)});
         openWindow();
 
         SelectDeviceForm *chooser = nullptr;
@@ -388,7 +378,7 @@ private slots:
         QVERIFY(sim.loadProfile("fw500_2"));
         sim.addAnswer("WHO", "DEV: Orvo500 FW: 1.0.0 SN: AVL00012345 OPT: CAN IMEI: 861234567890123");
         QVERIFY(sim.start());
-        Platform::setSerialPortOverride({entryFor(sim)});
+        Platform::setSerialPortOverride({trackerPortEntry(sim)});
         openWindow();
         QTRY_VERIFY_WITH_TIMEOUT(sawBox(QStringLiteral("Версия прошивки терминала не поддерживается конфигуратором")),
                                  10000);
@@ -407,7 +397,7 @@ private slots:
     {
         SimulatedTracker sim;
         QVERIFY(startTracker(sim, "fw500_2"));
-        Platform::setSerialPortOverride({entryFor(sim)});
+        Platform::setSerialPortOverride({trackerPortEntry(sim)});
         openWindow();
         WAIT_READY();
         QTRY_VERIFY_WITH_TIMEOUT(!widget<QLabel>("imei_lbl")->text().isEmpty(), 5000);
@@ -438,7 +428,7 @@ private slots:
 
         SimulatedTracker sim;
         QVERIFY(startTracker(sim, "fw500_2"));
-        Platform::setSerialPortOverride({entryFor(sim)});
+        Platform::setSerialPortOverride({trackerPortEntry(sim)});
         Platform::HotPlugNotifier::simulateChange();
         WAIT_READY();
     }

@@ -10,6 +10,7 @@
 #include "platform/serialports.h"
 #include "platform/timerscale.h"
 #include "simulatedtracker.h"
+#include "simulatedport.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -29,17 +30,6 @@ struct Box
     QString text;
 };
 
-Platform::SerialPortEntry entryFor(const SimulatedTracker &sim)
-{
-    Platform::SerialPortEntry e;
-    e.portName = sim.portName();
-    e.systemLocation = sim.portName();
-    e.hasIds = true;
-    e.vendorId = 0x0483;
-    e.productId = 0x5740;
-    e.serialNumber = sim.serialNumber();
-    return e;
-}
 } // namespace
 
 class TstWindowActions : public QObject
@@ -90,7 +80,7 @@ private slots:
         sim.reset(new SimulatedTracker);
         QVERIFY(sim->loadProfile("fw500_2"));
         QVERIFY(sim->start());
-        Platform::setSerialPortOverride({entryFor(*sim)});
+        Platform::setSerialPortOverride({trackerPortEntry(*sim)});
         window.reset(new MainWindow);
         QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_READY), 10000);
         sim->clearReceived();

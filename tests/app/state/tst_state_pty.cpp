@@ -5,21 +5,11 @@
 #include "app/settings/settingsform.h"
 #include "device/devicetypes.h"
 #include "simulatedtracker.h"
+#include "simulatedport.h"
 
 #include <QtTest>
 
 namespace {
-Platform::SerialPortEntry trackerEntry(const SimulatedTracker &sim)
-{
-    Platform::SerialPortEntry e;
-    e.portName = sim.portName();
-    e.systemLocation = sim.portName();
-    e.hasIds = true;
-    e.vendorId = 0x0483;
-    e.productId = 0x5740;
-    e.serialNumber = sim.serialNumber();
-    return e;
-}
 
 // Connects a fixture to the tracker the way the main window does: the
 // firmware group from the identification answer, the supported commands
@@ -75,7 +65,7 @@ void TestStatePty::readThenPollCycle()
     StateFixture f;
     SettingsForm::saveValue(QStringLiteral("Device"), QStringLiteral("DefaultPassword"), QStringLiteral("1234"));
     f.link->devicePassword = QStringLiteral("1234");
-    Platform::setSerialPortOverride({trackerEntry(sim)});
+    Platform::setSerialPortOverride({trackerPortEntry(sim)});
     joinCatalogue(f);
 
     f.state->startEnumeration();
@@ -101,7 +91,7 @@ void TestStatePty::writeKeptOnDropAndClearedAfterRestart()
 
     StateFixture f;
     f.link->devicePassword = QStringLiteral("1234");
-    Platform::setSerialPortOverride({trackerEntry(sim)});
+    Platform::setSerialPortOverride({trackerPortEntry(sim)});
     joinCatalogue(f);
     SettingsForm settings(&f.window);
     settings.statusSurvey = false;   // keep the line quiet apart from the write
@@ -124,7 +114,7 @@ void TestStatePty::writeKeptOnDropAndClearedAfterRestart()
     // write that the tracker takes leaves nothing pending.
     sim.setMode(SimulatedTracker::Mode::Instant);
     QVERIFY(sim.start());
-    Platform::setSerialPortOverride({trackerEntry(sim)});
+    Platform::setSerialPortOverride({trackerPortEntry(sim)});
     f.state->setGlobalState(STATE_DISCONNECTED);
     f.state->enumerateTimer()->start(1);
     QTRY_COMPARE_WITH_TIMEOUT(f.state->globalState(), int(STATE_READY), 10000);
