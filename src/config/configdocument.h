@@ -10,3 +10,9 @@
 // empty). A non-empty `text` becomes the element's text content.
 QDomElement createConfigElement(QDomDocument &doc, const QString &tagName,
                                 const QStringList &list, const QString &text = QString());
+
+// An attribute of the configuration document whose value is a secret (the
+// mobile network password): it never appears in a log line.
+bool isSecretAttribute(const QString &name);
+// The value as it may appear in a log line.
+QString maskedAttributeValue(const QString &name, const QString &value);

@@ -182,16 +182,6 @@ QString maskedForLog(const QString &text)
     return out;
 }
 
-bool isSecretAttribute(const QString &name)
-{
-    return name == QLatin1String("pass") || name == QLatin1String("password");
-}
-
-QString maskedValue(const QString &name, const QString &value)
-{
-    return isSecretAttribute(name) && !value.isEmpty() ? QStringLiteral("****") : value;
-}
-
 QString refusalReason(const QString &command)
 {
     if (command.contains(QLatin1Char('\r')) || command.contains(QLatin1Char('\n'))

@@ -34,12 +34,6 @@ QString masked(const QString &command);
 // value of a SETGPRS write) replaced by the mask.
 QString maskedForLog(const QString &text);
 
-// An attribute of the configuration document whose value is a secret (the
-// mobile network password) and is never logged.
-bool isSecretAttribute(const QString &name);
-// The value as it may appear in a log line.
-QString maskedValue(const QString &name, const QString &value);
-
 // Why a command may not be sent (CR, LF or NUL inside would start a second
 // command on the tracker); empty when it is fine.
 QString refusalReason(const QString &command);

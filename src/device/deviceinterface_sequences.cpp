@@ -175,17 +175,7 @@ void DeviceInterface::addElement(QString elementName, QStringList params)
             QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
         readDoc->appendChild(readDoc->createElement(QStringLiteral("configuration")));
     }
-    // The element helper logs every value; a secret goes through it masked and
-    // is set afterwards.
-    QStringList logged = params;
-    for (int i = 0; i + 1 < logged.size(); i += 2)
-        logged[i + 1] = Commands::maskedValue(logged.at(i), logged.at(i + 1));
-    QDomElement element = createConfigElement(*readDoc, elementName, logged);
-    for (int i = 0; i + 1 < params.size(); i += 2) {
-        if (Commands::isSecretAttribute(params.at(i)))
-            element.setAttribute(params.at(i), params.at(i + 1));
-    }
-    readDoc->documentElement().appendChild(element);
+    readDoc->documentElement().appendChild(createConfigElement(*readDoc, elementName, params));
 }
 
 void DeviceInterface::deviceExchangeEnd()

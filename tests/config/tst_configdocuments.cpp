@@ -15,6 +15,9 @@ QStringList tags(const QDomDocument &doc)
     return out;
 }
 
+QStringList g_log;
+void captureLog(QtMsgType, const QMessageLogContext &, const QString &msg) { g_log << msg; }
+
 } // namespace
 
 class TestConfigDocuments : public QObject
@@ -56,6 +59,20 @@ private slots:
             QCOMPARE(e.attribute(expected.at(i)), expected.at(i + 1));
         }
         QCOMPARE(e.text(), expectedText);
+    }
+
+    // The mobile network password reaches the document but never the log, on
+    // every road into a document (read answers and edits alike).
+    void secretValuesAreMaskedInTheLog()
+    {
+        g_log.clear();
+        QtMessageHandler previous = qInstallMessageHandler(captureLog);
+        QDomDocument doc;
+        const QDomElement e = createConfigElement(doc, "gprs_settings_0", {"apn", "m2m", "pass", "s3cret"});
+        qInstallMessageHandler(previous);
+        QCOMPARE(e.attribute("pass"), QString("s3cret"));
+        QVERIFY(!g_log.join('\n').contains("s3cret"));
+        QVERIFY(g_log.join('\n').contains("m2m"));
     }
 
     void firstChangeCreatesDeclarationAndRoot()
