@@ -129,3 +129,8 @@ void MainWindow::on_minimizeButton_clicked()
 {
     showMinimized();
 }
+
+QWidget *MainWindow::namedFormWidget(const QString &name) const
+{
+    return binding->namedWidget(name);
+}

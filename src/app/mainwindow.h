@@ -219,11 +219,14 @@ private:
     template<class T>
     T *formWidget(const QString &name) const
     {
-        T *widget = findChild<T *>(name);
+        T *widget = qobject_cast<T *>(namedFormWidget(name));
         if (!widget)
             qWarning("The main form has no widget %s", qPrintable(name));
         return widget;
     }
+
+    // The binding's index of the form by object name serves every lookup.
+    QWidget *namedFormWidget(const QString &name) const;
 
     Ui::MainWindow *ui;
     QPoint dragOffset;

@@ -45,6 +45,10 @@ class FormBinding : public QObject
 public:
     enum class PhoneList { Management, Event, White, Dial };
 
+    // The form's widget of that object name, from the index made once at
+    // construction; null when the form has none.
+    QWidget *namedWidget(const QString &name) const { return widgets.value(name); }
+
     // Hands a number the user entered back to the list; call at most once.
     using NumberDelivery = std::function<void(const QString &number)>;
     // Asks the user for a number (empty `current` for a new one) and calls
