@@ -151,8 +151,6 @@ void DeviceStateController::react(int code)
             m_rebootTimer->stop();
         displayDeviceStatus(1, QCoreApplication::translate("MainWindow", "Терминал подключен"));
         setButtons({{ui->readConfigButton, true}, {ui->restartButton, true}});
-        if (m_link)
-            m_link->linkReady = true;
         break;
     case STATE_READY:
         enterReady();
@@ -283,7 +281,7 @@ void DeviceStateController::react(int code)
         if (fwUpdateInProgress) {
             emit rebootDev();
             if (m_link)
-                m_link->fwUpdateMode = false;
+                m_link->setFwUpdateMode(false);
         } else {
             setGlobalState(STATE_READY);
         }
@@ -400,7 +398,7 @@ void DeviceStateController::enterDisconnected()
     ui->sendFileToDevice->setEnabled(false);
     fwUpdateInProgress = false;
     if (m_link)
-        m_link->fwUpdateMode = false;
+        m_link->setFwUpdateMode(false);
     if (clearLabels)
         clearLabels();
 }
@@ -415,8 +413,6 @@ void DeviceStateController::enterReady()
                         isRemote() ? QCoreApplication::translate("MainWindow", "Терминал подключен удаленно")
                                    : QCoreApplication::translate("MainWindow", "Терминал подключен"));
     setButtons({{ui->readConfigButton, true}, {ui->restartButton, true}, {ui->saveFileButton, true}});
-    if (m_link)
-        m_link->linkReady = true;
     setButtons({{ui->refreshButton, true}, {ui->writeConfigButton, true}, {ui->eraseMemButton, true}});
     if (fwUpdateAvailable)
         ui->updateFwButton->setEnabled(true);

@@ -137,7 +137,7 @@ void MainWindow::setOutputState(QString outState)
 void MainWindow::useRemoteConfig()
 {
     if (ui->enableRemCfg->isChecked()) {
-        const QString password = deviceInterface->devicePassword;
+        const QString password = deviceInterface->devicePassword();
         if (!password.isEmpty() && password != DeviceInterface::defaultPassword()) {
             poller->waitEndReadStatus();
             emit setupRemoteConfig(true);

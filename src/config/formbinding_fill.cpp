@@ -1,7 +1,7 @@
 // Configuration document -> widgets of the form pages.
 #include "formbinding.h"
 
-#include "app/settings/settingsform.h"
+#include "platform/settingsstore.h"
 #include "ui_mainwindow.h"
 
 #include <QCheckBox>
@@ -317,15 +317,7 @@ void FormBinding::fillFuelSensors(const QDomElement &e)
                 c->addItem(text, i);
         }
     }
-    const QVariant disabled = SettingsForm::loadValue(QStringLiteral("TankCalibration"),
-                                                      QStringLiteral("TankCalibrationDisable"));
-    if (!disabled.isValid()) {
-        SettingsForm::saveValue(QStringLiteral("TankCalibration"), QStringLiteral("TankCalibrationDisable"),
-                                false);
-        ui->terminalMenu->setRowHidden(8, false);
-    } else {
-        ui->terminalMenu->setRowHidden(8, disabled.toBool());
-    }
+    ui->terminalMenu->setRowHidden(8, SettingsStore::tankCalibrationDisabled());
 }
 
 void FormBinding::fillPstatic(const QDomElement &e)

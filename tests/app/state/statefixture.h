@@ -11,6 +11,7 @@
 #include "platform/appdir.h"
 #include "platform/desktop.h"
 #include "platform/serialports.h"
+#include "platform/settingsstore.h"
 #include "platform/timerscale.h"
 #include "ui_mainwindow.h"
 
@@ -30,8 +31,11 @@ class StateFixture
 {
 public:
     // With `withLink` a real device link (no port opened) is built, so its
-    // flags can be checked; otherwise the parts run without one.
-    explicit StateFixture(bool withLink = true)
+    // flags can be checked; otherwise the parts run without one. The link
+    // runs over `transport` when one is given, and logs in with
+    // `devicePassword` when one is given.
+    explicit StateFixture(bool withLink = true, Transport *transport = nullptr,
+                          const QString &devicePassword = QString())
     {
         Platform::setApplicationDirOverride(dir.path());
         QFile::copy(QStringLiteral(ORVO_FIXTURES_DIR "/devices.db"), dir.path() + QStringLiteral("/devices.db"));
@@ -47,8 +51,10 @@ public:
         ui.setupUi(&window);
         db = new DB_Worker(&window);
         db->checkDb();   // as the window does at start; it names the catalogue file
+        if (!devicePassword.isEmpty())
+            SettingsStore::saveValue(QStringLiteral("Device"), QStringLiteral("DefaultPassword"), devicePassword);
         if (withLink)
-            link.reset(new DeviceInterface());
+            link.reset(transport ? new DeviceInterface(transport) : new DeviceInterface());
         state = new DeviceStateController(&ui, link.get(), db, &window, &window);
         poller = new StatusPoller(&ui, link.get(), db, state, &window, &window);
         state->setStatusPoller(poller);

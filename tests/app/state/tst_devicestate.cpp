@@ -1,5 +1,7 @@
 #include "statefixture.h"
 
+#include "faketransport.h"
+
 #include "device/devicetypes.h"
 #include "platform/hotplug.h"
 
@@ -108,7 +110,6 @@ void TestDeviceState::readyRestartsPollingUnlessWaiting()
     StateFixture f;
     f.state->setGlobalState(STATE_STATUS_REQUEST);
     f.state->setGlobalState(STATE_READY);
-    QVERIFY(f.link->linkReady);
     QVERIFY(f.state->deviceReady);
     QVERIFY(f.poller->statusPollTimer()->isActive());
 
@@ -119,16 +120,11 @@ void TestDeviceState::readyRestartsPollingUnlessWaiting()
     QVERIFY(!f.ui.terminalMenu->isEnabled());
     f.state->calibrationActive = false;
 
-    // Entering the connected state lets the link send the read's first command.
-    f.link->linkReady = false;
-    f.state->setGlobalState(STATE_CONNECTED);
-    QVERIFY(f.link->linkReady);
-
     // A disconnection stops the poll and clears the upload flag of the link.
-    f.link->fwUpdateMode = true;
+    f.link->setFwUpdateMode(true);
     f.state->setGlobalState(STATE_DISCONNECTED);
     QVERIFY(!f.poller->statusPollTimer()->isActive());
-    QVERIFY(!f.link->fwUpdateMode);
+    QVERIFY(!f.link->fwUpdateMode());
     QVERIFY(!f.state->deviceReady);
 
     // While an action waits for the end of a cycle, ready does not restart the timer.
@@ -145,13 +141,13 @@ void TestDeviceState::readyRestartsPollingUnlessWaiting()
 
 void TestDeviceState::remoteTexts()
 {
-    StateFixture f;
-    f.link->remoteMode = true;
+    auto *relay = new FakeTransport;
+    relay->remote = true;
+    StateFixture f(true, relay);
     f.state->setGlobalState(STATE_READ_CONFIG);
     QCOMPARE(f.ui.globalStatusText->text(), QStringLiteral("Удаленное считывание конфигурации"));
     f.state->setGlobalState(STATE_READY);
     QCOMPARE(f.ui.globalStatusText->text(), QStringLiteral("Терминал подключен удаленно"));
-    f.link->remoteMode = false;
 }
 
 void TestDeviceState::resultBoxesReturnToReady_data()
