@@ -6,6 +6,7 @@
 #include "app/form/mainform.h"
 
 #include "app/configactions.h"
+#include "app/devicesession.h"
 #include "app/devicestatecontroller.h"
 #include "app/settings/settingsform.h"
 #include "app/statuspoller.h"
@@ -91,6 +92,7 @@ MainWindow::~MainWindow()
         saveCommandHistory();
     // The parts go before the link they are connected to.
     delete actions;
+    delete session;
     delete poller;
     delete state;
     delete binding;

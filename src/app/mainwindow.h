@@ -12,6 +12,7 @@ class ConfigActions;
 class ConfigDocuments;
 class DB_Worker;
 class DeviceInterface;
+class DeviceSession;
 class DeviceStateController;
 class FormBinding;
 class QAction;
@@ -240,6 +241,7 @@ private:
     FormBinding *binding = nullptr;
     DeviceStateController *state = nullptr;
     StatusPoller *poller = nullptr;
+    DeviceSession *session = nullptr;   // the poll around the window's own commands
     ConfigActions *actions = nullptr;
 
     QFileSystemModel *pcFsModel = nullptr;

@@ -3,8 +3,7 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
-#include "app/devicestatecontroller.h"
-#include "app/statuspoller.h"
+#include "app/devicesession.h"
 #include "device/deviceinterface.h"
 #include "device/devicetypes.h"
 #include "platform/desktop.h"
@@ -95,7 +94,7 @@ void MainWindow::on_rsToUsbButton_clicked()
                         QMessageBox::Yes | QMessageBox::Cancel, this, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     if (Platform::execMessageBox(convert) != QMessageBox::Yes)
         return;
-    poller->waitEndReadStatus();
+    session->beginExclusive();
     emit sendTerminalCommand(QStringLiteral("RS2USB %1,%2")
                                  .arg(ui->rsSourseComboBox->currentIndex())
                                  .arg(ui->rsSpeedComboBox->currentText().toInt()));
@@ -104,7 +103,7 @@ void MainWindow::on_rsToUsbButton_clicked()
                          QMessageBox::Yes | QMessageBox::No, this, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     const int answer = Platform::execMessageBox(keepPort);
     if (answer == QMessageBox::Yes) {
-        state->setGlobalState(STATE_DISCONNECTED);
+        session->portLeftToConsole();
         ui->terminalMenu->setCurrentRow(kConsoleRow);
         itemSelected(ui->terminalMenu->currentIndex());
     } else if (answer == QMessageBox::No) {

@@ -2,9 +2,8 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "app/devicesession.h"
 #include "app/devicestatecontroller.h"
-#include "app/statuspoller.h"
-#include "platform/timerscale.h"
 
 #include "app/form/mainform.h"
 #include "app/settings/settingsform.h"
@@ -69,7 +68,7 @@ void MainWindow::itemSelected(QModelIndex index)
 
     setFocus();
 
-    if (state->terminalDebugMode) {
+    if (state->terminalDebugMode()) {
         QMessageBox box(QMessageBox::Question, tr("Режим отладки"),
                         tr("Включен режим вывода отладочной информации.\n"
                            "В этом режиме функции конфигуратора не доступны.\n"
@@ -79,7 +78,7 @@ void MainWindow::itemSelected(QModelIndex index)
         box.layout()->setSizeConstraint(QLayout::SetFixedSize);
         if (Platform::execMessageBox(box) == QMessageBox::Yes) {
             emit sendTerminalCommand(QStringLiteral("SYSLOG LEVEL=ALL,F"));
-            state->terminalDebugMode = false;
+            state->setTerminalDebugMode(false);
         } else {
             const bool blocked = menu->blockSignals(true);
             menu->setCurrentRow(MainForm::TerminalPage);
@@ -97,13 +96,13 @@ void MainWindow::itemSelected(QModelIndex index)
     qDebug() << "Selected" << page->objectName() << "Index: " << row;
 
     if (row == MainForm::TerminalPage) {
-        poller->statusPollTimer()->stop();
+        session->pausePoll();
         QTextCursor cursor = ui->terminalEdit->textCursor();
         cursor.movePosition(QTextCursor::End);
         cursor.movePosition(QTextCursor::StartOfLine);
         ui->terminalEdit->setTextCursor(cursor);
     } else if (autoRefreshAtStart) {
-        poller->statusPollTimer()->start(Platform::scaledMs(900));
+        session->restartPollTimer();
     }
 
     if (!ui->deviceStatus->isHidden() && (row == MainForm::TerminalPage || row == MainForm::FsPage))
@@ -117,7 +116,7 @@ void MainWindow::itemSelected(QModelIndex index)
         }
         devPathParts = QStringList{QStringLiteral("/")};
         devCurrentPath = QStringLiteral("/");
-        poller->waitEndReadStatus();
+        session->beginExclusive();
         emit getRootDirectories();
     }
 }
@@ -177,7 +176,7 @@ void MainWindow::prepareCalibrationWidgets()
 void MainWindow::setTerminalDebugMode(bool flag)
 {
     // Leaving the console then offers to switch the tracker's debug output off.
-    state->terminalDebugMode = flag;
+    state->setTerminalDebugMode(flag);
 }
 
 void MainWindow::setSelectedSubItem(int item)

@@ -6,6 +6,7 @@
 #include "startup.h"
 
 #include "app/configactions.h"
+#include "app/devicesession.h"
 #include "app/devicestatecontroller.h"
 #include "app/settings/settingsform.h"
 #include "app/statuspoller.h"
@@ -15,6 +16,7 @@
 #include "device/deviceinterface.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,39 +41,37 @@ void MainWindow::createParts()
     // The local firmware store does not exist yet: the binding then assumes none.
 
     state = new DeviceStateController(ui, deviceInterface, dbWorker, this, this);
-    poller = new StatusPoller(ui, deviceInterface, dbWorker, state, this, this);
-    actions = new ConfigActions(ui, documents, deviceInterface, state, poller, this, this);
+    poller = new StatusPoller(ui, deviceInterface, dbWorker, this, this);
+    session = new DeviceSession(ui, state, poller, this, this);
+    session->setConfigDocuments(documents);
+    actions = new ConfigActions(ui, documents, deviceInterface, session, this, this);
 
-    state->setStatusPoller(poller);
-    state->setConfigDocuments(documents);
     state->setParamMapper(binding->paramMapper());
     // Edits the window's own start makes (clearing, validators) are not the
     // user's: capture starts with the first ready tracker.
     state->setEditCaptureBlocked(true);
-    state->clearLabels = [this] { clearLabels(); };
-    state->viewFile = [this] { viewFile(); };
-    state->selectNavigationRow = [this](int row) {
+    connect(state, &DeviceStateController::clearLabelsRequested, this, &MainWindow::clearLabels);
+    connect(state, &DeviceStateController::viewFileRequested, this, &MainWindow::viewFile);
+    connect(state, &DeviceStateController::navigationRowRequested, this, [this](int row) {
         ui->terminalMenu->setCurrentRow(row);
         itemSelected(ui->terminalMenu->currentIndex());
-    };
+    });
+    connect(state, &DeviceStateController::quitRequested, qApp, &QCoreApplication::quit);
     // The binding enables the write button on an edit only with a ready tracker.
-    connect(state, &DeviceStateController::stateHandled, binding,
-            [this] { binding->setDeviceReady(state->deviceReady); });
+    connect(state, &DeviceStateController::deviceReadyChanged, binding, &FormBinding::setDeviceReady);
 
     poller->setSettingsForm(settingsForm);
-    poller->dutLabelsClear = [this] { dutLabelsClear(); };
-    poller->updateStatusLabels = [this](uint status) { updateStatusLabels(status); };
+    connect(poller, &StatusPoller::statusWordChanged, this, &MainWindow::updateStatusLabels);
     connect(settingsForm, SIGNAL(refreshStatusChanged(bool)), poller, SLOT(changeStatusTimerState(bool)));
     // Open CAN-LOG flag windows follow the poll's flag words.
     connect(poller, &StatusPoller::updateSflags, this, &MainWindow::updateSflags);
     connect(poller, &StatusPoller::updatePflags, this, &MainWindow::updatePflags);
     connect(poller, &StatusPoller::updateWAflags, this, &MainWindow::updateWAflags);
 
-    actions->updateGui = [this](const QDomElement &root) { binding->updateGui(root); };
-    actions->deviceId = [this] { return binding->devId(); };
-    actions->fwSupported = [this] { return binding->fwSupported(); };
-
+    connect(actions, &ConfigActions::configurationLoaded, binding, &FormBinding::updateGui);
     connect(binding, &FormBinding::firmwareProfileApplied, poller, &StatusPoller::setFwSupported);
+    connect(binding, &FormBinding::firmwareProfileApplied, actions,
+            [this](bool supported) { actions->setFirmwareProfile(binding->devId(), supported); });
     connect(binding, &FormBinding::analogInputPollAvailable, this, [this] {
         connect(poller, &StatusPoller::getAnalogInput, deviceInterface, &DeviceInterface::getAnalogInput,
                 Qt::UniqueConnection);
@@ -87,6 +87,8 @@ void MainWindow::connectDeviceLink()
     state->connectLink();
     poller->connectLink();
     actions->connectLink();
+    connect(session, &DeviceSession::enumerateDevices, link, &DeviceInterface::enumerateDevices);
+    connect(session, &DeviceSession::startReadConfiguration, link, &DeviceInterface::readConfiguration);
 
     connect(link, &DeviceInterface::authenticationFail, this, &MainWindow::authenticationRequest);
     connect(link, &DeviceInterface::fsAuthorizationRequest, this, &MainWindow::fsAuthorizationRequest);

@@ -4,8 +4,8 @@
 #include "config/db_worker.h"
 #include "device/deviceinterface.h"
 #include "device/devicetypes.h"
-#include "devicestatecontroller.h"
 #include "platform/timerscale.h"
+#include "applog.h"
 #include "ui_mainwindow.h"
 
 #include <QCoreApplication>
@@ -37,26 +37,16 @@ quint16 readingAt(const QList<FUEL_PARAMS> &list, int index)
 }
 } // namespace
 
-StatusPoller::StatusPoller(Ui::MainWindow *ui_, DeviceInterface *link, DB_Worker *db,
-                           DeviceStateController *state, QWidget *window, QObject *parent)
+StatusPoller::StatusPoller(Ui::MainWindow *ui_, DeviceInterface *link, DB_Worker *db, QWidget *window,
+                           QObject *parent)
     : QObject(parent)
     , ui(ui_)
     , m_link(link)
     , m_db(db)
-    , m_state(state)
     , m_window(window)
     , m_timer(new QTimer(this))
 {
     connect(m_timer, &QTimer::timeout, this, &StatusPoller::statusTimerTimeout);
-
-    dutLabelsClear = [this] {
-        for (int i = 0; i < kFuelRows; ++i) {
-            for (const char *stem : {"dutN%1_lbl", "dut%1_level", "dut%1_signal", "dut%1_temp"}) {
-                if (auto *label = m_window->findChild<QLabel *>(QString::fromLatin1(stem).arg(i)))
-                    label->clear();
-            }
-        }
-    };
 
     // Labels that show the tracker's text as it is: plain text, never markup.
     const QList<QLabel *> plain = {ui->gps_lbl, ui->time_lbl, ui->date_lbl, ui->nav_lbl, ui->lat_lbl,
@@ -110,6 +100,30 @@ void StatusPoller::connectLink()
     connect(this, &StatusPoller::getOdometr, m_link, &DeviceInterface::getOdom);
 }
 
+void StatusPoller::clearFuelLabels()
+{
+    for (int i = 0; i < kFuelRows; ++i) {
+        for (const char *stem : {"dutN%1_lbl", "dut%1_level", "dut%1_signal", "dut%1_temp"}) {
+            if (auto *label = m_window->findChild<QLabel *>(QString::fromLatin1(stem).arg(i)))
+                label->clear();   // text and picture; the tool tip stays
+        }
+    }
+}
+
+void StatusPoller::deviceStateChanged(int code)
+{
+    m_deviceState = code;
+    emit deviceStateSeen(code);
+}
+
+// Ready again: polling restarts unless it runs or an action waits for the
+// end of the cycle (that action sends first).
+void StatusPoller::deviceStateHandled(int code)
+{
+    if (code == STATE_READY && !m_timer->isActive() && !m_waitingStatusEnd)
+        getStatusInfo();
+}
+
 bool StatusPoller::onQuietPage() const
 {
     const QWidget *page = ui->stackedWidget->currentWidget();
@@ -137,7 +151,7 @@ void StatusPoller::getStatusInfo()
     if (onQuietPage())
         return;
     m_timer->stop();
-    if (statusSurvey() && m_state->globalState() == STATE_READY)
+    if (statusSurvey() && m_deviceState == STATE_READY)
         m_timer->start(Platform::scaledMs(kPollIntervalMs));
 }
 
@@ -146,7 +160,7 @@ void StatusPoller::statusTimerTimeout()
     if (onQuietPage())
         return;
     m_timer->stop();
-    if (statusSurvey() && m_state->globalState() == STATE_READY)
+    if (statusSurvey() && m_deviceState == STATE_READY)
         emit getStatus();
 }
 
@@ -160,12 +174,12 @@ void StatusPoller::changeStatusTimerState(bool on)
 
 void StatusPoller::waitEndReadStatus()
 {
-    if (m_state->globalState() == STATE_DISCONNECTED)
+    if (m_deviceState == STATE_DISCONNECTED)
         return;
     m_waitingStatusEnd = true;
     if (m_timer->isActive())
         m_timer->stop();
-    if (m_state->globalState() == STATE_READY) {
+    if (m_deviceState == STATE_READY) {
         m_waitingStatusEnd = false;
         return;
     }
@@ -174,10 +188,10 @@ void StatusPoller::waitEndReadStatus()
     QTimer limit;
     limit.setSingleShot(true);
     connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    connect(m_state, &DeviceStateController::readyStatus, &loop, &QEventLoop::quit);
-    // A lost link ends the wait too: nothing is in flight any more.
-    connect(m_state, &DeviceStateController::stateChanged, &loop, [&loop](int code) {
-        if (code == STATE_DISCONNECTED)
+    // The cycle's end (ready) or a lost link (nothing is in flight any more)
+    // ends the wait.
+    connect(this, &StatusPoller::deviceStateSeen, &loop, [&loop](int code) {
+        if (code == STATE_READY || code == STATE_DISCONNECTED)
             loop.quit();
     });
     limit.start(Platform::scaledMs(m_link && m_link->isRemote() ? kWaitRemoteMs : kWaitLocalMs));
@@ -189,11 +203,11 @@ void StatusPoller::waitEndReadStatus()
 // took over) must not put the window back into the ready state.
 void StatusPoller::endCycle()
 {
-    if (m_state->globalState() != STATE_STATUS_REQUEST) {
-        qDebug().noquote() << "Status cycle ended outside a poll, state" << m_state->globalState();
+    if (m_deviceState != STATE_STATUS_REQUEST) {
+        qCDebug(lcApp).noquote() << "Status cycle ended outside a poll, state" << m_deviceState;
         return;
     }
-    m_state->setGlobalState(STATE_READY);
+    emit cycleEnded();
 }
 
 void StatusPoller::pollFailed(int cmd, QString answer)
@@ -239,8 +253,7 @@ void StatusPoller::statusUpdate(DEVICE_STATUS *rec)
     uint word = m_statusCode.toUInt(&ok, 16);
     if (!ok)
         word = 0;
-    if (updateStatusLabels)
-        updateStatusLabels(word);
+    emit statusWordChanged(word);
     emit getImeiStatus();
 }
 
@@ -267,10 +280,9 @@ void StatusPoller::updateImei(QString imei)
 
 void StatusPoller::updateFuel(QList<FUEL_PARAMS> list)
 {
-    if (dutLabelsClear)
-        dutLabelsClear();
+    clearFuelLabels();
     if (!list.isEmpty()) {
-        if (m_state->calibrationActive)
+        if (m_calibrationActive)
             feedCalibration(list);
         for (int i = 0; i < list.size() && i < kFuelRows; ++i) {
             const FUEL_PARAMS &p = list.at(i);
@@ -297,14 +309,12 @@ void StatusPoller::feedCalibration(const QList<FUEL_PARAMS> &list)
         const bool bothTanks = ui->communicatingTanks->isChecked() && ui->useTank2->isChecked()
                                && ui->useFls2->isChecked();
         const bool twoSensorsOneTank = ui->useFls2->isChecked() && !ui->useTank2->isChecked();
-        if (bothTanks || twoSensorsOneTank) {
-            if (calculateMultiTanksAverage)
-                calculateMultiTanksAverage(readingAt(list, s1), readingAt(list, s2));
-        } else if (calculateAverageTank1) {
-            calculateAverageTank1(readingAt(list, s1));
-        }
-    } else if (calculateAverageTank2) {
-        calculateAverageTank2(readingAt(list, s2));
+        if (bothTanks || twoSensorsOneTank)
+            emit calibrationReadingBoth(readingAt(list, s1), readingAt(list, s2));
+        else
+            emit calibrationReadingTank1(readingAt(list, s1));
+    } else {
+        emit calibrationReadingTank2(readingAt(list, s2));
     }
     m_fuelTemperature = list.value(s1).temp;
 }

@@ -61,6 +61,30 @@ bool ConfigDocuments::replaceElement(const QString &elementName, const QStringLi
     return true;
 }
 
+int ConfigDocuments::takeReadConfiguration(const QDomDocument &read)
+{
+    config = read;
+    QDomElement configRoot = config.documentElement();
+    const QDomElement changesRoot = changes.documentElement();
+    if (configRoot.isNull() || changesRoot.isNull())
+        return 0;
+    int count = 0;
+    for (QDomElement e = changesRoot.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        const QDomElement old = configRoot.firstChildElement(e.tagName());
+        if (!old.isNull())
+            configRoot.removeChild(old);
+        configRoot.appendChild(config.importNode(e, true));
+        ++count;
+    }
+    return count;
+}
+
+void ConfigDocuments::takeOpenedConfiguration(const QDomDocument &opened)
+{
+    config = opened;
+    changes = opened.cloneNode(true).toDocument();
+}
+
 bool ConfigDocuments::hasPendingChanges() const
 {
     return !changes.toString().isEmpty();

@@ -348,7 +348,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((prompt = topLevel<AuthenticationForm>()) != nullptr, 10000);
         prompt->findChild<QAbstractButton *>("cancelButton")->click();
         QCOMPARE(state()->globalState(), int(STATE_AUTH_ERROR));
-        QVERIFY(!state()->authenticationRequested);
+        QVERIFY(!state()->authenticationRequested());
         QVERIFY(!widget<QAbstractButton>("readConfigButton")->isEnabled());
     }
 

@@ -134,7 +134,7 @@ private slots:
         answers = {QMessageBox::Yes};
         pin1->setChecked(true);
         pin1->click();
-        QCOMPARE(state()->pinSimNum, 1);
+        QCOMPARE(state()->pinSimNum(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(sent().contains("PIN1 -"), 5000);
     }
 

@@ -21,7 +21,7 @@ void joinCatalogue(StateFixture &f)
                          const QString group = f.db->getFwGroup(fw, devId);
                          f.db->setCurrentFwGroup(group);
                          f.poller->setFwSupported(!group.isEmpty());
-                         f.fwSupported = !group.isEmpty();
+                         f.actions->setFirmwareProfile(QStringLiteral("500"), !group.isEmpty());
                      });
 }
 
