@@ -9,8 +9,7 @@
 #include "platform/desktop.h"
 #include "platform/serialports.h"
 #include "platform/timerscale.h"
-#include "simulatedtracker.h"
-#include "simulatedport.h"
+#include "trackerfixture.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -37,7 +36,8 @@ class TstWindowActions : public QObject
     Q_OBJECT
 private:
     std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<SimulatedTracker> sim;
+    std::unique_ptr<TrackerFixture> tracker;
+    SimulatedTracker *sim = nullptr;
     std::unique_ptr<MainWindow> window;
     QList<Box> boxes;
     QList<int> answers;
@@ -77,10 +77,9 @@ private slots:
         Platform::setFileDialogHandler([this](const Platform::FileDialogRequest &) { return dialogAnswer; });
         Platform::setTimerScale(0.05);
 
-        sim.reset(new SimulatedTracker);
-        QVERIFY(sim->loadProfile("fw500_2"));
-        QVERIFY(sim->start());
-        Platform::setSerialPortOverride({trackerPortEntry(*sim)});
+        tracker.reset(new TrackerFixture);
+        QVERIFY(tracker->start("fw500_2"));
+        sim = &tracker->sim;
         window.reset(new MainWindow);
         QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_READY), 10000);
         sim->clearReceived();
@@ -88,7 +87,8 @@ private slots:
     void cleanup()
     {
         window.reset();
-        sim.reset();
+        sim = nullptr;
+        tracker.reset();
         Platform::setTimerScale(1.0);
         Platform::clearSerialPortOverride();
         Platform::setMessageBoxHandler({});
