@@ -11,30 +11,21 @@
 class TstRemoteConnectForm : public QObject
 {
     Q_OBJECT
-    QTemporaryDir *dir = nullptr;
+    TempAppDir app;
 
     QVariant storedImei() const
     {
-        QSettings s(dir->filePath("settings.conf"), QSettings::IniFormat);
+        QSettings s(app.filePath("settings.conf"), QSettings::IniFormat);
         return s.value("RemConf/lastImei");
     }
     void storeImei(const QString &imei)
     {
-        QSettings s(dir->filePath("settings.conf"), QSettings::IniFormat);
+        QSettings s(app.filePath("settings.conf"), QSettings::IniFormat);
         s.setValue("RemConf/lastImei", imei);
     }
 
 private slots:
-    void init()
-    {
-        dir = new QTemporaryDir;
-        Platform::setApplicationDirOverride(dir->path());
-    }
-    void cleanup()
-    {
-        Platform::setApplicationDirOverride(QString());
-        delete dir;
-    }
+    void init() { app.reset(); }
 
     void frameAndFields()
     {
@@ -50,7 +41,7 @@ private slots:
         QVERIFY(form->findChild<QLineEdit *>("imeiLineEdit")->text().isEmpty());
         // Opening with nothing stored writes nothing.
         delete form;
-        QVERIFY(!QFile::exists(dir->filePath("settings.conf")));
+        QVERIFY(!QFile::exists(app.filePath("settings.conf")));
     }
 
     void connectStoresTheImeiAndSendsBoth_data()
@@ -70,7 +61,7 @@ private slots:
         QFETCH(QString, password);
         if (!stored.isNull())
             storeImei(stored);
-        const QDateTime before = QFileInfo(dir->filePath("settings.conf")).lastModified();
+        const QDateTime before = QFileInfo(app.filePath("settings.conf")).lastModified();
         QWidget parent;
         QPointer<RemoteConnectForm> form = new RemoteConnectForm(&parent);
         auto *imeiLine = form->findChild<QLineEdit *>("imeiLineEdit");
@@ -87,7 +78,7 @@ private slots:
         QVERIFY(storedBeforeSending);
         QCOMPARE(storedImei().toString(), imei);
         if (stored == imei)
-            QCOMPARE(QFileInfo(dir->filePath("settings.conf")).lastModified(), before);
+            QCOMPARE(QFileInfo(app.filePath("settings.conf")).lastModified(), before);
         flushDeletes();
         QVERIFY(!form);
     }

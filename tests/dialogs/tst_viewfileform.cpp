@@ -12,7 +12,7 @@
 class TstViewFileForm : public QObject
 {
     Q_OBJECT
-    QTemporaryDir *dir = nullptr;
+    TempAppDir app;
 
     QString writeCopy(const QString &name, const QByteArray &bytes)
     {
@@ -25,16 +25,7 @@ class TstViewFileForm : public QObject
     }
 
 private slots:
-    void init()
-    {
-        dir = new QTemporaryDir;
-        Platform::setApplicationDirOverride(dir->path());
-    }
-    void cleanup()
-    {
-        Platform::setApplicationDirOverride(QString());
-        delete dir;
-    }
+    void init() { app.reset(); }
 
     void showsTextAndBytesThenRemovesTheCopy_data()
     {
@@ -92,7 +83,7 @@ private slots:
     void neverTouchesFilesOutsideItsFolder()
     {
         QFETCH(QString, name);
-        QFile outside(dir->filePath("settings.conf"));
+        QFile outside(app.filePath("settings.conf"));
         QVERIFY(outside.open(QIODevice::WriteOnly));
         outside.write("keep me");
         outside.close();
@@ -108,7 +99,7 @@ private slots:
 
     void aLinkInItsFolderIsRemovedNotItsTarget()
     {
-        QFile target(dir->filePath("settings.conf"));
+        QFile target(app.filePath("settings.conf"));
         QVERIFY(target.open(QIODevice::WriteOnly));
         target.write("keep me");
         target.close();
