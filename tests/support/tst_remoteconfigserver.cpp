@@ -164,6 +164,7 @@ private slots:
         QTest::newRow("other origin") << QByteArray(good).replace("configurator", "configurato2");
         QTest::newRow("number imei") << QByteArray(good).replace("\"356938035643809\"", "356938035643809");
         QTest::newRow("not json") << QByteArray("hello\n}\n");
+        QTest::newRow("never ends") << QByteArray(5000, '{');
     }
     void refusesALoginThatIsNotExact()
     {

@@ -76,6 +76,8 @@ private slots:
     void addedAnswerWins();
     void fileSystemSession();
     void fileReadInChunksOverThePort();
+    void fileRoundTrips_data();
+    void fileRoundTrips();
     void transferFaults_data();
     void transferFaults();
 };
@@ -459,6 +461,46 @@ void TestSimulatedTracker::fileReadInChunksOverThePort()
         got += QByteArray::fromBase64(answer.mid(answer.indexOf(';') + 1));
     }
     QCOMPARE(got, expected);
+}
+
+void TestSimulatedTracker::fileRoundTrips_data()
+{
+    QTest::addColumn<int>("size");
+    for (int size : {0, 1, 1023, 1024, 2560, 300 * 1024 + 17})
+        QTest::newRow(qPrintable(QString::number(size))) << size;
+}
+
+// Bytes written in 1024-byte chunks come back the same, read in chunks.
+void TestSimulatedTracker::fileRoundTrips()
+{
+    QFETCH(int, size);
+    TrackerModel m;
+    QVERIFY(m.load(QStringLiteral("fw500_2")));
+    QCOMPARE(m.answer(QStringLiteral("FsLogin 0000")), QStringLiteral("FSLOGIN=0"));
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char((i * 131) ^ (i >> 8));
+    QCOMPARE(m.answer(QStringLiteral("MkFile /sd/r.bin,-rw-rw-rw-,0")), QStringLiteral("MKFILE=0"));
+    for (int done = 0; done < size || done == 0; done += 1024) {
+        const QByteArray part = bytes.mid(done, 1024);
+        QCOMPARE(m.answer(QStringLiteral("WrFile /sd/r.bin,%1,%2;").arg(done).arg(part.size())
+                          + QString::fromLatin1(part.toBase64())),
+                 QStringLiteral("WRFILE=0,%1,%2").arg(done).arg(part.size()));
+        if (part.isEmpty())
+            break;
+    }
+    QCOMPARE(m.answer(QStringLiteral("RdDir /sd/r.bin")), QStringLiteral("RDDIR=0;r.bin,-rw-rw-rw-,%1;").arg(size));
+    QByteArray read;
+    for (;;) {
+        const QString answer = m.answer(QStringLiteral("RdFile /sd/r.bin,%1,1024").arg(read.size()));
+        QVERIFY(answer.startsWith(QStringLiteral("RDFILE=0,%1,").arg(read.size())));
+        const QByteArray part = QByteArray::fromBase64(answer.section(QLatin1Char(';'), 1).toLatin1());
+        QCOMPARE(answer.section(QLatin1Char(','), 2).section(QLatin1Char(';'), 0, 0).toInt(), part.size());
+        read += part;
+        if (part.size() < 1024)
+            break;
+    }
+    QCOMPARE(read, bytes);
 }
 
 void TestSimulatedTracker::transferFaults_data()
