@@ -462,6 +462,8 @@ void FileManagerPage::reciveFileFromDevice()
         if (!ask(tr("Чтение файла"), tr("Файл существует, перезаписать?")))
             return;
     }
+    // A read for viewing that failed earlier must not open the viewer at the end of this one.
+    m_viewFilePending = false;
     emit getFileFromDevice(m_devCurrentPath + m_selectedFileName, m_pcDirPath);
 }
 
@@ -535,6 +537,7 @@ void FileManagerPage::viewFileInFolder(QModelIndex index)
 
 void FileManagerPage::fsLoginCancelled()
 {
+    m_viewFilePending = false;
     setPathParts({QStringLiteral("/")});
     ui.deviceFs->clearContents();
     ui.deviceFs->setEnabled(false);

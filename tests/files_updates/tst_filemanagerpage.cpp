@@ -491,6 +491,21 @@ private slots:
         QVERIFY(!guard);
     }
 
+    // A read for viewing that failed leaves no viewer waiting for the next read.
+    void failedViewDoesNotOpenOnTheNextRead()
+    {
+        clickPc(pcDir->path());
+        enter("sd");
+        press("log.txt");
+        link->fs.setTransferFault(TrackerFileSystem::TransferFault::ErrorStatus);
+        page->viewFileAction()->trigger();
+        QVERIFY(!page->viewFileForm());
+        link->fs.setTransferFault(TrackerFileSystem::TransferFault::None);
+        ui->reciveFileFromDevice->click();
+        QVERIFY(QFile::exists(pcDir->filePath("log.txt")));
+        QVERIFY(!page->viewFileForm());
+    }
+
     // Names from the tracker that are no plain PC file names never reach the PC.
     void unsafeTrackerNames_data()
     {
