@@ -123,9 +123,11 @@ the tracker is disconnected from the PC</translation>
         </message>
         <message>
             <source>Нет прав доступа к порту %1.
-Добавьте пользователя в группу dialout (sudo usermod -aG dialout $USER), затем войдите в систему заново.</source>
+Установите правила udev 60-orvo5xx.rules (scripts/install-udev-rules.sh) и переподключите терминал.
+Либо добавьте пользователя в группу dialout (sudo usermod -aG dialout $USER), затем войдите в систему заново.</source>
             <translation>No access to port %1.
-Add the user to the dialout group (sudo usermod -aG dialout $USER), then log in again.</translation>
+Install the udev rules 60-orvo5xx.rules (scripts/install-udev-rules.sh) and reconnect the tracker.
+Or add the user to the dialout group (sudo usermod -aG dialout $USER), then log in again.</translation>
         </message>
     </context>
     <context>
