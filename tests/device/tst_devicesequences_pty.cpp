@@ -412,12 +412,8 @@ void TstDeviceSequencesPty::readThenWriteBackLeavesTrackerUnchanged()
         // Values no command carries as they are: not written at all.
         QVERIFY(sent.filter(QRegularExpression(QStringLiteral("^(SETPROTOCOL|SETGPRS1|OWFIXED) "))).isEmpty());
     }
-    const QMap<QString, QString> after = sim.model().state();
-    for (auto it = before.begin(); it != before.end(); ++it) {
-        QVERIFY2(after.value(it.key()) == it.value(),
-                 qPrintable(QStringLiteral("%1: \"%2\" became \"%3\"").arg(it.key(), it.value(), after.value(it.key()))));
-    }
-    QCOMPARE(after.keys(), before.keys());
+    const QStringList changed = stateDifferences(before, sim.model().state());
+    QVERIFY2(changed.isEmpty(), qPrintable(changed.join('\n')));
 }
 
 QTEST_MAIN(TstDeviceSequencesPty)

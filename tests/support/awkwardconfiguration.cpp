@@ -91,3 +91,16 @@ void loadAwkwardConfiguration(TrackerModel &model, int variant)
     for (auto it = v.begin(); it != v.end(); ++it)
         model.setParameter(it.key(), it.value());
 }
+
+QStringList stateDifferences(const QMap<QString, QString> &before, const QMap<QString, QString> &after)
+{
+    QStringList keys = before.keys() + after.keys();
+    keys.removeDuplicates();
+    keys.sort();
+    QStringList out;
+    for (const QString &key : qAsConst(keys)) {
+        if (before.value(key) != after.value(key) || before.contains(key) != after.contains(key))
+            out << QStringLiteral("%1: \"%2\" became \"%3\"").arg(key, before.value(key), after.value(key));
+    }
+    return out;
+}

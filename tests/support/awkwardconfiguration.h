@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
 class TrackerModel;
 
 // Configuration values that try whether the configurator hands a tracker's
@@ -10,3 +14,7 @@ class TrackerModel;
 // `variant` (0 or 1) picks one of two sets, so trackers meet different ones.
 // Lists are given as the tracker keeps them, without trailing empty fields.
 void loadAwkwardConfiguration(TrackerModel &model, int variant);
+
+// Every state key whose value differs between two states of a tracker, as
+// "key: "before" became "after"", in key order; empty when they are equal.
+QStringList stateDifferences(const QMap<QString, QString> &before, const QMap<QString, QString> &after);

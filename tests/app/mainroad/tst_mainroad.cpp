@@ -303,12 +303,8 @@ private slots:
         widget<QAbstractButton>("writeConfigButton")->click();
         QTRY_VERIFY_WITH_TIMEOUT(sim.receivedCommands().contains("RELOAD"), 10000);
         QVERIFY(sim.receivedCommands().contains(QStringLiteral("NAME ") + before.value("device_name")));
-        const QMap<QString, QString> after = sim.model().state();
-        for (auto it = before.begin(); it != before.end(); ++it) {
-            QVERIFY2(after.value(it.key()) == it.value(),
-                     qPrintable(QStringLiteral("%1: \"%2\" became \"%3\"").arg(it.key(), it.value(),
-                                                                                  after.value(it.key()))));
-        }
+        const QStringList changed = stateDifferences(before, sim.model().state());
+        QVERIFY2(changed.isEmpty(), qPrintable(changed.join('\n')));
     }
 
     void refusedFileLeavesTheConfiguration_data()
