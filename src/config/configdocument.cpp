@@ -84,21 +84,28 @@ QString userText(const char *text)
 
 QString separatorRefusal(const QString &tag, const QString &attribute, const QString &separator)
 {
-    const QString shown = separator == QLatin1String(" ") ? userText(QT_TRANSLATE_NOOP("MainWindow", "пробел")) : separator;
-    return userText(QT_TRANSLATE_NOOP("MainWindow", "Значение «%1» группы «%2» содержит «%3»: терминал не сохранит его без искажений."))
+    const QString shown
+        = separator == QLatin1String(" ") ? userText(QT_TRANSLATE_NOOP("MainWindow", "пробел")) : separator;
+    return userText(QT_TRANSLATE_NOOP("MainWindow",
+                                      "Значение «%1» группы «%2» содержит «%3»: терминал не сохранит его без "
+                                      "искажений."))
         .arg(attribute, tag, shown);
 }
 
 QString countRefusal(const QString &tag, int count)
 {
-    return userText(QT_TRANSLATE_NOOP("MainWindow", "Терминал принимает не больше %1 значений группы «%2».")).arg(count).arg(tag);
+    return userText(QT_TRANSLATE_NOOP("MainWindow", "Терминал принимает не больше %1 значений группы «%2»."))
+        .arg(count)
+        .arg(tag);
 }
 
 // Places kept by position: a third value without a second would take the second's place.
 QString orderRefusal(const QString &tag)
 {
-    return userText(QT_TRANSLATE_NOOP("MainWindow", "В группе «%1» третье значение задаётся только вместе со вторым: терминал принимает их по "
-              "порядку.")).arg(tag);
+    return userText(QT_TRANSLATE_NOOP("MainWindow",
+                                      "В группе «%1» третье значение задаётся только вместе со вторым: терминал "
+                                      "принимает их по порядку."))
+        .arg(tag);
 }
 
 // Numbered values ("lls_adr0", "number_1", ...) of one stem, by number.
@@ -139,7 +146,10 @@ QString addressListRefusal(const QString &tag, const QStringList &pairs, const Q
     if (noneMark && values.value(0) == QLatin1String("-")) {
         for (int i = 1; i < count; ++i) {
             if (!values.value(i).isEmpty())
-                return userText(QT_TRANSLATE_NOOP("MainWindow", "В группе «%1» «-» (нет устройств) не может стоять вместе с адресами.")).arg(tag);
+                return userText(QT_TRANSLATE_NOOP("MainWindow",
+                                                  "В группе «%1» «-» (нет устройств) не может стоять вместе с "
+                                                  "адресами."))
+                    .arg(tag);
         }
         return QString();
     }
@@ -148,7 +158,10 @@ QString addressListRefusal(const QString &tag, const QStringList &pairs, const Q
         if (values.value(i).isEmpty())
             gap = true;
         else if (gap)
-            return userText(QT_TRANSLATE_NOOP("MainWindow", "Адреса группы «%1» задаются подряд, без пропусков: терминал хранит их списком.")).arg(tag);
+            return userText(QT_TRANSLATE_NOOP("MainWindow",
+                                              "Адреса группы «%1» задаются подряд, без пропусков: терминал хранит их "
+                                              "списком."))
+                .arg(tag);
     }
     return QString();
 }
@@ -171,8 +184,8 @@ QString unwritableValue(const QString &tag, const QStringList &pairs)
             const QString &v = pairs.at(i + 1);
             if (v != v.trimmed())
                 return userText(QT_TRANSLATE_NOOP("MainWindow",
-                                        "Значение «%1» группы «%2» начинается или кончается пробелом: терминал не "
-                                        "сохранит его без искажений."))
+                                                  "Значение «%1» группы «%2» начинается или кончается пробелом: "
+                                                  "терминал не сохранит его без искажений."))
                     .arg(pairs.at(i), tag);
         }
     }
@@ -182,7 +195,8 @@ QString unwritableValue(const QString &tag, const QStringList &pairs)
         const bool altHost = !value("dn").isEmpty(), altPort = !value("dn_port").isEmpty();
         const bool thirdHost = !value("third_ip").isEmpty(), thirdPort = !value("third_port").isEmpty();
         if (altHost != altPort || thirdHost != thirdPort)
-            return userText(QT_TRANSLATE_NOOP("MainWindow", "Сервер группы «%1» задаётся адресом и портом вместе.")).arg(tag);
+            return userText(QT_TRANSLATE_NOOP("MainWindow", "Сервер группы «%1» задаётся адресом и портом вместе."))
+                .arg(tag);
         if (thirdHost && !altHost)
             return orderRefusal(tag);
     } else if (tag == QLatin1String("protocol")) {

@@ -338,8 +338,10 @@ Parsed parseAnswer(quint16 cmd, const QString &answer, int getterIndex)
             pairs = numberedPairs(QStringLiteral("lls_adr"), r.split(QLatin1Char(',')), 0);
         break;
     case 146: { // digital_output: the state goes to the window, not into the document
-        static const QRegularExpression keyword(QStringLiteral("^OUTPUT\\d"), QRegularExpression::CaseInsensitiveOption);
-        static const QRegularExpression outputKey(QStringLiteral("^OUTPUT\\d="), QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression keyword(QStringLiteral("^OUTPUT\\d"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression outputKey(QStringLiteral("^OUTPUT\\d="),
+                                                  QRegularExpression::CaseInsensitiveOption);
         if (!a.contains(keyword))
             return Parsed();
         stripLeading(r, outputKey);
