@@ -1934,6 +1934,46 @@ and power it on.</translation>
             <translation>Update the tracker firmware to version </translation>
         </message>
         <message>
+            <source>Эти значения файла терминал не сохранит без искажений, они не будут записаны:</source>
+            <translation>The tracker cannot keep these values of the file unchanged; they will not be written:</translation>
+        </message>
+        <message>
+            <source>пробел</source>
+            <translation>a blank</translation>
+        </message>
+        <message>
+            <source>Значение «%1» группы «%2» содержит «%3»: терминал не сохранит его без искажений.</source>
+            <translation>The value “%1” of group “%2” holds “%3”: the tracker cannot keep it unchanged.</translation>
+        </message>
+        <message>
+            <source>Терминал принимает не больше %1 значений группы «%2».</source>
+            <translation>The tracker takes no more than %1 values of group “%2”.</translation>
+        </message>
+        <message>
+            <source>В группе «%1» третье значение задаётся только вместе со вторым: терминал принимает их по порядку.</source>
+            <translation>In group “%1” the third value can only be set together with the second: the tracker takes them by position.</translation>
+        </message>
+        <message>
+            <source>В группе «%1» «-» (нет устройств) не может стоять вместе с адресами.</source>
+            <translation>In group “%1” “-” (no devices) cannot stand together with addresses.</translation>
+        </message>
+        <message>
+            <source>Адреса группы «%1» задаются подряд, без пропусков: терминал хранит их списком.</source>
+            <translation>The addresses of group “%1” are given one after another, without gaps: the tracker keeps them as a list.</translation>
+        </message>
+        <message>
+            <source>Значение «%1» группы «%2» начинается или кончается пробелом: терминал не сохранит его без искажений.</source>
+            <translation>The value “%1” of group “%2” starts or ends with a blank: the tracker cannot keep it unchanged.</translation>
+        </message>
+        <message>
+            <source>Сервер группы «%1» задаётся адресом и портом вместе.</source>
+            <translation>A server of group “%1” is given by its address and port together.</translation>
+        </message>
+        <message>
+            <source>Изменение не сохранено.</source>
+            <translation>The change was not recorded.</translation>
+        </message>
+        <message>
             <source>Аналоговый</source>
             <translation>Analog</translation>
         </message>

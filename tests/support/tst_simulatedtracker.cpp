@@ -287,7 +287,9 @@ void TestSimulatedTracker::setterThenGetter_data()
                             << "SETSERV" << "server_params" << "10.0.0.1:5000,host.example:5001";
     QTest::newRow("roaming") << "ROAMING1 1" << "ROAMING1=1" << "ROAMING1" << "roaming_sim1" << "1";
     QTest::newRow("second series") << "RINGS 5,40,1" << "RINGS=5,40,1" << "RINGS" << "rings_param" << "5,40,1";
-    QTest::newRow("white list") << "WHITELIST 1,+7911,,,," << "WHITELIST=1,+7911,,,," << "WHITELIST" << "white_list" << "1,+7911,,,,";
+    // The tracker keeps the list's fields: trailing empty ones are not kept, empty ones between are.
+    QTest::newRow("white list") << "WHITELIST 1,+7911,,,," << "WHITELIST=1,+7911" << "WHITELIST" << "white_list" << "1,+7911";
+    QTest::newRow("white list gap") << "WHITELIST 1,,+7912,," << "WHITELIST=1,,+7912" << "WHITELIST" << "white_list" << "1,,+7912";
     QTest::newRow("output") << "OUTPUT 1" << "OUTPUT0=1" << "OUTPUT0" << "digital_output" << "1";
     QTest::newRow("pin set") << "PIN1 4321" << "PIN1 OK" << "PIN1" << "pin1.status" << "SET";
     QTest::newRow("phones") << "PHONES 1234 (0)=+7901 (1)= (2)= (3)= (4)=+7905" << "PHONES (0)=+7901 (1)= (2)= (3)= (4)=+7905"
