@@ -1,5 +1,6 @@
 #include "configactions.h"
 
+#include "config/configdocument.h"
 #include "config/configdocuments.h"
 #include "device/deviceinterface.h"
 #include "device/devicetypes.h"
@@ -293,12 +294,36 @@ void ConfigActions::openFileSlot()
             QCoreApplication::translate("MainWindow", "Файл не является файлом конфигурации или поврежден"));
         return;
     }
-    m_docs->takeOpenedConfiguration(doc);
+    // Every group of the file becomes pending, so the next write sends all of
+    // them; a group whose values the tracker could not take as they are is
+    // shown but not written.
+    QDomDocument changes = doc.cloneNode(true).toDocument();
+    QStringList unwritable;
+    QDomElement changesRoot = changes.documentElement();
+    for (QDomElement e = changesRoot.firstChildElement(); !e.isNull();) {
+        const QDomElement next = e.nextSiblingElement();
+        const QString why = unwritableValue(e);
+        if (!why.isEmpty()) {
+            qCWarning(lcApp).noquote() << "Group of the file not taken for writing: " << e.tagName() << why << "/C:12";
+            unwritable << why;
+            changesRoot.removeChild(e);
+        }
+        e = next;
+    }
+    if (!unwritable.isEmpty() && changesRoot.firstChildElement().isNull())
+        changes = QDomDocument();   // nothing left to write
+    m_docs->takeOpenedConfiguration(doc, changes);
     qCDebug(lcApp).noquote() << "Configuration file loaded OK!";
     state()->setEditCaptureBlocked(true);
     emit configurationLoaded(m_docs->configDoc()->documentElement());
     state()->setEditCaptureBlocked(false);
     ui->saveFileButton->setEnabled(true);
+    if (!unwritable.isEmpty())
+        Platform::warning(m_window, QCoreApplication::translate("MainWindow", "Предупреждение"),
+                          QCoreApplication::translate("MainWindow",
+                                  "Эти значения файла терминал не сохранит без искажений, они не будут "
+                                          "записаны:")
+                              + QLatin1Char('\n') + unwritable.join(QLatin1Char('\n')));
 }
 
 void ConfigActions::saveFileSlot()

@@ -4,6 +4,7 @@
 
 #include "app/devicesession.h"
 #include "app/devicestatecontroller.h"
+#include "files_updates/filemanagerpage.h"
 
 #include "app/form/mainform.h"
 #include "app/settings/settingsform.h"
@@ -12,7 +13,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDebug>
-#include <QFileSystemModel>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -108,17 +108,8 @@ void MainWindow::itemSelected(QModelIndex index)
     if (!ui->deviceStatus->isHidden() && (row == MainForm::TerminalPage || row == MainForm::FsPage))
         setStatusStripShown(false);
 
-    if (row == MainForm::FsPage) {
-        if (!pcFsModel) {
-            pcFsModel = new QFileSystemModel(this);
-            ui->pcFs_view->setModel(pcFsModel);
-            pcFsModel->setRootPath(QString());
-        }
-        devPathParts = QStringList{QStringLiteral("/")};
-        devCurrentPath = QStringLiteral("/");
-        session->beginExclusive();
-        emit getRootDirectories();
-    }
+    if (row == MainForm::FsPage)
+        filePage->pageShown();
 }
 
 void MainWindow::setStatusStripShown(bool shown)

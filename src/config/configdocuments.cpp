@@ -79,10 +79,10 @@ int ConfigDocuments::takeReadConfiguration(const QDomDocument &read)
     return count;
 }
 
-void ConfigDocuments::takeOpenedConfiguration(const QDomDocument &opened)
+void ConfigDocuments::takeOpenedConfiguration(const QDomDocument &opened, const QDomDocument &pending)
 {
     config = opened;
-    changes = opened.cloneNode(true).toDocument();
+    changes = pending;
 }
 
 bool ConfigDocuments::hasPendingChanges() const

@@ -31,9 +31,9 @@ public:
     // changes still pending (a write that failed, a link that dropped) are
     // laid over it, so they stay visible. Returns how many were laid over.
     int takeReadConfiguration(const QDomDocument &read);
-    // A configuration file replaces the full configuration and every group of
-    // it becomes pending, so the next write sends all of them.
-    void takeOpenedConfiguration(const QDomDocument &opened);
+    // A configuration file replaces the full configuration, and `pending`
+    // (the file's groups that are to be written) the pending changes.
+    void takeOpenedConfiguration(const QDomDocument &opened, const QDomDocument &pending);
 
     // Pending changes exist exactly when the changes document serialises to text.
     bool hasPendingChanges() const;
