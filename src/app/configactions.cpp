@@ -1,10 +1,10 @@
 #include "configactions.h"
 
+#include "app/applog.h"
 #include "config/configdocument.h"
 #include "config/configdocuments.h"
 #include "device/deviceinterface.h"
 #include "device/devicetypes.h"
-#include "applog.h"
 #include "devicesession.h"
 #include "devicestatecontroller.h"
 #include "platform/desktop.h"
@@ -153,7 +153,7 @@ void ConfigActions::writeConfig()
     }
     const QString unsafe = ConfigDocuments::findUnsafeValue(*m_docs->changesDoc());
     if (!unsafe.isEmpty()) {
-        qWarning().noquote() << "Write refused, a value holds a line break or NUL: " << unsafe << "/C:12";
+        qCWarning(lcApp).noquote() << "Write refused, a value holds a line break or NUL: " << unsafe << "/C:12";
         Platform::critical(m_window, QCoreApplication::translate("MainWindow", "Запись конфигурации"),
                            QCoreApplication::translate("MainWindow", "Изменения содержат недопустимые символы: ")
                                + unsafe);
@@ -225,7 +225,7 @@ void ConfigActions::onStateChanged(int code)
     case STATE_REMOTE_EXCHANGE_ERROR:
         m_writeInFlight = false;
         state()->setQuitAfterWrite(false);
-        qWarning().noquote() << "Configuration write did not complete (state " << code
+        qCWarning(lcApp).noquote() << "Configuration write did not complete (state " << code
                              << "), the changes stay pending" << "/C:12";
         emit writeFinished(false);
         break;
@@ -251,7 +251,7 @@ void ConfigActions::confirmWrite()
     if (root.isNull() || root.firstChildElement().isNull())
         m_docs->clearChanges();
     else
-        qDebug().noquote() << "Changes not taken by the tracker stay pending: " << m_failedTags;
+        qCDebug(lcApp).noquote() << "Changes not taken by the tracker stay pending: " << m_failedTags;
     m_written.clear();
     emit writeFinished(true);
 }

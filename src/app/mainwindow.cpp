@@ -5,6 +5,7 @@
 
 #include "app/form/mainform.h"
 
+#include "app/applog.h"
 #include "app/configactions.h"
 #include "app/devicesession.h"
 #include "app/devicestatecontroller.h"
@@ -30,8 +31,8 @@ MainWindow::MainWindow(QWidget *parent)
     ui->setupUi(this);
     dragEnabled = true;
 
-    qDebug() << "\n-----------------Configurator started-----------------\n";
-    qDebug() << "Version: " << qPrintable(configuratorVersion()) << " build date: " << qPrintable(buildDate());
+    qCDebug(lcApp) << "\n-----------------Configurator started-----------------\n";
+    qCDebug(lcApp) << "Version: " << qPrintable(configuratorVersion()) << " build date: " << qPrintable(buildDate());
 
     loadLanguageSetting();
     loadTranslation();
@@ -92,7 +93,7 @@ MainWindow::~MainWindow()
     delete deviceInterface;
     delete ui;
     ui = nullptr;
-    qDebug() << "\n-----------------Configurator closed.-----------------\n";
+    qCDebug(lcApp) << "\n-----------------Configurator closed.-----------------\n";
     emit deleteDebugLog();
 }
 

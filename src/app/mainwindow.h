@@ -1,4 +1,6 @@
 #pragma once
+#include "app/applog.h"
+
 #include <QList>
 #include <QMainWindow>
 #include <QMap>
@@ -246,7 +248,7 @@ private:
     {
         T *widget = qobject_cast<T *>(namedFormWidget(name));
         if (!widget)
-            qWarning("The main form has no widget %s", qPrintable(name));
+            qCWarning(lcApp, "The main form has no widget %s", qPrintable(name));
         return widget;
     }
 

@@ -4,6 +4,7 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "app/applog.h"
 #include "app/devicesession.h"
 #include "app/devicestatecontroller.h"
 #include "config/formbinding.h"
@@ -189,7 +190,7 @@ void MainWindow::setCurrentFwVer(QString fwVersion, QString option, QString devI
 
 void MainWindow::commandRefused(QString command, QString reason)
 {
-    qWarning().noquote() << "Command not sent:" << command << "-" << reason;
+    qCWarning(lcApp).noquote() << "Command not sent:" << command << "-" << reason;
 }
 
 void MainWindow::showNumberEditor(const QString &current, const std::function<void(const QString &)> &deliver)

@@ -4,6 +4,7 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "app/applog.h"
 #include "app/devicesession.h"
 #include "app/devicestatecontroller.h"
 #include "device/deviceinterface.h"
@@ -93,7 +94,7 @@ void MainWindow::fileSystemNotAvailable()
 
 void MainWindow::fileSystemNotConnected()
 {
-    qDebug().noquote() << "The link has no file system yet:"
+    qCDebug(lcApp).noquote() << "The link has no file system yet:"
                        << (senderSignalIndex() >= 0 ? metaObject()->method(senderSignalIndex()).name() : QByteArray());
 }
 

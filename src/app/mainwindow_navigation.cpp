@@ -6,6 +6,7 @@
 #include "app/devicestatecontroller.h"
 #include "files_updates/filemanagerpage.h"
 
+#include "app/applog.h"
 #include "app/form/mainform.h"
 #include "app/settings/settingsform.h"
 #include "platform/desktop.h"
@@ -93,7 +94,7 @@ void MainWindow::itemSelected(QModelIndex index)
     autoRefreshAtStart = settingsForm->statusSurvey;
     ui->stackedWidget->setCurrentIndex(row);
     QWidget *page = ui->stackedWidget->currentWidget();
-    qDebug() << "Selected" << page->objectName() << "Index: " << row;
+    qCDebug(lcApp) << "Selected" << page->objectName() << "Index: " << row;
 
     if (row == MainForm::TerminalPage) {
         session->pausePoll();

@@ -3,6 +3,7 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "app/applog.h"
 #include "app/devicesession.h"
 #include "device/deviceinterface.h"
 #include "dialogs/remoteconnectform.h"
@@ -13,7 +14,7 @@
 void MainWindow::startRemoteConfig()
 {
     if (deviceInterface->isRemote()) {
-        qDebug() << "Disconnecting from remote config server";
+        qCDebug(lcApp) << "Disconnecting from remote config server";
         ui->remCfgButton->setEnabled(false);
         session->beginExclusive();
         deviceInterface->disconnectFromServer();
@@ -25,7 +26,7 @@ void MainWindow::startRemoteConfig()
         notAvailableYet(QStringLiteral("startRemoteConfig"));
         return;
     }
-    qDebug().noquote() << "Start remote configure..." << "/C:15";
+    qCDebug(lcApp).noquote() << "Start remote configure..." << "/C:15";
     auto *form = new RemoteConnectForm(this);
     connect(form, SIGNAL(connectToServer(QString, QString)), deviceInterface, SLOT(connectToServer(QString, QString)));
     form->exec();

@@ -5,20 +5,21 @@
 // where they are wired: mainwindow_files.cpp, mainwindow_remote.cpp.)
 #include "mainwindow.h"
 
+#include "app/applog.h"
 #include "platform/desktop.h"
 
 #include <QDebug>
 
 void MainWindow::notAvailableYet(const QString &what)
 {
-    qDebug().noquote() << "Not available yet:" << what;
+    qCDebug(lcApp).noquote() << "Not available yet:" << what;
     Platform::information(this, tr("Конфигуратор"), tr("Эта функция пока недоступна."));
 }
 
 // Reactions to the tracker and the catalogue that need the missing parts.
 void MainWindow::startUpdater()
 {
-    qDebug() << "Update check skipped: the update client is not built yet";
+    qCDebug(lcApp) << "Update check skipped: the update client is not built yet";
 }
 
 // Plain selections with nothing to show yet.

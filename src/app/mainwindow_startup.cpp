@@ -2,6 +2,7 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "app/applog.h"
 #include "app/settings/settingsform.h"
 #include "config/db_worker.h"
 #include "platform/appdir.h"
@@ -71,7 +72,7 @@ bool MainWindow::openCatalogue()
     dbWorker = new DB_Worker(this);
     if (dbWorker->checkDb())
         return true;
-    qCritical("The device catalogue devices.db is missing or damaged");
+    qCCritical(lcApp, "The device catalogue devices.db is missing or damaged");
     Platform::critical(this, tr("Ошибка"),
                        tr("Невозможно запустить конфигуратор, нарушена целосность файлов программы. "
                           "Выполните переустановку конфигуратора."));
@@ -105,10 +106,10 @@ void MainWindow::saveCommandHistory()
     }
     QSaveFile file(historyFilePath());
     if (!file.open(QIODevice::WriteOnly)) {
-        qWarning() << "Cannot write the command history" << historyFilePath();
+        qCWarning(lcApp) << "Cannot write the command history" << historyFilePath();
         return;
     }
     file.write(bytes);
     if (!file.commit())
-        qWarning() << "Cannot write the command history" << historyFilePath();
+        qCWarning(lcApp) << "Cannot write the command history" << historyFilePath();
 }

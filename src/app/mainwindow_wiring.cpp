@@ -5,6 +5,7 @@
 
 #include "startup.h"
 
+#include "app/applog.h"
 #include "app/configactions.h"
 #include "app/devicesession.h"
 #include "app/devicestatecontroller.h"
@@ -100,7 +101,7 @@ void MainWindow::connectDeviceLink()
     connect(link, &DeviceInterface::setRootDirectories, this, &MainWindow::setRootDirectories);
     connect(link, &DeviceInterface::commandRefused, this, &MainWindow::commandRefused);
     connect(link, &DeviceInterface::commandNotSupported, this,
-            [](int cmd) { qWarning().noquote() << "The tracker does not support command" << cmd; });
+            [](int cmd) { qCWarning(lcApp).noquote() << "The tracker does not support command" << cmd; });
     connect(link, &DeviceInterface::setProgress, ui->progressBar, &QProgressBar::setValue);
 
     connect(this, &MainWindow::changePassword, link, &DeviceInterface::changePass);

@@ -1,11 +1,11 @@
 #include "statuspoller.h"
 
+#include "app/applog.h"
 #include "app/settings/settingsform.h"
 #include "config/db_worker.h"
 #include "device/deviceinterface.h"
 #include "device/devicetypes.h"
 #include "platform/timerscale.h"
-#include "applog.h"
 #include "ui_mainwindow.h"
 
 #include <QCoreApplication>
@@ -183,7 +183,7 @@ void StatusPoller::waitEndReadStatus()
         m_waitingStatusEnd = false;
         return;
     }
-    qDebug().noquote() << "Wait end read status..." << "/C:14";
+    qCDebug(lcApp).noquote() << "Wait end read status..." << "/C:14";
     QEventLoop loop;
     QTimer limit;
     limit.setSingleShot(true);
@@ -212,7 +212,7 @@ void StatusPoller::endCycle()
 
 void StatusPoller::pollFailed(int cmd, QString answer)
 {
-    qWarning().noquote() << "Status poll got no usable answer, cmd" << cmd << answer.left(60).toHtmlEscaped();
+    qCWarning(lcApp).noquote() << "Status poll got no usable answer, cmd" << cmd << answer.left(60).toHtmlEscaped();
     endCycle();
 }
 

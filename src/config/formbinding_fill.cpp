@@ -1,6 +1,7 @@
 // Configuration document -> widgets of the form pages.
 #include "formbinding.h"
 
+#include "config/configlog.h"
 #include "platform/settingsstore.h"
 #include "ui_mainwindow.h"
 
@@ -30,14 +31,14 @@ constexpr int MirrorRole = Qt::UserRole + 100;
 
 void FormBinding::updateGui(const QDomNode &root)
 {
-    qDebug() << "Start create or update GUI";
+    qCDebug(lcConfig) << "Start create or update GUI";
     for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
         if (!node.isElement())
             continue;
         const QDomElement e = node.toElement();
         if (e.isNull())
             continue;
-        qDebug().noquote() << "TagName: " + e.tagName();
+        qCDebug(lcConfig).noquote() << "TagName: " + e.tagName();
         fillElement(e);
     }
 }

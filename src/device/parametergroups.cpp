@@ -1,6 +1,7 @@
 #include "parametergroups.h"
 
 #include "config/configdocument.h"
+#include "device/devicelog.h"
 
 #include <QDebug>
 #include <QDomNamedNodeMap>
@@ -272,7 +273,7 @@ Parsed parseAnswer(quint16 cmd, const QString &answer, int getterIndex)
     case 107: { // gprs_settings_
         if (!a.startsWith(QLatin1String("GPRS"), CI))
             return Parsed();
-        qDebug() << "GPRS config parce";
+        qCDebug(lcDevice) << "GPRS config parce";
         static const QRegularExpression gprsKey(QStringLiteral("^GPRS\\d: "));
         if (!stripLeading(r, gprsKey))
             stripLeading(r, QStringLiteral("GPRS: "));
@@ -293,7 +294,7 @@ Parsed parseAnswer(quint16 cmd, const QString &answer, int getterIndex)
             if (!stripLeading(v, keys[i]))
                 v.clear();
             pairs << row->attributes.at(i) << v;
-            qDebug() << "Params: " << maskedGprsPairs(pairs);
+            qCDebug(lcDevice) << "Params: " << maskedGprsPairs(pairs);
         }
         break;
     }
@@ -521,7 +522,7 @@ WriteCommand buildWriteCommand(const QDomElement &element, const QList<int> &rea
             if (altSent)
                 text += QLatin1Char(',') + thirdIp + QLatin1Char(':') + thirdPort;
             else
-                qWarning() << "Third server not written: no alternative server is set";
+                qCWarning(lcDevice) << "Third server not written: no alternative server is set";
         }
         break;
     }

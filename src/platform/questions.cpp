@@ -1,5 +1,7 @@
 #include "questions.h"
 
+#include "platform/platformlog.h"
+
 #include <QDebug>
 
 namespace Platform {
@@ -23,7 +25,7 @@ int ask(const Question &question)
     if (defaultHandler())
         return defaultHandler()(question);
     // Without a window there is nobody to answer: say so rather than hang.
-    qWarning().noquote() << "Nobody to ask:" << question.title << "-" << question.text;
+    qCWarning(lcPlatform).noquote() << "Nobody to ask:" << question.title << "-" << question.text;
     return NoButton;
 }
 
