@@ -176,41 +176,18 @@ QString reload() { return QStringLiteral("RELOAD"); }
 QString reset() { return QStringLiteral("RESET"); }
 QString syslogTargetUsb() { return QStringLiteral("SYSLOG TARGET=USB"); }
 
-bool isQuietSend(CommandNumber previous)
-{
-    switch (previous) {
-    case 0:
-    case Cmd::OneWireStatus:
-    case Cmd::Imei:
-    case Cmd::AnalogInput:
-    case Cmd::Fuel:
-    case Cmd::InternalTemp:
-    case Cmd::AccValues:
-    case Cmd::Rfid:
-    case Cmd::Odometer:
-    case Cmd::ImeiStatus:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool isQuietAnswer(CommandNumber cmd)
 {
-    switch (cmd) {
-    case Cmd::OneWireStatus:
-    case Cmd::Status:
-    case Cmd::AnalogInput:
-    case Cmd::Fuel:
-    case Cmd::InternalTemp:
-    case Cmd::AccValues:
-    case Cmd::Rfid:
-    case Cmd::Odometer:
-    case Cmd::ImeiStatus:
+    return isPoll(cmd) && cmd != Cmd::CanLogData;
+}
+
+// The two sets differ: a send after STATUS is logged, one after the IMEI read
+// or with nothing awaited is not.
+bool isQuietSend(CommandNumber previous)
+{
+    if (previous == 0 || previous == Cmd::Imei)
         return true;
-    default:
-        return false;
-    }
+    return isQuietAnswer(previous) && previous != Cmd::Status;
 }
 
 bool isHidden(const QString &command)
