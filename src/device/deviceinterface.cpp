@@ -74,9 +74,10 @@ DeviceInterface::~DeviceInterface()
     Transport *active = activeTransport();
     m_engine->setTransport(nullptr);
     if (active && active != m_port && active->isOpen()) {
-        // Leaving the program is no disconnection that asks for a new search.
+        // Leaving the program is no disconnection: nothing more is said to
+        // the other end and no new search starts; the transport goes with
+        // the link, its children.
         active->disconnect(this);
-        active->close();
         qCDebug(lcDevice).noquote() << "Socket closed, handle deleted.";
     }
     if (m_port) {
@@ -161,10 +162,16 @@ void DeviceInterface::answerTimeout()
     m_engine->answerTimeout();
 }
 
+bool DeviceInterface::send(const QString &command, CommandNumber cmd)
+{
+    const bool sent = writeCommand(command);
+    m_engine->expect(cmd);
+    return sent;
+}
+
 void DeviceInterface::request(CommandNumber cmd, int index)
 {
-    writeCommand(Commands::getterText(cmd, index, m_devicePassword));
-    m_engine->expect(cmd);
+    send(Commands::getterText(cmd, index, m_devicePassword), cmd);
     if (Commands::isGetter(cmd))
         addProgress();
 }

@@ -231,6 +231,11 @@ private:
     // Makes `transport` the one the exchange runs over.
     void useTransport(Transport *transport);
     void setLinkReady(bool ready);
+    // A request: the command, then the number of the answer it awaits (the
+    // number is set once the command is out, so the send's log line still
+    // sees the request before). False when the command did not go.
+    bool send(const QString &command, CommandNumber cmd);
+    // A getter or poll by its number (with the instance index where it has one).
     void request(CommandNumber cmd, int index = 0);
     void addProgress();
     void announceConnected();

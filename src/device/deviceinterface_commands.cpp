@@ -80,55 +80,47 @@ void DeviceInterface::getCanLogData() { request(Cmd::CanLogData); }
 
 void DeviceInterface::reloadDevice()
 {
-    writeCommand(Commands::reload());
-    m_engine->expect(Cmd::Reload);
+    send(Commands::reload(), Cmd::Reload);
 }
 
 void DeviceInterface::resetDevice()
 {
-    writeCommand(Commands::reset());
-    m_engine->expect(Cmd::Reset);
+    send(Commands::reset(), Cmd::Reset);
 }
 
 void DeviceInterface::changePass(QString newPass)
 {
     m_newPassword = newPass;
-    writeCommand(Commands::changePass(m_devicePassword, newPass));
-    m_engine->expect(Cmd::ChangePass);
+    send(Commands::changePass(m_devicePassword, newPass), Cmd::ChangePass);
 }
 
 void DeviceInterface::setPin(QString pin, uchar simNum)
 {
     m_engine->setWriteMode(true);
-    writeCommand(Commands::setPin(pin, simNum));
-    m_engine->expect(Cmd::SetPin);
+    send(Commands::setPin(pin, simNum), Cmd::SetPin);
 }
 
 void DeviceInterface::desablePin(uchar simNum)
 {
     m_engine->setWriteMode(true);
-    writeCommand(Commands::disablePin(simNum));
-    m_engine->expect(Cmd::DisablePin);
+    send(Commands::disablePin(simNum), Cmd::DisablePin);
 }
 
 void DeviceInterface::setupRemoteConfig(bool state)
 {
     m_engine->setWriteMode(true);
-    writeCommand(Commands::remoteConfig(state));
-    m_engine->expect(state ? Cmd::RemCfgEnable : Cmd::RemCfgDisable);
+    send(Commands::remoteConfig(state), state ? Cmd::RemCfgEnable : Cmd::RemCfgDisable);
 }
 
 void DeviceInterface::changeOutputState(bool state)
 {
-    writeCommand(Commands::outputState(state));
-    m_engine->expect(Cmd::OutputState);
+    send(Commands::outputState(state), Cmd::OutputState);
 }
 
 void DeviceInterface::eraseMemory(QString param)
 {
     m_engine->setWriteMode(true);
-    writeCommand(Commands::erase(param));
-    m_engine->expect(Cmd::EraseMemory);
+    send(Commands::erase(param), Cmd::EraseMemory);
 }
 
 void DeviceInterface::startGprsUpdate() {}
@@ -212,8 +204,7 @@ void DeviceInterface::handleOneShot(CommandNumber cmd, const QString &answer)
         break;
     case Cmd::DebugMode:
         if (answer.contains(QLatin1String("SYSLOG=0"), Qt::CaseInsensitive)) {
-            writeCommand(Commands::syslogTargetUsb());
-            m_engine->expect(0);
+            send(Commands::syslogTargetUsb(), 0);
         }
         break;
     default:

@@ -51,8 +51,7 @@ void DeviceInterface::authenticationDevice(QString devPass)
 {
     if (devPass != m_devicePassword)
         m_devicePassword = devPass;
-    writeCommand(Commands::login(activeTransport()->loginWord(), devPass));
-    m_engine->expect(Cmd::Login);
+    send(Commands::login(activeTransport()->loginWord(), devPass), Cmd::Login);
 }
 
 void DeviceInterface::fetchSupportedCommands(int divisorExtra)

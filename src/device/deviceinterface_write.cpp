@@ -93,9 +93,7 @@ void DeviceInterface::nextProcessParam()
             break;
         }
         m_inFlightTag = tag;
-        const bool sent = writeCommand(wc.text);
-        m_engine->expect(wc.number);
-        if (!sent)
+        if (!send(wc.text, wc.number))
             // The link is gone: nothing more can be written now.
             failWrite(QStringLiteral("the command could not be written"));
         return;
@@ -167,6 +165,5 @@ void DeviceInterface::deviceWriteEnd()
     }
     m_engine->dropPartialAnswer();
     m_engine->setWriteMode(false);
-    writeCommand(Commands::reload());
-    m_engine->expect(Cmd::Reload);
+    send(Commands::reload(), Cmd::Reload);
 }

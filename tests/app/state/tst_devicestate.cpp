@@ -197,6 +197,9 @@ void TestDeviceState::rebootBoxClosesItselfAndQuitsAfterWrite()
 {
     StateFixture f;
     Platform::setMessageBoxHandler({});   // the real box, which must close by itself
+    // The box closes at 0.7 of the reboot time; the gap must outlast a stalled
+    // event loop on a loaded machine, or both timers fire in one pass.
+    Platform::setTimerScale(0.1);
     int quits = 0;
     QObject::connect(f.state, &DeviceStateController::quitRequested, [&] { ++quits; });
     f.state->setQuitAfterWrite(true);

@@ -25,9 +25,11 @@ void joinCatalogue(StateFixture &f)
                      });
 }
 
+// From the first `marker` on: the first poll cycle, as later ones may have
+// begun by the time the test looks.
 QStringList after(const QStringList &all, const QString &marker)
 {
-    const int i = all.lastIndexOf(marker);
+    const int i = all.indexOf(marker);
     return i < 0 ? QStringList() : all.mid(i);
 }
 } // namespace
