@@ -1,7 +1,7 @@
 // Window actions whose own code is not part of this build yet: the tracker
 // file manager, update checks and firmware upload, the status calculator, the
-// CAN-LOG flags viewer, the debug dialog, the remote connection and the tank
-// calibration. Each action the user can trigger says so.
+// CAN-LOG flags viewer, the debug dialog and the remote connection. Each
+// action the user can trigger says so.
 #include "mainwindow.h"
 
 #include "platform/desktop.h"
@@ -40,14 +40,6 @@ void MainWindow::setPcFilePath(QModelIndex)
 }
 
 void MainWindow::selectFile(QModelIndex)
-{
-}
-
-void MainWindow::editCalibrationStepsTank1()
-{
-}
-
-void MainWindow::editCalibrationStepsTank2()
 {
 }
 
@@ -154,49 +146,4 @@ void MainWindow::on_debugModeButton_clicked()
 void MainWindow::startRemoteConfig()
 {
     notAvailableYet(QStringLiteral("startRemoteConfig"));
-}
-
-void MainWindow::on_gotoTankCalibrationPage_clicked()
-{
-    notAvailableYet(QStringLiteral("on_gotoTankCalibrationPage_clicked"));
-}
-
-void MainWindow::on_backToGeneralInfoPage_clicked()
-{
-    notAvailableYet(QStringLiteral("on_backToGeneralInfoPage_clicked"));
-}
-
-void MainWindow::on_goToTankCalibrationPage_clicked()
-{
-    notAvailableYet(QStringLiteral("on_goToTankCalibrationPage_clicked"));
-}
-
-void MainWindow::on_endSpill_clicked()
-{
-    notAvailableYet(QStringLiteral("on_endSpill_clicked"));
-}
-
-void MainWindow::on_goToReportPage_clicked()
-{
-    notAvailableYet(QStringLiteral("on_goToReportPage_clicked"));
-}
-
-void MainWindow::on_exportPdfButton_clicked()
-{
-    notAvailableYet(QStringLiteral("on_exportPdfButton_clicked"));
-}
-
-void MainWindow::on_exportCsvButton_clicked()
-{
-    notAvailableYet(QStringLiteral("on_exportCsvButton_clicked"));
-}
-
-void MainWindow::on_abortCalibrationButton_clicked()
-{
-    notAvailableYet(QStringLiteral("on_abortCalibrationButton_clicked"));
-}
-
-void MainWindow::on_endCalibrationButton_clicked()
-{
-    notAvailableYet(QStringLiteral("on_endCalibrationButton_clicked"));
 }
