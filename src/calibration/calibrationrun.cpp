@@ -9,6 +9,7 @@
 #include <QTime>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace {
@@ -43,6 +44,19 @@ QString trackerStamp(const QString &date, const QString &time)
     const QTime t = QTime::fromString(time, QStringLiteral("hh:mm:ss"));
     return QStringLiteral("20") + (d.isValid() ? d.toString(QStringLiteral("yyMMdd")) : QString())
            + (t.isValid() ? t.toString(QStringLiteral("hhmmss")) : QString());
+}
+
+double calculateTheDistance(double lat1, double lon1, double lat2, double lon2)
+{
+    const double pi = 3.141592653589793;
+    const double phi1 = lat1 * pi / 180;
+    const double phi2 = lat2 * pi / 180;
+    const double delta = lon2 * pi / 180 - lon1 * pi / 180;
+    const double a = std::cos(phi2) * std::sin(delta);
+    const double b = std::cos(phi1) * std::sin(phi2) - std::sin(phi1) * std::cos(phi2) * std::cos(delta);
+    const double y = std::sqrt(a * a + b * b);
+    const double x = std::sin(phi1) * std::sin(phi2) + std::cos(phi1) * std::cos(phi2) * std::cos(delta);
+    return std::atan2(y, x) * 6372795.0;
 }
 
 CalibrationRun::CalibrationRun(QObject *parent) : QObject(parent) {}

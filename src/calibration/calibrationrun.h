@@ -33,6 +33,10 @@ WindowJudgement judgeWindow(const ReadingWindow &window);
 // that does not parse is left out.
 QString trackerStamp(const QString &date, const QString &time);
 
+// The great-circle distance between two points in degrees, in metres (on a
+// sphere of radius 6372795 m).
+double calculateTheDistance(double lat1, double lon1, double lat2, double lon2);
+
 // The tracker's status labels at one moment of the run.
 struct TrackerMoment
 {

@@ -33,7 +33,14 @@ void showRow(QTableWidget *table, int row, const QStringList &cells)
         item->setFlags(item->flags() & ~Qt::ItemIsEditable);
         table->setItem(row, column, item);
     }
-    table->resizeColumnsToContents();
+    // Columns only ever widen for a new row; measuring that row alone keeps
+    // a long run as quick as a short one (a full resize reads every row).
+    for (int column = 0; column < table->columnCount(); ++column) {
+        const int needed = table->sizeHintForIndex(table->model()->index(row, column)).width()
+                           + (table->showGrid() ? 1 : 0);
+        if (needed > table->columnWidth(column))
+            table->setColumnWidth(column, needed);
+    }
 }
 
 void setCellsEditable(QTableWidget *table, int row, const QList<int> &columns, bool editable)

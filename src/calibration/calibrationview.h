@@ -13,7 +13,7 @@ namespace CalibrationView {
 // No rows, no columns, no header texts.
 void emptyTable(QTableWidget *table);
 void showColumns(QTableWidget *table, const QStringList &headers);
-// Inserts a row of read-only cells and sizes the columns to their contents.
+// Inserts a row of read-only cells; a column too narrow for its new cell widens.
 void showRow(QTableWidget *table, int row, const QStringList &cells);
 void setCellsEditable(QTableWidget *table, int row, const QList<int> &columns, bool editable);
 
