@@ -353,9 +353,11 @@ the tracker is disconnected from the PC</translation>
         </message>
         <message>
             <source>Нет прав доступа к порту %1.
-Добавьте пользователя в группу dialout (sudo usermod -aG dialout $USER), затем войдите в систему заново.</source>
+Установите правила udev 60-orvo5xx.rules (scripts/install-udev-rules.sh) и переподключите терминал.
+Либо добавьте пользователя в группу dialout (sudo usermod -aG dialout $USER), затем войдите в систему заново.</source>
             <translation>No access to port %1.
-Add the user to the dialout group (sudo usermod -aG dialout $USER), then log in again.</translation>
+Install the udev rules 60-orvo5xx.rules (scripts/install-udev-rules.sh) and reconnect the tracker.
+Or add the user to the dialout group (sudo usermod -aG dialout $USER), then log in again.</translation>
         </message>
     </context>
     <context>
@@ -1780,60 +1782,6 @@ They will be lost when the configuration is read again. Continue?</translation>
 Write the changes to the tracker?</translation>
         </message>
         <message>
-            <source>Сохранить паспорт тарировки</source>
-            <translation>Save calibration certificate</translation>
-        </message>
-        <message>
-            <source>Не удалось сохранить паспорт тарировки:
-%1</source>
-            <translation>The calibration certificate could not be saved:
-%1</translation>
-        </message>
-        <message>
-            <source>Сохранить CSV</source>
-            <translation>Save CSV</translation>
-        </message>
-        <message>
-            <source>Не удалось сохранить файл CSV:
-%1</source>
-            <translation>The CSV file could not be saved:
-%1</translation>
-        </message>
-        <message>
-            <source>Координаты местоположения не определены. Невозможно начать тарировку без определения координат!</source>
-            <translation>The position is not known. The calibration cannot start without coordinates!</translation>
-        </message>
-        <message>
-            <source>Для начала тарирования необходимо заполнить все активные поля!</source>
-            <translation>To start the calibration, fill in all active fields!</translation>
-        </message>
-        <message>
-            <source>Объем пролива должен быть не меньше 1 л.</source>
-            <translation>The fill volume must be at least 1 l.</translation>
-        </message>
-        <message>
-            <source>Завершить тарировку бака 1</source>
-            <translation>Finish calibration of tank 1</translation>
-        </message>
-        <message>
-            <source>Завершить тарировку?</source>
-            <translation>Finish the calibration?</translation>
-        </message>
-        <message>
-            <source>Завершить тарировку бака 2</source>
-            <translation>Finish calibration of tank 2</translation>
-        </message>
-        <message>
-            <source>Удалить все данные тарировки?</source>
-            <translation>Delete all calibration data?</translation>
-        </message>
-        <message>
-            <source>Не удалось записать файл данных тарировки:
-%1</source>
-            <translation>The calibration record file could not be written:
-%1</translation>
-        </message>
-        <message>
             <source>Сохранить лог</source>
             <translation>Save log</translation>
         </message>
@@ -2092,6 +2040,60 @@ and power it on.</translation>
         <message>
             <source>Обновить прошивку терминала до версии </source>
             <translation>Update the tracker firmware to version </translation>
+        </message>
+        <message>
+            <source>Сохранить паспорт тарировки</source>
+            <translation>Save calibration certificate</translation>
+        </message>
+        <message>
+            <source>Не удалось сохранить паспорт тарировки:
+%1</source>
+            <translation>The calibration certificate could not be saved:
+%1</translation>
+        </message>
+        <message>
+            <source>Сохранить CSV</source>
+            <translation>Save CSV</translation>
+        </message>
+        <message>
+            <source>Не удалось сохранить файл CSV:
+%1</source>
+            <translation>The CSV file could not be saved:
+%1</translation>
+        </message>
+        <message>
+            <source>Координаты местоположения не определены. Невозможно начать тарировку без определения координат!</source>
+            <translation>The position is not known. The calibration cannot start without coordinates!</translation>
+        </message>
+        <message>
+            <source>Для начала тарирования необходимо заполнить все активные поля!</source>
+            <translation>To start the calibration, fill in all active fields!</translation>
+        </message>
+        <message>
+            <source>Объем пролива должен быть не меньше 1 л.</source>
+            <translation>The fill volume must be at least 1 l.</translation>
+        </message>
+        <message>
+            <source>Завершить тарировку бака 1</source>
+            <translation>Finish calibration of tank 1</translation>
+        </message>
+        <message>
+            <source>Завершить тарировку?</source>
+            <translation>Finish the calibration?</translation>
+        </message>
+        <message>
+            <source>Завершить тарировку бака 2</source>
+            <translation>Finish calibration of tank 2</translation>
+        </message>
+        <message>
+            <source>Удалить все данные тарировки?</source>
+            <translation>Delete all calibration data?</translation>
+        </message>
+        <message>
+            <source>Не удалось записать файл данных тарировки:
+%1</source>
+            <translation>The calibration record file could not be written:
+%1</translation>
         </message>
         <message>
             <source>Аналоговый</source>
