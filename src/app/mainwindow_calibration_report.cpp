@@ -16,6 +16,15 @@
 #include <QDateTime>
 #include <QDebug>
 
+namespace {
+// The file in `folder`, or, without a folder, where the operator chooses.
+QString targetPath(QWidget *parent, const QString &folder, const QString &name, const QString &caption,
+                   const QString &filter)
+{
+    return folder.isEmpty() ? Platform::getSaveFileName(parent, caption, name, filter) : folder + name;
+}
+} // namespace
+
 CalibrationReport MainWindow::calibrationReport() const
 {
     CalibrationReport report = CalibrationReport::fromRun(*calibration);
@@ -32,10 +41,8 @@ void MainWindow::createCalibrationReport(QString savePdfPath)
     const CalibrationReport report = calibrationReport();
     const QString name =
         ReportFiles::fileName(report.setup.customer, QString(), QDateTime::currentDateTime(), QStringLiteral(".pdf"));
-    const QString path = savePdfPath.isEmpty()
-                             ? Platform::getSaveFileName(this, tr("Сохранить паспорт тарировки"), name,
-                                                         QStringLiteral("PDF Files (*.pdf)"))
-                             : savePdfPath + name;
+    const QString path =
+        targetPath(this, savePdfPath, name, tr("Сохранить паспорт тарировки"), QStringLiteral("PDF Files (*.pdf)"));
     if (path.isEmpty())
         return;
     QString error;
@@ -56,10 +63,8 @@ void MainWindow::createCsvFiles(QString saveCsvPath)
     const QDateTime now = QDateTime::currentDateTime();
     for (const CsvExport::CsvFile &file : CsvExport::files(report)) {
         const QString name = ReportFiles::fileName(report.setup.customer, file.sensorWord, now, QStringLiteral(".csv"));
-        const QString path = saveCsvPath.isEmpty()
-                                 ? Platform::getSaveFileName(this, tr("Сохранить CSV"), name,
-                                                             QStringLiteral("CSV Files (*.csv)"))
-                                 : saveCsvPath + name;
+        const QString path =
+            targetPath(this, saveCsvPath, name, tr("Сохранить CSV"), QStringLiteral("CSV Files (*.csv)"));
         if (path.isEmpty())
             continue;
         QString error;

@@ -202,62 +202,48 @@ void CalibrationRun::readingMissing(const FuelReading &sensor1, const FuelReadin
 
 void CalibrationRun::calculateAverageTank1(quint16 value)
 {
-    m_missingReported = false;
-    qCDebug(lcCalibration) << kSeparator;
-    qCDebug(lcCalibration) << "sample num :" << m_sampleCount1;
-    if (m_sampleCount1 == kReadingWindow) {
-        m_samplesWindowFull = true;
-        m_sampleCount1 = 0;
-    } else {
-        emit readingShown(QString::number(value), QString(), kBlue);
-    }
-    m_flsSamples1[m_sampleCount1++] = value;
-    if (!m_samplesWindowFull) {
-        m_tank1Stable = false;
-    } else {
-        const WindowJudgement j = judgeWindow(m_flsSamples1);
-        qCDebug(lcCalibration) << "AVG: " << j.average << " MIN val: " << j.minimum << " MAX val:" << j.maximum << "/C:14";
-        if (j.stable) {
-            qCDebug(lcCalibration) << "Stable value: " << j.average << "/C:10";
-            m_stableValue1 = quint16(j.average);
-            m_tank1Stable = true;
-            emit readingShown(QString::number(j.average), QString(), kGreen);
-        } else {
-            qCDebug(lcCalibration) << "Unstable value: " << j.average << "/C:12";
-            m_tank1Stable = false;
-            emit readingShown(QString::number(j.average), QString(), kRed);
-        }
-    }
-    qCDebug(lcCalibration) << kSeparator;
+    averageOneSensor(false, value);
 }
 
 void CalibrationRun::calculateAverageTank2(quint16 value)
 {
+    averageOneSensor(true, value);
+}
+
+void CalibrationRun::averageOneSensor(bool tank2, quint16 value)
+{
+    int &count = tank2 ? m_sampleCount2 : m_sampleCount1;
+    ReadingWindow &window = tank2 ? m_flsSamples2 : m_flsSamples1;
+    bool &stable = tank2 ? m_tank2Stable : m_tank1Stable;
+    // Sensor 1 shows in the wizard's first value, sensor 2 in its second.
+    auto show = [this, tank2](const QString &text, const QString &picture) {
+        emit readingShown(tank2 ? QString() : text, tank2 ? text : QString(), picture);
+    };
     m_missingReported = false;
     qCDebug(lcCalibration) << kSeparator;
-    qCDebug(lcCalibration) << "sample num :" << m_sampleCount2;
-    if (m_sampleCount2 == kReadingWindow) {
+    qCDebug(lcCalibration) << "sample num :" << count;
+    if (count == kReadingWindow) {
         m_samplesWindowFull = true;
-        m_sampleCount2 = 0;
+        count = 0;
     } else {
-        emit readingShown(QString(), QString::number(value), kBlue);
+        show(QString::number(value), kBlue);
     }
-    m_flsSamples2[m_sampleCount2++] = value;
+    window[count++] = value;
     if (!m_samplesWindowFull) {
-        m_tank2Stable = false;
+        stable = false;
     } else {
-        const WindowJudgement j = judgeWindow(m_flsSamples2);
-        qCDebug(lcCalibration) << "AVG TANK 2: " << j.average << " MIN val: " << j.minimum << " MAX val:" << j.maximum
-                               << "/C:14";
+        const WindowJudgement j = judgeWindow(window);
+        qCDebug(lcCalibration) << (tank2 ? "AVG TANK 2: " : "AVG: ") << j.average << " MIN val: " << j.minimum
+                               << " MAX val:" << j.maximum << "/C:14";
         if (j.stable) {
-            qCDebug(lcCalibration) << "Tank 2 Stable value: " << j.average << "/C:10";
-            m_stableValue2 = quint16(j.average);
-            m_tank2Stable = true;
-            emit readingShown(QString(), QString::number(j.average), kGreen);
+            qCDebug(lcCalibration) << (tank2 ? "Tank 2 Stable value: " : "Stable value: ") << j.average << "/C:10";
+            (tank2 ? m_stableValue2 : m_stableValue1) = quint16(j.average);
+            stable = true;
+            show(QString::number(j.average), kGreen);
         } else {
-            qCDebug(lcCalibration) << "Tank 2 Unstable value: " << j.average << "/C:12";
-            m_tank2Stable = false;
-            emit readingShown(QString(), QString::number(j.average), kRed);
+            qCDebug(lcCalibration) << (tank2 ? "Tank 2 Unstable value: " : "Unstable value: ") << j.average << "/C:12";
+            stable = false;
+            show(QString::number(j.average), kRed);
         }
     }
     qCDebug(lcCalibration) << kSeparator;
@@ -367,41 +353,32 @@ double CalibrationRun::spillVolume(bool tank2) const
 
 void CalibrationRun::confirmCalibration(int stepNum)
 {
-    stopTick();
-    m_tank1PlotKeys.append(stepNum);
-    m_tank1PlotValues.append(m_stableValue1);
-    const double spill = spillVolume(false);
-    const QString value = QString::number(m_stableValue1);
-    QStringList cells;
-    if (stepNum == 0)
-        cells = QStringList{QStringLiteral("0"), QStringLiteral("0"), value, dash(), dash()};
-    else
-        cells = QStringList{formatLitres(spill + m_spilledTotal), formatLitres(spill), value, dash(), dash()};
-    cells << stepTime(m_spillSeconds) << stepTime(m_stabilizationSeconds);
-    m_table1.insertRow(stepNum, cells);
-    emit rowAdded(1, qMin(stepNum, m_table1.rowCount() - 1));
-    const QString litres = m_table1.lastCell(CalibrationTable::Spill1);
-    m_spillSeconds = 0;
-    m_stabilizationSeconds = 0;
-    emit stepConfirmed(litres, value);
+    writeOneSensorRow(false, stepNum);
 }
 
 void CalibrationRun::confirmCalibration2(int stepNum)
 {
+    writeOneSensorRow(true, stepNum);
+}
+
+void CalibrationRun::writeOneSensorRow(bool tank2, int stepNum)
+{
     stopTick();
-    m_tank2PlotKeys.append(stepNum);
-    m_tank2PlotValues.append(m_stableValue2);
-    const double spill = spillVolume(true);
-    const QString value = QString::number(m_stableValue2);
-    QStringList cells;
-    if (stepNum == 0)
-        cells = QStringList{QStringLiteral("0"), QStringLiteral("0"), dash(), value};
-    else
-        cells = QStringList{formatLitres(spill + m_spilledTotal), formatLitres(spill), dash(), value};
+    const quint16 stable = tank2 ? m_stableValue2 : m_stableValue1;
+    (tank2 ? m_tank2PlotKeys : m_tank1PlotKeys).append(stepNum);
+    (tank2 ? m_tank2PlotValues : m_tank1PlotValues).append(stable);
+    const double spill = spillVolume(tank2);
+    const QString value = QString::number(stable);
+    // Row 0 is the level before the first spill.
+    const QString total = stepNum == 0 ? QStringLiteral("0") : formatLitres(spill + m_spilledTotal);
+    const QString volume = stepNum == 0 ? QStringLiteral("0") : formatLitres(spill);
+    QStringList cells = tank2 ? QStringList{total, volume, dash(), value}
+                              : QStringList{total, volume, value, dash(), dash()};
     cells << stepTime(m_spillSeconds) << stepTime(m_stabilizationSeconds);
-    m_table2.insertRow(stepNum, cells);
-    emit rowAdded(2, qMin(stepNum, m_table2.rowCount() - 1));
-    const QString litres = m_table2.lastCell(CalibrationTable::Tank2Spill);
+    CalibrationTable &t = table(tank2);
+    t.insertRow(stepNum, cells);
+    emit rowAdded(tank2 ? 2 : 1, qMin(stepNum, t.rowCount() - 1));
+    const QString litres = t.lastCell(CalibrationTable::Spill1);
     m_spillSeconds = 0;
     m_stabilizationSeconds = 0;
     emit stepConfirmed(litres, value);

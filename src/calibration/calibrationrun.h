@@ -158,6 +158,8 @@ signals:
 
 private:
     void fixStep(int stepNum);
+    void averageOneSensor(bool tank2, quint16 value);
+    void writeOneSensorRow(bool tank2, int stepNum);
     void clearMeasurement();
     void readingMissing(const FuelReading &sensor1, const FuelReading &sensor2);
     CalibrationTable &table(bool tank2) { return tank2 ? m_table2 : m_table1; }

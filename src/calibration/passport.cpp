@@ -109,31 +109,24 @@ QString modeRows(const CalibrationReport &r)
                    label(QT_TRANSLATE_NOOP("CalibrationPassport", "Объем баков (паспорт):")), QString::number(volume));
         out += row(label(QT_TRANSLATE_NOOP("CalibrationPassport", "Общее время тарировки :")), total1,
                    label(QT_TRANSLATE_NOOP("CalibrationPassport", "Объем баков (факт):")), actual1);
+    } else {
+        out += row(label(QT_TRANSLATE_NOOP("CalibrationPassport", "Время окончания тарировки (UTC):")), r.tank1EndTime,
+                   label(QT_TRANSLATE_NOOP("CalibrationPassport", "Объем бака (паспорт):")), s.tank1Volume);
+        out += row(label(QT_TRANSLATE_NOOP("CalibrationPassport", "Общее время тарировки :")), total1,
+                   label(QT_TRANSLATE_NOOP("CalibrationPassport", "Объем бака (факт):")), actual1);
+    }
+    if (mode == TankMode::OneTankOneSensor) {
+        out += row(label(QT_TRANSLATE_NOOP("CalibrationPassport", "Абонентский терминал SN:")), r.trackerSerial,
+                   label(QT_TRANSLATE_NOOP("CalibrationPassport", "Модель ДУТа: ")), s.fls1.model);
+        out += row(label(QT_TRANSLATE_NOOP("CalibrationPassport", "Серийный номер ДУТа:")), s.fls1.serial);
+        out += row(label(QT_TRANSLATE_NOOP("CalibrationPassport", "Температура топлива:")), r.fuelTemperature);
+    } else {
         out += row(label(QT_TRANSLATE_NOOP("CalibrationPassport", "Абонентский терминал SN:")), r.trackerSerial,
                    label(QT_TRANSLATE_NOOP("CalibrationPassport", "Модель ДУТа 1: ")), s.fls1.model);
         out += row(label(QT_TRANSLATE_NOOP("CalibrationPassport", "Серийный номер ДУТа 1:")), s.fls1.serial,
                    label(QT_TRANSLATE_NOOP("CalibrationPassport", "Серийный номер ДУТа 2:")), s.fls2.serial);
         out += row(label(QT_TRANSLATE_NOOP("CalibrationPassport", "Температура топлива:")), r.fuelTemperature,
                    label(QT_TRANSLATE_NOOP("CalibrationPassport", "Модель ДУТа 2: ")), s.fls2.model);
-    } else {
-        const bool twoSensors = mode == TankMode::OneTankTwoSensors;
-        out += row(label(QT_TRANSLATE_NOOP("CalibrationPassport", "Время окончания тарировки (UTC):")), r.tank1EndTime,
-                   label(QT_TRANSLATE_NOOP("CalibrationPassport", "Объем бака (паспорт):")), s.tank1Volume);
-        out += row(label(QT_TRANSLATE_NOOP("CalibrationPassport", "Общее время тарировки :")), total1,
-                   label(QT_TRANSLATE_NOOP("CalibrationPassport", "Объем бака (факт):")), actual1);
-        if (twoSensors) {
-            out += row(label(QT_TRANSLATE_NOOP("CalibrationPassport", "Абонентский терминал SN:")), r.trackerSerial,
-                       label(QT_TRANSLATE_NOOP("CalibrationPassport", "Модель ДУТа 1: ")), s.fls1.model);
-            out += row(label(QT_TRANSLATE_NOOP("CalibrationPassport", "Серийный номер ДУТа 1:")), s.fls1.serial,
-                       label(QT_TRANSLATE_NOOP("CalibrationPassport", "Серийный номер ДУТа 2:")), s.fls2.serial);
-            out += row(label(QT_TRANSLATE_NOOP("CalibrationPassport", "Температура топлива:")), r.fuelTemperature,
-                       label(QT_TRANSLATE_NOOP("CalibrationPassport", "Модель ДУТа 2: ")), s.fls2.model);
-        } else {
-            out += row(label(QT_TRANSLATE_NOOP("CalibrationPassport", "Абонентский терминал SN:")), r.trackerSerial,
-                       label(QT_TRANSLATE_NOOP("CalibrationPassport", "Модель ДУТа: ")), s.fls1.model);
-            out += row(label(QT_TRANSLATE_NOOP("CalibrationPassport", "Серийный номер ДУТа:")), s.fls1.serial);
-            out += row(label(QT_TRANSLATE_NOOP("CalibrationPassport", "Температура топлива:")), r.fuelTemperature);
-        }
     }
     out += row(label(QT_TRANSLATE_NOOP("CalibrationPassport", "Широта:")), r.latitude);
     out += row(label(QT_TRANSLATE_NOOP("CalibrationPassport", "Долгота:")), r.longitude);

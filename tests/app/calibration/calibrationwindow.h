@@ -162,6 +162,17 @@ public:
         w<QLabel>("dut0_temp")->setText(QStringLiteral("21"));
     }
 
+    // A fresh window with a run of the mode started.
+    bool startRun(TankMode mode)
+    {
+        if (!open())
+            return false;
+        toTankPage();
+        fillTankPage(mode);
+        click("goToTankCalibrationPage");
+        return run()->isActive();
+    }
+
     // One fuel answer of two sensor records, as the poll hands it on.
     void reading(const QString &level1, const QString &level2 = QStringLiteral("0")) const
     {

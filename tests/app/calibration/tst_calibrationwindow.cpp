@@ -76,6 +76,21 @@ private slots:
         QCOMPARE(f.w<QLineEdit>("calibrationTank1StepsLine")->text(), QStringLiteral("20"));
         QCOMPARE(spill->text(), QStringLiteral("50.5"));
 
+        // Every clearing of the labels resets the sources; the page's own
+        // connections stay single however often that happens.
+        struct Peek : QObject
+        {
+            using QObject::receivers;
+        };
+        for (int i = 0; i < 3; ++i)
+            QMetaObject::invokeMethod(f.window.get(), "clearLabels");
+        QCOMPARE(f.w<QComboBox>("fls1Source")->count(), 1);
+        QCOMPARE(reinterpret_cast<Peek *>(static_cast<QObject *>(f.w<QLineEdit>("volTank1Line")))
+                     ->receivers(SIGNAL(textChanged(QString))),
+                 1);
+        QCOMPARE(reinterpret_cast<Peek *>(static_cast<QObject *>(f.w<QCheckBox>("useFls2")))->receivers(SIGNAL(clicked(bool))),
+                 1);
+
         // Two tanks and sensors, then sensor 2 taken away again.
         f.click("useFls2");
         QVERIFY(f.w<QCheckBox>("useTank2")->isEnabled());
@@ -218,6 +233,8 @@ private slots:
             QCOMPARE(table2->item(2, 3)->text(), QStringLiteral("250"));
         }
 
+        // The run ends after midnight: the files carry its real end.
+        f.w<QLabel>("date_lbl")->setText(QStringLiteral("15.09.18"));
         f.w<QLabel>("time_lbl")->setText(QStringLiteral("11:30:00"));
         f.click("goToReportPage");
         QCOMPARE(f.page(), QStringLiteral("calibrationReportPage"));
@@ -248,7 +265,7 @@ private slots:
             const int end = bytes.indexOf("\r\n");
             QByteArray rest = bytes.mid(end + 2);
             QCOMPARE(bytes.left(end), QByteArray::number(calculateCrc32(rest)) + ';');
-            QVERIFY(rest.startsWith("20180914090507;20180914113000;"));
+            QVERIFY(rest.startsWith("20180914090507;20180915113000;"));
         }
         QCOMPARE(reports.entryList(QDir::Files | QDir::Hidden).size(),
                  1 + csvFiles + (tank2Levels.isEmpty() ? 1 : 2));
@@ -264,10 +281,7 @@ private slots:
     void stopMidRunWaitsForTheOperator()
     {
         CalibrationWindow f;
-        QVERIFY(f.open());
-        f.toTankPage();
-        f.fillTankPage(TankMode::OneTankOneSensor);
-        f.click("goToTankCalibrationPage");
+        QVERIFY(f.startRun(TankMode::OneTankOneSensor));
         CALIBRATION_STEP(f, 100, 0);
         // The operator corrects the spill, then stops the measurement.
         f.wizard()->findChild<QPushButton *>("editButton")->click();
@@ -298,10 +312,7 @@ private slots:
     void resetAndCloseMidRun()
     {
         CalibrationWindow f;
-        QVERIFY(f.open());
-        f.toTankPage();
-        f.fillTankPage(TankMode::OneTankOneSensor);
-        f.click("goToTankCalibrationPage");
+        QVERIFY(f.startRun(TankMode::OneTankOneSensor));
         CALIBRATION_STEP(f, 100, 0);
         CALIBRATION_CONTINUE(f);
         f.readings(1, 200);
@@ -343,14 +354,33 @@ private slots:
         QVERIFY(!QDir(f.reports()).exists() || QDir(f.reports()).isEmpty());
     }
 
+    void reportsThatCannotBeWrittenAreReported()
+    {
+        CalibrationWindow f;
+        QVERIFY(f.startRun(TankMode::OneTankOneSensor));
+        CALIBRATION_STEP(f, 100, 0);
+        // A file where the reports folder should be: nothing can go into it.
+        QFile blocker(f.reports());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        f.click("goToReportPage");
+        QCOMPARE(f.page(), QStringLiteral("calibrationReportPage"));
+        QStringList texts;
+        for (const ShownBox &box : f.boxes)
+            texts << box.text;
+        QVERIFY2(texts.filter(QStringLiteral("Не удалось сохранить паспорт тарировки:\n") + f.reports()).size() == 1,
+                 qPrintable(texts.join('|')));
+        QVERIFY2(texts.filter(QStringLiteral("Не удалось сохранить файл CSV:\n") + f.reports()).size() == 1,
+                 qPrintable(texts.join('|')));
+        QVERIFY(QFileInfo(f.reports()).isFile());
+        QCOMPARE(QDir(f.dir.path()).entryList({"*.pdf", "*.csv"}, QDir::Files), QStringList());
+    }
+
     // A silent sensor mid-run is skipped with a warning: no zeros settle into a row.
     void silentSensorMidRun()
     {
         CalibrationWindow f;
-        QVERIFY(f.open());
-        f.toTankPage();
-        f.fillTankPage(TankMode::OneTankOneSensor);
-        f.click("goToTankCalibrationPage");
+        QVERIFY(f.startRun(TankMode::OneTankOneSensor));
         CALIBRATION_STEP(f, 100, 0);
         CALIBRATION_CONTINUE(f);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Fuel sensor 1 gave no reading")));
