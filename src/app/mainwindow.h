@@ -15,10 +15,10 @@ class ConfigDocuments;
 class DB_Worker;
 class DeviceInterface;
 class DeviceStateController;
+class FileManagerPage;
 class FormBinding;
 class QAction;
 class QCompleter;
-class QFileSystemModel;
 class QShortcut;
 class SettingsForm;
 class StatusPoller;
@@ -61,7 +61,21 @@ signals:
     void disablePin(quint8);
     void disconnectDevice();
     void setupRemoteConfig(bool);
+    // Requests of the tracker file manager to the link's file system
+    // (mainwindow_files.cpp); folder arguments end with "/".
     void getRootDirectories();
+    void readFolders(QString path);
+    void getFileFromDevice(QString devFilePath, QString pcFolder);
+    void overwriteBlockFile(QString deviceDir, QString pcFilePath);
+    void overwriteDevFile(QString deviceDir, QString pcFilePath);
+    void writeNewDevFile(QString deviceDir, QString pcFilePath);
+    void makeFile(QString pathToDir, QString fileName);
+    void makeDirectory(QString pathToDir, QString dirName);
+    void renameFile(QString pathToFile, QString oldName, QString newName);
+    void moveFile(QString curDirPath, QString oldPath, QString newPath);
+    void delFile(QString pathToFile, QString fileName);
+    void abortReadOrWrite();
+    void fsLogin(QString code);
     void fsLogout();
     // The debug console of the log handler follows the window.
     void closeDebugLog();
@@ -158,7 +172,7 @@ private slots:
     void saveConsoleLog();
     void saveConsoleBinLog();
 
-    // Not built yet: each says so (mainwindow_standins.cpp)
+    // Tracker file manager (mainwindow_files.cpp)
     void viewFile();
     void setRootDirectories(QList<QStringList> entries);
     void setPcFilePath(QModelIndex index);
@@ -175,9 +189,17 @@ private slots:
     void slotCutFile();
     void slotPasteFile();
     void slotViewFile();
+    void fileDialogEnd(QString oldFName, QString fName, int actType);
     void on_sendFileToDevice_clicked();
     void on_reciveFileFromDevice_clicked();
     void on_abortFSOperate_clicked();
+    void fileSystemNotAvailable();
+    void fileSystemNotConnected();
+
+    // Remote configuration server (mainwindow_remote.cpp)
+    void startRemoteConfig();
+
+    // Not built yet: each says so (mainwindow_standins.cpp)
     void checkUpdates();
     void startUpdater();
     void startUpdateFirmware();
@@ -185,7 +207,6 @@ private slots:
     void runStatusCalc(QString value);
     void on_showSecurityStateFlags_clicked();
     void on_debugModeButton_clicked();
-    void startRemoteConfig();
 
     // Calibration set-up: the customer page, the tank and sensor page
     // (mainwindow_calibration_setup.cpp)
@@ -234,6 +255,9 @@ private:
     void createParts();
     void connectDeviceLink();
     void connectForm();
+    // The file manager page and its requests to the link's file system (mainwindow_files.cpp)
+    void createFileManager();
+    void connectFileSystemLink();
 
     // Calibration (mainwindow_calibration_*.cpp)
     void createCalibration();
@@ -287,17 +311,8 @@ private:
     StatusPoller *poller = nullptr;
     ConfigActions *actions = nullptr;
 
-    QFileSystemModel *pcFsModel = nullptr;
-    QStringList devPathParts;
-    QString devCurrentPath;
-    QAction *makeDirAction = nullptr;
-    QAction *renameFileAction = nullptr;
-    QAction *delFileAction = nullptr;
-    QAction *refreshFsAction = nullptr;
-    QAction *makeFileAction = nullptr;
-    QAction *cutFileAction = nullptr;
-    QAction *pasteFileAction = nullptr;
-    QAction *viewFileAction = nullptr;
+    // The tracker file manager: its folder, selection, actions and dialogs.
+    FileManagerPage *filePage = nullptr;
     QShortcut *fsItemShortcut = nullptr;
     QShortcut *calibrationTestShortcut = nullptr;
     QAction *saveConsoleLogAction = nullptr;
