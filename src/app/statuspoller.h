@@ -37,7 +37,6 @@ public:
 
     QTimer *statusPollTimer() const { return m_timer; }
     QString statusCode() const { return m_statusCode; }
-    QString fuelTemperature() const { return m_fuelTemperature; }
     bool waitingStatusEnd() const { return m_waitingStatusEnd; }
 
     // Empties the fuel sensor table.
@@ -90,13 +89,10 @@ signals:
     void cycleEnded();
     // The status word of a STATUS answer, for the status icon row.
     void statusWordChanged(uint word);
-    // Fuel readings for a running tank calibration: the sensor of tank 1,
-    // of tank 2, or the two sensors of one pair of tanks.
-    void calibrationReadingTank1(quint16 level);
-    void calibrationReadingTank2(quint16 level);
-    void calibrationReadingBoth(quint16 level1, quint16 level2);
     // A device state was seen (ends the wait for the end of a cycle).
     void deviceStateSeen(int code);
+    // Each fuel answer with sensor records while a tank calibration runs.
+    void calibrationReadings(QList<FUEL_PARAMS> list);
 
 private:
     bool onQuietPage() const;
@@ -104,7 +100,6 @@ private:
     bool dutSurvey() const;
     bool supported(int cmd) const;
     void endCycle();
-    void feedCalibration(const QList<FUEL_PARAMS> &list);
     void setLabel(const QString &name, const QString &text);
 
     Ui::MainWindow *ui;
@@ -114,7 +109,6 @@ private:
     SettingsForm *m_settings = nullptr;
     QTimer *m_timer;
     QString m_statusCode;
-    QString m_fuelTemperature;
     bool m_waitingStatusEnd = false;
     bool m_fwSupported = false;
     bool m_calibrationActive = false;

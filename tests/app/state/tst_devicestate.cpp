@@ -196,10 +196,15 @@ void TestDeviceState::resultBoxesReturnToReady()
 void TestDeviceState::rebootBoxClosesItselfAndQuitsAfterWrite()
 {
     StateFixture f;
-    Platform::setMessageBoxHandler({});   // the real box, which must close by itself
-    // The box closes at 0.7 of the reboot time; the gap must outlast a stalled
-    // event loop on a loaded machine, or both timers fire in one pass.
-    Platform::setTimerScale(0.1);
+    // The real box, which must close by itself; what the window shows while it
+    // is up is taken as it opens (the reboot timer may end while it closes).
+    bool refreshOffWhileShown = false;
+    bool rebootTimerWhileShown = false;
+    Platform::setMessageBoxHandler([&](QMessageBox &box) {
+        refreshOffWhileShown = !f.ui.refreshButton->isEnabled();
+        rebootTimerWhileShown = f.state->rebootTimer()->isActive();
+        return box.exec();
+    });
     int quits = 0;
     QObject::connect(f.state, &DeviceStateController::quitRequested, [&] { ++quits; });
     f.state->setQuitAfterWrite(true);
@@ -209,8 +214,8 @@ void TestDeviceState::rebootBoxClosesItselfAndQuitsAfterWrite()
     QVERIFY(clock.elapsed() < 5000);
     QCOMPARE(quits, 1);
     QCOMPARE(f.state->globalState(), int(STATE_DISCONNECTED));
-    QVERIFY(!f.ui.refreshButton->isEnabled());
-    QVERIFY(f.state->rebootTimer()->isActive());
+    QVERIFY(refreshOffWhileShown);
+    QVERIFY(rebootTimerWhileShown);
     QTRY_VERIFY(f.ui.refreshButton->isEnabled());   // the reboot timer gives it back
 }
 
