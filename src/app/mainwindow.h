@@ -4,6 +4,7 @@
 #include <QMap>
 #include <QModelIndex>
 #include <QPoint>
+#include <QPointer>
 #include <QStringList>
 #include <QTranslator>
 #include <functional>
@@ -11,6 +12,7 @@
 class ConfigActions;
 class ConfigDocuments;
 class DB_Worker;
+class DebugForm;
 class DeviceInterface;
 class DeviceStateController;
 class FormBinding;
@@ -18,7 +20,9 @@ class QAction;
 class QCompleter;
 class QFileSystemModel;
 class QShortcut;
+class SecurityFlagsForm;
 class SettingsForm;
+class StatusCalc;
 class StatusPoller;
 namespace Ui {
 class MainWindow;
@@ -140,6 +144,16 @@ private slots:
 
     // Status icon row (mainwindow_statusword.cpp)
     void updateStatusLabels(uint status);
+    void showStatusWordUnknown();
+
+    // Status calculator and CAN-LOG flags windows (mainwindow_statustools.cpp)
+    void runStatusCalc();
+    void runStatusCalc(QString value);
+    void updateStatusCode();
+    void updateStatusMask(uint mask);
+    void updatePriorityMask(uint prMask);
+    void statusCalcClosed();
+    void on_showSecurityStateFlags_clicked();
 
     // Console page (mainwindow_console.cpp)
     void printToTerminal(QString html);
@@ -147,6 +161,8 @@ private slots:
     void on_rsToUsbButton_clicked();
     void saveConsoleLog();
     void saveConsoleBinLog();
+    void exchangeLogFailed(QString path, QString reason);
+    void on_debugModeButton_clicked();
 
     // Not built yet: each says so (mainwindow_standins.cpp)
     void viewFile();
@@ -171,10 +187,6 @@ private slots:
     void checkUpdates();
     void startUpdater();
     void startUpdateFirmware();
-    void runStatusCalc();
-    void runStatusCalc(QString value);
-    void on_showSecurityStateFlags_clicked();
-    void on_debugModeButton_clicked();
     void startRemoteConfig();
     void editCalibrationStepsTank1();
     void editCalibrationStepsTank2();
@@ -204,6 +216,8 @@ private:
     void connectForm();
 
     void notAvailableYet(const QString &what);
+    // A new calculator on `code`, joined to the window and the catalogue.
+    void openStatusCalc(const QString &code);
     void loadTranslation();
     void setStatusStripShown(bool shown);
     void prepareCalibrationWidgets();
@@ -260,6 +274,10 @@ private:
     QAction *clearConsoleAction = nullptr;
     QCompleter *cmdCompleter = nullptr;
     QMap<int, QStringList> statusBitTexts;   // the catalogue's status-bit texts
+    // Dialogs while they are open; each clears itself when its dialog goes.
+    QPointer<StatusCalc> statusCalc;
+    QPointer<SecurityFlagsForm> securityFlagsForm;   // the newest flags window
+    QPointer<DebugForm> debugForm;                   // the newest debug dialog
     QTranslator translator;
     QString langCode;
     bool autoRefreshAtStart = false;

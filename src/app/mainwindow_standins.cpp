@@ -1,7 +1,6 @@
 // Window actions whose own code is not part of this build yet: the tracker
-// file manager, update checks and firmware upload, the status calculator, the
-// CAN-LOG flags viewer, the debug dialog, the remote connection and the tank
-// calibration. Each action the user can trigger says so.
+// file manager, update checks and firmware upload, the remote connection and
+// the tank calibration. Each action the user can trigger says so.
 #include "mainwindow.h"
 
 #include "platform/desktop.h"
@@ -129,26 +128,6 @@ void MainWindow::checkUpdates()
 void MainWindow::startUpdateFirmware()
 {
     notAvailableYet(QStringLiteral("startUpdateFirmware"));
-}
-
-void MainWindow::runStatusCalc()
-{
-    notAvailableYet(QStringLiteral("runStatusCalc"));
-}
-
-void MainWindow::runStatusCalc(QString)
-{
-    notAvailableYet(QStringLiteral("runStatusCalc"));
-}
-
-void MainWindow::on_showSecurityStateFlags_clicked()
-{
-    notAvailableYet(QStringLiteral("on_showSecurityStateFlags_clicked"));
-}
-
-void MainWindow::on_debugModeButton_clicked()
-{
-    notAvailableYet(QStringLiteral("on_debugModeButton_clicked"));
 }
 
 void MainWindow::startRemoteConfig()

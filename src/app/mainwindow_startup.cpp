@@ -92,10 +92,11 @@ void MainWindow::loadCommandHistory()
 
 void MainWindow::saveCommandHistory()
 {
-    QFile::remove(historyFilePath());
     const QComboBox *cmdLine = ui->cmdLine;
-    if (cmdLine->count() < 1)
+    if (cmdLine->count() < 1) {
+        QFile::remove(historyFilePath());
         return;
+    }
     // Each command follows a line feed, so the file starts with one and has none at its end.
     QByteArray bytes;
     for (int i = 0; i < cmdLine->count(); ++i) {
@@ -103,12 +104,9 @@ void MainWindow::saveCommandHistory()
         if (!text.isEmpty())
             bytes += '\n' + text.toUtf8();
     }
+    // The history of the last run stays until the new one is written in full
+    // (commit() alone misses a failure of its own last flush).
     QSaveFile file(historyFilePath());
-    if (!file.open(QIODevice::WriteOnly)) {
-        qWarning() << "Cannot write the command history" << historyFilePath();
-        return;
-    }
-    file.write(bytes);
-    if (!file.commit())
-        qWarning() << "Cannot write the command history" << historyFilePath();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
+        qWarning().noquote() << "Cannot write the command history" << historyFilePath() << file.errorString();
 }

@@ -84,6 +84,8 @@ signals:
     void updateSflags(QString flags);
     void updatePflags(QString flags);
     void updateWAflags(QString flags);
+    // The status answer's word is no hexadecimal number: nothing is known of it.
+    void statusWordUnknown();
 
 private:
     bool onQuietPage() const;
