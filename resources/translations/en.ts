@@ -150,9 +150,11 @@ the tracker is disconnected from the PC</translation>
         </message>
         <message>
             <source>Нет прав доступа к порту %1.
-Добавьте пользователя в группу dialout (sudo usermod -aG dialout $USER), затем войдите в систему заново.</source>
+Установите правила udev 60-orvo5xx.rules (scripts/install-udev-rules.sh) и переподключите терминал.
+Либо добавьте пользователя в группу dialout (sudo usermod -aG dialout $USER), затем войдите в систему заново.</source>
             <translation>No access to port %1.
-Add the user to the dialout group (sudo usermod -aG dialout $USER), then log in again.</translation>
+Install the udev rules 60-orvo5xx.rules (scripts/install-udev-rules.sh) and reconnect the tracker.
+Or add the user to the dialout group (sudo usermod -aG dialout $USER), then log in again.</translation>
         </message>
     </context>
     <context>
@@ -1593,14 +1595,6 @@ Write the changes to the tracker?</translation>
             <translation>Error creating the file</translation>
         </message>
         <message>
-            <source>Ошибка записи файла</source>
-            <translation>Error writing the file</translation>
-        </message>
-        <message>
-            <source>Режим отладки не доступен в режиме удаленного конфигурирования!</source>
-            <translation>Debug mode is not available during remote configuration!</translation>
-        </message>
-        <message>
             <source> в USB</source>
             <translation> to USB</translation>
         </message>
@@ -1689,10 +1683,6 @@ Turn debug mode off?</translation>
         <message>
             <source>Невозможно запустить конфигуратор, нарушена целосность файлов программы. Выполните переустановку конфигуратора.</source>
             <translation>The configurator cannot start: program files are damaged. Please reinstall the configurator.</translation>
-        </message>
-        <message>
-            <source>Состояние неизвестно</source>
-            <translation>Status unknown</translation>
         </message>
         <message>
             <source>Сохранить в файл</source>
@@ -1847,6 +1837,18 @@ and power it on.</translation>
         <message>
             <source>Обновить прошивку терминала до версии </source>
             <translation>Update the tracker firmware to version </translation>
+        </message>
+        <message>
+            <source>Ошибка записи файла</source>
+            <translation>Error writing the file</translation>
+        </message>
+        <message>
+            <source>Режим отладки не доступен в режиме удаленного конфигурирования!</source>
+            <translation>Debug mode is not available during remote configuration!</translation>
+        </message>
+        <message>
+            <source>Состояние неизвестно</source>
+            <translation>Status unknown</translation>
         </message>
         <message>
             <source>Аналоговый</source>
