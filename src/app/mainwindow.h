@@ -43,6 +43,9 @@ public:
     bool startedUp() const { return started; }
 
     static QString historyFilePath();
+    // False for a command that carries a password, PIN or access code: it is
+    // sent, but never kept in the command history or its file.
+    static bool keptInHistory(const QString &command);
 
 public slots:
     void setFsItemVisible(bool visible);

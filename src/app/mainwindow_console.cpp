@@ -7,6 +7,7 @@
 #include "app/devicestatecontroller.h"
 #include "app/statuspoller.h"
 #include "config/db_worker.h"
+#include "device/commands.h"
 #include "device/deviceinterface.h"
 #include "device/devicetypes.h"
 #include "dialogs/debugform.h"
@@ -47,6 +48,18 @@ void MainWindow::on_sendCommand_clicked()
     if (ui->cmdLine->count() == kHistoryItems)
         ui->cmdLine->removeItem(kHistoryItems - 1);
     emit sendTerminalCommand(command);
+    if (!keptInHistory(command)) {
+        // The combo box took the line on Enter; the secret leaves the screen and the history.
+        int i;
+        while ((i = ui->cmdLine->findText(command, Qt::MatchExactly | Qt::MatchCaseSensitive)) >= 0)
+            ui->cmdLine->removeItem(i);
+        ui->cmdLine->setEditText(QString());
+    }
+}
+
+bool MainWindow::keptInHistory(const QString &command)
+{
+    return Commands::masked(command) == command;
 }
 
 void MainWindow::saveConsoleLog()

@@ -350,6 +350,30 @@ private slots:
         QVERIFY(!g_messages.filter("Cannot write the command history").isEmpty());
     }
 
+    // A password or PIN typed into the console reaches the tracker but is
+    // neither listed nor written to the history file.
+    void historyKeepsNoSecrets()
+    {
+        auto *cmdLine = widget<QComboBox>("cmdLine");
+        typeCommand("SN");
+        typeCommand("PIN0 9090");
+        QTRY_VERIFY_WITH_TIMEOUT(sent().contains("PIN0 9090"), 5000);
+        QCOMPARE(cmdLine->findText("PIN0 9090"), -1);
+        QVERIFY(cmdLine->currentText().isEmpty());
+        QCOMPARE(cmdLine->itemText(0), QStringLiteral("SN"));
+        cmdLine->addItem("USB 1234");   // as an older history file may hold it
+        window.reset();
+        QCOMPARE(contents(dir->filePath("cmd_history.txt")), QByteArray("\nSN"));
+
+        QFile old(dir->filePath("cmd_history.txt"));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("\nWHO\nPASS 1234,5678\nSN");
+        old.close();
+        window.reset(new MainWindow);
+        QCOMPARE(widget<QComboBox>("cmdLine")->count(), 3);   // the empty first line, WHO and SN
+        QCOMPARE(widget<QComboBox>("cmdLine")->findText("PASS 1234,5678"), -1);
+    }
+
     // Checked: a file is asked for and the exchange goes there; unchecked: it
     // stops; checked again: a new file is asked for.
     void exchangeLogOnOffAgain()
