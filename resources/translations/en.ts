@@ -193,6 +193,156 @@ Or add the user to the dialout group (sudo usermod -aG dialout $USER), then log 
         </message>
     </context>
     <context>
+        <name>FileDialogForm</name>
+        <message>
+            <source>OK</source>
+            <translation>OK</translation>
+        </message>
+        <message>
+            <source>Отмена</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>Имя не может быть пустым</source>
+            <translation>The name cannot be empty</translation>
+        </message>
+        <message>
+            <source>Имя не изменено</source>
+            <translation>The name is unchanged</translation>
+        </message>
+        <message>
+            <source>Недопустимое имя</source>
+            <translation>This name is not allowed</translation>
+        </message>
+        <message>
+            <source>Имя не может содержать символы , ; /</source>
+            <translation>The name cannot contain , ; /</translation>
+        </message>
+        <message>
+            <source>Имя не может содержать управляющие символы</source>
+            <translation>The name cannot contain control characters</translation>
+        </message>
+    </context>
+    <context>
+        <name>FileManagerPage</name>
+        <message>
+            <source>Создать каталог</source>
+            <translation>Create folder</translation>
+        </message>
+        <message>
+            <source>Переименовать</source>
+            <translation>Rename</translation>
+        </message>
+        <message>
+            <source>Удалить</source>
+            <translation>Delete</translation>
+        </message>
+        <message>
+            <source>Обновить</source>
+            <translation>Refresh</translation>
+        </message>
+        <message>
+            <source>Создать файл</source>
+            <translation>Create file</translation>
+        </message>
+        <message>
+            <source>Вырезать</source>
+            <translation>Cut</translation>
+        </message>
+        <message>
+            <source>Вставить</source>
+            <translation>Paste</translation>
+        </message>
+        <message>
+            <source>Просмотр</source>
+            <translation>View</translation>
+        </message>
+        <message>
+            <source>Ошибка ФС</source>
+            <translation>File system error</translation>
+        </message>
+        <message>
+            <source>Недопустимое имя на трекере: </source>
+            <translation>Name on the tracker not allowed on the PC: </translation>
+        </message>
+        <message>
+            <source>Новый каталог</source>
+            <translation>New folder</translation>
+        </message>
+        <message>
+            <source>Введите имя каталога</source>
+            <translation>Enter the folder name</translation>
+        </message>
+        <message>
+            <source>Новый файл</source>
+            <translation>New file</translation>
+        </message>
+        <message>
+            <source>Введите имя файла</source>
+            <translation>Enter the file name</translation>
+        </message>
+        <message>
+            <source>Переименовать </source>
+            <translation>Rename </translation>
+        </message>
+        <message>
+            <source> в:</source>
+            <translation> to:</translation>
+        </message>
+        <message>
+            <source>В каталоге уже есть </source>
+            <translation>The folder already holds </translation>
+        </message>
+        <message>
+            <source>Удаление файла</source>
+            <translation>Deleting a file</translation>
+        </message>
+        <message>
+            <source>Удалить файл </source>
+            <translation>Delete the file </translation>
+        </message>
+        <message>
+            <source>Перемещение файла</source>
+            <translation>Moving a file</translation>
+        </message>
+        <message>
+            <source>Переместить файл из</source>
+            <translation>Move the file from</translation>
+        </message>
+        <message>
+            <source> в </source>
+            <translation> to </translation>
+        </message>
+        <message>
+            <source>Нельзя записывать в рут!</source>
+            <translation>Cannot write to the root folder!</translation>
+        </message>
+        <message>
+            <source>Не удалось прочитать файл </source>
+            <translation>Cannot read the file </translation>
+        </message>
+        <message>
+            <source>Недопустимое имя файла для трекера: </source>
+            <translation>File name not allowed on the tracker: </translation>
+        </message>
+        <message>
+            <source>Запись файла</source>
+            <translation>Writing the file</translation>
+        </message>
+        <message>
+            <source>Файл существует, перезаписать?</source>
+            <translation>The file exists, overwrite it?</translation>
+        </message>
+        <message>
+            <source>Не возможно скопировать в выбранный каталог</source>
+            <translation>Cannot copy into the chosen folder</translation>
+        </message>
+        <message>
+            <source>Чтение файла</source>
+            <translation>Reading the file</translation>
+        </message>
+    </context>
+    <context>
         <name>MainWindow</name>
         <message>
             <source>1-wire температура:</source>
@@ -1697,34 +1847,6 @@ Turn debug mode off?</translation>
             <translation>Clear log</translation>
         </message>
         <message>
-            <source>Переименовать</source>
-            <translation>Rename</translation>
-        </message>
-        <message>
-            <source>Создать каталог</source>
-            <translation>Create folder</translation>
-        </message>
-        <message>
-            <source>Обновить</source>
-            <translation>Refresh</translation>
-        </message>
-        <message>
-            <source>Создать файл</source>
-            <translation>Create file</translation>
-        </message>
-        <message>
-            <source>Вырезать</source>
-            <translation>Cut</translation>
-        </message>
-        <message>
-            <source>Вставить</source>
-            <translation>Paste</translation>
-        </message>
-        <message>
-            <source>Просмотр</source>
-            <translation>View</translation>
-        </message>
-        <message>
             <source>Включен</source>
             <translation>On</translation>
         </message>
@@ -1896,6 +2018,37 @@ and power it on.</translation>
         <message>
             <source>    Перезагрузка терминала</source>
             <translation>    Tracker restart</translation>
+        </message>
+    </context>
+    <context>
+        <name>RemoteConnectForm</name>
+        <message>
+            <source>    Подключение к терминалу</source>
+            <translation>    Connecting to the tracker</translation>
+        </message>
+        <message>
+            <source>IMEI:</source>
+            <translation>IMEI:</translation>
+        </message>
+        <message>
+            <source>Пароль:</source>
+            <translation>Password:</translation>
+        </message>
+        <message>
+            <source>Подключиться</source>
+            <translation>Connect</translation>
+        </message>
+        <message>
+            <source>Отмена</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>Ошибка</source>
+            <translation>Error</translation>
+        </message>
+        <message>
+            <source>Не указан пароль терминала</source>
+            <translation>The tracker password is not given</translation>
         </message>
     </context>
     <context>
@@ -2526,6 +2679,17 @@ Enter the number in one of these formats:
 +xxx(xx)xxx-xx-xx
 x(xxx)xxx-xx-xx
 x(xx)xxx-xx-xx</translation>
+        </message>
+    </context>
+    <context>
+        <name>ViewFileForm</name>
+        <message>
+            <source>Просмотр файла</source>
+            <translation>File view</translation>
+        </message>
+        <message>
+            <source>Закрыть</source>
+            <translation>Close</translation>
         </message>
     </context>
 </TS>
