@@ -292,6 +292,33 @@ volume</translation>
         </message>
     </context>
     <context>
+        <name>DebugForm</name>
+        <message>
+            <source>Режим отладки</source>
+            <translation>Debug mode</translation>
+        </message>
+        <message>
+            <source>    Режим отладки</source>
+            <translation>    Debug mode</translation>
+        </message>
+        <message>
+            <source>Источник:</source>
+            <translation>Source:</translation>
+        </message>
+        <message>
+            <source>Уровень:</source>
+            <translation>Level:</translation>
+        </message>
+        <message>
+            <source>Применить</source>
+            <translation>Apply</translation>
+        </message>
+        <message>
+            <source>Отмена</source>
+            <translation>Cancel</translation>
+        </message>
+    </context>
+    <context>
         <name>DeviceInterface</name>
         <message>
             <source>Чтение конфигурации</source>
@@ -2164,44 +2191,20 @@ and power it on.</translation>
             <translation>Update the tracker firmware to version </translation>
         </message>
         <message>
+            <source>Ошибка записи файла</source>
+            <translation>Error writing the file</translation>
+        </message>
+        <message>
+            <source>Режим отладки не доступен в режиме удаленного конфигурирования!</source>
+            <translation>Debug mode is not available during remote configuration!</translation>
+        </message>
+        <message>
+            <source>Состояние неизвестно</source>
+            <translation>Status unknown</translation>
+        </message>
+        <message>
             <source>Эти значения файла терминал не сохранит без искажений, они не будут записаны:</source>
             <translation>The tracker cannot keep these values of the file unchanged; they will not be written:</translation>
-        </message>
-        <message>
-            <source>пробел</source>
-            <translation>a blank</translation>
-        </message>
-        <message>
-            <source>Значение «%1» группы «%2» содержит «%3»: терминал не сохранит его без искажений.</source>
-            <translation>The value “%1” of group “%2” holds “%3”: the tracker cannot keep it unchanged.</translation>
-        </message>
-        <message>
-            <source>Терминал принимает не больше %1 значений группы «%2».</source>
-            <translation>The tracker takes no more than %1 values of group “%2”.</translation>
-        </message>
-        <message>
-            <source>В группе «%1» третье значение задаётся только вместе со вторым: терминал принимает их по порядку.</source>
-            <translation>In group “%1” the third value can only be set together with the second: the tracker takes them by position.</translation>
-        </message>
-        <message>
-            <source>В группе «%1» «-» (нет устройств) не может стоять вместе с адресами.</source>
-            <translation>In group “%1” “-” (no devices) cannot stand together with addresses.</translation>
-        </message>
-        <message>
-            <source>Адреса группы «%1» задаются подряд, без пропусков: терминал хранит их списком.</source>
-            <translation>The addresses of group “%1” are given one after another, without gaps: the tracker keeps them as a list.</translation>
-        </message>
-        <message>
-            <source>Значение «%1» группы «%2» начинается или кончается пробелом: терминал не сохранит его без искажений.</source>
-            <translation>The value “%1” of group “%2” starts or ends with a blank: the tracker cannot keep it unchanged.</translation>
-        </message>
-        <message>
-            <source>Сервер группы «%1» задаётся адресом и портом вместе.</source>
-            <translation>A server of group “%1” is given by its address and port together.</translation>
-        </message>
-        <message>
-            <source>Изменение не сохранено.</source>
-            <translation>The change was not recorded.</translation>
         </message>
         <message>
             <source>Сохранить паспорт тарировки</source>
@@ -2256,6 +2259,42 @@ and power it on.</translation>
 %1</source>
             <translation>The calibration record file could not be written:
 %1</translation>
+        </message>
+        <message>
+            <source>пробел</source>
+            <translation>a blank</translation>
+        </message>
+        <message>
+            <source>Значение «%1» группы «%2» содержит «%3»: терминал не сохранит его без искажений.</source>
+            <translation>The value “%1” of group “%2” holds “%3”: the tracker cannot keep it unchanged.</translation>
+        </message>
+        <message>
+            <source>Терминал принимает не больше %1 значений группы «%2».</source>
+            <translation>The tracker takes no more than %1 values of group “%2”.</translation>
+        </message>
+        <message>
+            <source>В группе «%1» третье значение задаётся только вместе со вторым: терминал принимает их по порядку.</source>
+            <translation>In group “%1” the third value can only be set together with the second: the tracker takes them by position.</translation>
+        </message>
+        <message>
+            <source>В группе «%1» «-» (нет устройств) не может стоять вместе с адресами.</source>
+            <translation>In group “%1” “-” (no devices) cannot stand together with addresses.</translation>
+        </message>
+        <message>
+            <source>Адреса группы «%1» задаются подряд, без пропусков: терминал хранит их списком.</source>
+            <translation>The addresses of group “%1” are given one after another, without gaps: the tracker keeps them as a list.</translation>
+        </message>
+        <message>
+            <source>Значение «%1» группы «%2» начинается или кончается пробелом: терминал не сохранит его без искажений.</source>
+            <translation>The value “%1” of group “%2” starts or ends with a blank: the tracker cannot keep it unchanged.</translation>
+        </message>
+        <message>
+            <source>Сервер группы «%1» задаётся адресом и портом вместе.</source>
+            <translation>A server of group “%1” is given by its address and port together.</translation>
+        </message>
+        <message>
+            <source>Изменение не сохранено.</source>
+            <translation>The change was not recorded.</translation>
         </message>
         <message>
             <source>Аналоговый</source>
@@ -2334,208 +2373,6 @@ and power it on.</translation>
         <message>
             <source>Не указан пароль терминала</source>
             <translation>The tracker password is not given</translation>
-        </message>
-    </context>
-    <context>
-        <name>SelectDeviceForm</name>
-        <message>
-            <source>Выбор терминала</source>
-            <translation>Tracker selection</translation>
-        </message>
-        <message>
-            <source>Выбрать</source>
-            <translation>Select</translation>
-        </message>
-        <message>
-            <source>Отмена</source>
-            <translation>Cancel</translation>
-        </message>
-        <message>
-            <source>    Выбор терминала</source>
-            <translation>    Tracker selection</translation>
-        </message>
-    </context>
-    <context>
-        <name>SettingsForm</name>
-        <message>
-            <source>Настройки конфигуратора</source>
-            <translation>Configurator settings</translation>
-        </message>
-        <message>
-            <source>Параметры опроса состояния:</source>
-            <translation>Status polling:</translation>
-        </message>
-        <message>
-            <source>Непрерывнай опрос статуса</source>
-            <translation>Continuous status polling</translation>
-        </message>
-        <message>
-            <source>Непрерывнай опрос ДУТов</source>
-            <translation>Continuous FLS polling</translation>
-        </message>
-        <message>
-            <source>Отмена</source>
-            <translation>Cancel</translation>
-        </message>
-        <message>
-            <source>Сохранить</source>
-            <translation>Save</translation>
-        </message>
-    </context>
-    <context>
-        <name>SetupPinForm</name>
-        <message>
-            <source>Установка PIN</source>
-            <translation>Setting the PIN</translation>
-        </message>
-        <message>
-            <source>Установить</source>
-            <translation>Set</translation>
-        </message>
-        <message>
-            <source>Отмена</source>
-            <translation>Cancel</translation>
-        </message>
-        <message>
-            <source>    Установка PIN кода</source>
-            <translation>    Setting the PIN code</translation>
-        </message>
-        <message>
-            <source>Ошибка ввода</source>
-            <translation>Input error</translation>
-        </message>
-        <message>
-            <source>PIN должен состоять от 4 до 8 цифр</source>
-            <translation>The PIN must have 4 to 8 digits</translation>
-        </message>
-    </context>
-    <context>
-        <name>TelEditForm</name>
-        <message>
-            <source>Редактирование списка</source>
-            <translation>Editing the list</translation>
-        </message>
-        <message>
-            <source>#999(999)999-99-99</source>
-            <translation>#999(999)999-99-99</translation>
-        </message>
-        <message>
-            <source>+7()--</source>
-            <translation>+7()--</translation>
-        </message>
-        <message>
-            <source>OK</source>
-            <translation>OK</translation>
-        </message>
-        <message>
-            <source>Отмена</source>
-            <translation>Cancel</translation>
-        </message>
-        <message>
-            <source>Введите или измените номер телефона</source>
-            <translation>Enter or change the phone number</translation>
-        </message>
-        <message>
-            <source>    Ввод телефонного номера</source>
-            <translation>    Phone number</translation>
-        </message>
-        <message>
-            <source>Ошибка ввода</source>
-            <translation>Input error</translation>
-        </message>
-        <message>
-            <source>Введен некорректный номер телефона.
-Введите номер в одном из форматов:
-+x(xxx)xxx-xx-xx
-+xx(xxx)xxx-xx-xx
-+xxx(xx)xxx-xx-xx
-x(xxx)xxx-xx-xx
-x(xx)xxx-xx-xx</source>
-            <translation>An invalid phone number was entered.
-Enter the number in one of these formats:
-+x(xxx)xxx-xx-xx
-+xx(xxx)xxx-xx-xx
-+xxx(xx)xxx-xx-xx
-x(xxx)xxx-xx-xx
-x(xx)xxx-xx-xx</translation>
-        </message>
-    </context>
-    <context>
-        <name>ViewFileForm</name>
-        <message>
-            <source>Просмотр файла</source>
-            <translation>File view</translation>
-        </message>
-        <message>
-            <source>Закрыть</source>
-            <translation>Close</translation>
-        </message>
-    </context>
-    <context>
-        <name>WaitNextCalibrationForm</name>
-        <message>
-            <source>Dialog</source>
-            <translation>Dialog</translation>
-        </message>
-        <message>
-            <source>Продолжить</source>
-            <translation>Continue</translation>
-        </message>
-        <message>
-            <source>Изменить текущий пролив</source>
-            <translation>Change the current fill</translation>
-        </message>
-        <message>
-            <source>    Состояние мастера тарирования</source>
-            <translation>    Calibration wizard state</translation>
-        </message>
-        <message>
-            <source>Остановить</source>
-            <translation>Stop</translation>
-        </message>
-        <message>
-            <source>ДУТ1:</source>
-            <translation>FLS1:</translation>
-        </message>
-        <message>
-            <source>ДУТ2:</source>
-            <translation>FLS2:</translation>
-        </message>
-        <message>
-            <source>Ожидание стабилизации показаний датчика уровня топлива...</source>
-            <translation>Waiting for the fuel level sensor reading to settle...</translation>
-        </message>
-        <message>
-            <source>Фиксирование показаний датчика уровня топлива...</source>
-            <translation>Fixing the fuel level sensor reading...</translation>
-        </message>
-        <message>
-            <source>Ожидание начала следующено пролива...</source>
-            <translation>Waiting for the next fill to start...</translation>
-        </message>
-        <message>
-            <source>Если объём пролива совпадает с фактическим нажмине кнопку "Продолжить", для изменения значения пролива нажмите кнопку "Изменить"</source>
-            <translation>If the fill volume matches the actual one, press "Continue"; to change the fill volume, press "Change the current fill"</translation>
-        </message>
-        <message>
-            <source>Пролито </source>
-            <translation>Filled </translation>
-        </message>
-        <message>
-            <source> л, показание ДУТ </source>
-            <translation> l, FLS reading </translation>
-        </message>
-        <message>
-            <source> л, показание ДУТ 1 </source>
-            <translation> l, FLS 1 reading </translation>
-        </message>
-        <message>
-            <source> показание ДУТ 2 </source>
-            <translation> FLS 2 reading </translation>
-        </message>
-        <message>
-            <source>Продолжить (</source>
-            <translation>Continue (</translation>
         </message>
     </context>
     <context>
@@ -2975,6 +2812,275 @@ x(xx)xxx-xx-xx</translation>
         <message>
             <source>Электрическая регулировка давления</source>
             <translation>Electric pressure control</translation>
+        </message>
+        <message>
+            <source>Webasto</source>
+            <translation>Webasto</translation>
+        </message>
+    </context>
+    <context>
+        <name>SelectDeviceForm</name>
+        <message>
+            <source>Выбор терминала</source>
+            <translation>Tracker selection</translation>
+        </message>
+        <message>
+            <source>Выбрать</source>
+            <translation>Select</translation>
+        </message>
+        <message>
+            <source>Отмена</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>    Выбор терминала</source>
+            <translation>    Tracker selection</translation>
+        </message>
+    </context>
+    <context>
+        <name>SettingsForm</name>
+        <message>
+            <source>Настройки конфигуратора</source>
+            <translation>Configurator settings</translation>
+        </message>
+        <message>
+            <source>Параметры опроса состояния:</source>
+            <translation>Status polling:</translation>
+        </message>
+        <message>
+            <source>Непрерывнай опрос статуса</source>
+            <translation>Continuous status polling</translation>
+        </message>
+        <message>
+            <source>Непрерывнай опрос ДУТов</source>
+            <translation>Continuous FLS polling</translation>
+        </message>
+        <message>
+            <source>Отмена</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>Сохранить</source>
+            <translation>Save</translation>
+        </message>
+    </context>
+    <context>
+        <name>SetupPinForm</name>
+        <message>
+            <source>Установка PIN</source>
+            <translation>Setting the PIN</translation>
+        </message>
+        <message>
+            <source>Установить</source>
+            <translation>Set</translation>
+        </message>
+        <message>
+            <source>Отмена</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>    Установка PIN кода</source>
+            <translation>    Setting the PIN code</translation>
+        </message>
+        <message>
+            <source>Ошибка ввода</source>
+            <translation>Input error</translation>
+        </message>
+        <message>
+            <source>PIN должен состоять от 4 до 8 цифр</source>
+            <translation>The PIN must have 4 to 8 digits</translation>
+        </message>
+    </context>
+    <context>
+        <name>StatusCalc</name>
+        <message>
+            <source>Калькулятор статуса</source>
+            <translation>Status calculator</translation>
+        </message>
+        <message>
+            <source>    Калькулятор статуса</source>
+            <translation>    Status calculator</translation>
+        </message>
+        <message>
+            <source>КАЛЬКУЛЯТОР СТАТУСА</source>
+            <translation>STATUS CALCULATOR</translation>
+        </message>
+        <message>
+            <source>Введите код статуса:</source>
+            <translation>Enter the status code:</translation>
+        </message>
+        <message>
+            <source>Обновить текущий статус</source>
+            <translation>Refresh the current status</translation>
+        </message>
+        <message>
+            <source>Обновить</source>
+            <translation>Refresh</translation>
+        </message>
+        <message>
+            <source>Расшифровать</source>
+            <translation>Decode</translation>
+        </message>
+        <message>
+            <source>Шеснадцатиричное значение</source>
+            <translation>Hexadecimal value</translation>
+        </message>
+        <message>
+            <source>Десятичное значение</source>
+            <translation>Decimal value</translation>
+        </message>
+        <message>
+            <source>Параметр</source>
+            <translation>Parameter</translation>
+        </message>
+        <message>
+            <source>Значение</source>
+            <translation>Value</translation>
+        </message>
+        <message>
+            <source>Событие</source>
+            <translation>Event</translation>
+        </message>
+        <message>
+            <source>Приоритет</source>
+            <translation>Priority</translation>
+        </message>
+        <message>
+            <source>Не установлено</source>
+            <translation>Not established</translation>
+        </message>
+        <message>
+            <source>Не задано</source>
+            <translation>Not set</translation>
+        </message>
+    </context>
+    <context>
+        <name>TelEditForm</name>
+        <message>
+            <source>Редактирование списка</source>
+            <translation>Editing the list</translation>
+        </message>
+        <message>
+            <source>#999(999)999-99-99</source>
+            <translation>#999(999)999-99-99</translation>
+        </message>
+        <message>
+            <source>+7()--</source>
+            <translation>+7()--</translation>
+        </message>
+        <message>
+            <source>OK</source>
+            <translation>OK</translation>
+        </message>
+        <message>
+            <source>Отмена</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>Введите или измените номер телефона</source>
+            <translation>Enter or change the phone number</translation>
+        </message>
+        <message>
+            <source>    Ввод телефонного номера</source>
+            <translation>    Phone number</translation>
+        </message>
+        <message>
+            <source>Ошибка ввода</source>
+            <translation>Input error</translation>
+        </message>
+        <message>
+            <source>Введен некорректный номер телефона.
+Введите номер в одном из форматов:
++x(xxx)xxx-xx-xx
++xx(xxx)xxx-xx-xx
++xxx(xx)xxx-xx-xx
+x(xxx)xxx-xx-xx
+x(xx)xxx-xx-xx</source>
+            <translation>An invalid phone number was entered.
+Enter the number in one of these formats:
++x(xxx)xxx-xx-xx
++xx(xxx)xxx-xx-xx
++xxx(xx)xxx-xx-xx
+x(xxx)xxx-xx-xx
+x(xx)xxx-xx-xx</translation>
+        </message>
+    </context>
+    <context>
+        <name>ViewFileForm</name>
+        <message>
+            <source>Просмотр файла</source>
+            <translation>File view</translation>
+        </message>
+        <message>
+            <source>Закрыть</source>
+            <translation>Close</translation>
+        </message>
+    </context>
+    <context>
+        <name>WaitNextCalibrationForm</name>
+        <message>
+            <source>Dialog</source>
+            <translation>Dialog</translation>
+        </message>
+        <message>
+            <source>Продолжить</source>
+            <translation>Continue</translation>
+        </message>
+        <message>
+            <source>Изменить текущий пролив</source>
+            <translation>Change the current fill</translation>
+        </message>
+        <message>
+            <source>    Состояние мастера тарирования</source>
+            <translation>    Calibration wizard state</translation>
+        </message>
+        <message>
+            <source>Остановить</source>
+            <translation>Stop</translation>
+        </message>
+        <message>
+            <source>ДУТ1:</source>
+            <translation>FLS1:</translation>
+        </message>
+        <message>
+            <source>ДУТ2:</source>
+            <translation>FLS2:</translation>
+        </message>
+        <message>
+            <source>Ожидание стабилизации показаний датчика уровня топлива...</source>
+            <translation>Waiting for the fuel level sensor reading to settle...</translation>
+        </message>
+        <message>
+            <source>Фиксирование показаний датчика уровня топлива...</source>
+            <translation>Fixing the fuel level sensor reading...</translation>
+        </message>
+        <message>
+            <source>Ожидание начала следующено пролива...</source>
+            <translation>Waiting for the next fill to start...</translation>
+        </message>
+        <message>
+            <source>Если объём пролива совпадает с фактическим нажмине кнопку "Продолжить", для изменения значения пролива нажмите кнопку "Изменить"</source>
+            <translation>If the fill volume matches the actual one, press "Continue"; to change the fill volume, press "Change the current fill"</translation>
+        </message>
+        <message>
+            <source>Пролито </source>
+            <translation>Filled </translation>
+        </message>
+        <message>
+            <source> л, показание ДУТ </source>
+            <translation> l, FLS reading </translation>
+        </message>
+        <message>
+            <source> л, показание ДУТ 1 </source>
+            <translation> l, FLS 1 reading </translation>
+        </message>
+        <message>
+            <source> показание ДУТ 2 </source>
+            <translation> FLS 2 reading </translation>
+        </message>
+        <message>
+            <source>Продолжить (</source>
+            <translation>Continue (</translation>
         </message>
     </context>
 </TS>

@@ -93,6 +93,8 @@ signals:
     void deviceStateSeen(int code);
     // Each fuel answer with sensor records while a tank calibration runs.
     void calibrationReadings(QList<FUEL_PARAMS> list);
+    // The status answer's word is no hexadecimal number: nothing is known of it.
+    void statusWordUnknown();
 
 private:
     bool onQuietPage() const;

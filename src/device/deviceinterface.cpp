@@ -61,6 +61,7 @@ void DeviceInterface::init(Transport *port)
     connect(m_engine, &ExchangeEngine::requestGivenUp, this, &DeviceInterface::requestGivenUp);
     connect(m_engine, &ExchangeEngine::printToTerminal, this, &DeviceInterface::printToTerminal);
     connect(m_engine, &ExchangeEngine::commandRefused, this, &DeviceInterface::commandRefused);
+    connect(m_engine, &ExchangeEngine::logFailed, this, &DeviceInterface::exchangeLogFailed);
     connect(m_port, &Transport::errorOccurred, this, &DeviceInterface::errorHandler);
     useTransport(m_port);
 

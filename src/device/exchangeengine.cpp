@@ -152,8 +152,13 @@ void ExchangeEngine::logToFile(const QByteArray &bytes)
 {
     if (!m_log.isOpen())
         return;
-    m_log.write(bytes);
-    m_log.flush();
+    if (m_log.write(bytes) == bytes.size() && m_log.flush())
+        return;
+    // A log with gaps would mislead whoever reads it: stop and say so.
+    const QString reason = m_log.errorString();
+    m_log.close();
+    qCWarning(lcDevice).noquote() << "Exchange log not written:" << m_log.fileName() << reason;
+    emit logFailed(m_log.fileName(), reason);
 }
 
 void ExchangeEngine::readAvailable()
@@ -242,7 +247,11 @@ bool ExchangeEngine::startLog(const QString &path)
 {
     stopLog();
     m_log.setFileName(path);
-    return m_log.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    if (m_log.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return true;
+    qCWarning(lcDevice).noquote() << "Exchange log not opened:" << path << m_log.errorString();
+    emit logFailed(path, m_log.errorString());
+    return false;
 }
 
 void ExchangeEngine::stopLog()

@@ -68,7 +68,8 @@ public:
     bool hasPartialAnswer() const { return !m_received.isEmpty(); }
     void dropPartialAnswer() { m_received.clear(); }
 
-    // The exchange log: commands (secrets masked) and received bytes as they are.
+    // The exchange log: commands (secrets masked) and received bytes as they
+    // are. A log that cannot be opened or written is closed and reported.
     bool startLog(const QString &path);
     void stopLog();
 
@@ -87,6 +88,7 @@ signals:
     void requestGivenUp(CommandNumber cmd);
     void printToTerminal(QString html);
     void commandRefused(QString command, QString reason);
+    void logFailed(QString path, QString reason);
 
 private:
     bool ensureOpen();
