@@ -253,6 +253,7 @@ void TstDeviceSequencesPty::notSupportedDuringWriteIsReported()
     QBuffer buf;
     buf.setData(docText({period, name}));
     QSignalSpy failed(di, &DeviceInterface::writeElementsFailed);
+    QSignalSpy states(di, &DeviceInterface::changeDeviceStatus);
     sim.clearReceived();
     di->writeConfiguration(&buf);
     QTRY_VERIFY_WITH_TIMEOUT(sim.receivedCommands().contains(QStringLiteral("RELOAD")), 5000);
@@ -265,7 +266,10 @@ void TstDeviceSequencesPty::notSupportedDuringWriteIsReported()
     ok.setData(docText({name}));
     failed.clear();
     g_log.clear();
-    // After RELOAD the port was closed; a new discovery opens it again.
+    // After RELOAD the port was closed; a new discovery opens it again. The
+    // restart's answer is taken first: a read started before it would take
+    // it as the answer to its identification.
+    QTRY_VERIFY_WITH_TIMEOUT(!states.isEmpty() && states.last().at(0).toInt() == STATE_RELOAD, 5000);
     QVERIFY(!tracker.read(20000).isNull());
     sim.clearReceived();
     di->writeConfiguration(&ok);
