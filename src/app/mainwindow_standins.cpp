@@ -1,5 +1,4 @@
-// Window actions whose own code is not part of this build yet: update checks
-// and firmware upload, the status calculator, the CAN-LOG flags viewer, the
+// Window actions whose own code is not part of this build yet: the status calculator, the CAN-LOG flags viewer, the
 // debug dialog and the tank calibration. Each action the user can trigger says
 // so. (File system and remote requests that the link cannot take yet say so
 // where they are wired: mainwindow_files.cpp, mainwindow_remote.cpp.)
@@ -15,12 +14,6 @@ void MainWindow::notAvailableYet(const QString &what)
     Platform::information(this, tr("Конфигуратор"), tr("Эта функция пока недоступна."));
 }
 
-// Reactions to the tracker and the catalogue that need the missing parts.
-void MainWindow::startUpdater()
-{
-    qDebug() << "Update check skipped: the update client is not built yet";
-}
-
 // Plain selections with nothing to show yet.
 void MainWindow::editCalibrationStepsTank1()
 {
@@ -28,16 +21,6 @@ void MainWindow::editCalibrationStepsTank1()
 
 void MainWindow::editCalibrationStepsTank2()
 {
-}
-
-void MainWindow::checkUpdates()
-{
-    notAvailableYet(QStringLiteral("checkUpdates"));
-}
-
-void MainWindow::startUpdateFirmware()
-{
-    notAvailableYet(QStringLiteral("startUpdateFirmware"));
 }
 
 void MainWindow::runStatusCalc()
