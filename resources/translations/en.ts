@@ -1974,6 +1974,82 @@ and power it on.</translation>
             <translation>The change was not recorded.</translation>
         </message>
         <message>
+            <source>Ожидание ответа от сервера</source>
+            <translation>Waiting for the server's answer</translation>
+        </message>
+        <message>
+            <source>Обновление конфигуратора</source>
+            <translation>Configurator update</translation>
+        </message>
+        <message>
+            <source>Доступно обновление конфигуратора v</source>
+            <translation>Configurator update available: v</translation>
+        </message>
+        <message>
+            <source>&lt;br&gt;Загрузить обновление?</source>
+            <translation>&lt;br&gt;Download the update?</translation>
+        </message>
+        <message>
+            <source>Имеются не записанные в терминал изменения.
+Сохранить конфигурацию в файл перед обновлением?</source>
+            <translation>There are changes not written to the tracker.
+Save the configuration to a file before the update?</translation>
+        </message>
+        <message>
+            <source>Обновление загружено. Установить его сейчас?
+Конфигуратор будет закрыт.</source>
+            <translation>The update has been downloaded. Install it now?
+The configurator will close.</translation>
+        </message>
+        <message>
+            <source>Архив обновления повреждён или небезопасен. Обновление не установлено.</source>
+            <translation>The update archive is damaged or unsafe. The update has not been installed.</translation>
+        </message>
+        <message>
+            <source>Не удалось запустить установку обновления.</source>
+            <translation>The update installation could not be started.</translation>
+        </message>
+        <message>
+            <source>Проверка обновлений</source>
+            <translation>Checking for updates</translation>
+        </message>
+        <message>
+            <source>Полученное обновление повреждено или не может быть сохранено.</source>
+            <translation>The received update is damaged or cannot be saved.</translation>
+        </message>
+        <message>
+            <source>Ошибка загрузки обновления</source>
+            <translation>Update download failed</translation>
+        </message>
+        <message>
+            <source>На сервере нет доступных обновлений</source>
+            <translation>No updates are available on the server</translation>
+        </message>
+        <message>
+            <source>Доступна новая версия прошивки и новая версия конфигуратора</source>
+            <translation>A new firmware version and a new configurator version are available</translation>
+        </message>
+        <message>
+            <source>Доступна новая версия прошивки</source>
+            <translation>A new firmware version is available</translation>
+        </message>
+        <message>
+            <source>Сервер обновлений недоступен</source>
+            <translation>The update server is unavailable</translation>
+        </message>
+        <message>
+            <source>Ошибка обмена данными с сервером</source>
+            <translation>Data exchange with the server failed</translation>
+        </message>
+        <message>
+            <source>Список изменений</source>
+            <translation>Changes</translation>
+        </message>
+        <message>
+            <source>Файл прошивки не найден или повреждён.</source>
+            <translation>The firmware file is missing or damaged.</translation>
+        </message>
+        <message>
             <source>Аналоговый</source>
             <translation>Analog</translation>
         </message>
@@ -1996,6 +2072,19 @@ and power it on.</translation>
         <message>
             <source>Счетный</source>
             <translation>Counter</translation>
+        </message>
+    </context>
+    <context>
+        <name>Platform</name>
+        <message>
+            <source>Обновление конфигуратора</source>
+            <translation>Configurator update</translation>
+        </message>
+        <message>
+            <source>Обновление распаковано в папку %1.
+Его сценарий установки startupd.cmd написан для Windows и на этой системе не запускается: установите обновление вручную.</source>
+            <translation>The update has been unpacked into the folder %1.
+Its installation script startupd.cmd is written for Windows and does not run on this system: install the update by hand.</translation>
         </message>
     </context>
     <context>

@@ -4,6 +4,7 @@
 #include "platform/desktop.h"
 #include "platform/timerscale.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
 #include <QTimer>
@@ -61,10 +62,10 @@ void FirmwareUpload::ask(const QString &version, const QString &path, const QStr
 {
     if (running())
         return;
-    const QString title = tr("Обновление прошивки");
-    const QString text = tr("Обновить прошивку терминала до версии ") + version + QStringLiteral(" ?")
+    const QString title = QCoreApplication::translate("MainWindow", "Обновление прошивки");
+    const QString text = QCoreApplication::translate("MainWindow", "Обновить прошивку терминала до версии ") + version + QStringLiteral(" ?")
                          + QStringLiteral("&nbsp;<A HREF='") + changesUrl + QStringLiteral("'>")
-                         + tr("Список изменений") + QStringLiteral("</A>");
+                         + QCoreApplication::translate("MainWindow", "Список изменений") + QStringLiteral("</A>");
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, window);
     box.setTextFormat(Qt::RichText);
     box.setTextInteractionFlags(Qt::TextBrowserInteraction);
@@ -78,13 +79,13 @@ void FirmwareUpload::ask(const QString &version, const QString &path, const QStr
     // Nothing is written from a file that is gone or no firmware image.
     if (!isFirmwareFile(path)) {
         qWarning().noquote() << "Firmware upload: no usable image for" << version << path;
-        Platform::critical(window, title, tr("Файл прошивки не найден или повреждён."));
+        Platform::critical(window, title, QCoreApplication::translate("MainWindow", "Файл прошивки не найден или повреждён."));
         emit declined();
         return;
     }
     if (serialNumber.isEmpty()) {
         qWarning() << "Firmware upload: the serial number is not known yet";
-        Platform::critical(window, title, tr("Ошибка обновления прошивки. Перезагрузите терминал и повторите обновление."));
+        Platform::critical(window, title, QCoreApplication::translate("MainWindow", "Ошибка обновления прошивки. Перезагрузите терминал и повторите обновление."));
         emit declined();
         return;
     }
