@@ -3,6 +3,7 @@
 // offer, download and installation, and the firmware found on the server.
 #include "app/devicestatecontroller.h"
 #include "app/mainwindow.h"
+#include "config/configdocuments.h"
 #include "device/devicetypes.h"
 #include "platform/appdir.h"
 #include "platform/desktop.h"
@@ -50,6 +51,7 @@ class TstWindowUpdates : public QObject
     QList<int> answers;
     QStringList started;
     int processEnds = 0;
+    QString saveAs;   // the answer of the save dialog
 
     QString path(const QString &name) const { return dir->filePath(name); }
     static DeviceStateController *state(MainWindow &w) { return w.findChild<DeviceStateController *>(); }
@@ -93,6 +95,7 @@ private slots:
             return Platform::UpdateStart::Started;
         });
         Platform::setProcessEnder([this] { ++processEnds; });
+        Platform::setFileDialogHandler([this](const Platform::FileDialogRequest &) { return saveAs; });
         Platform::setTimerScale(0.01);
     }
     void cleanup()
@@ -102,6 +105,7 @@ private slots:
         Platform::setMessageBoxHandler(nullptr);
         Platform::setUpdateScriptStarter({});
         Platform::setProcessEnder({});
+        Platform::setFileDialogHandler({});
         Platform::setApplicationDirOverride(QString());
         dir.reset();
     }
@@ -184,6 +188,38 @@ private slots:
         QVERIFY(script.open(QIODevice::ReadOnly));
         QVERIFY(script.readAll().endsWith("\"\r\ncopy new\\*.* .\r\n"));
         QVERIFY(QFile::exists(path("updates/new/configurator.exe")));
+    }
+
+    // Changes not written to the tracker are offered for saving before the
+    // program ends for an update; a save that does not happen keeps it running.
+    void pendingChangesBeforeInstall()
+    {
+        server->setConfigurator("9.0.0", zipWithScript(), "conf_9.0.0.zip");
+        MainWindow w;
+        auto *docs = w.findChild<ConfigDocuments *>();
+        QVERIFY(docs);
+        docs->replaceElement(QStringLiteral("period"), {QStringLiteral("10"), QStringLiteral("60")});
+        QVERIFY(docs->hasPendingChanges());
+
+        // Yes to the offer, the download and the saving; the dialog is cancelled.
+        answers = {QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes};
+        check(w);
+        QTRY_VERIFY(checkButton(w)->isEnabled());
+        QTRY_COMPARE(boxes.size(), 3);
+        QCOMPARE(boxes.at(2).text, QStringLiteral("Имеются не записанные в терминал изменения.\nСохранить конфигурацию "
+                                                  "в файл перед обновлением?"));
+        QTRY_COMPARE(state(w)->globalState(), int(STATE_DISCONNECTED));
+        QVERIFY(started.isEmpty());
+        QCOMPARE(processEnds, 0);
+
+        // Saved into a file: then the update starts.
+        boxes.clear();
+        saveAs = path("before-update.xml");
+        answers = {QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes};
+        check(w);
+        QTRY_COMPARE(processEnds, 1);
+        QVERIFY(QFile::exists(saveAs));
+        QCOMPARE(started.size(), 1);
     }
 };
 
