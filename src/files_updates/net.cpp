@@ -483,26 +483,27 @@ void Net::answerTimeout()
     finish(NoAnswer);
 }
 
-void Net::ftpProbeConnected()
+void Net::dropFtpProbe()
 {
     ftpTimer->stop();
+    if (!ftpProbe)
+        return;
     ftpProbe->disconnect(this);
     ftpProbe->abort();
     ftpProbe->deleteLater();
     ftpProbe = nullptr;
+}
+
+void Net::ftpProbeConnected()
+{
+    dropFtpProbe();
     qDebug() << "FTP server state OK!";
     startFtp();
 }
 
 void Net::ftpProbeFailed()
 {
-    ftpTimer->stop();
-    if (ftpProbe) {
-        ftpProbe->disconnect(this);
-        ftpProbe->abort();
-        ftpProbe->deleteLater();
-        ftpProbe = nullptr;
-    }
+    dropFtpProbe();
     qDebug() << "FTP server not answer. Classic download...";
     downloadUpdateSw();
 }
@@ -536,13 +537,7 @@ void Net::ftpProgress(qint64 received, qint64 total)
 
 void Net::endFtp()
 {
-    ftpTimer->stop();
-    if (ftpProbe) {
-        ftpProbe->disconnect(this);
-        ftpProbe->abort();
-        ftpProbe->deleteLater();
-        ftpProbe = nullptr;
-    }
+    dropFtpProbe();
     if (ftpReply) {
         ftpReply->disconnect(this);
         ftpReply->abort();

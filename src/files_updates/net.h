@@ -100,6 +100,7 @@ private:
     void finish(int code);
     void downloadUpdateSw();
     void startFtp();
+    void dropFtpProbe();
     void endFtp();
     void logTransferStatistics();
 

@@ -258,6 +258,36 @@ private slots:
         ftp.waitForFinished();
     }
 
+    // An FTP service that takes the connection and then says nothing is
+    // given up on; the archive then comes over the connection.
+    void stalledFtpFallsBack()
+    {
+        QTcpServer mute;
+        QVERIFY(mute.listen(QHostAddress::LocalHost, 0));
+        setFtpPort(mute.serverPort());
+        net->ftpStallTimeoutMs = 300;
+        const QByteArray archive = archiveBytes(2000);
+        server->setConfigurator("1.4.0", archive, "conf.zip");
+        QSignalSpy downloaded(net.get(), &Net::swDownloaded);
+        net->reqestDownloadSw("1.3.5", archive.size(), "conf.zip");
+        QVERIFY(downloaded.wait(20000));
+        QCOMPARE(readFile(Net::archivePath()), archive);
+        QCOMPARE(server->requests().size(), 1);
+    }
+
+    // A file that cannot be saved is reported, not announced as downloaded.
+    void failedSaveReported()
+    {
+        QFile blocker(FirmwareStore::folder());   // a file where the folder should be
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        server->setFirmware("*", firmwareImage(1, "1.2.3", 3000));
+        QSignalSpy downloaded(net.get(), &Net::fwDownloaded);
+        net->checkUpdates("1.0.0", "Orvo500", true);
+        QTRY_COMPARE(codes(), QList<int>{Net::DownloadFailed});
+        QCOMPARE(downloaded.count(), 0);
+    }
+
     void emptyingTheUpdatesFolder()
     {
         QTemporaryDir outside;
