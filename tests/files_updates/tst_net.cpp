@@ -55,9 +55,9 @@ class TstNet : public QObject
 
     void makeNet(quint16 port)
     {
+        // The production time-outs: a loaded machine must not make a good
+        // server look silent. Tests of silence shorten them.
         net.reset(new Net(QStringLiteral("127.0.0.1"), port));
-        net->answerTimeoutMs = 2000;
-        net->chunkGapMs = 100;
         finished.reset(new QSignalSpy(net.get(), &Net::updaterFinished));
     }
     QList<int> codes() const
@@ -138,6 +138,8 @@ private slots:
     {
         QFETCH(UpdateServer::Behaviour, behaviour);
         QFETCH(int, refusals);
+        if (behaviour == UpdateServer::Behaviour::BadChunk)
+            net->chunkGapMs = 300;   // the short chunk is judged after this quiet time
         const QByteArray image = firmwareImage(2, "2.1.7", 7 * 1000 + 123);
         server->setFirmware("Orvo501", image);
         server->setBehaviour(behaviour, 3);

@@ -96,7 +96,6 @@ private slots:
         });
         Platform::setProcessEnder([this] { ++processEnds; });
         Platform::setFileDialogHandler([this](const Platform::FileDialogRequest &) { return saveAs; });
-        Platform::setTimerScale(0.01);
     }
     void cleanup()
     {
@@ -134,6 +133,8 @@ private slots:
             server->setBehaviour(UpdateServer::Behaviour::Silent);
         else if (serverState == "firmware")
             server->setFirmware("*", QByteArray::fromHex("55aa56455253494f4e00000001020300ff"));
+        // Only a silent server is waited for; the others answer within the real time-outs.
+        Platform::setTimerScale(serverState == "silent" ? 0.02 : 1.0);
         MainWindow w;
         check(w);
         QTRY_VERIFY(checkButton(w)->isEnabled());
