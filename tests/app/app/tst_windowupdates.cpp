@@ -18,6 +18,7 @@
 #include <QProgressBar>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtGui/private/qzipwriter_p.h>
 #include <QtTest>
 #include <memory>
@@ -64,6 +65,9 @@ class TstWindowUpdates : public QObject
             out << b.text;
         return out;
     }
+    // No tracker search meanwhile: its "waiting for a tracker" would overwrite
+    // the status the check leaves.
+    static void quietWindow(MainWindow &w) { state(w)->enumerateTimer()->stop(); }
     void check(MainWindow &w)
     {
         QVERIFY(QMetaObject::invokeMethod(&w, "checkUpdates"));
@@ -136,6 +140,7 @@ private slots:
         // Only a silent server is waited for; the others answer within the real time-outs.
         Platform::setTimerScale(serverState == "silent" ? 0.02 : 1.0);
         MainWindow w;
+        quietWindow(w);
         check(w);
         QTRY_VERIFY(checkButton(w)->isEnabled());
         QTRY_COMPARE(texts(), QStringList{message});
@@ -160,6 +165,7 @@ private slots:
         const QByteArray archive = zipWithScript();
         server->setConfigurator("9.0.0", archive, "conf_9.0.0.zip");
         MainWindow w;
+        quietWindow(w);
 
         answers = {QMessageBox::No};
         check(w);
@@ -197,6 +203,7 @@ private slots:
     {
         server->setConfigurator("9.0.0", zipWithScript(), "conf_9.0.0.zip");
         MainWindow w;
+        quietWindow(w);
         auto *docs = w.findChild<ConfigDocuments *>();
         QVERIFY(docs);
         docs->replaceElement(QStringLiteral("period"), {QStringLiteral("10"), QStringLiteral("60")});
