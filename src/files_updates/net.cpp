@@ -154,6 +154,7 @@ void Net::connectToServer()
     }
     discardSocket();
     active = true;
+    ++exchange;
     inbox.clear();
     firmwareHead.clear();
     sink.reset();
@@ -238,8 +239,10 @@ void Net::readData()
     }
     answerTimer->stop();
     gapTimer->stop();
+    const quint64 current = exchange;
     handle(UpdateProtocol::takeMessages(inbox));
-    if (!active)
+    // The exchange may have ended, and the window may have started the next one.
+    if (!active || exchange != current)
         return;
     if (!inbox.isEmpty())
         gapTimer->start(Platform::scaledMs(chunkGapMs));
@@ -255,8 +258,9 @@ void Net::chunkGapElapsed()
 
 void Net::handle(const QList<UpdateProtocol::Message> &messages)
 {
+    const quint64 current = exchange;
     for (const UpdateProtocol::Message &m : messages) {
-        if (!active)
+        if (!active || exchange != current)
             return;
         if (m.kind == UpdateProtocol::Message::Chunk)
             handleChunk(m);

@@ -115,6 +115,7 @@ private:
     QTimer *ftpTimer;
 
     bool active = false;
+    quint64 exchange = 0;   // counts exchanges: what one read brought ends with its exchange
     Mode mode = Mode::FirmwareCheck;
     QString currentVersion;
     QString deviceModel;

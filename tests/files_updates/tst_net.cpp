@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -120,6 +121,32 @@ private slots:
         QTRY_COMPARE(codes().size(), 4);
         QCOMPARE(server->requests().last().value("params").toObject().value("dev").toString(),
                  QStringLiteral("Orvo500"));
+    }
+
+    // What follows an answer in the same read belongs to its exchange, not to
+    // the next one the window starts from that answer.
+    void answerThenNextExchange()
+    {
+        QTcpServer raw;
+        QVERIFY(raw.listen(QHostAddress::LocalHost, 0));
+        int connections = 0;
+        connect(&raw, &QTcpServer::newConnection, this, [&] {
+            QTcpSocket *s = raw.nextPendingConnection();
+            const int n = ++connections;
+            connect(s, &QTcpSocket::readyRead, s, [s, n] {
+                s->readAll();
+                s->write(n == 1 ? QByteArray("{\"fw\":\"up to date\"}{\"sw\":\"up to date\"}")
+                                : QByteArray("{\"sw\":\"2.0.0\",\"size\":10,\"params\":{\"fileName\":\"a.zip\"}}"));
+            });
+        });
+        makeNet(raw.serverPort());
+        connect(net.get(), &Net::fwIsUpToDate, this, [this] { net->checkUpdates("1.3.5", QString(), false); });
+        QSignalSpy swUp(net.get(), &Net::swIsUpToDate);
+        QSignalSpy offer(net.get(), &Net::availableSw);
+        net->checkUpdates("1.0.0", "Orvo500", true);
+        QVERIFY(offer.wait());
+        QCOMPARE(swUp.count(), 0);
+        QCOMPARE(codes(), (QList<int>{Net::Closed, Net::Closed}));
     }
 
     // N chunks arrive in the store byte for byte, whatever the server does
