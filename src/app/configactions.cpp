@@ -340,7 +340,7 @@ void ConfigActions::openFileSlot()
     m_poller->getStatusInfo();
 }
 
-void ConfigActions::saveFileSlot()
+bool ConfigActions::saveFileSlot()
 {
     m_poller->statusPollTimer()->stop();
     // The IMEI comes from the tracker: keep it from naming another folder.
@@ -352,7 +352,7 @@ void ConfigActions::saveFileSlot()
                                     suggested, QStringLiteral("XML Files (*.xml)"));
     if (path.isEmpty()) {
         m_poller->getStatusInfo();
-        return;
+        return false;
     }
     bool saved = false;
     QDomDocument *config = m_docs->configDoc();
@@ -369,4 +369,5 @@ void ConfigActions::saveFileSlot()
         Platform::critical(m_window, QCoreApplication::translate("MainWindow", "Ошибка"),
                            QCoreApplication::translate("MainWindow", "Ошибка сохранения конфигурации"));
     m_poller->getStatusInfo();
+    return saved;
 }

@@ -5,6 +5,7 @@
 #include "device/deviceinterface.h"
 #include "device/devicetypes.h"
 #include "dialogs/selectdeviceform.h"
+#include "files_updates/firmwareupload.h"
 #include "platform/desktop.h"
 #include "platform/hotplug.h"
 #include "platform/timerscale.h"
@@ -280,7 +281,11 @@ void DeviceStateController::react(int code)
         break;
     case STATE_WRITE_FILE_DONE:
         ui->progressBar->setMaximum(1000);
-        if (fwUpdateInProgress) {
+        if (fwUpdateInProgress && m_firmwareUpload && m_firmwareUpload->writeAborted()) {
+            // A stopped write ends "as if complete": the tracker must not
+            // restart with part of an image.
+            failFirmwareUpload();
+        } else if (fwUpdateInProgress) {
             emit rebootDev();
             if (m_link)
                 m_link->fwUpdateMode = false;
@@ -297,11 +302,7 @@ void DeviceStateController::react(int code)
     case STATE_WRITE_FILE_ERROR:
         ui->progressBar->setMaximum(1000);
         if (fwUpdateInProgress) {
-            resultBox(QMessageBox::Critical, QCoreApplication::translate("MainWindow", "Обновление прошивки"),
-                      QCoreApplication::translate(
-                          "MainWindow", "Ошибка обновления прошивки. Перезагрузите терминал и повторите обновление."));
-            fwUpdateInProgress = false;
-            ui->progressBar->setValue(0);
+            endFirmwareUpload();
         } else {
             resultBox(QMessageBox::Critical, QCoreApplication::translate("MainWindow", "Запись файла"),
                       QCoreApplication::translate("MainWindow", "Ошибка файловой системы"));
@@ -474,6 +475,47 @@ void DeviceStateController::enterReload()
     connect(closer, &QTimer::timeout, &box, [&box] { box.done(QMessageBox::Ok); });
     closer->start(Platform::scaledMs(kRebootBoxMs));
     Platform::execMessageBox(box);
+}
+
+void DeviceStateController::attachFirmwareUpload(FirmwareUpload *upload)
+{
+    m_firmwareUpload = upload;
+    connect(upload, &FirmwareUpload::started, this, [this] {
+        fwUpdateInProgress = true;
+        if (m_link)
+            m_link->fwUpdateMode = true;
+    });
+    connect(upload, &FirmwareUpload::declined, this, [this] {
+        fwUpdateInProgress = false;
+        if (m_link)
+            m_link->fwUpdateMode = false;
+    });
+    connect(upload, &FirmwareUpload::failed, this, &DeviceStateController::failFirmwareUpload);
+    connect(this, &DeviceStateController::stateChanged, upload, &FirmwareUpload::deviceStateChanged);
+}
+
+// Both flags go before the box: its event loop must not see a half-ended upload.
+void DeviceStateController::endFirmwareUpload()
+{
+    fwUpdateInProgress = false;
+    if (m_link)
+        m_link->fwUpdateMode = false;
+    ui->progressBar->setValue(0);
+    resultBox(QMessageBox::Critical, QCoreApplication::translate("MainWindow", "Обновление прошивки"),
+              QCoreApplication::translate("MainWindow",
+                                          "Ошибка обновления прошивки. Перезагрузите терминал и повторите обновление."));
+}
+
+void DeviceStateController::failFirmwareUpload()
+{
+    if (!fwUpdateInProgress)
+        return;
+    endFirmwareUpload();
+    // Back to ready from the upload's own steps; a lost or silent tracker
+    // keeps the state that says so.
+    if (m_globalState == STATE_READY || m_globalState == STATE_FS_LOGIN_OK || m_globalState == STATE_WRITE_FILE
+        || m_globalState == STATE_WRITE_FILE_DONE)
+        setGlobalState(STATE_READY);
 }
 
 void DeviceStateController::rebootComplite()

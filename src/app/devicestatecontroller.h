@@ -8,6 +8,7 @@
 
 class DB_Worker;
 class DeviceInterface;
+class FirmwareUpload;
 class ConfigDocuments;
 class StatusPoller;
 class QTimer;
@@ -45,6 +46,10 @@ public:
 
     // First device search, shortly after the window is up.
     void startEnumeration();
+
+    // The firmware upload's start and end set and clear fwUpdateInProgress and
+    // the link's fwUpdateMode; it follows every state code.
+    void attachFirmwareUpload(FirmwareUpload *upload);
 
     int globalState() const { return m_globalState; }
     QTimer *enumerateTimer() const { return m_enumerateTimer; }
@@ -87,6 +92,9 @@ public slots:
     void selectDevFormClosed();
     // The operating system reports that serial devices came or went.
     void devicesChanged();
+    // A firmware upload that cannot go on: the firmware error, both update
+    // flags cleared, nothing restarted.
+    void failFirmwareUpload();
 
 signals:
     // Every code handled, before its reaction runs.
@@ -107,6 +115,7 @@ private:
     void enterNotResponding();
     void enterFailedSequence(int code);
     void enterReload();
+    void endFirmwareUpload();
     void resultBox(int icon, const QString &title, const QString &text);
     void setButtons(const QList<QPair<QWidget *, bool>> &states);
     void stopPollTimer();
@@ -124,5 +133,6 @@ private:
     QTimer *m_rebootTimer;
     Platform::HotPlugNotifier *m_hotPlug;
     QPointer<QDialog> m_selectDeviceForm;
+    QPointer<FirmwareUpload> m_firmwareUpload;
     quint8 m_globalState = 0;
 };
