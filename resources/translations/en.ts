@@ -2191,20 +2191,44 @@ and power it on.</translation>
             <translation>Update the tracker firmware to version </translation>
         </message>
         <message>
-            <source>Ошибка записи файла</source>
-            <translation>Error writing the file</translation>
-        </message>
-        <message>
-            <source>Режим отладки не доступен в режиме удаленного конфигурирования!</source>
-            <translation>Debug mode is not available during remote configuration!</translation>
-        </message>
-        <message>
-            <source>Состояние неизвестно</source>
-            <translation>Status unknown</translation>
-        </message>
-        <message>
             <source>Эти значения файла терминал не сохранит без искажений, они не будут записаны:</source>
             <translation>The tracker cannot keep these values of the file unchanged; they will not be written:</translation>
+        </message>
+        <message>
+            <source>пробел</source>
+            <translation>a blank</translation>
+        </message>
+        <message>
+            <source>Значение «%1» группы «%2» содержит «%3»: терминал не сохранит его без искажений.</source>
+            <translation>The value “%1” of group “%2” holds “%3”: the tracker cannot keep it unchanged.</translation>
+        </message>
+        <message>
+            <source>Терминал принимает не больше %1 значений группы «%2».</source>
+            <translation>The tracker takes no more than %1 values of group “%2”.</translation>
+        </message>
+        <message>
+            <source>В группе «%1» третье значение задаётся только вместе со вторым: терминал принимает их по порядку.</source>
+            <translation>In group “%1” the third value can only be set together with the second: the tracker takes them by position.</translation>
+        </message>
+        <message>
+            <source>В группе «%1» «-» (нет устройств) не может стоять вместе с адресами.</source>
+            <translation>In group “%1” “-” (no devices) cannot stand together with addresses.</translation>
+        </message>
+        <message>
+            <source>Адреса группы «%1» задаются подряд, без пропусков: терминал хранит их списком.</source>
+            <translation>The addresses of group “%1” are given one after another, without gaps: the tracker keeps them as a list.</translation>
+        </message>
+        <message>
+            <source>Значение «%1» группы «%2» начинается или кончается пробелом: терминал не сохранит его без искажений.</source>
+            <translation>The value “%1” of group “%2” starts or ends with a blank: the tracker cannot keep it unchanged.</translation>
+        </message>
+        <message>
+            <source>Сервер группы «%1» задаётся адресом и портом вместе.</source>
+            <translation>A server of group “%1” is given by its address and port together.</translation>
+        </message>
+        <message>
+            <source>Изменение не сохранено.</source>
+            <translation>The change was not recorded.</translation>
         </message>
         <message>
             <source>Сохранить паспорт тарировки</source>
@@ -2261,40 +2285,92 @@ and power it on.</translation>
 %1</translation>
         </message>
         <message>
-            <source>пробел</source>
-            <translation>a blank</translation>
+            <source>Ожидание ответа от сервера</source>
+            <translation>Waiting for the server's answer</translation>
         </message>
         <message>
-            <source>Значение «%1» группы «%2» содержит «%3»: терминал не сохранит его без искажений.</source>
-            <translation>The value “%1” of group “%2” holds “%3”: the tracker cannot keep it unchanged.</translation>
+            <source>Обновление конфигуратора</source>
+            <translation>Configurator update</translation>
         </message>
         <message>
-            <source>Терминал принимает не больше %1 значений группы «%2».</source>
-            <translation>The tracker takes no more than %1 values of group “%2”.</translation>
+            <source>Доступно обновление конфигуратора v</source>
+            <translation>Configurator update available: v</translation>
         </message>
         <message>
-            <source>В группе «%1» третье значение задаётся только вместе со вторым: терминал принимает их по порядку.</source>
-            <translation>In group “%1” the third value can only be set together with the second: the tracker takes them by position.</translation>
+            <source>&lt;br&gt;Загрузить обновление?</source>
+            <translation>&lt;br&gt;Download the update?</translation>
         </message>
         <message>
-            <source>В группе «%1» «-» (нет устройств) не может стоять вместе с адресами.</source>
-            <translation>In group “%1” “-” (no devices) cannot stand together with addresses.</translation>
+            <source>Имеются не записанные в терминал изменения.
+Сохранить конфигурацию в файл перед обновлением?</source>
+            <translation>There are changes not written to the tracker.
+Save the configuration to a file before the update?</translation>
         </message>
         <message>
-            <source>Адреса группы «%1» задаются подряд, без пропусков: терминал хранит их списком.</source>
-            <translation>The addresses of group “%1” are given one after another, without gaps: the tracker keeps them as a list.</translation>
+            <source>Обновление загружено. Установить его сейчас?
+Конфигуратор будет закрыт.</source>
+            <translation>The update has been downloaded. Install it now?
+The configurator will close.</translation>
         </message>
         <message>
-            <source>Значение «%1» группы «%2» начинается или кончается пробелом: терминал не сохранит его без искажений.</source>
-            <translation>The value “%1” of group “%2” starts or ends with a blank: the tracker cannot keep it unchanged.</translation>
+            <source>Архив обновления повреждён или небезопасен. Обновление не установлено.</source>
+            <translation>The update archive is damaged or unsafe. The update has not been installed.</translation>
         </message>
         <message>
-            <source>Сервер группы «%1» задаётся адресом и портом вместе.</source>
-            <translation>A server of group “%1” is given by its address and port together.</translation>
+            <source>Не удалось запустить установку обновления.</source>
+            <translation>The update installation could not be started.</translation>
         </message>
         <message>
-            <source>Изменение не сохранено.</source>
-            <translation>The change was not recorded.</translation>
+            <source>Проверка обновлений</source>
+            <translation>Checking for updates</translation>
+        </message>
+        <message>
+            <source>Полученное обновление повреждено или не может быть сохранено.</source>
+            <translation>The received update is damaged or cannot be saved.</translation>
+        </message>
+        <message>
+            <source>Ошибка загрузки обновления</source>
+            <translation>Update download failed</translation>
+        </message>
+        <message>
+            <source>На сервере нет доступных обновлений</source>
+            <translation>No updates are available on the server</translation>
+        </message>
+        <message>
+            <source>Доступна новая версия прошивки и новая версия конфигуратора</source>
+            <translation>A new firmware version and a new configurator version are available</translation>
+        </message>
+        <message>
+            <source>Доступна новая версия прошивки</source>
+            <translation>A new firmware version is available</translation>
+        </message>
+        <message>
+            <source>Сервер обновлений недоступен</source>
+            <translation>The update server is unavailable</translation>
+        </message>
+        <message>
+            <source>Ошибка обмена данными с сервером</source>
+            <translation>Data exchange with the server failed</translation>
+        </message>
+        <message>
+            <source>Список изменений</source>
+            <translation>Changes</translation>
+        </message>
+        <message>
+            <source>Файл прошивки не найден или повреждён.</source>
+            <translation>The firmware file is missing or damaged.</translation>
+        </message>
+        <message>
+            <source>Ошибка записи файла</source>
+            <translation>Error writing the file</translation>
+        </message>
+        <message>
+            <source>Режим отладки не доступен в режиме удаленного конфигурирования!</source>
+            <translation>Debug mode is not available during remote configuration!</translation>
+        </message>
+        <message>
+            <source>Состояние неизвестно</source>
+            <translation>Status unknown</translation>
         </message>
         <message>
             <source>Аналоговый</source>
@@ -2319,6 +2395,19 @@ and power it on.</translation>
         <message>
             <source>Счетный</source>
             <translation>Counter</translation>
+        </message>
+    </context>
+    <context>
+        <name>Platform</name>
+        <message>
+            <source>Обновление конфигуратора</source>
+            <translation>Configurator update</translation>
+        </message>
+        <message>
+            <source>Обновление распаковано в папку %1.
+Его сценарий установки startupd.cmd написан для Windows и на этой системе не запускается: установите обновление вручную.</source>
+            <translation>The update has been unpacked into the folder %1.
+Its installation script startupd.cmd is written for Windows and does not run on this system: install the update by hand.</translation>
         </message>
     </context>
     <context>

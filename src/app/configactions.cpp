@@ -326,7 +326,7 @@ void ConfigActions::openFileSlot()
                               + QLatin1Char('\n') + unwritable.join(QLatin1Char('\n')));
 }
 
-void ConfigActions::saveFileSlot()
+bool ConfigActions::saveFileSlot()
 {
     const DeviceSession::PollPause pause(m_session);
     // The IMEI comes from the tracker: keep it from naming another folder.
@@ -337,7 +337,7 @@ void ConfigActions::saveFileSlot()
         = Platform::getSaveFileName(m_window, QCoreApplication::translate("MainWindow", "Сохранить конфигурацию"),
                                     suggested, QStringLiteral("XML Files (*.xml)"));
     if (path.isEmpty())
-        return;
+        return false;
     bool saved = false;
     QDomDocument *config = m_docs->configDoc();
     if (!config->isNull()) {
@@ -352,4 +352,5 @@ void ConfigActions::saveFileSlot()
     if (!saved)
         Platform::critical(m_window, QCoreApplication::translate("MainWindow", "Ошибка"),
                            QCoreApplication::translate("MainWindow", "Ошибка сохранения конфигурации"));
+    return saved;
 }

@@ -51,7 +51,8 @@ public slots:
     void readXmlBuffer(QBuffer *buffer);
     void writeConfig();
     void openFileSlot();
-    void saveFileSlot();
+    // True when the configuration went into the file the user chose.
+    bool saveFileSlot();
     // The close question's Yes: write the pending changes, quit after the restart.
     bool writeChangesAndQuit();
     // Elements the link skipped or the tracker refused during the write.

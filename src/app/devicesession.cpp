@@ -81,6 +81,16 @@ void DeviceSession::portLeftToConsole()
     m_state->setGlobalState(STATE_DISCONNECTED);
 }
 
+void DeviceSession::updateDownloadStarted()
+{
+    m_state->setGlobalState(STATE_UPDATE_APP);
+}
+
+void DeviceSession::updateDownloadEnded(bool wasReady)
+{
+    m_state->setGlobalState(wasReady ? STATE_READY : STATE_DISCONNECTED);
+}
+
 void DeviceSession::refreshDeviceList()
 {
     beginExclusive();

@@ -58,6 +58,9 @@ public:
     void actionCancelled();            // a dialog was cancelled before its command went
     void authenticationCancelled();    // the password prompt was cancelled
     void portLeftToConsole();          // the tracker became an interface converter
+    void updateDownloadStarted();      // the configurator's update is being downloaded
+    // The download is over: back to ready, or to no link when there was none.
+    void updateDownloadEnded(bool wasReady);
 
 public slots:
     // The refresh button: after a failed exchange the configuration is read

@@ -5,6 +5,7 @@
 #include "device/deviceinterface.h"
 #include "device/devicetypes.h"
 #include "dialogs/selectdeviceform.h"
+#include "files_updates/firmwareupload.h"
 #include "platform/desktop.h"
 #include "platform/hotplug.h"
 #include "platform/timerscale.h"
@@ -455,7 +456,11 @@ void DeviceStateController::fileResult(int code)
             emit viewFileRequested();
         return;
     case STATE_WRITE_FILE_DONE:
-        if (m_fwUpdateInProgress) {
+        if (m_fwUpdateInProgress && m_firmwareUpload && m_firmwareUpload->writeAborted()) {
+            // A stopped write ends "as if complete": the tracker must not
+            // restart with part of an image.
+            failFirmwareUpload();
+        } else if (m_fwUpdateInProgress) {
             emit rebootDev();
             if (m_link)
                 m_link->setFwUpdateMode(false);
@@ -469,16 +474,53 @@ void DeviceStateController::fileResult(int code)
         return;
     default:
         if (m_fwUpdateInProgress) {
-            resultBox(QMessageBox::Critical, windowText("Обновление прошивки"),
-                      windowText("Ошибка обновления прошивки. Перезагрузите терминал и повторите обновление."));
-            setFwUpdateInProgress(false);
-            ui->progressBar->setValue(0);
+            endFirmwareUpload();
         } else {
             resultBox(QMessageBox::Critical, windowText("Запись файла"), windowText("Ошибка файловой системы"));
         }
         setGlobalState(STATE_READY);
         return;
     }
+}
+
+void DeviceStateController::attachFirmwareUpload(FirmwareUpload *upload)
+{
+    m_firmwareUpload = upload;
+    connect(upload, &FirmwareUpload::started, this, [this] {
+        setFwUpdateInProgress(true);
+        if (m_link)
+            m_link->setFwUpdateMode(true);
+    });
+    connect(upload, &FirmwareUpload::declined, this, [this] {
+        setFwUpdateInProgress(false);
+        if (m_link)
+            m_link->setFwUpdateMode(false);
+    });
+    connect(upload, &FirmwareUpload::failed, this, &DeviceStateController::failFirmwareUpload);
+    connect(this, &DeviceStateController::stateChanged, upload, &FirmwareUpload::deviceStateChanged);
+}
+
+// Both flags go before the box: its event loop must not see a half-ended upload.
+void DeviceStateController::endFirmwareUpload()
+{
+    setFwUpdateInProgress(false);
+    if (m_link)
+        m_link->setFwUpdateMode(false);
+    ui->progressBar->setValue(0);
+    resultBox(QMessageBox::Critical, windowText("Обновление прошивки"),
+              windowText("Ошибка обновления прошивки. Перезагрузите терминал и повторите обновление."));
+}
+
+void DeviceStateController::failFirmwareUpload()
+{
+    if (!m_fwUpdateInProgress)
+        return;
+    endFirmwareUpload();
+    // Back to ready from the upload's own steps; a lost or silent tracker
+    // keeps the state that says so.
+    if (m_globalState == STATE_READY || m_globalState == STATE_FS_LOGIN_OK || m_globalState == STATE_WRITE_FILE
+        || m_globalState == STATE_WRITE_FILE_DONE)
+        setGlobalState(STATE_READY);
 }
 
 void DeviceStateController::rebootComplite()

@@ -8,6 +8,7 @@
 
 class DB_Worker;
 class DeviceInterface;
+class FirmwareUpload;
 class QTimer;
 class QWidget;
 namespace Ui {
@@ -46,6 +47,10 @@ public:
 
     // First device search, shortly after the window is up.
     void startEnumeration();
+
+    // The firmware upload's start and end set and clear fwUpdateInProgress and
+    // the link's fwUpdateMode; it follows every state code.
+    void attachFirmwareUpload(FirmwareUpload *upload);
 
     int globalState() const { return m_globalState; }
     QTimer *enumerateTimer() const { return m_enumerateTimer; }
@@ -110,6 +115,9 @@ public slots:
     void selectDevFormClosed();
     // The operating system reports that serial devices came or went.
     void devicesChanged();
+    // A firmware upload that cannot go on: the firmware error, both update
+    // flags cleared, nothing restarted.
+    void failFirmwareUpload();
 
 signals:
     // Every code handled, before its reaction runs.
@@ -156,6 +164,7 @@ private:
     void pinResult(int code);
     void remoteSwitchResult(int code);
     void fileResult(int code);
+    void endFirmwareUpload();
     void resultBox(int icon, const QString &title, const QString &text);
     bool isRemote() const;
     void setFlag(bool &flag, bool on, void (DeviceStateController::*changed)(bool));
@@ -169,6 +178,7 @@ private:
     QTimer *m_rebootTimer;
     Platform::HotPlugNotifier *m_hotPlug;
     QPointer<QDialog> m_selectDeviceForm;
+    QPointer<FirmwareUpload> m_firmwareUpload;
     DeviceChooser m_deviceChooser;
     quint8 m_globalState = 0;
 

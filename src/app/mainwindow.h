@@ -20,7 +20,9 @@ class DeviceInterface;
 class DeviceSession;
 class DeviceStateController;
 class FileManagerPage;
+class FirmwareUpload;
 class FormBinding;
+class Net;
 class QAction;
 class QCompleter;
 class QShortcut;
@@ -220,9 +222,15 @@ private slots:
     // Remote configuration server (mainwindow_remote.cpp)
     void startRemoteConfig();
 
-    // Not built yet: each says so (mainwindow_standins.cpp)
+    // Update checks, configurator self-update and firmware upload (mainwindow_updates.cpp)
     void checkUpdates();
     void startUpdater();
+    void fwSetUpdated();
+    void fwDownloaded();
+    void swSetUpdated();
+    void swUpdated(QString newVer, qint64 swFsize, QString swFileName);
+    void swDownloaded();
+    void updaterFinished(int exitCode);
     void startUpdateFirmware();
 
     // Calibration set-up: the customer page, the tank and sensor page
@@ -275,6 +283,17 @@ private:
     // The file manager page and its requests to the link's file system (mainwindow_files.cpp)
     void createFileManager();
     void connectFileSystemLink();
+    // The update client, the firmware store lookup and the firmware upload (mainwindow_updates.cpp)
+    void createUpdateParts();
+    // The newest firmware version of model `devID` in the local store ("0.0.0"
+    // when none); refills localFwFiles.
+    QString getLocalLastFw(const QString &devID);
+    // Leaves the configurator download's state once the download or its
+    // installation has ended without the program ending.
+    void endAppDownload();
+    // Offers to save pending configuration changes to a file before the
+    // program ends; false when the user keeps the program running.
+    bool offerSavingChanges();
 
     // Calibration (mainwindow_calibration_*.cpp)
     void createCalibration();
@@ -333,6 +352,18 @@ private:
 
     // The tracker file manager: its folder, selection, actions and dialogs.
     FileManagerPage *filePage = nullptr;
+
+    // The update flow: the client, the last store scan, what the current
+    // check found and whether its end is reported in a box.
+    Net *net = nullptr;
+    FirmwareUpload *firmwareUpload = nullptr;
+    QMap<QString, QString> localFwFiles;
+    bool reportUpdaterResult = false;
+    int fwCheckState = 0;   // 0 none yet, 1 up to date, 2 newer firmware
+    int swCheckState = 0;   // 0 none yet, 1 up to date, 2 newer configurator offered
+    bool appDownloadRunning = false;
+    bool appDownloadArrived = false;
+    bool appDownloadWasReady = false;
     QShortcut *fsItemShortcut = nullptr;
     QShortcut *calibrationTestShortcut = nullptr;
     QAction *saveConsoleLogAction = nullptr;

@@ -9,6 +9,7 @@
 #include "app/devicestatecontroller.h"
 #include "device/deviceinterface.h"
 #include "files_updates/filemanagerpage.h"
+#include "files_updates/firmwareupload.h"
 
 #include <QDebug>
 #include <QMetaMethod>
@@ -101,7 +102,9 @@ void MainWindow::fileSystemNotConnected()
 void MainWindow::setRootDirectories(QList<QStringList> entries)
 {
     filePage->setRootDirectories(entries);
-    // The firmware upload's next step on the "/flash/" listing joins here with the update client.
+    // During a firmware upload this is the listing of "/flash/": the image is written next.
+    if (state->fwUpdateInProgress())
+        firmwareUpload->flashListed(entries);
 }
 
 void MainWindow::viewFile()
@@ -197,5 +200,7 @@ void MainWindow::on_reciveFileFromDevice_clicked()
 
 void MainWindow::on_abortFSOperate_clicked()
 {
+    if (state->fwUpdateInProgress())
+        firmwareUpload->abortRequested();
     filePage->abortFSOperate();
 }

@@ -39,7 +39,6 @@ void MainWindow::createParts()
     binding->setNumberPrompt([this](const QString &current, FormBinding::NumberDelivery deliver) {
         showNumberEditor(current, deliver);
     });
-    // The local firmware store does not exist yet: the binding then assumes none.
 
     state = new DeviceStateController(ui, deviceInterface, dbWorker, this, this);
     poller = new StatusPoller(ui, deviceInterface, dbWorker, this, this);
@@ -78,11 +77,8 @@ void MainWindow::createParts()
         connect(poller, &StatusPoller::getAnalogInput, deviceInterface, &DeviceInterface::getAnalogInput,
                 Qt::UniqueConnection);
     });
-    // The update-server client is not built yet: startUpdater, checkUpdates and
-    // startUpdateFirmware are stand-ins (mainwindow_standins.cpp).
-    connect(binding, &FormBinding::startUpdaterRequested, this, &MainWindow::startUpdater);
-
     createFileManager();
+    createUpdateParts();
 }
 
 void MainWindow::connectDeviceLink()

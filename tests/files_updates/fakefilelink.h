@@ -1,8 +1,10 @@
 #pragma once
-// Stands in for the device link's file system in the page tests: the link's
-// slot names, the command texts it sends for each, and answers from the
-// simulated tracker's file system (logged in). Transfers run at once, chunk by
-// chunk, and end with the states the link reports.
+// Stands in for the device link's file system in the page and firmware upload
+// tests: the link's slot names, the command texts it sends for each, and
+// answers from the simulated tracker's file system (logged in). Transfers run
+// at once, chunk by chunk, and end with the states the link reports. While the
+// flag `updateMode` reads is set, file writes go to /flash/update.bin and
+// end without a listing, as the link's firmware mode does.
 #include "trackerfilesystem.h"
 
 #include <QDir>
@@ -10,6 +12,7 @@
 #include <QFileInfo>
 #include <QObject>
 #include <QStringList>
+#include <functional>
 
 class FakeFileLink : public QObject
 {
@@ -19,6 +22,13 @@ public:
     QStringList commands;   // as the link writes them
     int aborts = 0;
     int chunk = 1024;
+    QString accessCode = QStringLiteral("0000");
+    std::function<bool()> updateMode;
+    // Commands (by their first word) the tracker refuses with status 1.
+    QStringList refusedWords;
+    // Called after each chunk written; an abort requested meanwhile ends the
+    // write as if it were complete, as the link does.
+    std::function<void(int chunkIndex)> chunkWritten;
 
     FakeFileLink()
     {
@@ -40,7 +50,17 @@ public slots:
         change(dir, "MvFile " + dir + oldName + "," + dir + newName);
     }
     void moveFile(QString dir, QString oldPath, QString newPath) { change(dir, "MvFile " + oldPath + "," + newPath); }
-    void abortReadOrWrite() { ++aborts; }
+    void abortReadOrWrite()
+    {
+        ++aborts;
+        abortPending = true;
+    }
+    void loginFs(QString code)
+    {
+        if (status(send("FsLogin " + code), "FSLOGIN=") == 0)
+            emit changeDeviceStatus(28);
+    }
+    void reloadDevice() { commands << QStringLiteral("RELOAD"); }
 
     void getFileProperties(QString path, QString pcFolder)
     {
@@ -68,12 +88,16 @@ public slots:
     }
     void makeFileBeforeWrite(QString dir, QString pcPath)
     {
-        if (status(send("MkFile " + dir + QFileInfo(pcPath).fileName() + ",-rw-rw-rw-,0"), "MKFILE=") == 0)
+        const QString command = firmwareMode() ? QStringLiteral("MkFile /flash/update.bin")
+                                               : "MkFile " + dir + QFileInfo(pcPath).fileName() + ",-rw-rw-rw-,0";
+        if (status(send(command), "MKFILE=") == 0)
             writeFileToDevice(dir, pcPath);
     }
     void delFileBeforeWrite(QString dir, QString pcPath)
     {
-        if (status(send("RmFile " + dir + QFileInfo(pcPath).fileName()), "RMFILE=") == 0)
+        const QString command = firmwareMode() ? QStringLiteral("RmFile /flash/update.bin")
+                                               : "RmFile " + dir + QFileInfo(pcPath).fileName();
+        if (status(send(command), "RMFILE=") == 0)
             makeFileBeforeWrite(dir, pcPath);
     }
     void writeFileToDevice(QString dir, QString pcPath)
@@ -81,9 +105,12 @@ public slots:
         QFile in(pcPath);
         in.open(QIODevice::ReadOnly);
         const QByteArray bytes = in.readAll();
-        const QString target = dir + pcPath.mid(pcPath.lastIndexOf('/') + 1);
+        const bool firmware = firmwareMode();
+        const QString target =
+            firmware ? QStringLiteral("/flash/update.bin") : dir + pcPath.mid(pcPath.lastIndexOf('/') + 1);
+        abortPending = false;
         emit changeDeviceStatus(21);
-        for (int done = 0; done < bytes.size() || done == 0;) {
+        for (int done = 0, index = 0; done < bytes.size() || done == 0; ++index) {
             const QByteArray part = bytes.mid(done, chunk);
             if (status(send(QStringLiteral("WrFile %1,%2,%3;").arg(target).arg(done).arg(part.size())
                             + QString::fromLatin1(part.toBase64())),
@@ -93,18 +120,26 @@ public slots:
                 return;
             }
             done += part.size();
-            if (part.isEmpty())
+            if (chunkWritten)
+                chunkWritten(index);
+            if (part.isEmpty() || abortPending)
                 break;
         }
         emit changeDeviceStatus(23);
-        list(dir);
+        if (!firmware)
+            list(dir);
     }
 
 private:
+    bool abortPending = false;
+    bool firmwareMode() const { return updateMode && updateMode(); }
     QString send(const QString &command)
     {
         commands << command;
-        return fs.answer(command, QStringLiteral("0000"));
+        const QString word = command.section(' ', 0, 0);
+        if (refusedWords.contains(word))
+            return word.toUpper() + QStringLiteral("=1");
+        return fs.answer(command, accessCode);
     }
     static int status(const QString &answer, const QString &prefix)
     {

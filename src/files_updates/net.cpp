@@ -1,0 +1,599 @@
+#include "net.h"
+
+#include "firmwarestore.h"
+#include "files_updates/fileslog.h"
+#include "platform/appdir.h"
+#include "platform/settingsstore.h"
+#include "platform/timerscale.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+// A tracker firmware image is a few hundred kilobytes; anything far beyond
+// that is not one.
+constexpr qint64 kMaxFirmwareBytes = 64 * 1024 * 1024;
+constexpr qint64 kMaxArchiveBytes = 512 * 1024 * 1024;
+// A server that keeps sending chunks the client cannot take is given up on.
+constexpr int kMaxRejectsInARow = 16;
+// The FTP service delivers 16 bytes of its own before the archive.
+constexpr int kFtpPrefixBytes = 16;
+const QString kDefaultFtpLogin = QStringLiteral("klerm");
+
+QString setting(const char *key, const QString &fallback)
+{
+    const QVariant v = SettingsStore::loadValue(QStringLiteral("UpdateServer"), QLatin1String(key));
+    return v.isNull() ? fallback : v.toString();
+}
+} // namespace
+
+Net::Net(const QString &host, int port, QObject *parent)
+    : QObject(parent)
+    , serverHost(host)
+    , serverPort(port)
+    , answerTimer(new QTimer(this))
+    , gapTimer(new QTimer(this))
+    , ftpTimer(new QTimer(this))
+{
+    answerTimer->setSingleShot(true);
+    gapTimer->setSingleShot(true);
+    ftpTimer->setSingleShot(true);
+    connect(answerTimer, &QTimer::timeout, this, &Net::answerTimeout);
+    connect(gapTimer, &QTimer::timeout, this, &Net::chunkGapElapsed);
+    connect(ftpTimer, &QTimer::timeout, this, [this] {
+        if (ftpProbe) {
+            ftpProbeFailed();
+        } else if (ftpReply) {
+            qCWarning(lcFiles) << "FTP download stalled";
+            ftpReply->abort();
+        }
+    });
+    qCDebug(lcFiles).noquote() << "\n----------------Updater Started----------------" << "/C:14";
+}
+
+Net::~Net()
+{
+    endFtp();
+    discardSocket();
+}
+
+int Net::ftpPort()
+{
+    bool ok = false;
+    const int port = setting("FtpPort", QString()).toInt(&ok);
+    return ok && port > 0 && port < 65536 ? port : 21;
+}
+
+QString Net::ftpUser()
+{
+    return setting("FtpUser", kDefaultFtpLogin);
+}
+
+QString Net::ftpPassword()
+{
+    return setting("FtpPassword", kDefaultFtpLogin);
+}
+
+QString Net::updatesFolder()
+{
+    return Platform::applicationDir() + QStringLiteral("/updates");
+}
+
+QString Net::archivePath()
+{
+    return updatesFolder() + QStringLiteral("/update.zip");
+}
+
+void Net::emptyFolder(const QString &folder)
+{
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    // The iterator does not descend through links to folders; those are removed as files.
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        if (info.isDir() && !info.isSymLink())
+            continue;
+        QFile file(path);
+        if (!file.remove() && !(file.permissions() & QFileDevice::WriteUser)) {
+            file.setPermissions(file.permissions() | QFileDevice::WriteUser);
+            file.remove();
+        }
+    }
+}
+
+void Net::checkUpdates(QString curVer, QString devID, bool flag)
+{
+    mode = flag ? Mode::FirmwareCheck : Mode::SoftwareCheck;
+    currentVersion = curVer;
+    deviceModel = devID;
+    announcedSize = -1;
+    connectToServer();
+}
+
+void Net::reqestDownloadSw(QString swVer, qint64 swFSize, QString fileName)
+{
+    mode = Mode::Download;
+    currentVersion = swVer;
+    swFileName = fileName;
+    announcedSize = swFSize;
+    connectToServer();
+}
+
+void Net::discardSocket()
+{
+    answerTimer->stop();
+    gapTimer->stop();
+    if (!tcpSocket)
+        return;
+    // What was written (the last acknowledgement) still goes out; nothing
+    // the old connection says reaches the next exchange.
+    QTcpSocket *old = tcpSocket;
+    tcpSocket = nullptr;
+    old->disconnect(this);
+    connect(old, &QAbstractSocket::disconnected, old, &QObject::deleteLater);
+    old->disconnectFromHost();
+    if (old->state() == QAbstractSocket::UnconnectedState)
+        old->deleteLater();
+}
+
+void Net::connectToServer()
+{
+    if (active) {
+        qCWarning(lcFiles) << "UPDATER: an exchange is running; the new one is not started";
+        return;
+    }
+    discardSocket();
+    active = true;
+    ++exchange;
+    inbox.clear();
+    firmwareHead.clear();
+    sink.reset();
+    receivedBytes = 0;
+    errorCount = 0;
+    rejectsInARow = 0;
+
+    tcpSocket = new QTcpSocket(this);
+    connect(tcpSocket, &QTcpSocket::connected, this, &Net::connectToHostOk);
+    connect(tcpSocket, &QTcpSocket::readyRead, this, &Net::readData);
+    connect(tcpSocket, &QTcpSocket::disconnected, this, &Net::connectionClosed);
+    connect(tcpSocket, &QAbstractSocket::errorOccurred, this, &Net::socketError);
+    qCDebug(lcFiles).noquote() << "UPDATER: Connecting to server " + serverHost + ":" + QString::number(serverPort) + "...";
+    // The connection attempt is bounded like an answer.
+    answerTimer->start(Platform::scaledMs(answerTimeoutMs));
+    tcpSocket->connectToHost(serverHost, quint16(serverPort));
+}
+
+void Net::connectToHostOk()
+{
+    answerTimer->stop();
+    qCDebug(lcFiles).noquote() << "UPDATER:" << "Connect to server " + serverHost + ":" + QString::number(serverPort) + " OK"
+                       << "/C:2";
+    clock.start();
+    switch (mode) {
+    case Mode::FirmwareCheck:
+        qCDebug(lcFiles) << "UPDATER: Check Firmware version";
+        if (deviceModel.isEmpty())
+            deviceModel = QStringLiteral("Orvo500");
+        sendRequest(UpdateProtocol::firmwareCheckRequest(currentVersion, UpdateProtocol::timeStamp(), deviceModel),
+                    "UPDATER: TCP socket open OK. Check new firmware for ");
+        break;
+    case Mode::SoftwareCheck:
+        qCDebug(lcFiles) << "UPDATER: Check Software version";
+        sendRequest(UpdateProtocol::softwareCheckRequest(currentVersion, UpdateProtocol::timeStamp()),
+                    "UPDATER: TCP socket open OK. Check new software");
+        break;
+    case Mode::Download: {
+        qCDebug(lcFiles) << "UPDATER: Start downloading software";
+        // The FTP service first; without an answer the archive comes in chunks.
+        ftpProbe = new QTcpSocket(this);
+        connect(ftpProbe, &QTcpSocket::connected, this, &Net::ftpProbeConnected);
+        connect(ftpProbe, &QAbstractSocket::errorOccurred, this, &Net::ftpProbeFailed);
+        ftpTimer->start(Platform::scaledMs(ftpProbeTimeoutMs));
+        ftpProbe->connectToHost(serverHost, quint16(ftpPort()));
+        break;
+    }
+    }
+}
+
+void Net::sendRequest(const QByteArray &request, const char *logLine)
+{
+    if (!tcpSocket || tcpSocket->state() != QAbstractSocket::ConnectedState) {
+        qCWarning(lcFiles).noquote() << "UPDATER: Error open TCP socket." << "/C:12";
+        finish(NoAnswer);
+        return;
+    }
+    if (mode == Mode::FirmwareCheck)
+        qCDebug(lcFiles).noquote() << QString::fromLatin1(logLine) + deviceModel + "...";
+    else
+        qCDebug(lcFiles).noquote() << QString::fromLatin1(logLine);
+    answerTimer->start(Platform::scaledMs(answerTimeoutMs));
+    tcpSocket->write(request);
+}
+
+void Net::downloadUpdateSw()
+{
+    if (mode == Mode::Download)
+        emit updateProgress(0);
+    sendRequest(UpdateProtocol::downloadRequest(currentVersion, UpdateProtocol::timeStamp()),
+                "UPDATER: TCP socket open OK. Download new software");
+}
+
+void Net::readData()
+{
+    if (!tcpSocket)
+        return;
+    inbox += tcpSocket->readAll();
+    if (!active) {
+        inbox.clear();
+        return;
+    }
+    answerTimer->stop();
+    gapTimer->stop();
+    const quint64 current = exchange;
+    handle(UpdateProtocol::takeMessages(inbox));
+    // The exchange may have ended, and the window may have started the next one.
+    if (!active || exchange != current)
+        return;
+    if (!inbox.isEmpty())
+        gapTimer->start(Platform::scaledMs(chunkGapMs));
+    if (!answerTimer->isActive())
+        answerTimer->start(Platform::scaledMs(answerTimeoutMs));
+}
+
+void Net::chunkGapElapsed()
+{
+    if (active && !inbox.isEmpty())
+        handle(UpdateProtocol::takeMessages(inbox, true));
+}
+
+void Net::handle(const QList<UpdateProtocol::Message> &messages)
+{
+    const quint64 current = exchange;
+    for (const UpdateProtocol::Message &m : messages) {
+        if (!active || exchange != current)
+            return;
+        if (m.kind == UpdateProtocol::Message::Chunk)
+            handleChunk(m);
+        else
+            handleText(m.text);
+    }
+}
+
+void Net::handleText(const QByteArray &text)
+{
+    const UpdateProtocol::Answer a = UpdateProtocol::classify(text);
+    if (a.complete) {
+        transferComplete();
+    } else if (a.fwUpToDate) {
+        qCDebug(lcFiles) << "UPDATER: FW Is UpToDate.";
+        finish(Closed);
+        emit fwIsUpToDate();
+    } else if (a.swUpToDate) {
+        qCDebug(lcFiles) << "UPDATER: SW Is UpToDate.";
+        emit swIsUpToDate();
+        finish(Closed);
+    } else if (a.offer) {
+        qCDebug(lcFiles).noquote() << "UPDATER: SW ver on server: " + a.offeredVersion + "Size: " + QString::number(a.size);
+        finish(Closed);
+        emit availableSw(a.offeredVersion, a.size, a.fileName);
+    } else {
+        qCWarning(lcFiles).noquote() << "UPDATER: answer not understood:" << QString::fromUtf8(text.left(200));
+    }
+}
+
+void Net::handleChunk(const UpdateProtocol::Message &chunk)
+{
+    bool offsetOk = false;
+    const qint64 offset = chunk.offsetField.trimmed().toLongLong(&offsetOk);
+    const qint64 count = chunk.data.size();
+    bool accepted = false;
+    if (mode == Mode::SoftwareCheck) {
+        qCWarning(lcFiles) << "UPDATER: a file part in a version check is not taken";
+    } else if (chunk.wellFormed && offsetOk) {
+        if (offset == receivedBytes) {
+            if (!store(chunk.data))
+                return;
+            receivedBytes += count;
+            accepted = true;
+            if (mode == Mode::Download && announcedSize > 0)
+                emit updateProgress(int(qMin<qint64>(100000, receivedBytes * 100000 / announcedSize)));
+        } else if (offset >= 0 && offset + count <= receivedBytes) {
+            // Our acknowledgement went missing and the part came again: it is
+            // already stored.
+            qCDebug(lcFiles).noquote() << "UPDATER: part at" << offset << "received again, kept once";
+            accepted = true;
+        } else {
+            qCWarning(lcFiles).noquote() << "UPDATER: part at" << offset << "does not follow the" << receivedBytes
+                                 << "bytes received";
+        }
+    }
+    if (accepted) {
+        rejectsInARow = 0;
+        tcpSocket->write(UpdateProtocol::acceptChunk(chunk.offsetField, chunk.countField));
+        return;
+    }
+    tcpSocket->write(UpdateProtocol::refuseChunk());
+    qCWarning(lcFiles).noquote() << "UPDATER: Error receive part" << "/C:12";
+    ++errorCount;
+    if (++rejectsInARow > kMaxRejectsInARow) {
+        qCWarning(lcFiles) << "UPDATER: the server keeps sending parts that cannot be taken; exchange given up";
+        finish(NoAnswer);
+    }
+}
+
+// Streams accepted bytes into the file they are for; the file only takes its
+// name when the whole transfer is complete and checked.
+bool Net::store(const QByteArray &data)
+{
+    const qint64 limit = mode == Mode::Download ? qMin(announcedSize, kMaxArchiveBytes) : kMaxFirmwareBytes;
+    if (receivedBytes + data.size() > limit) {
+        qCWarning(lcFiles).noquote() << "UPDATER: the server sends more than the" << limit << "bytes expected; refused";
+        finish(DownloadFailed);
+        return false;
+    }
+    if (mode == Mode::FirmwareCheck && !sink) {
+        firmwareHead += data;
+        if (firmwareHead.size() < FirmwareHeader::kSize)
+            return true;
+        const auto header = FirmwareHeader::parse(firmwareHead);
+        if (!header) {
+            qCWarning(lcFiles) << "UPDATER: the received file is no tracker firmware; refused";
+            finish(DownloadFailed);
+            return false;
+        }
+        QDir().mkpath(FirmwareStore::folder());
+        sink.reset(new QSaveFile(FirmwareStore::folder() + QLatin1Char('/') + header->downloadFileName()));
+        if (!sink->open(QIODevice::WriteOnly) || sink->write(firmwareHead) != firmwareHead.size()) {
+            qCWarning(lcFiles).noquote() << "UPDATER: cannot write" << sink->fileName() << sink->errorString();
+            finish(DownloadFailed);
+            return false;
+        }
+        firmwareHead.clear();
+        return true;
+    }
+    if (mode == Mode::Download && !sink) {
+        QDir().mkpath(updatesFolder());
+        emptyFolder(updatesFolder());
+        sink.reset(new QSaveFile(archivePath()));
+        if (!sink->open(QIODevice::WriteOnly)) {
+            qCWarning(lcFiles).noquote() << "UPDATER: cannot write" << archivePath() << sink->errorString();
+            finish(DownloadFailed);
+            return false;
+        }
+    }
+    if (sink->write(data) != data.size()) {
+        qCWarning(lcFiles).noquote() << "UPDATER: cannot write" << sink->fileName() << sink->errorString();
+        finish(DownloadFailed);
+        return false;
+    }
+    return true;
+}
+
+void Net::logTransferStatistics()
+{
+    const float seconds = float(clock.elapsed()) / 1000.0f;
+    qCDebug(lcFiles) << "UPDATER: Recive done!";
+    qCDebug(lcFiles).noquote() << "UPDATER: \n**************************\nTransfer time:" << seconds << "sec";
+    qCDebug(lcFiles).noquote() << "UPDATER: Speed: " << (seconds > 0 ? float(receivedBytes) / seconds / 1024.0f : 0.0f)
+                       << "KB/Sec";
+    qCDebug(lcFiles).noquote() << "UPDATER: Errors count: " << errorCount << "\n**************************\n";
+}
+
+void Net::transferComplete()
+{
+    logTransferStatistics();
+    if (mode == Mode::SoftwareCheck) {
+        qCWarning(lcFiles) << "UPDATER: end of a transfer in a version check";
+        finish(Closed);
+        return;
+    }
+    if (mode == Mode::Download && receivedBytes != announcedSize) {
+        qCWarning(lcFiles).noquote() << "UPDATER: received" << receivedBytes << "bytes of" << announcedSize << "; refused";
+        finish(DownloadFailed);
+        return;
+    }
+    if (!sink) {
+        qCWarning(lcFiles) << "UPDATER: the transfer ended without a complete file; refused";
+        finish(DownloadFailed);
+        return;
+    }
+    const QString path = sink->fileName();
+    const bool saved = sink->commit();
+    sink.reset();
+    if (!saved) {
+        qCWarning(lcFiles).noquote() << "UPDATER: cannot save" << path;
+        finish(DownloadFailed);
+        return;
+    }
+    qCDebug(lcFiles).noquote() << "UPDATER: saved" << path;
+    finish(Closed);
+    if (mode == Mode::FirmwareCheck)
+        emit fwDownloaded();
+    else
+        emit swDownloaded();
+}
+
+void Net::finish(int code)
+{
+    if (!active)
+        return;
+    active = false;
+    answerTimer->stop();
+    gapTimer->stop();
+    endFtp();
+    // Nothing half received is kept: the temporary file goes with the sink.
+    sink.reset();
+    firmwareHead.clear();
+    inbox.clear();
+    discardSocket();
+    emit updaterFinished(code);
+}
+
+void Net::connectionClosed()
+{
+    qCDebug(lcFiles).noquote() << "UPDATER: Connection closed" << "/C:16";
+    // While the archive comes over FTP the server may drop its own connection.
+    if (ftpReply)
+        return;
+    finish(Closed);
+}
+
+void Net::socketError(QAbstractSocket::SocketError error)
+{
+    const bool connected = tcpSocket && tcpSocket->state() == QAbstractSocket::ConnectedState;
+    switch (error) {
+    case QAbstractSocket::ConnectionRefusedError:
+        qCWarning(lcFiles) << "UPDATER: Connection Refused";
+        qCWarning(lcFiles).noquote() << "UPDATER: Server not available or dead." << "/C:12";
+        break;
+    case QAbstractSocket::RemoteHostClosedError:
+        qCDebug(lcFiles) << "UPDATER: Remote Host Closed";
+        return;   // the disconnection ends the exchange
+    case QAbstractSocket::HostNotFoundError:
+        qCWarning(lcFiles) << "UPDATER: Host Not Found";
+        break;
+    case QAbstractSocket::SocketTimeoutError:
+        qCWarning(lcFiles) << "UPDATER: Socket Timeout";
+        break;
+    default:
+        qCWarning(lcFiles).noquote() << "UPDATER: Other soket error." << (tcpSocket ? tcpSocket->errorString() : QString());
+        break;
+    }
+    if (ftpReply)
+        return;
+    finish(connected ? NoAnswer : Unreachable);
+}
+
+void Net::answerTimeout()
+{
+    if (!active)
+        return;
+    if (tcpSocket && tcpSocket->state() != QAbstractSocket::ConnectedState) {
+        qCWarning(lcFiles).noquote() << "UPDATER: Server not available or dead." << "/C:12";
+        finish(Unreachable);
+        return;
+    }
+    qCWarning(lcFiles).noquote() << "UPDATER: Timed out response. Disconnect from server." << "/C:12";
+    finish(NoAnswer);
+}
+
+void Net::dropFtpProbe()
+{
+    ftpTimer->stop();
+    if (!ftpProbe)
+        return;
+    ftpProbe->disconnect(this);
+    ftpProbe->abort();
+    ftpProbe->deleteLater();
+    ftpProbe = nullptr;
+}
+
+void Net::ftpProbeConnected()
+{
+    dropFtpProbe();
+    qCDebug(lcFiles) << "FTP server state OK!";
+    startFtp();
+}
+
+void Net::ftpProbeFailed()
+{
+    dropFtpProbe();
+    qCDebug(lcFiles) << "FTP server not answer. Classic download...";
+    downloadUpdateSw();
+}
+
+void Net::startFtp()
+{
+    qCDebug(lcFiles) << "Start download file from FTP...";
+    QUrl url(QStringLiteral("ftp://") + serverHost + QLatin1Char('/') + swFileName, QUrl::TolerantMode);
+    url.setPort(ftpPort());
+    url.setUserName(ftpUser(), QUrl::DecodedMode);
+    url.setPassword(ftpPassword(), QUrl::DecodedMode);
+    // A fresh manager each time: a kept one would reuse the last login.
+    ftpManager = new QNetworkAccessManager(this);
+    ftpReply = ftpManager->get(QNetworkRequest(url));
+    connect(ftpReply, &QNetworkReply::finished, this, &Net::ftpFinished);
+    connect(ftpReply, &QNetworkReply::downloadProgress, this, &Net::ftpProgress);
+    ftpTimer->start(Platform::scaledMs(ftpStallTimeoutMs));
+}
+
+void Net::ftpProgress(qint64 received, qint64 total)
+{
+    ftpTimer->start(Platform::scaledMs(ftpStallTimeoutMs));
+    if (received > kMaxArchiveBytes + kFtpPrefixBytes) {
+        qCWarning(lcFiles) << "FTP download larger than any update; stopped";
+        ftpReply->abort();
+        return;
+    }
+    if (total > 0)
+        emit updateProgress(int(qMin<qint64>(100000, received * 100000 / total)));
+}
+
+void Net::endFtp()
+{
+    dropFtpProbe();
+    if (ftpReply) {
+        ftpReply->disconnect(this);
+        ftpReply->abort();
+        ftpReply->deleteLater();
+        ftpReply = nullptr;
+    }
+    if (ftpManager) {
+        ftpManager->deleteLater();
+        ftpManager = nullptr;
+    }
+}
+
+void Net::ftpFinished()
+{
+    QNetworkReply *reply = ftpReply;
+    ftpTimer->stop();
+    bool ok = reply->error() == QNetworkReply::NoError;
+    if (!ok)
+        qCWarning(lcFiles).noquote() << "Reply error: " + reply->errorString();
+    const QByteArray content = ok ? reply->readAll() : QByteArray();
+    reply->disconnect(this);
+    ftpReply = nullptr;
+    reply->deleteLater();
+    ftpManager->deleteLater();
+    ftpManager = nullptr;
+
+    if (ok && content.size() <= kFtpPrefixBytes) {
+        qCWarning(lcFiles) << "FTP download holds no archive";
+        ok = false;
+    }
+    if (ok) {
+        QDir().mkpath(updatesFolder());
+        emptyFolder(updatesFolder());
+        QSaveFile file(archivePath());
+        const qint64 size = content.size() - kFtpPrefixBytes;
+        if (!file.open(QIODevice::WriteOnly) || file.write(content.constData() + kFtpPrefixBytes, size) != size
+            || !file.commit()) {
+            qCWarning(lcFiles).noquote() << "UPDATER: cannot save" << archivePath() << file.errorString();
+            finish(DownloadFailed);
+            return;
+        }
+        qCDebug(lcFiles) << "File downloaded OK!";
+        finish(Closed);
+        emit swDownloaded();
+        return;
+    }
+    qCWarning(lcFiles) << "Download update from FTP server error. Classic download...";
+    if (!tcpSocket || tcpSocket->state() != QAbstractSocket::ConnectedState) {
+        qCWarning(lcFiles) << "UPDATER: the server closed the connection meanwhile";
+        finish(NoAnswer);
+        return;
+    }
+    downloadUpdateSw();
+}

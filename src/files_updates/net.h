@@ -1,0 +1,132 @@
+#pragma once
+#include "updateprotocol.h"
+
+#include <QAbstractSocket>
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QSaveFile;
+class QTcpSocket;
+class QTimer;
+
+// The update-server client. One exchange at a time, each over a connection of
+// its own: a firmware check (the server answers "up to date" or sends a newer
+// image, which is saved into the local firmware store), a configurator check
+// (up to date, or an offer of a newer version) or a configurator download (the
+// archive over the server's FTP service when it answers, else in chunks over
+// the connection), saved as updates/update.zip beside the executable.
+//
+// Every exchange ends with exactly one updaterFinished: 0 it ended normally
+// (before fwDownloaded, swDownloaded, fwIsUpToDate and availableSw, after
+// swIsUpToDate), 1 the server could not be reached, 2 it stopped answering or
+// broke the exchange, 3 a received file was refused or could not be saved.
+class Net : public QObject
+{
+    Q_OBJECT
+public:
+    enum ExitCode { Closed = 0, Unreachable = 1, NoAnswer = 2, DownloadFailed = 3 };
+
+    Net(const QString &host, int port, QObject *parent = nullptr);
+    ~Net() override;
+
+    QString host() const { return serverHost; }
+    int port() const { return serverPort; }
+    bool exchangeRunning() const { return active; }
+
+    // The FTP service's port and login ("UpdateServer" FtpPort, FtpUser,
+    // FtpPassword), read at each download and never written back.
+    static int ftpPort();
+    static QString ftpUser();
+    static QString ftpPassword();
+    // <application folder>/updates and the archive saved there.
+    static QString updatesFolder();
+    static QString archivePath();
+    // Deletes every file below `folder`, keeping its sub-folders; links are
+    // removed, never followed.
+    static void emptyFolder(const QString &folder);
+
+    // Time-outs; tests shorten them. A chunk whose Base64 text stops short is
+    // judged after `chunkGapMs` without further bytes.
+    int answerTimeoutMs = 10000;
+    int ftpProbeTimeoutMs = 5000;
+    int ftpStallTimeoutMs = 60000;
+    int chunkGapMs = 2000;
+
+signals:
+    void fwDownloaded();
+    void swDownloaded();
+    void fwIsUpToDate();
+    void swIsUpToDate();
+    void availableSw(QString swVer, qint64 size, QString swFileName);
+    // Configurator download progress, 0..100000.
+    void updateProgress(int value);
+    void updaterFinished(int exitCode);
+
+public slots:
+    // A firmware check for `curVer` of model `devID` (`flag` true), or a
+    // configurator check for configurator version `curVer`.
+    void checkUpdates(QString curVer, QString devID, bool flag);
+    // Downloads the configurator archive `swFileName` of `swFSize` bytes.
+    void reqestDownloadSw(QString swVer, qint64 swFSize, QString swFileName);
+
+private slots:
+    void connectToServer();
+    void connectToHostOk();
+    void readData();
+    void connectionClosed();
+    void socketError(QAbstractSocket::SocketError error);
+    void answerTimeout();
+    void chunkGapElapsed();
+    void ftpProbeConnected();
+    void ftpProbeFailed();
+    void ftpFinished();
+    void ftpProgress(qint64 received, qint64 total);
+
+private:
+    enum class Mode { FirmwareCheck, SoftwareCheck, Download };
+
+    void discardSocket();
+    void sendRequest(const QByteArray &request, const char *logLine);
+    void handle(const QList<UpdateProtocol::Message> &messages);
+    void handleText(const QByteArray &text);
+    void handleChunk(const UpdateProtocol::Message &chunk);
+    bool store(const QByteArray &data);
+    void transferComplete();
+    void finish(int code);
+    void downloadUpdateSw();
+    void startFtp();
+    void dropFtpProbe();
+    void endFtp();
+    void logTransferStatistics();
+
+    QString serverHost;
+    int serverPort = 0;
+    QTcpSocket *tcpSocket = nullptr;
+    QTcpSocket *ftpProbe = nullptr;
+    QNetworkAccessManager *ftpManager = nullptr;
+    QNetworkReply *ftpReply = nullptr;
+    QTimer *answerTimer;
+    QTimer *gapTimer;
+    QTimer *ftpTimer;
+
+    bool active = false;
+    quint64 exchange = 0;   // counts exchanges: what one read brought ends with its exchange
+    Mode mode = Mode::FirmwareCheck;
+    QString currentVersion;
+    QString deviceModel;
+    QString swFileName;
+    qint64 announcedSize = -1;
+
+    QByteArray inbox;          // received bytes not yet framed
+    QByteArray firmwareHead;   // a firmware's first bytes until its header names the file
+    std::unique_ptr<QSaveFile> sink;
+    qint64 receivedBytes = 0;
+    int errorCount = 0;
+    int rejectsInARow = 0;
+    QElapsedTimer clock;
+};

@@ -1,0 +1,235 @@
+// The window's update checks against the loopback update server: what each
+// answer shows, the check button back after every end, the configurator
+// offer, download and installation, and the firmware found on the server.
+#include "app/devicestatecontroller.h"
+#include "app/mainwindow.h"
+#include "config/configdocuments.h"
+#include "device/devicetypes.h"
+#include "platform/appdir.h"
+#include "platform/desktop.h"
+#include "platform/timerscale.h"
+#include "platform/updatelauncher.h"
+#include "updateserver.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtGui/private/qzipwriter_p.h>
+#include <QtTest>
+#include <memory>
+
+namespace {
+struct Box
+{
+    QString title;
+    QString text;
+};
+
+QByteArray zipWithScript()
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QZipWriter zip(&buffer);
+    zip.addFile(QStringLiteral("startupd.cmd"), QByteArray("copy new\\*.* .\n"));
+    zip.addFile(QStringLiteral("new/configurator.exe"), QByteArray("MZ"));
+    zip.close();
+    return buffer.data();
+}
+} // namespace
+
+class TstWindowUpdates : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<UpdateServer> server;
+    QList<Box> boxes;
+    QList<int> answers;
+    QStringList started;
+    int processEnds = 0;
+    QString saveAs;   // the answer of the save dialog
+
+    QString path(const QString &name) const { return dir->filePath(name); }
+    static DeviceStateController *state(MainWindow &w) { return w.findChild<DeviceStateController *>(); }
+    static QAbstractButton *checkButton(MainWindow &w) { return w.findChild<QAbstractButton *>("checkUpdatesButton"); }
+    static QString statusText(MainWindow &w) { return w.findChild<QLabel *>("globalStatusText")->text(); }
+    QStringList texts() const
+    {
+        QStringList out;
+        for (const Box &b : boxes)
+            out << b.text;
+        return out;
+    }
+    // No tracker search meanwhile: its "waiting for a tracker" would overwrite
+    // the status the check leaves.
+    static void quietWindow(MainWindow &w) { state(w)->enumerateTimer()->stop(); }
+    void check(MainWindow &w)
+    {
+        QVERIFY(QMetaObject::invokeMethod(&w, "checkUpdates"));
+        QVERIFY(!checkButton(w)->isEnabled());
+    }
+
+private slots:
+    void init()
+    {
+        dir.reset(new QTemporaryDir);
+        QVERIFY(QFile::copy(ORVO_FIXTURE_DB, path("devices.db")));
+        Platform::setApplicationDirOverride(dir->path());
+        server.reset(new UpdateServer);
+        QVERIFY(server->listen());
+        QSettings settings(path("settings.conf"), QSettings::IniFormat);
+        settings.setValue("UpdateServer/IP", "127.0.0.1");
+        settings.setValue("UpdateServer/Port", server->port());
+        settings.setValue("UpdateServer/FtpPort", 1);   // no FTP service: the archive comes over TCP
+        boxes.clear();
+        answers.clear();
+        started.clear();
+        processEnds = 0;
+        Platform::setMessageBoxHandler([this](QMessageBox &box) {
+            boxes.append({box.windowTitle(), box.text()});
+            return answers.isEmpty() ? int(QMessageBox::Ok) : answers.takeFirst();
+        });
+        Platform::setUpdateScriptStarter([this](const QString &script) {
+            started << script;
+            return Platform::UpdateStart::Started;
+        });
+        Platform::setProcessEnder([this] { ++processEnds; });
+        Platform::setFileDialogHandler([this](const Platform::FileDialogRequest &) { return saveAs; });
+    }
+    void cleanup()
+    {
+        server.reset();
+        Platform::setTimerScale(1.0);
+        Platform::setMessageBoxHandler(nullptr);
+        Platform::setUpdateScriptStarter({});
+        Platform::setProcessEnder({});
+        Platform::setFileDialogHandler({});
+        Platform::setApplicationDirOverride(QString());
+        dir.reset();
+    }
+
+    // Every way a check ends brings the button back and says what it found.
+    void checkResults_data()
+    {
+        QTest::addColumn<QString>("serverState");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("all up to date") << "normal" << "На сервере нет доступных обновлений" << "";
+        // Without a tracker nothing is newer than the firmware it runs.
+        QTest::newRow("firmware stored") << "firmware" << "На сервере нет доступных обновлений" << "";
+        QTest::newRow("refused") << "refusing" << "Сервер обновлений недоступен" << "Сервер обновлений недоступен";
+        QTest::newRow("silent") << "silent" << "Ошибка обмена данными с сервером"
+                                << "Ошибка обмена данными с сервером";
+    }
+    void checkResults()
+    {
+        QFETCH(QString, serverState);
+        QFETCH(QString, message);
+        QFETCH(QString, status);
+        if (serverState == "refusing")
+            server->setRefusing(true);
+        else if (serverState == "silent")
+            server->setBehaviour(UpdateServer::Behaviour::Silent);
+        else if (serverState == "firmware")
+            server->setFirmware("*", QByteArray::fromHex("55aa56455253494f4e00000001020300ff"));
+        // Only a silent server is waited for; the others answer within the real time-outs.
+        Platform::setTimerScale(serverState == "silent" ? 0.02 : 1.0);
+        MainWindow w;
+        quietWindow(w);
+        check(w);
+        QTRY_VERIFY(checkButton(w)->isEnabled());
+        QTRY_COMPARE(texts(), QStringList{message});
+        QCOMPARE(boxes.at(0).title, QStringLiteral("Проверка обновлений"));
+        QCOMPARE(statusText(w), status);
+        if (serverState == "firmware") {
+            // Saved into the store under the name its header gives.
+            QVERIFY(QFile::exists(path("firmware/1.2.3_update.bin")));
+            QVERIFY(!state(w)->fwUpdateAvailable());
+        }
+        // A second check starts afresh.
+        boxes.clear();
+        check(w);
+        QTRY_VERIFY(checkButton(w)->isEnabled());
+        QTRY_COMPARE(boxes.size(), 1);
+    }
+
+    // An offer is asked about; Yes downloads, the install is asked about and
+    // only then the script is prepared and started.
+    void configuratorUpdate()
+    {
+        const QByteArray archive = zipWithScript();
+        server->setConfigurator("9.0.0", archive, "conf_9.0.0.zip");
+        MainWindow w;
+        quietWindow(w);
+
+        answers = {QMessageBox::No};
+        check(w);
+        QTRY_VERIFY(checkButton(w)->isEnabled());
+        QCOMPARE(boxes.value(0).text, QStringLiteral("Доступно обновление конфигуратора v9.0.0<br>Загрузить обновление?"));
+        QCOMPARE(server->requests().size(), 2);   // firmware, configurator; no download
+
+        // Downloaded, but not installed now: the window is usable again.
+        boxes.clear();
+        answers = {QMessageBox::Yes, QMessageBox::No};
+        check(w);
+        QTRY_VERIFY(boxes.size() >= 2);
+        QTRY_VERIFY(checkButton(w)->isEnabled());
+        QCOMPARE(boxes.at(1).text, QStringLiteral("Обновление загружено. Установить его сейчас?\nКонфигуратор будет закрыт."));
+        QVERIFY(started.isEmpty());
+        QTRY_COMPARE(state(w)->globalState(), int(STATE_DISCONNECTED));
+        QFile saved(path("updates/update.zip"));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), archive);
+
+        boxes.clear();
+        answers = {QMessageBox::Yes, QMessageBox::Yes};
+        check(w);
+        QTRY_COMPARE(processEnds, 1);
+        QCOMPARE(started, QStringList{path("updates/startupd.cmd")});
+        QFile script(started.at(0));
+        QVERIFY(script.open(QIODevice::ReadOnly));
+        QVERIFY(script.readAll().endsWith("\"\r\ncopy new\\*.* .\r\n"));
+        QVERIFY(QFile::exists(path("updates/new/configurator.exe")));
+    }
+
+    // Changes not written to the tracker are offered for saving before the
+    // program ends for an update; a save that does not happen keeps it running.
+    void pendingChangesBeforeInstall()
+    {
+        server->setConfigurator("9.0.0", zipWithScript(), "conf_9.0.0.zip");
+        MainWindow w;
+        quietWindow(w);
+        auto *docs = w.findChild<ConfigDocuments *>();
+        QVERIFY(docs);
+        docs->replaceElement(QStringLiteral("period"), {QStringLiteral("10"), QStringLiteral("60")});
+        QVERIFY(docs->hasPendingChanges());
+
+        // Yes to the offer, the download and the saving; the dialog is cancelled.
+        answers = {QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes};
+        check(w);
+        QTRY_VERIFY(checkButton(w)->isEnabled());
+        QTRY_COMPARE(boxes.size(), 3);
+        QCOMPARE(boxes.at(2).text, QStringLiteral("Имеются не записанные в терминал изменения.\nСохранить конфигурацию "
+                                                  "в файл перед обновлением?"));
+        QTRY_COMPARE(state(w)->globalState(), int(STATE_DISCONNECTED));
+        QVERIFY(started.isEmpty());
+        QCOMPARE(processEnds, 0);
+
+        // Saved into a file: then the update starts.
+        boxes.clear();
+        saveAs = path("before-update.xml");
+        answers = {QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes};
+        check(w);
+        QTRY_COMPARE(processEnds, 1);
+        QVERIFY(QFile::exists(saveAs));
+        QCOMPARE(started.size(), 1);
+    }
+};
+
+QTEST_MAIN(TstWindowUpdates)
+#include "tst_windowupdates.moc"

@@ -1,0 +1,342 @@
+// The update client against the loopback update server and a real FTP server.
+#include "files_updates/firmwarestore.h"
+#include "files_updates/net.h"
+#include "firmwareimage.h"
+#include "platform/appdir.h"
+#include "platform/settingsstore.h"
+#include "updateserver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+Q_DECLARE_METATYPE(UpdateServer::Behaviour)
+
+namespace {
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray archiveBytes(int size)
+{
+    QByteArray a("PK\x03\x04", 4);
+    while (a.size() < size)
+        a.append(char(a.size() * 13));
+    return a;
+}
+
+// A port on which nothing listens.
+quint16 closedPort()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = s.serverPort();
+    s.close();
+    return port;
+}
+} // namespace
+
+class TstNet : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> app;
+    std::unique_ptr<UpdateServer> server;
+    std::unique_ptr<Net> net;
+    std::unique_ptr<QSignalSpy> finished;
+
+    void makeNet(quint16 port)
+    {
+        // The production time-outs: a loaded machine must not make a good
+        // server look silent. Tests of silence shorten them.
+        net.reset(new Net(QStringLiteral("127.0.0.1"), port));
+        finished.reset(new QSignalSpy(net.get(), &Net::updaterFinished));
+    }
+    QList<int> codes() const
+    {
+        QList<int> out;
+        for (const QList<QVariant> &args : *finished)
+            out << args.at(0).toInt();
+        return out;
+    }
+    void setFtpPort(quint16 port)
+    {
+        SettingsStore::saveValue(QStringLiteral("UpdateServer"), QStringLiteral("FtpPort"), port);
+    }
+
+private slots:
+    void init()
+    {
+        app.reset(new QTemporaryDir);
+        Platform::setApplicationDirOverride(app->path());
+        server.reset(new UpdateServer);
+        QVERIFY(server->listen());
+        makeNet(server->port());
+        setFtpPort(closedPort());
+    }
+    void cleanup()
+    {
+        net.reset();
+        server.reset();
+        Platform::setApplicationDirOverride(QString());
+        app.reset();
+    }
+
+    void upToDateAndOffer()
+    {
+        QSignalSpy fwUp(net.get(), &Net::fwIsUpToDate);
+        QSignalSpy swUp(net.get(), &Net::swIsUpToDate);
+        QSignalSpy offer(net.get(), &Net::availableSw);
+        server->setFirmware("Orvo500", firmwareImage(1, "1.2.10"));
+
+        net->checkUpdates("1.2.10", "Orvo500", true);
+        QVERIFY(fwUp.wait());
+        QCOMPARE(codes(), QList<int>{Net::Closed});
+        const QJsonObject fwRequest = server->requests().value(0);
+        QCOMPARE(fwRequest.value("params").toObject().value("fw").toString(), QStringLiteral("1.2.10"));
+
+        net->checkUpdates("1.3.5", QString(), false);
+        QVERIFY(swUp.wait());
+        QCOMPARE(codes(), (QList<int>{Net::Closed, Net::Closed}));
+
+        server->setConfigurator("1.4.0", archiveBytes(3000), "conf_1.4.0.zip");
+        net->checkUpdates("1.3.5", QString(), false);
+        QVERIFY(offer.wait());
+        QCOMPARE(offer.at(0).at(0).toString(), QStringLiteral("1.4.0"));
+        QCOMPARE(offer.at(0).at(1).toLongLong(), 3000);
+        QCOMPARE(offer.at(0).at(2).toString(), QStringLiteral("conf_1.4.0.zip"));
+        QCOMPARE(codes().size(), 3);
+
+        // An empty model name goes out as the first model.
+        net->checkUpdates("1.2.10", QString(), true);
+        QTRY_COMPARE(codes().size(), 4);
+        QCOMPARE(server->requests().last().value("params").toObject().value("dev").toString(),
+                 QStringLiteral("Orvo500"));
+    }
+
+    // What follows an answer in the same read belongs to its exchange, not to
+    // the next one the window starts from that answer.
+    void answerThenNextExchange()
+    {
+        QTcpServer raw;
+        QVERIFY(raw.listen(QHostAddress::LocalHost, 0));
+        int connections = 0;
+        connect(&raw, &QTcpServer::newConnection, this, [&] {
+            QTcpSocket *s = raw.nextPendingConnection();
+            const int n = ++connections;
+            connect(s, &QTcpSocket::readyRead, s, [s, n] {
+                s->readAll();
+                s->write(n == 1 ? QByteArray("{\"fw\":\"up to date\"}{\"sw\":\"up to date\"}")
+                                : QByteArray("{\"sw\":\"2.0.0\",\"size\":10,\"params\":{\"fileName\":\"a.zip\"}}"));
+            });
+        });
+        makeNet(raw.serverPort());
+        connect(net.get(), &Net::fwIsUpToDate, this, [this] { net->checkUpdates("1.3.5", QString(), false); });
+        QSignalSpy swUp(net.get(), &Net::swIsUpToDate);
+        QSignalSpy offer(net.get(), &Net::availableSw);
+        net->checkUpdates("1.0.0", "Orvo500", true);
+        QVERIFY(offer.wait());
+        QCOMPARE(swUp.count(), 0);
+        QCOMPARE(codes(), (QList<int>{Net::Closed, Net::Closed}));
+    }
+
+    // N chunks arrive in the store byte for byte, whatever the server does
+    // within the protocol; a bad chunk is refused and comes again.
+    void firmwareDownload_data()
+    {
+        QTest::addColumn<UpdateServer::Behaviour>("behaviour");
+        QTest::addColumn<int>("refusals");
+        QTest::newRow("normal") << UpdateServer::Behaviour::Normal << 0;
+        QTest::newRow("bad chunk re-sent") << UpdateServer::Behaviour::BadChunk << 1;
+        QTest::newRow("chunk again after its acknowledgement") << UpdateServer::Behaviour::RepeatChunk << 0;
+        QTest::newRow("complite with the last chunk") << UpdateServer::Behaviour::CompleteWithLastChunk << 0;
+        QTest::newRow("chunks in two writes") << UpdateServer::Behaviour::SplitChunks << 0;
+    }
+    void firmwareDownload()
+    {
+        QFETCH(UpdateServer::Behaviour, behaviour);
+        QFETCH(int, refusals);
+        if (behaviour == UpdateServer::Behaviour::BadChunk)
+            net->chunkGapMs = 300;   // the short chunk is judged after this quiet time
+        const QByteArray image = firmwareImage(2, "2.1.7", 7 * 1000 + 123);
+        server->setFirmware("Orvo501", image);
+        server->setBehaviour(behaviour, 3);
+        // A stale file of that name is replaced.
+        QDir().mkpath(FirmwareStore::folder());
+        QFile stale(FirmwareStore::folder() + "/Orvo501_v2.1.7_update.bin");
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.write("old");
+        stale.close();
+
+        QSignalSpy downloaded(net.get(), &Net::fwDownloaded);
+        net->checkUpdates("2.1.6", "Orvo501", true);
+        QVERIFY(downloaded.wait());
+        QCOMPARE(codes(), QList<int>{Net::Closed});
+        QCOMPARE(readFile(FirmwareStore::folder() + "/Orvo501_v2.1.7_update.bin"), image);
+        QCOMPARE(server->acknowledgements().count("WRFILE=1"), refusals);
+        QCOMPARE(QDir(FirmwareStore::folder()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+
+    // What is not a whole firmware image, or more than the offer said, is not kept.
+    void refusedDownloads()
+    {
+        server->setFirmware("*", QByteArray(5000, 'z'));   // no header
+        net->checkUpdates("0.0.0", "Orvo500", true);
+        QTRY_COMPARE(codes(), QList<int>{Net::DownloadFailed});
+        QVERIFY(QDir(FirmwareStore::folder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+        server->setConfigurator("1.4.0", archiveBytes(3000), "conf.zip");
+        QSignalSpy downloaded(net.get(), &Net::swDownloaded);
+        net->reqestDownloadSw("1.3.5", 2500, "conf.zip");   // the server sends 3000
+        QTRY_COMPARE(codes().size(), 2);
+        QCOMPARE(codes().last(), int(Net::DownloadFailed));
+        QCOMPARE(downloaded.count(), 0);
+        QVERIFY(!QFile::exists(Net::archivePath()));
+
+        net->reqestDownloadSw("1.3.5", 3500, "conf.zip");   // the server sends less
+        QTRY_COMPARE(codes().size(), 3);
+        QCOMPARE(codes().last(), int(Net::DownloadFailed));
+        QVERIFY(!QFile::exists(Net::archivePath()));
+    }
+
+    void unreachableAndSilentServers()
+    {
+        server->setRefusing(true);
+        net->checkUpdates("1.0.0", "Orvo500", true);
+        QTRY_COMPARE(codes(), QList<int>{Net::Unreachable});
+
+        server->setRefusing(false);
+        server->setBehaviour(UpdateServer::Behaviour::Silent);
+        net->answerTimeoutMs = 200;
+        net->checkUpdates("1.0.0", "Orvo500", true);
+        QTRY_COMPARE(codes(), (QList<int>{Net::Unreachable, Net::NoAnswer}));
+        QCOMPARE(server->requests().size(), 1);
+    }
+
+    // Without an FTP service the archive comes in chunks over the connection.
+    void archiveOverTcp()
+    {
+        const QByteArray archive = archiveBytes(4321);
+        server->setConfigurator("1.4.0", archive, "conf_1.4.0.zip");
+        QDir().mkpath(Net::updatesFolder() + "/old");
+        QFile leftover(Net::updatesFolder() + "/old/startupd.cmd");
+        QVERIFY(leftover.open(QIODevice::WriteOnly));
+        leftover.close();
+        QSignalSpy downloaded(net.get(), &Net::swDownloaded);
+        QSignalSpy progress(net.get(), &Net::updateProgress);
+        net->reqestDownloadSw("1.3.5", archive.size(), "conf_1.4.0.zip");
+        QVERIFY(downloaded.wait());
+        QCOMPARE(codes(), QList<int>{Net::Closed});
+        QCOMPARE(readFile(Net::archivePath()), archive);
+        QVERIFY(!leftover.exists());   // files of an earlier update are gone
+        QCOMPARE(progress.last().at(0).toInt(), 100000);
+        QCOMPARE(server->requests().last().value("type").toString(), QStringLiteral("download"));
+    }
+
+    // The FTP service's file starts 16 bytes before the archive. A wrong
+    // password is refused even right after a good login, and the archive then
+    // comes over the connection.
+    void archiveOverFtp()
+    {
+        QTemporaryDir ftpRoot;
+        const QByteArray archive = archiveBytes(5000);
+        QFile served(ftpRoot.filePath("conf_1.4.0.zip"));
+        QVERIFY(served.open(QIODevice::WriteOnly));
+        served.write(QByteArray(16, '#') + archive);
+        served.close();
+        QProcess ftp;
+        ftp.setProcessChannelMode(QProcess::MergedChannels);
+        ftp.start("/usr/bin/python3", {"-m", "pyftpdlib", "-i", "127.0.0.1", "-p", "0", "-d", ftpRoot.path(), "-u",
+                                       "updater", "-P", "s3cret"});
+        QVERIFY2(ftp.waitForStarted(), "python3 -m pyftpdlib (Debian python3-pyftpdlib)");
+        QByteArray log;
+        const QRegularExpression listening("starting FTP server on 127\\.0\\.0\\.1:(\\d+)");
+        QRegularExpressionMatch m;
+        while (!(m = listening.match(QString::fromUtf8(log))).hasMatch()) {
+            QVERIFY2(ftp.state() == QProcess::Running, log.constData());
+            QVERIFY(ftp.waitForReadyRead(20000));
+            log += ftp.readAll();
+        }
+        setFtpPort(quint16(m.captured(1).toUInt()));
+        SettingsStore::saveValue("UpdateServer", "FtpUser", "updater");
+        SettingsStore::saveValue("UpdateServer", "FtpPassword", "s3cret");
+        server->setConfigurator("1.4.0", archiveBytes(777), "conf_1.4.0.zip");   // what TCP would send
+
+        QSignalSpy downloaded(net.get(), &Net::swDownloaded);
+        net->reqestDownloadSw("1.3.5", archive.size(), "conf_1.4.0.zip");
+        QVERIFY(downloaded.wait(20000));
+        QCOMPARE(readFile(Net::archivePath()), archive);
+        QCOMPARE(server->requests().size(), 0);   // no download over TCP
+
+        SettingsStore::saveValue("UpdateServer", "FtpPassword", "wrong");
+        net->reqestDownloadSw("1.3.5", 777, "conf_1.4.0.zip");
+        QVERIFY(downloaded.wait(20000));
+        QCOMPARE(readFile(Net::archivePath()), archiveBytes(777));
+        QCOMPARE(server->requests().size(), 1);
+        QCOMPARE(codes(), (QList<int>{Net::Closed, Net::Closed}));
+        ftp.kill();
+        ftp.waitForFinished();
+    }
+
+    // An FTP service that takes the connection and then says nothing is
+    // given up on; the archive then comes over the connection.
+    void stalledFtpFallsBack()
+    {
+        QTcpServer mute;
+        QVERIFY(mute.listen(QHostAddress::LocalHost, 0));
+        setFtpPort(mute.serverPort());
+        net->ftpStallTimeoutMs = 300;
+        const QByteArray archive = archiveBytes(2000);
+        server->setConfigurator("1.4.0", archive, "conf.zip");
+        QSignalSpy downloaded(net.get(), &Net::swDownloaded);
+        net->reqestDownloadSw("1.3.5", archive.size(), "conf.zip");
+        QVERIFY(downloaded.wait(20000));
+        QCOMPARE(readFile(Net::archivePath()), archive);
+        QCOMPARE(server->requests().size(), 1);
+    }
+
+    // A file that cannot be saved is reported, not announced as downloaded.
+    void failedSaveReported()
+    {
+        QFile blocker(FirmwareStore::folder());   // a file where the folder should be
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        server->setFirmware("*", firmwareImage(1, "1.2.3", 3000));
+        QSignalSpy downloaded(net.get(), &Net::fwDownloaded);
+        net->checkUpdates("1.0.0", "Orvo500", true);
+        QTRY_COMPARE(codes(), QList<int>{Net::DownloadFailed});
+        QCOMPARE(downloaded.count(), 0);
+    }
+
+    void emptyingTheUpdatesFolder()
+    {
+        QTemporaryDir outside;
+        const QString kept = outside.filePath("kept.txt");
+        QFile k(kept);
+        QVERIFY(k.open(QIODevice::WriteOnly));
+        k.close();
+        const QString folder = Net::updatesFolder();
+        QVERIFY(QDir().mkpath(folder + "/sub"));
+        QFile f(folder + "/sub/a.txt");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QVERIFY(QFile::link(outside.path(), folder + "/link"));
+        Net::emptyFolder(folder);
+        QVERIFY(QFileInfo(folder + "/sub").isDir());
+        QVERIFY(!f.exists());
+        QVERIFY(!QFileInfo(folder + "/link").isSymLink());
+        QVERIFY(QFile::exists(kept));   // links are not followed
+    }
+};
+
+QTEST_MAIN(TstNet)
+#include "tst_net.moc"
