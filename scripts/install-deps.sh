@@ -9,6 +9,7 @@ packages=(
   libqcustomplot-dev libudev-dev zlib1g-dev
   fonts-paratype sqlite3 python3
   librsvg2-bin ccache
+  qttranslations5-l10n
 )
 missing=()
 for p in "${packages[@]}"; do

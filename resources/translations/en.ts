@@ -2,6 +2,168 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="ru_RU">
     <context>
+        <name>AboutForm</name>
+        <message>
+            <source>    О Программе</source>
+            <translation>    About</translation>
+        </message>
+        <message>
+            <source>English</source>
+            <translation>English</translation>
+        </message>
+        <message>
+            <source>Конфигуратор абонентских терминалов Орво5XX.
+Версия </source>
+            <translation>Orvo5XX tracker configurator.
+Version </translation>
+        </message>
+        <message>
+            <source>О Программе</source>
+            <translation>About</translation>
+        </message>
+        <message>
+            <source>Русский</source>
+            <translation>Русский</translation>
+        </message>
+        <message>
+            <source>OK</source>
+            <translation>OK</translation>
+        </message>
+        <message>
+            <source>Language:</source>
+            <translation>Language:</translation>
+        </message>
+    </context>
+    <context>
+        <name>AuthenticationForm</name>
+        <message>
+            <source>Авторизация</source>
+            <translation>Authorisation</translation>
+        </message>
+        <message>
+            <source>OK</source>
+            <translation>OK</translation>
+        </message>
+        <message>
+            <source>Отмена</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>    Авторизация</source>
+            <translation>    Authorisation</translation>
+        </message>
+        <message>
+            <source>Введите код разработчика</source>
+            <translation>Enter the developer code</translation>
+        </message>
+        <message>
+            <source>Введите пароль</source>
+            <translation>Enter the password</translation>
+        </message>
+    </context>
+    <context>
+        <name>DeviceInterface</name>
+        <message>
+            <source>Чтение конфигурации</source>
+            <translation>Reading the configuration</translation>
+        </message>
+        <message>
+            <source>Конфигуратор подключен к серверу конфигурирования,
+переключиться в режим локального конфигурирования?</source>
+            <translation>The configurator is connected to the configuration server,
+switch to local configuration?</translation>
+        </message>
+        <message>
+            <source>Терминал занят другой программой.
+Закройте программу использующую терминал и повторите подключение.</source>
+            <translation>The tracker is in use by another program.
+Close the program that uses the tracker and connect again.</translation>
+        </message>
+        <message>
+            <source>Ошибка</source>
+            <translation>Error</translation>
+        </message>
+        <message>
+            <source>Ошибка обмена данными с терминалом:
+терминал отключен от ПК</source>
+            <translation>Data exchange with the tracker failed:
+the tracker is disconnected from the PC</translation>
+        </message>
+        <message>
+            <source>Hiden or binary command</source>
+            <translation>Hiden or binary command</translation>
+        </message>
+        <message>
+            <source>Команда не отправлена: недопустимые символы</source>
+            <translation>Command not sent: invalid characters</translation>
+        </message>
+        <message>
+            <source>Binary answer.</source>
+            <translation>Binary answer.</translation>
+        </message>
+        <message>
+            <source>Терминал не отвечает на команду.</source>
+            <translation>The tracker does not answer the command.</translation>
+        </message>
+        <message>
+            <source>Продолжить запись конфигурации?</source>
+            <translation>Continue writing the configuration?</translation>
+        </message>
+        <message>
+            <source>Продолжить чтение конфигурации?</source>
+            <translation>Continue reading the configuration?</translation>
+        </message>
+        <message>
+            <source>Перезагрузка</source>
+            <translation>Restart</translation>
+        </message>
+        <message>
+            <source>Ошибка перезапуска терминала</source>
+            <translation>Tracker restart failed</translation>
+        </message>
+        <message>
+            <source>Нет прав доступа к порту %1.
+Добавьте пользователя в группу dialout (sudo usermod -aG dialout $USER), затем войдите в систему заново.</source>
+            <translation>No access to port %1.
+Add the user to the dialout group (sudo usermod -aG dialout $USER), then log in again.</translation>
+        </message>
+    </context>
+    <context>
+        <name>EraseForm</name>
+        <message>
+            <source>Очистка памяти</source>
+            <translation>Memory erase</translation>
+        </message>
+        <message>
+            <source>Стереть</source>
+            <translation>Erase</translation>
+        </message>
+        <message>
+            <source>Отмена</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>    Очистка памяти</source>
+            <translation>    Memory erase</translation>
+        </message>
+        <message>
+            <source>Настройки (EEPROM)</source>
+            <translation>Settings (EEPROM)</translation>
+        </message>
+        <message>
+            <source>Черный ящик (FLASH)</source>
+            <translation>Black box (FLASH)</translation>
+        </message>
+        <message>
+            <source>SD-карта</source>
+            <translation>SD card</translation>
+        </message>
+        <message>
+            <source>Стереть ВСЁ</source>
+            <translation>Erase ALL</translation>
+        </message>
+    </context>
+    <context>
         <name>MainWindow</name>
         <message>
             <source>1-wire температура:</source>
@@ -1164,18 +1326,6 @@
             <translation>RFID 3:</translation>
         </message>
         <message>
-            <source>Аналоговый</source>
-            <translation>Analog</translation>
-        </message>
-        <message>
-            <source>Дискретный вход c подтяжкой к массе</source>
-            <translation>Discrete input pulled to ground</translation>
-        </message>
-        <message>
-            <source>Дискретный вход c подтяжкой к питанию</source>
-            <translation>Discrete input pulled to supply</translation>
-        </message>
-        <message>
             <source>Координаты: </source>
             <translation>Coordinates: </translation>
         </message>
@@ -1196,6 +1346,482 @@
             <translation>The help file is missing.</translation>
         </message>
         <message>
+            <source>Орво</source>
+            <translation>Orvo</translation>
+        </message>
+        <message>
+            <source>Предупреждение</source>
+            <translation>Warning</translation>
+        </message>
+        <message>
+            <source>Версия прошивки терминала не поддерживается конфигуратором</source>
+            <translation>The tracker firmware version is not supported by the configurator</translation>
+        </message>
+        <message>
+            <source>Запись конфигурации</source>
+            <translation>Writing the configuration</translation>
+        </message>
+        <message>
+            <source>Отсутствуют изменения для записи в терминал</source>
+            <translation>There are no changes to write to the tracker</translation>
+        </message>
+        <message>
+            <source>Изменения содержат недопустимые символы: </source>
+            <translation>The changes contain characters that are not allowed: </translation>
+        </message>
+        <message>
+            <source>Записать конфигурацию в трекер?</source>
+            <translation>Write the configuration to the tracker?</translation>
+        </message>
+        <message>
+            <source>Открыть конфигурационный файл</source>
+            <translation>Open configuration file</translation>
+        </message>
+        <message>
+            <source>Ошибка открытия файла</source>
+            <translation>Error opening the file</translation>
+        </message>
+        <message>
+            <source>Файл не является файлом конфигурации или поврежден</source>
+            <translation>The file is not a configuration file or is damaged</translation>
+        </message>
+        <message>
+            <source>Сохранить конфигурацию</source>
+            <translation>Save configuration</translation>
+        </message>
+        <message>
+            <source>Ошибка</source>
+            <translation>Error</translation>
+        </message>
+        <message>
+            <source>Ошибка сохранения конфигурации</source>
+            <translation>Error saving the configuration</translation>
+        </message>
+        <message>
+            <source>Терминал подключен</source>
+            <translation>Tracker connected</translation>
+        </message>
+        <message>
+            <source>Удаленное считывание конфигурации</source>
+            <translation>Reading the configuration remotely</translation>
+        </message>
+        <message>
+            <source>Считывание конфигурации</source>
+            <translation>Reading the configuration</translation>
+        </message>
+        <message>
+            <source>Удаленная запись конфигурации</source>
+            <translation>Writing the configuration remotely</translation>
+        </message>
+        <message>
+            <source>Ошибка авторизации</source>
+            <translation>Authorisation error</translation>
+        </message>
+        <message>
+            <source>Установка PIN</source>
+            <translation>Setting the PIN</translation>
+        </message>
+        <message>
+            <source>PIN на SIM</source>
+            <translation>PIN on SIM</translation>
+        </message>
+        <message>
+            <source> успешно установлен</source>
+            <translation> set successfully</translation>
+        </message>
+        <message>
+            <source> не установлен</source>
+            <translation> not set</translation>
+        </message>
+        <message>
+            <source> успешно отключен</source>
+            <translation> disabled successfully</translation>
+        </message>
+        <message>
+            <source>Ошибка отключения PIN на SIM</source>
+            <translation>Error disabling the PIN on SIM</translation>
+        </message>
+        <message>
+            <source>Смена пароля</source>
+            <translation>Password change</translation>
+        </message>
+        <message>
+            <source>Пароль успешно измёнен</source>
+            <translation>Password changed successfully</translation>
+        </message>
+        <message>
+            <source>Ошибка изменения пароля</source>
+            <translation>Error changing the password</translation>
+        </message>
+        <message>
+            <source>Чтение файла</source>
+            <translation>Reading the file</translation>
+        </message>
+        <message>
+            <source>Обновление прошивки</source>
+            <translation>Firmware update</translation>
+        </message>
+        <message>
+            <source>Запись файла</source>
+            <translation>Writing the file</translation>
+        </message>
+        <message>
+            <source>Ошибка файловой системы</source>
+            <translation>File system error</translation>
+        </message>
+        <message>
+            <source>Ошибка обновления прошивки. Перезагрузите терминал и повторите обновление.</source>
+            <translation>Firmware update failed. Restart the tracker and update again.</translation>
+        </message>
+        <message>
+            <source>Загрузка обновления</source>
+            <translation>Downloading the update</translation>
+        </message>
+        <message>
+            <source>Терминал не подключен к серверу!</source>
+            <translation>The tracker is not connected to the server!</translation>
+        </message>
+        <message>
+            <source>Терминал уже конфигурируется!</source>
+            <translation>The tracker is already being configured!</translation>
+        </message>
+        <message>
+            <source>Сервер конфигурирования недоступен!</source>
+            <translation>The configuration server is unavailable!</translation>
+        </message>
+        <message>
+            <source>Ошибка обмена данными с сервером конфигурирования!</source>
+            <translation>Data exchange with the configuration server failed!</translation>
+        </message>
+        <message>
+            <source>Удаленное конфигурирование успешно включено</source>
+            <translation>Remote configuration enabled successfully</translation>
+        </message>
+        <message>
+            <source>Ошибка включения удаленного конфигурирования</source>
+            <translation>Error enabling remote configuration</translation>
+        </message>
+        <message>
+            <source>Удаленное конфигурирование успешно отключено</source>
+            <translation>Remote configuration disabled successfully</translation>
+        </message>
+        <message>
+            <source>Ошибка отключения удаленного конфигурирования</source>
+            <translation>Error disabling remote configuration</translation>
+        </message>
+        <message>
+            <source>Терминал подключен удаленно</source>
+            <translation>Tracker connected remotely</translation>
+        </message>
+        <message>
+            <source>Терминал не отвечает</source>
+            <translation>The tracker does not answer</translation>
+        </message>
+        <message>
+            <source>Ошибка чтения конфигурации</source>
+            <translation>Configuration read error</translation>
+        </message>
+        <message>
+            <source>Ошибка записи конфигурации</source>
+            <translation>Configuration write error</translation>
+        </message>
+        <message>
+            <source>Перезагрузка</source>
+            <translation>Restart</translation>
+        </message>
+        <message>
+            <source>Обновление прошивки...</source>
+            <translation>Updating the firmware...</translation>
+        </message>
+        <message>
+            <source>Терминал перезагружается...</source>
+            <translation>The tracker is restarting...</translation>
+        </message>
+        <message>
+            <source>Имеются не записанные в терминал изменения.
+При повторном чтении конфигурации они будут потеряны. Продолжить?</source>
+            <translation>There are changes not written to the tracker.
+They will be lost when the configuration is read again. Continue?</translation>
+        </message>
+        <message>
+            <source>Имеются не записанные в терминал изменения.
+Записать изменения в терминал?</source>
+            <translation>There are changes not written to the tracker.
+Write the changes to the tracker?</translation>
+        </message>
+        <message>
+            <source>Сохранить лог</source>
+            <translation>Save log</translation>
+        </message>
+        <message>
+            <source>Ошибка сохранения файла</source>
+            <translation>Error saving the file</translation>
+        </message>
+        <message>
+            <source>Сохранить бинарный лог</source>
+            <translation>Save binary log</translation>
+        </message>
+        <message>
+            <source>Ошибка создания файла</source>
+            <translation>Error creating the file</translation>
+        </message>
+        <message>
+            <source> в USB</source>
+            <translation> to USB</translation>
+        </message>
+        <message>
+            <source>Режим преобразователя интерыейсов
+недоступен в режиме удаленного конфигурированя.</source>
+            <translation>Interface converter mode
+is not available during remote configuration.</translation>
+        </message>
+        <message>
+            <source>После переключения в режим преобразователя интерфейса,
+функционал конфигуратора станет недоступным до перезагрузки
+терминала или переподключения USB кабеля.
+Переключить терминал в режим преобразователя интерфейса </source>
+            <translation>After switching to interface converter mode,
+the configurator cannot be used until the tracker
+is restarted or the USB cable is reconnected.
+Switch the tracker to interface converter mode </translation>
+        </message>
+        <message>
+            <source> в USB?</source>
+            <translation> to USB?</translation>
+        </message>
+        <message>
+            <source>Оставить открытым порт терминала для работы через консоль конфигуратора?</source>
+            <translation>Keep the tracker port open for work in the configurator console?</translation>
+        </message>
+        <message>
+            <source>Неверный пароль</source>
+            <translation>Wrong password</translation>
+        </message>
+        <message>
+            <source>Установка пароля</source>
+            <translation>Setting the password</translation>
+        </message>
+        <message>
+            <source>Пароль не может быть пустым!</source>
+            <translation>The password cannot be empty!</translation>
+        </message>
+        <message>
+            <source>Включено удаленное конфигурирование, установка пароля по умолчанию не возможна!</source>
+            <translation>Remote configuration is on, the default password cannot be set!</translation>
+        </message>
+        <message>
+            <source>Изменение пароля</source>
+            <translation>Changing the password</translation>
+        </message>
+        <message>
+            <source>Изменить пароль терминала на </source>
+            <translation>Change the tracker password to </translation>
+        </message>
+        <message>
+            <source>Отключить PIN на SIM0?</source>
+            <translation>Disable the PIN on SIM0?</translation>
+        </message>
+        <message>
+            <source>Отключить PIN на SIM1?</source>
+            <translation>Disable the PIN on SIM1?</translation>
+        </message>
+        <message>
+            <source>Отключение PIN</source>
+            <translation>Disabling the PIN</translation>
+        </message>
+        <message>
+            <source>Для включения удаленного конфигурирования необходимо
+установить пароль отличный от пароля по умолчанию!</source>
+            <translation>To enable remote configuration, set
+a password other than the default one!</translation>
+        </message>
+        <message>
+            <source>Отключить удаленное конфигурирование?</source>
+            <translation>Disable remote configuration?</translation>
+        </message>
+        <message>
+            <source>Включен режим вывода отладочной информации.
+В этом режиме функции конфигуратора не доступны.
+Выключить режим отладки?</source>
+            <translation>Debug output mode is on.
+The configurator functions are not available in this mode.
+Turn debug mode off?</translation>
+        </message>
+        <message>
+            <source>Эта функция пока недоступна.</source>
+            <translation>This function is not available yet.</translation>
+        </message>
+        <message>
+            <source>Невозможно запустить конфигуратор, нарушена целосность файлов программы. Выполните переустановку конфигуратора.</source>
+            <translation>The configurator cannot start: program files are damaged. Please reinstall the configurator.</translation>
+        </message>
+        <message>
+            <source>Сохранить в файл</source>
+            <translation>Save to file</translation>
+        </message>
+        <message>
+            <source>Писать лог в файл</source>
+            <translation>Write log to file</translation>
+        </message>
+        <message>
+            <source>Очистить лог</source>
+            <translation>Clear log</translation>
+        </message>
+        <message>
+            <source>Переименовать</source>
+            <translation>Rename</translation>
+        </message>
+        <message>
+            <source>Создать каталог</source>
+            <translation>Create folder</translation>
+        </message>
+        <message>
+            <source>Обновить</source>
+            <translation>Refresh</translation>
+        </message>
+        <message>
+            <source>Создать файл</source>
+            <translation>Create file</translation>
+        </message>
+        <message>
+            <source>Вырезать</source>
+            <translation>Cut</translation>
+        </message>
+        <message>
+            <source>Вставить</source>
+            <translation>Paste</translation>
+        </message>
+        <message>
+            <source>Просмотр</source>
+            <translation>View</translation>
+        </message>
+        <message>
+            <source>Включен</source>
+            <translation>On</translation>
+        </message>
+        <message>
+            <source>Выключен</source>
+            <translation>Off</translation>
+        </message>
+        <message>
+            <source>не определён</source>
+            <translation>unknown</translation>
+        </message>
+        <message>
+            <source>Для определения IMEI необходимо вставить SIM карту в терминал
+и подать на него питание.</source>
+            <translation>To determine the IMEI, insert a SIM card into the tracker
+and power it on.</translation>
+        </message>
+        <message>
+            <source>Ошибка ввода</source>
+            <translation>Input error</translation>
+        </message>
+        <message>
+            <source>Перевод строки, возврат каретки и нулевой символ недопустимы в значениях и удалены.</source>
+            <translation>Line feeds, carriage returns and null characters are not allowed in values and were removed.</translation>
+        </message>
+        <message>
+            <source>Укажите адрес датчика от 0 до 254</source>
+            <translation>Enter a sensor address from 0 to 254</translation>
+        </message>
+        <message>
+            <source>Укажите адрес считывателя от 0 до 254</source>
+            <translation>Enter a reader address from 0 to 254</translation>
+        </message>
+        <message>
+            <source>Укажите номер порта от 0 до 65535</source>
+            <translation>Enter a port number from 0 to 65535</translation>
+        </message>
+        <message>
+            <source>Вначале необходимо задать настройки альтернотивного сервера!</source>
+            <translation>Set up the alternative server first!</translation>
+        </message>
+        <message>
+            <source>В противном случае настройки дополнительного сервера записаны не будут!</source>
+            <translation>Otherwise the additional server settings will not be written!</translation>
+        </message>
+        <message>
+            <source>Задание одинаковых серверов ни к чему хорошему не приведет!</source>
+            <translation>Setting the same server twice will do no good!</translation>
+        </message>
+        <message>
+            <source>Необходимо задать настройки основного сервера, иначе настройки остальных записаны не будут!</source>
+            <translation>Set up the main server, otherwise the other servers' settings will not be written!</translation>
+        </message>
+        <message>
+            <source>Значение должно быть в диапазоне 10...3600</source>
+            <translation>The value must be in the range 10...3600</translation>
+        </message>
+        <message>
+            <source>Период во время движения не должен быть больше периода во время стоянки.</source>
+            <translation>The period in motion must not be longer than the period when parked.</translation>
+        </message>
+        <message>
+            <source>LLS</source>
+            <translation>LLS</translation>
+        </message>
+        <message>
+            <source> (адр: </source>
+            <translation> (addr: </translation>
+        </message>
+        <message>
+            <source>Ошибка добавления номера</source>
+            <translation>Error adding the number</translation>
+        </message>
+        <message>
+            <source>Максимум 5 номеров.</source>
+            <translation>No more than 5 numbers.</translation>
+        </message>
+        <message>
+            <source>Удалить номер </source>
+            <translation>Delete the number </translation>
+        </message>
+        <message>
+            <source> из списка?</source>
+            <translation> from the list?</translation>
+        </message>
+        <message>
+            <source>Удаление номера</source>
+            <translation>Deleting a number</translation>
+        </message>
+        <message>
+            <source>Другой</source>
+            <translation>Other</translation>
+        </message>
+        <message>
+            <source>ДУТ по LLS</source>
+            <translation>LLS fuel sensor</translation>
+        </message>
+        <message>
+            <source>Отключен</source>
+            <translation>Disabled</translation>
+        </message>
+        <message>
+            <source>Терминал</source>
+            <translation>Tracker</translation>
+        </message>
+        <message>
+            <source>Доступно обновление прошивки терминала версии</source>
+            <translation>Tracker firmware update available, version</translation>
+        </message>
+        <message>
+            <source>Обновить прошивку терминала до версии </source>
+            <translation>Update the tracker firmware to version </translation>
+        </message>
+        <message>
+            <source>Аналоговый</source>
+            <translation>Analog</translation>
+        </message>
+        <message>
+            <source>Дискретный вход c подтяжкой к массе</source>
+            <translation>Discrete input pulled to ground</translation>
+        </message>
+        <message>
+            <source>Дискретный вход c подтяжкой к питанию</source>
+            <translation>Discrete input pulled to supply</translation>
+        </message>
+        <message>
             <source>Среднее</source>
             <translation>Average</translation>
         </message>
@@ -1209,28 +1835,593 @@
         </message>
     </context>
     <context>
-        <name>AboutForm</name>
+        <name>ReloadForm</name>
         <message>
-            <source>    О Программе</source>
-            <translation>    About</translation>
+            <source>Перезагрузка</source>
+            <translation>Restart</translation>
         </message>
         <message>
-            <source>English</source>
-            <translation>English</translation>
+            <source>Перезагрузить терминал?</source>
+            <translation>Restart the tracker?</translation>
         </message>
         <message>
-            <source>Конфигуратор абонентских терминалов Орво5XX.
-Версия </source>
-            <translation>Orvo5XX tracker configurator.
-Version </translation>
+            <source>OK</source>
+            <translation>OK</translation>
         </message>
         <message>
-            <source>О Программе</source>
-            <translation>About</translation>
+            <source>Отмена</source>
+            <translation>Cancel</translation>
         </message>
         <message>
-            <source>Русский</source>
-            <translation>Русский</translation>
+            <source>    Перезагрузка терминала</source>
+            <translation>    Tracker restart</translation>
+        </message>
+    </context>
+    <context>
+        <name>SelectDeviceForm</name>
+        <message>
+            <source>Выбор терминала</source>
+            <translation>Tracker selection</translation>
+        </message>
+        <message>
+            <source>Выбрать</source>
+            <translation>Select</translation>
+        </message>
+        <message>
+            <source>Отмена</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>    Выбор терминала</source>
+            <translation>    Tracker selection</translation>
+        </message>
+    </context>
+    <context>
+        <name>SettingsForm</name>
+        <message>
+            <source>Настройки конфигуратора</source>
+            <translation>Configurator settings</translation>
+        </message>
+        <message>
+            <source>Параметры опроса состояния:</source>
+            <translation>Status polling:</translation>
+        </message>
+        <message>
+            <source>Непрерывнай опрос статуса</source>
+            <translation>Continuous status polling</translation>
+        </message>
+        <message>
+            <source>Непрерывнай опрос ДУТов</source>
+            <translation>Continuous FLS polling</translation>
+        </message>
+        <message>
+            <source>Отмена</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>Сохранить</source>
+            <translation>Save</translation>
+        </message>
+    </context>
+    <context>
+        <name>SetupPinForm</name>
+        <message>
+            <source>Установка PIN</source>
+            <translation>Setting the PIN</translation>
+        </message>
+        <message>
+            <source>Установить</source>
+            <translation>Set</translation>
+        </message>
+        <message>
+            <source>Отмена</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>    Установка PIN кода</source>
+            <translation>    Setting the PIN code</translation>
+        </message>
+        <message>
+            <source>Ошибка ввода</source>
+            <translation>Input error</translation>
+        </message>
+        <message>
+            <source>PIN должен состоять от 4 до 8 цифр</source>
+            <translation>The PIN must have 4 to 8 digits</translation>
+        </message>
+    </context>
+    <context>
+        <name>TelEditForm</name>
+        <message>
+            <source>Редактирование списка</source>
+            <translation>Editing the list</translation>
+        </message>
+        <message>
+            <source>#999(999)999-99-99</source>
+            <translation>#999(999)999-99-99</translation>
+        </message>
+        <message>
+            <source>+7()--</source>
+            <translation>+7()--</translation>
+        </message>
+        <message>
+            <source>OK</source>
+            <translation>OK</translation>
+        </message>
+        <message>
+            <source>Отмена</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>Введите или измените номер телефона</source>
+            <translation>Enter or change the phone number</translation>
+        </message>
+        <message>
+            <source>    Ввод телефонного номера</source>
+            <translation>    Phone number</translation>
+        </message>
+        <message>
+            <source>Ошибка ввода</source>
+            <translation>Input error</translation>
+        </message>
+        <message>
+            <source>Введен некорректный номер телефона.
+Введите номер в одном из форматов:
++x(xxx)xxx-xx-xx
++xx(xxx)xxx-xx-xx
++xxx(xx)xxx-xx-xx
+x(xxx)xxx-xx-xx
+x(xx)xxx-xx-xx</source>
+            <translation>An invalid phone number was entered.
+Enter the number in one of these formats:
++x(xxx)xxx-xx-xx
++xx(xxx)xxx-xx-xx
++xxx(xx)xxx-xx-xx
+x(xxx)xxx-xx-xx
+x(xx)xxx-xx-xx</translation>
+        </message>
+    </context>
+    <context>
+        <name>DB_Worker</name>
+        <message>
+            <source>1 звонка</source>
+            <translation>1 ring</translation>
+        </message>
+        <message>
+            <source>2 звонков</source>
+            <translation>2 rings</translation>
+        </message>
+        <message>
+            <source>3 звонков</source>
+            <translation>3 rings</translation>
+        </message>
+        <message>
+            <source>5 звонков</source>
+            <translation>5 rings</translation>
+        </message>
+        <message>
+            <source>GSM сеть</source>
+            <translation>GSM network</translation>
+        </message>
+        <message>
+            <source>Orvo Cloud резерв</source>
+            <translation>Orvo Cloud backup</translation>
+        </message>
+        <message>
+            <source>RFID-считыватель</source>
+            <translation>RFID reader</translation>
+        </message>
+        <message>
+            <source>SD-карта</source>
+            <translation>SD card</translation>
+        </message>
+        <message>
+            <source>SIM карта</source>
+            <translation>SIM card</translation>
+        </message>
+        <message>
+            <source>Аккумулятор</source>
+            <translation>Battery</translation>
+        </message>
+        <message>
+            <source>Акселерометр</source>
+            <translation>Accelerometer</translation>
+        </message>
+        <message>
+            <source>Альтернативный сервер</source>
+            <translation>Alternative server</translation>
+        </message>
+        <message>
+            <source>Аналоговый</source>
+            <translation>Analog</translation>
+        </message>
+        <message>
+            <source>Буфер отправки</source>
+            <translation>Send buffer</translation>
+        </message>
+        <message>
+            <source>Вибрация</source>
+            <translation>Vibration</translation>
+        </message>
+        <message>
+            <source>Включен</source>
+            <translation>On</translation>
+        </message>
+        <message>
+            <source>Все</source>
+            <translation>All</translation>
+        </message>
+        <message>
+            <source>Вскрыт</source>
+            <translation>Opened</translation>
+        </message>
+        <message>
+            <source>Вход IN0</source>
+            <translation>Input IN0</translation>
+        </message>
+        <message>
+            <source>Вход IN1</source>
+            <translation>Input IN1</translation>
+        </message>
+        <message>
+            <source>Вход IN2</source>
+            <translation>Input IN2</translation>
+        </message>
+        <message>
+            <source>Вход IN3</source>
+            <translation>Input IN3</translation>
+        </message>
+        <message>
+            <source>Входы</source>
+            <translation>Inputs</translation>
+        </message>
+        <message>
+            <source>Выключен</source>
+            <translation>Off</translation>
+        </message>
+        <message>
+            <source>Выключена</source>
+            <translation>Off</translation>
+        </message>
+        <message>
+            <source>Высокое напряжение питания</source>
+            <translation>High supply voltage</translation>
+        </message>
+        <message>
+            <source>Выход OUT0</source>
+            <translation>Output OUT0</translation>
+        </message>
+        <message>
+            <source>ДУТ RS-485 общий</source>
+            <translation>Generic RS-485 FLS</translation>
+        </message>
+        <message>
+            <source>ДУТ по LLS</source>
+            <translation>LLS fuel sensor</translation>
+        </message>
+        <message>
+            <source>Данные получены</source>
+            <translation>Data received</translation>
+        </message>
+        <message>
+            <source>Датчик расхода на два входа</source>
+            <translation>Flow meter on two inputs</translation>
+        </message>
+        <message>
+            <source>Датчики 1-Wire</source>
+            <translation>1-Wire sensors</translation>
+        </message>
+        <message>
+            <source>Датчики RS-485</source>
+            <translation>RS-485 sensors</translation>
+        </message>
+        <message>
+            <source>Движение</source>
+            <translation>Motion</translation>
+        </message>
+        <message>
+            <source>Демо-сервер</source>
+            <translation>Demo server</translation>
+        </message>
+        <message>
+            <source>Дискретный вход c подтяжкой к массе</source>
+            <translation>Digital, pulled to ground</translation>
+        </message>
+        <message>
+            <source>Дискретный вход c подтяжкой к питанию</source>
+            <translation>Digital, pulled to supply</translation>
+        </message>
+        <message>
+            <source>Домашняя</source>
+            <translation>Home</translation>
+        </message>
+        <message>
+            <source>Дополнительный сервер</source>
+            <translation>Additional server</translation>
+        </message>
+        <message>
+            <source>Есть место</source>
+            <translation>Space left</translation>
+        </message>
+        <message>
+            <source>Закрыт</source>
+            <translation>Closed</translation>
+        </message>
+        <message>
+            <source>Заполнен</source>
+            <translation>Full</translation>
+        </message>
+        <message>
+            <source>Зарегистрирован</source>
+            <translation>Registered</translation>
+        </message>
+        <message>
+            <source>Заряжен</source>
+            <translation>Charged</translation>
+        </message>
+        <message>
+            <source>Информация</source>
+            <translation>Information</translation>
+        </message>
+        <message>
+            <source>Исправен</source>
+            <translation>OK</translation>
+        </message>
+        <message>
+            <source>Исправна</source>
+            <translation>OK</translation>
+        </message>
+        <message>
+            <source>Карта памяти</source>
+            <translation>Memory card</translation>
+        </message>
+        <message>
+            <source>Ключ iButton</source>
+            <translation>iButton key</translation>
+        </message>
+        <message>
+            <source>Координаты</source>
+            <translation>Coordinates</translation>
+        </message>
+        <message>
+            <source>Корпус</source>
+            <translation>Case</translation>
+        </message>
+        <message>
+            <source>Логическая 1</source>
+            <translation>Logical 1</translation>
+        </message>
+        <message>
+            <source>Логический 0</source>
+            <translation>Logical 0</translation>
+        </message>
+        <message>
+            <source>Локальный сервер</source>
+            <translation>Local server</translation>
+        </message>
+        <message>
+            <source>Мелодия 1</source>
+            <translation>Melody 1</translation>
+        </message>
+        <message>
+            <source>Мелодия 2</source>
+            <translation>Melody 2</translation>
+        </message>
+        <message>
+            <source>Мелодия 3</source>
+            <translation>Melody 3</translation>
+        </message>
+        <message>
+            <source>Мелодия 4</source>
+            <translation>Melody 4</translation>
+        </message>
+        <message>
+            <source>Мелодия 5</source>
+            <translation>Melody 5</translation>
+        </message>
+        <message>
+            <source>Навигационный приемник</source>
+            <translation>Navigation receiver</translation>
+        </message>
+        <message>
+            <source>Нажата</source>
+            <translation>Pressed</translation>
+        </message>
+        <message>
+            <source>Не нажата</source>
+            <translation>Not pressed</translation>
+        </message>
+        <message>
+            <source>Не обнаружено</source>
+            <translation>Not detected</translation>
+        </message>
+        <message>
+            <source>Не подключен</source>
+            <translation>Not connected</translation>
+        </message>
+        <message>
+            <source>Не поднимать</source>
+            <translation>Never</translation>
+        </message>
+        <message>
+            <source>Не приложен</source>
+            <translation>Not applied</translation>
+        </message>
+        <message>
+            <source>Нет данных</source>
+            <translation>No data</translation>
+        </message>
+        <message>
+            <source>Нет ответа</source>
+            <translation>No answer</translation>
+        </message>
+        <message>
+            <source>Нет регистрации</source>
+            <translation>Not registered</translation>
+        </message>
+        <message>
+            <source>Нет соединения</source>
+            <translation>Not connected</translation>
+        </message>
+        <message>
+            <source>Низкое напряжение питания</source>
+            <translation>Low supply voltage</translation>
+        </message>
+        <message>
+            <source>Норма</source>
+            <translation>Normal</translation>
+        </message>
+        <message>
+            <source>Обнаружено</source>
+            <translation>Detected</translation>
+        </message>
+        <message>
+            <source>Оператор Альфа</source>
+            <translation>Operator Alpha</translation>
+        </message>
+        <message>
+            <source>Оператор Бета</source>
+            <translation>Operator Beta</translation>
+        </message>
+        <message>
+            <source>Оператор Гамма</source>
+            <translation>Operator Gamma</translation>
+        </message>
+        <message>
+            <source>ОрвоСвязь M2M</source>
+            <translation>OrvoSvyaz M2M</translation>
+        </message>
+        <message>
+            <source>Основной сервер</source>
+            <translation>Main server</translation>
+        </message>
+        <message>
+            <source>Отвечают</source>
+            <translation>Answering</translation>
+        </message>
+        <message>
+            <source>Отключен</source>
+            <translation>Disabled</translation>
+        </message>
+        <message>
+            <source>Отладка</source>
+            <translation>Debug</translation>
+        </message>
+        <message>
+            <source>Ошибка</source>
+            <translation>Error</translation>
+        </message>
+        <message>
+            <source>Ошибки</source>
+            <translation>Errors</translation>
+        </message>
+        <message>
+            <source>Перегрев</source>
+            <translation>Overheated</translation>
+        </message>
+        <message>
+            <source>Переполнен</source>
+            <translation>Overflow</translation>
+        </message>
+        <message>
+            <source>Повышенное</source>
+            <translation>High</translation>
+        </message>
+        <message>
+            <source>Подавление GSM</source>
+            <translation>GSM jamming</translation>
+        </message>
+        <message>
+            <source>Подключен</source>
+            <translation>Connected</translation>
+        </message>
+        <message>
+            <source>Покой</source>
+            <translation>At rest</translation>
+        </message>
+        <message>
+            <source>Пониженное</source>
+            <translation>Low</translation>
+        </message>
+        <message>
+            <source>Предупреждения</source>
+            <translation>Warnings</translation>
+        </message>
+        <message>
+            <source>Приложен</source>
+            <translation>Applied</translation>
+        </message>
+        <message>
+            <source>Разряжен</source>
+            <translation>Discharged</translation>
+        </message>
+        <message>
+            <source>Роуминг</source>
+            <translation>Roaming</translation>
+        </message>
+        <message>
+            <source>Сервер</source>
+            <translation>Server</translation>
+        </message>
+        <message>
+            <source>Сервер конфигурации</source>
+            <translation>Configuration server</translation>
+        </message>
+        <message>
+            <source>Сервер обновлений</source>
+            <translation>Update server</translation>
+        </message>
+        <message>
+            <source>Сначала новые записи</source>
+            <translation>Newest records first</translation>
+        </message>
+        <message>
+            <source>Сначала старые записи</source>
+            <translation>Oldest records first</translation>
+        </message>
+        <message>
+            <source>Соединение установлено</source>
+            <translation>Connected</translation>
+        </message>
+        <message>
+            <source>Статическая навигация</source>
+            <translation>Static navigation</translation>
+        </message>
+        <message>
+            <source>Стоянка</source>
+            <translation>Parked</translation>
+        </message>
+        <message>
+            <source>Счетный</source>
+            <translation>Counter</translation>
+        </message>
+        <message>
+            <source>Температура терминала</source>
+            <translation>Tracker temperature</translation>
+        </message>
+        <message>
+            <source>Терминал</source>
+            <translation>Tracker</translation>
+        </message>
+        <message>
+            <source>Тревожная кнопка</source>
+            <translation>Alarm button</translation>
+        </message>
+        <message>
+            <source>Черный ящик</source>
+            <translation>Black box</translation>
+        </message>
+        <message>
+            <source>достоверны</source>
+            <translation>valid</translation>
+        </message>
+        <message>
+            <source>недостоверны</source>
+            <translation>not valid</translation>
+        </message>
+        <message>
+            <source>стоянка, координаты зафиксированы</source>
+            <translation>parked, position held</translation>
         </message>
     </context>
     <context>

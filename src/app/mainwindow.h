@@ -261,6 +261,7 @@ private:
     QCompleter *cmdCompleter = nullptr;
     QMap<int, QStringList> statusBitTexts;   // the catalogue's status-bit texts
     QTranslator translator;
+    QTranslator qtTranslator;   // Qt's own texts in the same language
     QString langCode;
     bool autoRefreshAtStart = false;
     bool calibrationMenuOpen = false;

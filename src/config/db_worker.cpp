@@ -3,6 +3,7 @@
 
 #include "platform/appdir.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
 #include <QRegularExpression>
@@ -51,6 +52,12 @@ DB_Worker::DB_Worker(QObject *parent)
 }
 
 DB_Worker::~DB_Worker() = default;
+
+QString DB_Worker::translated(const QString &catalogueText)
+{
+    const QByteArray source = catalogueText.toUtf8();
+    return QCoreApplication::translate("DB_Worker", source.constData());
+}
 
 bool DB_Worker::isValidTableName(const QString &name)
 {

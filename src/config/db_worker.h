@@ -24,6 +24,10 @@ public:
     // Table names reach SQL only after this check (letters, digits, '_').
     static bool isValidTableName(const QString &name);
 
+    // The catalogue's texts (combo items, presets, status bits) are Russian;
+    // this gives one in the user's language (translation context "DB_Worker").
+    static QString translated(const QString &catalogueText);
+
 public slots:
     bool checkDb();
     QString getFwGroup(QString curFwVer, QString devId);
