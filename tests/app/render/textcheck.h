@@ -97,22 +97,19 @@ inline QStringList cutOffTexts(QWidget *root)
             } else if (label->sizeHint().width() > label->width()) {
                 found << cut(w, label->text(), label->sizeHint().width(), label->width());
             }
-        } else if (auto *box = qobject_cast<QCheckBox *>(w)) {
+        } else if (qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w)) {
+            auto *box = static_cast<QAbstractButton *>(w);
+            if (box->text().isEmpty())
+                continue;
             QStyleOptionButton opt;
             opt.initFrom(box);
             opt.text = box->text();
-            const int shown = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, box).width();
+            const QStyle::SubElement contents =
+                qobject_cast<QCheckBox *>(w) ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents;
+            const int shown = box->style()->subElementRect(contents, &opt, box).width();
             const int needed = fm.horizontalAdvance(shownButtonText(box->text()));
-            if (!box->text().isEmpty() && needed > shown)
+            if (needed > shown)
                 found << cut(w, box->text(), needed, shown);
-        } else if (auto *radio = qobject_cast<QRadioButton *>(w)) {
-            QStyleOptionButton opt;
-            opt.initFrom(radio);
-            opt.text = radio->text();
-            const int shown = radio->style()->subElementRect(QStyle::SE_RadioButtonContents, &opt, radio).width();
-            const int needed = fm.horizontalAdvance(shownButtonText(radio->text()));
-            if (!radio->text().isEmpty() && needed > shown)
-                found << cut(w, radio->text(), needed, shown);
         } else if (auto *button = qobject_cast<QPushButton *>(w)) {
             if (button->text().isEmpty())
                 continue;
