@@ -22,3 +22,6 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo_cmd apt-get update -qq
   $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+# Access to a real tracker's port; a missing rules file must not stop a build.
+"$(dirname "${BASH_SOURCE[0]}")/install-udev-rules.sh" ||
+  echo "udev rules: not installed; see \"Connecting a real tracker on Linux\" in README.md" >&2

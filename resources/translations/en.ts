@@ -123,9 +123,11 @@ the tracker is disconnected from the PC</translation>
         </message>
         <message>
             <source>Нет прав доступа к порту %1.
-Добавьте пользователя в группу dialout (sudo usermod -aG dialout $USER), затем войдите в систему заново.</source>
+Установите правила udev 60-orvo5xx.rules (scripts/install-udev-rules.sh) и переподключите терминал.
+Либо добавьте пользователя в группу dialout (sudo usermod -aG dialout $USER), затем войдите в систему заново.</source>
             <translation>No access to port %1.
-Add the user to the dialout group (sudo usermod -aG dialout $USER), then log in again.</translation>
+Install the udev rules 60-orvo5xx.rules (scripts/install-udev-rules.sh) and reconnect the tracker.
+Or add the user to the dialout group (sudo usermod -aG dialout $USER), then log in again.</translation>
         </message>
     </context>
     <context>
@@ -161,6 +163,156 @@ Add the user to the dialout group (sudo usermod -aG dialout $USER), then log in 
         <message>
             <source>Стереть ВСЁ</source>
             <translation>Erase ALL</translation>
+        </message>
+    </context>
+    <context>
+        <name>FileDialogForm</name>
+        <message>
+            <source>OK</source>
+            <translation>OK</translation>
+        </message>
+        <message>
+            <source>Отмена</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>Имя не может быть пустым</source>
+            <translation>The name cannot be empty</translation>
+        </message>
+        <message>
+            <source>Имя не изменено</source>
+            <translation>The name is unchanged</translation>
+        </message>
+        <message>
+            <source>Недопустимое имя</source>
+            <translation>This name is not allowed</translation>
+        </message>
+        <message>
+            <source>Имя не может содержать символы , ; /</source>
+            <translation>The name cannot contain , ; /</translation>
+        </message>
+        <message>
+            <source>Имя не может содержать управляющие символы</source>
+            <translation>The name cannot contain control characters</translation>
+        </message>
+    </context>
+    <context>
+        <name>FileManagerPage</name>
+        <message>
+            <source>Создать каталог</source>
+            <translation>Create folder</translation>
+        </message>
+        <message>
+            <source>Переименовать</source>
+            <translation>Rename</translation>
+        </message>
+        <message>
+            <source>Удалить</source>
+            <translation>Delete</translation>
+        </message>
+        <message>
+            <source>Обновить</source>
+            <translation>Refresh</translation>
+        </message>
+        <message>
+            <source>Создать файл</source>
+            <translation>Create file</translation>
+        </message>
+        <message>
+            <source>Вырезать</source>
+            <translation>Cut</translation>
+        </message>
+        <message>
+            <source>Вставить</source>
+            <translation>Paste</translation>
+        </message>
+        <message>
+            <source>Просмотр</source>
+            <translation>View</translation>
+        </message>
+        <message>
+            <source>Ошибка ФС</source>
+            <translation>File system error</translation>
+        </message>
+        <message>
+            <source>Недопустимое имя на трекере: </source>
+            <translation>Name on the tracker not allowed on the PC: </translation>
+        </message>
+        <message>
+            <source>Новый каталог</source>
+            <translation>New folder</translation>
+        </message>
+        <message>
+            <source>Введите имя каталога</source>
+            <translation>Enter the folder name</translation>
+        </message>
+        <message>
+            <source>Новый файл</source>
+            <translation>New file</translation>
+        </message>
+        <message>
+            <source>Введите имя файла</source>
+            <translation>Enter the file name</translation>
+        </message>
+        <message>
+            <source>Переименовать </source>
+            <translation>Rename </translation>
+        </message>
+        <message>
+            <source> в:</source>
+            <translation> to:</translation>
+        </message>
+        <message>
+            <source>В каталоге уже есть </source>
+            <translation>The folder already holds </translation>
+        </message>
+        <message>
+            <source>Удаление файла</source>
+            <translation>Deleting a file</translation>
+        </message>
+        <message>
+            <source>Удалить файл </source>
+            <translation>Delete the file </translation>
+        </message>
+        <message>
+            <source>Перемещение файла</source>
+            <translation>Moving a file</translation>
+        </message>
+        <message>
+            <source>Переместить файл из</source>
+            <translation>Move the file from</translation>
+        </message>
+        <message>
+            <source> в </source>
+            <translation> to </translation>
+        </message>
+        <message>
+            <source>Нельзя записывать в рут!</source>
+            <translation>Cannot write to the root folder!</translation>
+        </message>
+        <message>
+            <source>Не удалось прочитать файл </source>
+            <translation>Cannot read the file </translation>
+        </message>
+        <message>
+            <source>Недопустимое имя файла для трекера: </source>
+            <translation>File name not allowed on the tracker: </translation>
+        </message>
+        <message>
+            <source>Запись файла</source>
+            <translation>Writing the file</translation>
+        </message>
+        <message>
+            <source>Файл существует, перезаписать?</source>
+            <translation>The file exists, overwrite it?</translation>
+        </message>
+        <message>
+            <source>Не возможно скопировать в выбранный каталог</source>
+            <translation>Cannot copy into the chosen folder</translation>
+        </message>
+        <message>
+            <source>Чтение файла</source>
+            <translation>Reading the file</translation>
         </message>
     </context>
     <context>
@@ -1668,34 +1820,6 @@ Turn debug mode off?</translation>
             <translation>Clear log</translation>
         </message>
         <message>
-            <source>Переименовать</source>
-            <translation>Rename</translation>
-        </message>
-        <message>
-            <source>Создать каталог</source>
-            <translation>Create folder</translation>
-        </message>
-        <message>
-            <source>Обновить</source>
-            <translation>Refresh</translation>
-        </message>
-        <message>
-            <source>Создать файл</source>
-            <translation>Create file</translation>
-        </message>
-        <message>
-            <source>Вырезать</source>
-            <translation>Cut</translation>
-        </message>
-        <message>
-            <source>Вставить</source>
-            <translation>Paste</translation>
-        </message>
-        <message>
-            <source>Просмотр</source>
-            <translation>View</translation>
-        </message>
-        <message>
             <source>Включен</source>
             <translation>On</translation>
         </message>
@@ -1810,6 +1934,46 @@ and power it on.</translation>
             <translation>Update the tracker firmware to version </translation>
         </message>
         <message>
+            <source>Эти значения файла терминал не сохранит без искажений, они не будут записаны:</source>
+            <translation>The tracker cannot keep these values of the file unchanged; they will not be written:</translation>
+        </message>
+        <message>
+            <source>пробел</source>
+            <translation>a blank</translation>
+        </message>
+        <message>
+            <source>Значение «%1» группы «%2» содержит «%3»: терминал не сохранит его без искажений.</source>
+            <translation>The value “%1” of group “%2” holds “%3”: the tracker cannot keep it unchanged.</translation>
+        </message>
+        <message>
+            <source>Терминал принимает не больше %1 значений группы «%2».</source>
+            <translation>The tracker takes no more than %1 values of group “%2”.</translation>
+        </message>
+        <message>
+            <source>В группе «%1» третье значение задаётся только вместе со вторым: терминал принимает их по порядку.</source>
+            <translation>In group “%1” the third value can only be set together with the second: the tracker takes them by position.</translation>
+        </message>
+        <message>
+            <source>В группе «%1» «-» (нет устройств) не может стоять вместе с адресами.</source>
+            <translation>In group “%1” “-” (no devices) cannot stand together with addresses.</translation>
+        </message>
+        <message>
+            <source>Адреса группы «%1» задаются подряд, без пропусков: терминал хранит их списком.</source>
+            <translation>The addresses of group “%1” are given one after another, without gaps: the tracker keeps them as a list.</translation>
+        </message>
+        <message>
+            <source>Значение «%1» группы «%2» начинается или кончается пробелом: терминал не сохранит его без искажений.</source>
+            <translation>The value “%1” of group “%2” starts or ends with a blank: the tracker cannot keep it unchanged.</translation>
+        </message>
+        <message>
+            <source>Сервер группы «%1» задаётся адресом и портом вместе.</source>
+            <translation>A server of group “%1” is given by its address and port together.</translation>
+        </message>
+        <message>
+            <source>Изменение не сохранено.</source>
+            <translation>The change was not recorded.</translation>
+        </message>
+        <message>
             <source>Аналоговый</source>
             <translation>Analog</translation>
         </message>
@@ -1855,6 +2019,37 @@ and power it on.</translation>
         <message>
             <source>    Перезагрузка терминала</source>
             <translation>    Tracker restart</translation>
+        </message>
+    </context>
+    <context>
+        <name>RemoteConnectForm</name>
+        <message>
+            <source>    Подключение к терминалу</source>
+            <translation>    Connecting to the tracker</translation>
+        </message>
+        <message>
+            <source>IMEI:</source>
+            <translation>IMEI:</translation>
+        </message>
+        <message>
+            <source>Пароль:</source>
+            <translation>Password:</translation>
+        </message>
+        <message>
+            <source>Подключиться</source>
+            <translation>Connect</translation>
+        </message>
+        <message>
+            <source>Отмена</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>Ошибка</source>
+            <translation>Error</translation>
+        </message>
+        <message>
+            <source>Не указан пароль терминала</source>
+            <translation>The tracker password is not given</translation>
         </message>
     </context>
     <context>
@@ -1979,6 +2174,17 @@ Enter the number in one of these formats:
 +xxx(xx)xxx-xx-xx
 x(xxx)xxx-xx-xx
 x(xx)xxx-xx-xx</translation>
+        </message>
+    </context>
+    <context>
+        <name>ViewFileForm</name>
+        <message>
+            <source>Просмотр файла</source>
+            <translation>File view</translation>
+        </message>
+        <message>
+            <source>Закрыть</source>
+            <translation>Close</translation>
         </message>
     </context>
     <context>

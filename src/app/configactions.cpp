@@ -1,5 +1,6 @@
 #include "configactions.h"
 
+#include "config/configdocument.h"
 #include "config/configdocuments.h"
 #include "device/deviceinterface.h"
 #include "device/devicetypes.h"
@@ -304,15 +305,38 @@ void ConfigActions::openFileSlot()
         m_poller->getStatusInfo();
         return;
     }
-    // Every group of the file becomes pending, so the next write sends all of them.
+    // Every group of the file becomes pending, so the next write sends all of
+    // them; a group whose values the tracker could not take as they are is
+    // shown but not written.
     *m_docs->configDoc() = doc;
-    *m_docs->changesDoc() = doc.cloneNode(true).toDocument();
+    QDomDocument changes = doc.cloneNode(true).toDocument();
+    QStringList unwritable;
+    QDomElement changesRoot = changes.documentElement();
+    for (QDomElement e = changesRoot.firstChildElement(); !e.isNull();) {
+        const QDomElement next = e.nextSiblingElement();
+        const QString why = unwritableValue(e);
+        if (!why.isEmpty()) {
+            qWarning().noquote() << "Group of the file not taken for writing: " << e.tagName() << why << "/C:12";
+            unwritable << why;
+            changesRoot.removeChild(e);
+        }
+        e = next;
+    }
+    if (!unwritable.isEmpty() && changesRoot.firstChildElement().isNull())
+        changes = QDomDocument();   // nothing left to write
+    *m_docs->changesDoc() = changes;
     qDebug().noquote() << "Configuration file loaded OK!";
     m_state->setEditCaptureBlocked(true);
     if (updateGui)
         updateGui(m_docs->configDoc()->documentElement());
     m_state->setEditCaptureBlocked(false);
     ui->saveFileButton->setEnabled(true);
+    if (!unwritable.isEmpty())
+        Platform::warning(m_window, QCoreApplication::translate("MainWindow", "Предупреждение"),
+                          QCoreApplication::translate("MainWindow",
+                                  "Эти значения файла терминал не сохранит без искажений, они не будут "
+                                          "записаны:")
+                              + QLatin1Char('\n') + unwritable.join(QLatin1Char('\n')));
     m_poller->getStatusInfo();
 }
 

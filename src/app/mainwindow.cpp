@@ -72,13 +72,6 @@ MainWindow::MainWindow(QWidget *parent)
     connectForm();
 
     ui->changePasspushButton->setEnabled(false);
-    ui->pcFs_view->setColumnHidden(2, true);
-    ui->pcFs_view->setColumnHidden(3, true);
-    ui->pcFs_view->setColumnWidth(0, 270);
-    ui->pcFs_view->setColumnWidth(1, 54);
-    devPathParts = QStringList{QStringLiteral("/")};
-    devCurrentPath = QStringLiteral("/");
-    ui->deviceFs->setContextMenuPolicy(Qt::CustomContextMenu);
     ui->stackedWidget->setCurrentIndex(MainForm::StatusPage);
     createToolButtons();
 

@@ -13,10 +13,10 @@ class ConfigDocuments;
 class DB_Worker;
 class DeviceInterface;
 class DeviceStateController;
+class FileManagerPage;
 class FormBinding;
 class QAction;
 class QCompleter;
-class QFileSystemModel;
 class QShortcut;
 class SettingsForm;
 class StatusPoller;
@@ -51,7 +51,21 @@ signals:
     void disablePin(quint8);
     void disconnectDevice();
     void setupRemoteConfig(bool);
+    // Requests of the tracker file manager to the link's file system
+    // (mainwindow_files.cpp); folder arguments end with "/".
     void getRootDirectories();
+    void readFolders(QString path);
+    void getFileFromDevice(QString devFilePath, QString pcFolder);
+    void overwriteBlockFile(QString deviceDir, QString pcFilePath);
+    void overwriteDevFile(QString deviceDir, QString pcFilePath);
+    void writeNewDevFile(QString deviceDir, QString pcFilePath);
+    void makeFile(QString pathToDir, QString fileName);
+    void makeDirectory(QString pathToDir, QString dirName);
+    void renameFile(QString pathToFile, QString oldName, QString newName);
+    void moveFile(QString curDirPath, QString oldPath, QString newPath);
+    void delFile(QString pathToFile, QString fileName);
+    void abortReadOrWrite();
+    void fsLogin(QString code);
     void fsLogout();
     // The debug console of the log handler follows the window.
     void closeDebugLog();
@@ -148,7 +162,7 @@ private slots:
     void saveConsoleLog();
     void saveConsoleBinLog();
 
-    // Not built yet: each says so (mainwindow_standins.cpp)
+    // Tracker file manager (mainwindow_files.cpp)
     void viewFile();
     void setRootDirectories(QList<QStringList> entries);
     void setPcFilePath(QModelIndex index);
@@ -165,9 +179,17 @@ private slots:
     void slotCutFile();
     void slotPasteFile();
     void slotViewFile();
+    void fileDialogEnd(QString oldFName, QString fName, int actType);
     void on_sendFileToDevice_clicked();
     void on_reciveFileFromDevice_clicked();
     void on_abortFSOperate_clicked();
+    void fileSystemNotAvailable();
+    void fileSystemNotConnected();
+
+    // Remote configuration server (mainwindow_remote.cpp)
+    void startRemoteConfig();
+
+    // Not built yet: each says so (mainwindow_standins.cpp)
     void checkUpdates();
     void startUpdater();
     void startUpdateFirmware();
@@ -175,7 +197,6 @@ private slots:
     void runStatusCalc(QString value);
     void on_showSecurityStateFlags_clicked();
     void on_debugModeButton_clicked();
-    void startRemoteConfig();
     void editCalibrationStepsTank1();
     void editCalibrationStepsTank2();
     void on_gotoTankCalibrationPage_clicked();
@@ -202,6 +223,9 @@ private:
     void createParts();
     void connectDeviceLink();
     void connectForm();
+    // The file manager page and its requests to the link's file system (mainwindow_files.cpp)
+    void createFileManager();
+    void connectFileSystemLink();
 
     void notAvailableYet(const QString &what);
     void loadTranslation();
@@ -242,17 +266,8 @@ private:
     StatusPoller *poller = nullptr;
     ConfigActions *actions = nullptr;
 
-    QFileSystemModel *pcFsModel = nullptr;
-    QStringList devPathParts;
-    QString devCurrentPath;
-    QAction *makeDirAction = nullptr;
-    QAction *renameFileAction = nullptr;
-    QAction *delFileAction = nullptr;
-    QAction *refreshFsAction = nullptr;
-    QAction *makeFileAction = nullptr;
-    QAction *cutFileAction = nullptr;
-    QAction *pasteFileAction = nullptr;
-    QAction *viewFileAction = nullptr;
+    // The tracker file manager: its folder, selection, actions and dialogs.
+    FileManagerPage *filePage = nullptr;
     QShortcut *fsItemShortcut = nullptr;
     QShortcut *calibrationTestShortcut = nullptr;
     QAction *saveConsoleLogAction = nullptr;

@@ -49,8 +49,8 @@ void MainWindow::badAuthentication()
 
 void MainWindow::fsAuthorizationRequest()
 {
-    // The file manager that would take the code is not built yet.
     auto *form = new AuthenticationForm(this, AuthenticationForm::FileSystemCode);
+    connect(form, &AuthenticationForm::fsLoginOk, this, &MainWindow::fsLogin);
     connect(form, &AuthenticationForm::fsLoginCanceled, this, &MainWindow::fsLoginCancelled);
     form->show();
 }

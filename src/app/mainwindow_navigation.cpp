@@ -4,6 +4,7 @@
 
 #include "app/devicestatecontroller.h"
 #include "app/statuspoller.h"
+#include "files_updates/filemanagerpage.h"
 #include "platform/timerscale.h"
 
 #include "app/form/mainform.h"
@@ -13,7 +14,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDebug>
-#include <QFileSystemModel>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -109,17 +109,8 @@ void MainWindow::itemSelected(QModelIndex index)
     if (!ui->deviceStatus->isHidden() && (row == MainForm::TerminalPage || row == MainForm::FsPage))
         setStatusStripShown(false);
 
-    if (row == MainForm::FsPage) {
-        if (!pcFsModel) {
-            pcFsModel = new QFileSystemModel(this);
-            ui->pcFs_view->setModel(pcFsModel);
-            pcFsModel->setRootPath(QString());
-        }
-        devPathParts = QStringList{QStringLiteral("/")};
-        devCurrentPath = QStringLiteral("/");
-        poller->waitEndReadStatus();
-        emit getRootDirectories();
-    }
+    if (row == MainForm::FsPage)
+        filePage->pageShown();
 }
 
 void MainWindow::setStatusStripShown(bool shown)

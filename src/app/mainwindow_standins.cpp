@@ -1,7 +1,8 @@
-// Window actions whose own code is not part of this build yet: the tracker
-// file manager, update checks and firmware upload, the status calculator, the
-// CAN-LOG flags viewer, the debug dialog, the remote connection and the tank
-// calibration. Each action the user can trigger says so.
+// Window actions whose own code is not part of this build yet: update checks
+// and firmware upload, the status calculator, the CAN-LOG flags viewer, the
+// debug dialog and the tank calibration. Each action the user can trigger says
+// so. (File system and remote requests that the link cannot take yet say so
+// where they are wired: mainwindow_files.cpp, mainwindow_remote.cpp.)
 #include "mainwindow.h"
 
 #include "platform/desktop.h"
@@ -15,110 +16,18 @@ void MainWindow::notAvailableYet(const QString &what)
 }
 
 // Reactions to the tracker and the catalogue that need the missing parts.
-void MainWindow::viewFile()
-{
-    qDebug() << "A file was read from the tracker; the file viewer is not built yet";
-}
-
-void MainWindow::setRootDirectories(QList<QStringList> entries)
-{
-    qDebug() << "Tracker root folders received:" << entries.size();
-}
-
-void MainWindow::fsLoginCancelled()
-{
-}
-
 void MainWindow::startUpdater()
 {
     qDebug() << "Update check skipped: the update client is not built yet";
 }
 
 // Plain selections with nothing to show yet.
-void MainWindow::setPcFilePath(QModelIndex)
-{
-}
-
-void MainWindow::selectFile(QModelIndex)
-{
-}
-
 void MainWindow::editCalibrationStepsTank1()
 {
 }
 
 void MainWindow::editCalibrationStepsTank2()
 {
-}
-
-void MainWindow::viewFileInFolder(QModelIndex)
-{
-    notAvailableYet(QStringLiteral("viewFileInFolder"));
-}
-
-void MainWindow::viewFolders(QModelIndex)
-{
-    notAvailableYet(QStringLiteral("viewFolders"));
-}
-
-void MainWindow::showFsContextMenu(const QPoint &)
-{
-    notAvailableYet(QStringLiteral("showFsContextMenu"));
-}
-
-void MainWindow::slotDelFile()
-{
-    notAvailableYet(QStringLiteral("slotDelFile"));
-}
-
-void MainWindow::slotRenameFile()
-{
-    notAvailableYet(QStringLiteral("slotRenameFile"));
-}
-
-void MainWindow::slotMakeDir()
-{
-    notAvailableYet(QStringLiteral("slotMakeDir"));
-}
-
-void MainWindow::refreshFs()
-{
-    notAvailableYet(QStringLiteral("refreshFs"));
-}
-
-void MainWindow::slotMakeFile()
-{
-    notAvailableYet(QStringLiteral("slotMakeFile"));
-}
-
-void MainWindow::slotCutFile()
-{
-    notAvailableYet(QStringLiteral("slotCutFile"));
-}
-
-void MainWindow::slotPasteFile()
-{
-    notAvailableYet(QStringLiteral("slotPasteFile"));
-}
-
-void MainWindow::slotViewFile()
-{
-    notAvailableYet(QStringLiteral("slotViewFile"));
-}
-
-void MainWindow::on_sendFileToDevice_clicked()
-{
-    notAvailableYet(QStringLiteral("on_sendFileToDevice_clicked"));
-}
-
-void MainWindow::on_reciveFileFromDevice_clicked()
-{
-    notAvailableYet(QStringLiteral("on_reciveFileFromDevice_clicked"));
-}
-
-void MainWindow::on_abortFSOperate_clicked()
-{
-    notAvailableYet(QStringLiteral("on_abortFSOperate_clicked"));
 }
 
 void MainWindow::checkUpdates()
@@ -149,11 +58,6 @@ void MainWindow::on_showSecurityStateFlags_clicked()
 void MainWindow::on_debugModeButton_clicked()
 {
     notAvailableYet(QStringLiteral("on_debugModeButton_clicked"));
-}
-
-void MainWindow::startRemoteConfig()
-{
-    notAvailableYet(QStringLiteral("startRemoteConfig"));
 }
 
 void MainWindow::on_gotoTankCalibrationPage_clicked()

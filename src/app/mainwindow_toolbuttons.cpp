@@ -1,5 +1,5 @@
 // The tool column's buttons, the two hidden shortcuts, the console's context
-// menu and the file manager's actions.
+// menu. The file manager makes its own actions (mainwindow_files.cpp).
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
@@ -59,27 +59,6 @@ void MainWindow::createToolButtons()
     connect(saveConsoleBinLogAction, SIGNAL(triggered()), this, SLOT(saveConsoleBinLog()));
     clearConsoleAction = new QAction(tr("Очистить лог"), this);
     connect(clearConsoleAction, SIGNAL(triggered()), ui->terminalEdit, SLOT(clear()));
-
-    struct FsAction
-    {
-        QAction **member;
-        const char *text;
-        const char *slot;
-    };
-    const FsAction fsActions[] = {
-        {&delFileAction, QT_TR_NOOP("Удалить"), SLOT(slotDelFile())},
-        {&renameFileAction, QT_TR_NOOP("Переименовать"), SLOT(slotRenameFile())},
-        {&makeDirAction, QT_TR_NOOP("Создать каталог"), SLOT(slotMakeDir())},
-        {&refreshFsAction, QT_TR_NOOP("Обновить"), SLOT(refreshFs())},
-        {&makeFileAction, QT_TR_NOOP("Создать файл"), SLOT(slotMakeFile())},
-        {&cutFileAction, QT_TR_NOOP("Вырезать"), SLOT(slotCutFile())},
-        {&pasteFileAction, QT_TR_NOOP("Вставить"), SLOT(slotPasteFile())},
-        {&viewFileAction, QT_TR_NOOP("Просмотр"), SLOT(slotViewFile())},
-    };
-    for (const FsAction &action : fsActions) {
-        *action.member = new QAction(tr(action.text), this);
-        connect(*action.member, SIGNAL(triggered()), this, action.slot);
-    }
 }
 
 void MainWindow::showConsoleMenu(const QPoint &)

@@ -79,6 +79,8 @@ void MainWindow::createParts()
     // The update-server client is not built yet: startUpdater, checkUpdates and
     // startUpdateFirmware are stand-ins (mainwindow_standins.cpp).
     connect(binding, &FormBinding::startUpdaterRequested, this, &MainWindow::startUpdater);
+
+    createFileManager();
 }
 
 void MainWindow::connectDeviceLink()
@@ -111,6 +113,8 @@ void MainWindow::connectDeviceLink()
             Qt::DirectConnection);
     connect(link, &DeviceInterface::getSupportedCommands, dbWorker, &DB_Worker::getCommandList,
             Qt::DirectConnection);
+
+    connectFileSystemLink();
 }
 
 void MainWindow::connectForm()

@@ -1,6 +1,10 @@
 #include "configdocument.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QDomNamedNodeMap>
+#include <QMap>
+#include <QRegularExpression>
 
 QDomElement createConfigElement(QDomDocument &doc, const QString &tagName,
                                 const QStringList &list, const QString &text)
@@ -27,4 +31,207 @@ bool isSecretAttribute(const QString &name)
 QString maskedAttributeValue(const QString &name, const QString &value)
 {
     return isSecretAttribute(name) && !value.isEmpty() ? QStringLiteral("****") : value;
+}
+
+namespace {
+
+// The value of an attribute in a name, value, ... list (the last one wins, as
+// on an element); empty when absent.
+QString pairValue(const QStringList &pairs, const QString &name)
+{
+    QString value;
+    for (int i = 0; i + 1 < pairs.size(); i += 2) {
+        if (pairs.at(i) == name)
+            value = pairs.at(i + 1);
+    }
+    return value;
+}
+
+// Characters each group's command and answer use between values.
+QString separatorsOf(const QString &tag, const QString &attribute)
+{
+    static const QStringList commaLists{
+        QStringLiteral("quality_track"), QStringLiteral("lls_adreses"), QStringLiteral("inputs_mode"),
+        QStringLiteral("in_static"), QStringLiteral("input_limits_0"), QStringLiteral("input_limits_1"),
+        QStringLiteral("max_acc"), QStringLiteral("protocol"), QStringLiteral("rs485"), QStringLiteral("rs232"),
+        QStringLiteral("can_log_settings"), QStringLiteral("statusMask"), QStringLiteral("voice_param"),
+        QStringLiteral("rings_param"), QStringLiteral("white_list"), QStringLiteral("dial_list"),
+        QStringLiteral("traffic"), QStringLiteral("rfid"), QStringLiteral("charge_settings"),
+        QStringLiteral("discharge_settings"), QStringLiteral("powersave_settings"),
+        QStringLiteral("ow_adr_settings")};
+    if (tag == QLatin1String("device_name"))
+        return QStringLiteral("\"");   // the answer quotes the name
+    if (tag == QLatin1String("server_params")) {
+        // Hosts are sent without blanks; servers are split at commas, host and port at the colon.
+        return attribute.endsWith(QLatin1String("port")) ? QStringLiteral(",:") : QStringLiteral(",: ");
+    }
+    if (tag == QLatin1String("gprs_settings_0") || tag == QLatin1String("gprs_settings_1"))
+        return QStringLiteral(",");
+    if (tag == QLatin1String("period") || tag == QLatin1String("sathdop"))
+        return QStringLiteral(", ");   // the answer's blanks are dropped
+    if (tag == QLatin1String("maxhdop"))
+        return QStringLiteral(" ");
+    if (commaLists.contains(tag))
+        return QStringLiteral(",");
+    return QString();
+}
+
+// Texts are marked for the main window's translation, where they are shown.
+QString userText(const char *text)
+{
+    return QCoreApplication::translate("MainWindow", text);
+}
+
+QString separatorRefusal(const QString &tag, const QString &attribute, const QString &separator)
+{
+    const QString shown
+        = separator == QLatin1String(" ") ? userText(QT_TRANSLATE_NOOP("MainWindow", "пробел")) : separator;
+    return userText(QT_TRANSLATE_NOOP("MainWindow",
+                                      "Значение «%1» группы «%2» содержит «%3»: терминал не сохранит его без "
+                                      "искажений."))
+        .arg(attribute, tag, shown);
+}
+
+QString countRefusal(const QString &tag, int count)
+{
+    return userText(QT_TRANSLATE_NOOP("MainWindow", "Терминал принимает не больше %1 значений группы «%2»."))
+        .arg(count)
+        .arg(tag);
+}
+
+// Places kept by position: a third value without a second would take the second's place.
+QString orderRefusal(const QString &tag)
+{
+    return userText(QT_TRANSLATE_NOOP("MainWindow",
+                                      "В группе «%1» третье значение задаётся только вместе со вторым: терминал "
+                                      "принимает их по порядку."))
+        .arg(tag);
+}
+
+// Numbered values ("lls_adr0", "number_1", ...) of one stem, by number.
+QMap<int, QString> numbered(const QStringList &pairs, const QString &stem)
+{
+    QMap<int, QString> values;
+    for (int i = 0; i + 1 < pairs.size(); i += 2) {
+        const QString &name = pairs.at(i);
+        if (!name.startsWith(stem))
+            continue;
+        bool ok = false;
+        const int n = name.mid(stem.size()).toInt(&ok);
+        if (ok && n >= 0 && QString::number(n) == name.mid(stem.size()))
+            values.insert(n, pairs.at(i + 1));
+    }
+    return values;
+}
+
+// The highest number of a non-empty value, or -1.
+int lastFilled(const QMap<int, QString> &values)
+{
+    int last = -1;
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        if (!it.value().isEmpty())
+            last = it.key();
+    }
+    return last;
+}
+
+// Lists the tracker keeps as addresses one after another: the command leaves
+// empty ones out, so a value after a gap would move into the gap's place.
+QString addressListRefusal(const QString &tag, const QStringList &pairs, const QString &stem, int count,
+                           bool noneMark)
+{
+    const QMap<int, QString> values = numbered(pairs, stem);
+    if (lastFilled(values) >= count)
+        return countRefusal(tag, count);
+    if (noneMark && values.value(0) == QLatin1String("-")) {
+        for (int i = 1; i < count; ++i) {
+            if (!values.value(i).isEmpty())
+                return userText(QT_TRANSLATE_NOOP("MainWindow",
+                                                  "В группе «%1» «-» (нет устройств) не может стоять вместе с "
+                                                  "адресами."))
+                    .arg(tag);
+        }
+        return QString();
+    }
+    bool gap = false;
+    for (int i = 0; i < count; ++i) {
+        if (values.value(i).isEmpty())
+            gap = true;
+        else if (gap)
+            return userText(QT_TRANSLATE_NOOP("MainWindow",
+                                              "Адреса группы «%1» задаются подряд, без пропусков: терминал хранит их "
+                                              "списком."))
+                .arg(tag);
+    }
+    return QString();
+}
+
+} // namespace
+
+QString unwritableValue(const QString &tag, const QStringList &pairs)
+{
+    for (int i = 0; i + 1 < pairs.size(); i += 2) {
+        const QString separators = separatorsOf(tag, pairs.at(i));
+        for (const QChar c : separators) {
+            if (pairs.at(i + 1).contains(c))
+                return separatorRefusal(tag, pairs.at(i), QString(c));
+        }
+    }
+
+    if (tag == QLatin1String("gprs_settings_0") || tag == QLatin1String("gprs_settings_1")) {
+        // Blanks around a piece of the answer are its layout and are dropped.
+        for (int i = 0; i + 1 < pairs.size(); i += 2) {
+            const QString &v = pairs.at(i + 1);
+            if (v != v.trimmed())
+                return userText(QT_TRANSLATE_NOOP("MainWindow",
+                                                  "Значение «%1» группы «%2» начинается или кончается пробелом: "
+                                                  "терминал не сохранит его без искажений."))
+                    .arg(pairs.at(i), tag);
+        }
+    }
+
+    const auto value = [&pairs](const char *name) { return pairValue(pairs, QLatin1String(name)); };
+    if (tag == QLatin1String("server_params")) {
+        const bool altHost = !value("dn").isEmpty(), altPort = !value("dn_port").isEmpty();
+        const bool thirdHost = !value("third_ip").isEmpty(), thirdPort = !value("third_port").isEmpty();
+        if (altHost != altPort || thirdHost != thirdPort)
+            return userText(QT_TRANSLATE_NOOP("MainWindow", "Сервер группы «%1» задаётся адресом и портом вместе."))
+                .arg(tag);
+        if (thirdHost && !altHost)
+            return orderRefusal(tag);
+    } else if (tag == QLatin1String("protocol")) {
+        if (!value("third").isEmpty() && value("alt").isEmpty())
+            return orderRefusal(tag);
+    } else if (tag == QLatin1String("phones")) {
+        // The answer separates the numbers with " (n)=".
+        static const QRegularExpression separator(QStringLiteral(" \\(?\\d\\)?="));
+        for (int i = 0; i + 1 < pairs.size(); i += 2) {
+            const QRegularExpressionMatch m = separator.match(pairs.at(i + 1));
+            if (m.hasMatch())
+                return separatorRefusal(tag, pairs.at(i), m.captured());
+        }
+        if (lastFilled(numbered(pairs, QStringLiteral("number_"))) > 4)
+            return countRefusal(tag, 5);
+    } else if (tag == QLatin1String("white_list") || tag == QLatin1String("dial_list")) {
+        if (lastFilled(numbered(pairs, QStringLiteral("number_"))) > 5)
+            return countRefusal(tag, 5);
+    } else if (tag == QLatin1String("lls_adreses")) {
+        return addressListRefusal(tag, pairs, QStringLiteral("lls_adr"), 7, true);
+    } else if (tag == QLatin1String("rfid")) {
+        return addressListRefusal(tag, pairs, QStringLiteral("rfid_adr"), 4, true);
+    } else if (tag == QLatin1String("ow_adr_settings")) {
+        return addressListRefusal(tag, pairs, QStringLiteral("ow_adr"), 4, false);
+    }
+    return QString();
+}
+
+QString unwritableValue(const QDomElement &element)
+{
+    QStringList pairs;
+    const QDomNamedNodeMap attributes = element.attributes();
+    for (int i = 0; i < attributes.count(); ++i) {
+        const QDomAttr a = attributes.item(i).toAttr();
+        pairs << a.name() << a.value();
+    }
+    return unwritableValue(element.tagName(), pairs);
 }

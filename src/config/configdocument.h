@@ -16,3 +16,12 @@ QDomElement createConfigElement(QDomDocument &doc, const QString &tagName,
 bool isSecretAttribute(const QString &name);
 // The value as it may appear in a log line.
 QString maskedAttributeValue(const QString &name, const QString &value);
+
+// Why the tracker could not take a configuration element as it stands, as a
+// sentence for the user, or an empty text. Its set command separates values
+// with characters of its own (a comma between pieces, a colon between host
+// and port, a blank the answer drops), and some groups keep places only for
+// values that follow one another; a value that breaks either would reach the
+// tracker as something else. Tags the tracker is never sent pass.
+QString unwritableValue(const QString &tag, const QStringList &pairs);
+QString unwritableValue(const QDomElement &element);

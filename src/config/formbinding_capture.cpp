@@ -2,6 +2,7 @@
 // the full configuration.
 #include "formbinding.h"
 
+#include "configdocument.h"
 #include "configdocuments.h"
 #include "ui_mainwindow.h"
 
@@ -195,6 +196,14 @@ void FormBinding::record(const QString &elementName, QStringList params)
         inputWarning(QCoreApplication::translate("MainWindow",
                 "Перевод строки, возврат каретки и нулевой символ недопустимы в значениях "
                         "и удалены."));
+    }
+    // Kept out of the pending changes rather than written as something else.
+    const QString unwritable = unwritableValue(elementName, params);
+    if (!unwritable.isEmpty()) {
+        qWarning().noquote() << "Change not recorded: " << elementName << unwritable;
+        inputWarning(unwritable + QLatin1Char('\n')
+                     + QCoreApplication::translate("MainWindow", "Изменение не сохранено."));
+        return;
     }
     replaceElement(elementName, params);
 }

@@ -1,5 +1,7 @@
 #include "parametergroups.h"
 
+#include "config/configdocument.h"
+
 #include <QDebug>
 #include <QDomNamedNodeMap>
 #include <QHash>
@@ -189,6 +191,25 @@ QStringList maskedGprsPairs(const QStringList &pairs)
 
 const Qt::CaseSensitivity CI = Qt::CaseInsensitive;
 
+// Takes a keyword off the start of the text; false when it does not start so.
+bool stripLeading(QString &text, const QString &keyword, Qt::CaseSensitivity cs = CI)
+{
+    if (!text.startsWith(keyword, cs))
+        return false;
+    text.remove(0, keyword.size());
+    return true;
+}
+
+// The same for a keyword pattern anchored at the start ("^SETLIM\\d=").
+bool stripLeading(QString &text, const QRegularExpression &keyword)
+{
+    const QRegularExpressionMatch m = keyword.match(text);
+    if (!m.hasMatch() || m.capturedStart() != 0)
+        return false;
+    text.remove(0, m.capturedLength());
+    return true;
+}
+
 } // namespace
 
 Parsed parseAnswer(quint16 cmd, const QString &answer, int getterIndex)
@@ -204,11 +225,11 @@ Parsed parseAnswer(quint16 cmd, const QString &answer, int getterIndex)
     out.tag = row->element;
     if (row->twoInstances) {
         // Compiled once: every answer of a read passes here.
-        static const QRegularExpression gprsRe(QStringLiteral("GPRS(\\d): "));
-        static const QRegularExpression setlimRe(QStringLiteral("SETLIM(\\d)="));
-        static const QRegularExpression roamingRe(QStringLiteral("ROAMING(\\d)="),
+        static const QRegularExpression gprsRe(QStringLiteral("^GPRS(\\d): "));
+        static const QRegularExpression setlimRe(QStringLiteral("^SETLIM(\\d)="));
+        static const QRegularExpression roamingRe(QStringLiteral("^ROAMING(\\d)="),
                                                   QRegularExpression::CaseInsensitiveOption);
-        static const QRegularExpression pinRe(QStringLiteral("PIN(\\d) "));
+        static const QRegularExpression pinRe(QStringLiteral("^PIN(\\d) "));
         int named = -1;
         switch (row->readNumber) {
         case 107: named = instanceInAnswer(a, gprsRe); break;
@@ -221,21 +242,25 @@ Parsed parseAnswer(quint16 cmd, const QString &answer, int getterIndex)
         out.tag = row->element + QString::number(out.instance);
     }
 
+    // The keyword opens the answer; only that one is taken off, so a value
+    // that holds the same word (a tracker named "Rename me") keeps it.
     QString r = a;
     QStringList pairs;
     switch (row->readNumber) {
     case 101: // device_name
-        if (!a.contains(QLatin1String("Device Name"), CI) && !a.contains(QLatin1String("NAME"), CI))
+        if (!a.startsWith(QLatin1String("Device Name"), CI) && !a.startsWith(QLatin1String("NAME"), CI))
             return Parsed();
-        r.remove(QStringLiteral("Device Name "), CI);
-        r.remove(QStringLiteral("NAME "), CI);
-        r.remove(QLatin1Char('"'));
+        if (!stripLeading(r, QStringLiteral("Device Name ")))
+            stripLeading(r, QStringLiteral("NAME "));
+        // The answer quotes the name: the enclosing quotes go, the name stays whole.
+        if (r.size() >= 2 && r.startsWith(QLatin1Char('"')) && r.endsWith(QLatin1Char('"')))
+            r = r.mid(1, r.size() - 2);
         pairs << QStringLiteral("name") << r;
         break;
     case 109: { // server_params
-        if (!a.contains(QLatin1String("SERVER"), CI))
+        if (!a.startsWith(QLatin1String("SERVER"), CI))
             return Parsed();
-        r.remove(QStringLiteral("SERVER="), CI);
+        stripLeading(r, QStringLiteral("SERVER="));
         const QStringList servers = r.split(QLatin1Char(','));
         const QStringList names = row->attributes;
         for (int i = 0; i < 3 && i < servers.size(); ++i) {
@@ -245,26 +270,27 @@ Parsed parseAnswer(quint16 cmd, const QString &answer, int getterIndex)
         break;
     }
     case 107: { // gprs_settings_
-        if (!a.contains(QLatin1String("GPRS"), CI))
+        if (!a.startsWith(QLatin1String("GPRS"), CI))
             return Parsed();
         qDebug() << "GPRS config parce";
-        static const QRegularExpression gprsKey(QStringLiteral("GPRS\\d: "));
-        r.remove(gprsKey);
-        r.remove(QStringLiteral("GPRS: "), CI);
-        r.remove(QLatin1Char(' '));
+        static const QRegularExpression gprsKey(QStringLiteral("^GPRS\\d: "));
+        if (!stripLeading(r, gprsKey))
+            stripLeading(r, QStringLiteral("GPRS: "));
         const QStringList p = r.split(QLatin1Char(','));
         if (p.size() != 3) {
             out.ok = true;
             out.special = QLatin1String(SpecialNoElement);
             return out;
         }
-        const char *const keys[3] = {"APN=", "user=", "pass="};
+        // Blanks around the pieces and their keys are the answer's layout; a
+        // blank inside an access point, login or password is the value's own.
+        static const QRegularExpression keys[3] = {
+            QRegularExpression(QStringLiteral("^APN\\s*=\\s*"), QRegularExpression::CaseInsensitiveOption),
+            QRegularExpression(QStringLiteral("^user\\s*=\\s*"), QRegularExpression::CaseInsensitiveOption),
+            QRegularExpression(QStringLiteral("^pass\\s*=\\s*"), QRegularExpression::CaseInsensitiveOption)};
         for (int i = 0; i < 3; ++i) {
-            QString v = p.at(i);
-            const QString key = QString::fromLatin1(keys[i]);
-            if (v.contains(key, CI))
-                v.remove(key, CI);
-            else
+            QString v = p.at(i).trimmed();
+            if (!stripLeading(v, keys[i]))
                 v.clear();
             pairs << row->attributes.at(i) << v;
             qDebug() << "Params: " << maskedGprsPairs(pairs);
@@ -272,88 +298,92 @@ Parsed parseAnswer(quint16 cmd, const QString &answer, int getterIndex)
         break;
     }
     case 144: // quality_track
-        if (!a.contains(QLatin1String("TRACK"), CI))
+        if (!a.startsWith(QLatin1String("TRACK"), CI))
             return Parsed();
-        r.remove(QStringLiteral("TRACK "), CI);
+        stripLeading(r, QStringLiteral("TRACK "));
         pairs = existingPairs(row->attributes, r.split(QLatin1Char(',')));
         break;
     case 103: { // phones
-        if (!a.contains(QLatin1String("PHONES"), CI))
+        if (!a.startsWith(QLatin1String("PHONES"), CI))
             return Parsed();
-        r.remove(QStringLiteral("PHONES"), CI);
-        r.remove(QLatin1Char('(')).remove(QLatin1Char(')'));
-        static const QRegularExpression numberKey(QStringLiteral(" \\d="));
+        stripLeading(r, QStringLiteral("PHONES"));
+        // " (0)=", " (1)=" ... stand between the numbers; brackets inside a number stay.
+        static const QRegularExpression numberKey(QStringLiteral(" \\(?\\d\\)?="));
         QStringList p = r.split(numberKey);
         p.removeFirst();
         pairs = numberedPairs(QStringLiteral("number_"), p, 0);
         break;
     }
     case 113: { // period
-        if (!a.contains(QLatin1String("PERIOD"), CI))
+        if (!a.startsWith(QLatin1String("PERIOD"), CI))
             return Parsed();
-        r.remove(QStringLiteral("PERIOD "), CI);
+        stripLeading(r, QStringLiteral("PERIOD "));
         r.remove(QLatin1Char(' '));
         const QStringList p = r.split(QLatin1Char(','));
-        if (p.size() > 0)
-            pairs << QStringLiteral("min") << QString(p.at(0)).remove(QStringLiteral("min="));
-        if (p.size() > 1)
-            pairs << QStringLiteral("max") << QString(p.at(1)).remove(QStringLiteral("max="));
+        const char *const keys[2] = {"min=", "max="};
+        for (int i = 0; i < 2 && i < p.size(); ++i) {
+            QString v = p.at(i);
+            stripLeading(v, QString::fromLatin1(keys[i]), Qt::CaseSensitive);
+            pairs << QString::fromLatin1(keys[i]).chopped(1) << v;
+        }
         break;
     }
     case 157: // lls_adreses
-        if (!a.contains(QLatin1String("LLS485"), CI))
+        if (!a.startsWith(QLatin1String("LLS485"), CI))
             return Parsed();
-        r.remove(QStringLiteral("LLS485="), CI);
+        stripLeading(r, QStringLiteral("LLS485="));
         if (r == QLatin1String("-") || r.isEmpty())
             pairs << QStringLiteral("lls_adr0") << QStringLiteral("-");
         else
             pairs = numberedPairs(QStringLiteral("lls_adr"), r.split(QLatin1Char(',')), 0);
         break;
     case 146: { // digital_output: the state goes to the window, not into the document
-        static const QRegularExpression keyword(QStringLiteral("OUTPUT\\d"), QRegularExpression::CaseInsensitiveOption);
-        static const QRegularExpression outputKey(QStringLiteral("OUTPUT\\d="), QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression keyword(QStringLiteral("^OUTPUT\\d"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression outputKey(QStringLiteral("^OUTPUT\\d="),
+                                                  QRegularExpression::CaseInsensitiveOption);
         if (!a.contains(keyword))
             return Parsed();
-        r.remove(outputKey);
+        stripLeading(r, outputKey);
         pairs << QStringLiteral("param") << r;
         out.special = QLatin1String(SpecialOutputState);
         break;
     }
     case 25: { // input_limits_
-        if (!a.contains(QLatin1String("SETLIM"), CI))
+        if (!a.startsWith(QLatin1String("SETLIM"), CI))
             return Parsed();
-        static const QRegularExpression setlimKey(QStringLiteral("SETLIM\\d="));
-        r.remove(setlimKey);
+        static const QRegularExpression setlimKey(QStringLiteral("^SETLIM\\d="));
+        stripLeading(r, setlimKey);
         pairs = fixedPairs(row->attributes, r.split(QLatin1Char(',')));
         break;
     }
-    case 140: // protocol: empty pieces are dropped
-        if (!a.contains(QLatin1String("SETPROTOCOL"), CI))
+    case 140: // protocol: an empty alternative keeps its place, so the third stays third
+        if (!a.startsWith(QLatin1String("SETPROTOCOL"), CI))
             return Parsed();
-        r.remove(QStringLiteral("SETPROTOCOL="), CI);
-        pairs = fixedPairs(row->attributes, r.split(QLatin1Char(','), Qt::SkipEmptyParts));
+        stripLeading(r, QStringLiteral("SETPROTOCOL="));
+        pairs = fixedPairs(row->attributes, r.split(QLatin1Char(',')));
         break;
     case 208: { // roaming_sim
-        if (!a.contains(QLatin1String("ROAMING"), CI))
+        if (!a.startsWith(QLatin1String("ROAMING"), CI))
             return Parsed();
-        static const QRegularExpression roamingKey(QStringLiteral("ROAMING\\d="),
+        static const QRegularExpression roamingKey(QStringLiteral("^ROAMING\\d="),
                                                    QRegularExpression::CaseInsensitiveOption);
-        r.remove(roamingKey);
+        stripLeading(r, roamingKey);
         pairs << QStringLiteral("param") << r;
         break;
     }
     case 202: { // pin
-        if (!a.contains(QLatin1String("PIN"), CI))
+        if (!a.startsWith(QLatin1String("PIN"), CI))
             return Parsed();
-        static const QRegularExpression pinKey(QStringLiteral("PIN\\d "));
-        r.remove(pinKey);
+        static const QRegularExpression pinKey(QStringLiteral("^PIN\\d "));
+        stripLeading(r, pinKey);
         pairs << QStringLiteral("status") << r;
         break;
     }
     case 268: { // remote_config: reduced to "1" or "0"
-        if (!a.contains(QLatin1String("REMCFG"), CI))
+        if (!a.startsWith(QLatin1String("REMCFG"), CI))
             return Parsed();
-        r.remove(QStringLiteral("REMCFG="), CI);
+        stripLeading(r, QStringLiteral("REMCFG="));
         const QString p1 = piece(r.split(QLatin1Char(',')), 1);
         pairs << QStringLiteral("param")
               << (p1.contains(QLatin1String("Enable"), CI) ? QStringLiteral("1") : QStringLiteral("0"));
@@ -362,9 +392,9 @@ Parsed parseAnswer(quint16 cmd, const QString &answer, int getterIndex)
     default: {
         // Rows whose keyword is their getter text and whose rest follows "KEYWORD=".
         const QString keyword = row->readText;
-        if (!a.contains(keyword, CI))
+        if (!a.startsWith(keyword, CI))
             return Parsed();
-        r.remove(keyword + QLatin1Char('='), CI);
+        stripLeading(r, keyword + QLatin1Char('='));
         if (row->readNumber == 243 || row->readNumber == 245) // maxhdop, sathdop
             r.remove(QLatin1Char(' '));
         if (row->readNumber == 237 || row->readNumber == 239) { // white_list, dial_list
@@ -450,6 +480,14 @@ WriteCommand buildWriteCommand(const QDomElement &element, const QList<int> &rea
                                        "character; the element is not written").arg(tag, attr.name());
             return out;
         }
+    }
+
+    // A value the command cannot carry would reach the tracker as something else.
+    const QString unwritable = unwritableValue(element);
+    if (!unwritable.isEmpty()) {
+        out.result = WriteResult::Refused;
+        out.error = QStringLiteral("Element \"%1\": %2; the element is not written").arg(tag, unwritable);
+        return out;
     }
 
     const QDomElement &e = element;

@@ -34,8 +34,12 @@
 // support in current fw", next element), Rejected (no row or a read-only tag:
 // log "The item is not recorded. Item rejected.", next element), Refused (an
 // attribute of the element, or for phones the device password, holds CR, LF or
-// NUL, which would split the text into a second command; error says which; log
+// NUL, which would split the text into a second command, or a value the
+// command cannot carry unchanged, see unwritableValue(); error says which; log
 // it and go on with the next element without sending).
+//
+// Answers: the keyword opens the answer and only that one is taken off, so
+// values that hold the protocol's own words stay whole.
 
 #include <QDomElement>
 #include <QList>

@@ -102,8 +102,10 @@ QString serialPortPermissionHint(const QString &portName)
 {
     return QCoreApplication::translate(
                "DeviceInterface",
-               "Нет прав доступа к порту %1.\nДобавьте пользователя в группу dialout "
-               "(sudo usermod -aG dialout $USER), затем войдите в систему заново.")
+               "Нет прав доступа к порту %1.\nУстановите правила udev 60-orvo5xx.rules "
+               "(scripts/install-udev-rules.sh) и переподключите терминал.\nЛибо добавьте "
+               "пользователя в группу dialout (sudo usermod -aG dialout $USER), затем войдите в "
+               "систему заново.")
         .arg(systemPath(portName));
 }
 

@@ -28,9 +28,10 @@ void clearSerialPortOverride();
 QList<SerialPortEntry> parseSimPorts(const QString &spec);
 
 // True when the port's device file exists but this user may not open it
-// read-write (on Linux: not in the group that owns serial ports).
+// read-write (on Linux: neither given the port by udev nor in the group that
+// owns serial ports).
 bool serialPortLacksPermission(const QString &portName);
-// The user text for that case, naming the group to join.
+// The user text for that case: install the udev rules, or else join the group.
 QString serialPortPermissionHint(const QString &portName);
 
 } // namespace Platform

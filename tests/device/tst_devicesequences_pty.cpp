@@ -1,4 +1,5 @@
 // The configuration read and write sequences against the simulated tracker.
+#include "awkwardconfiguration.h"
 #include "simulatedtracker.h"
 #include "simulatedport.h"
 
@@ -62,6 +63,8 @@ private slots:
     void notSupportedDuringWriteIsReported();
     void writeEdgeCases();
     void unansweredElementSkippedOnYes();
+    void readThenWriteBackLeavesTrackerUnchanged_data();
+    void readThenWriteBackLeavesTrackerUnchanged();
 
 private:
     DeviceInterface *connectTo(SimulatedTracker &sim, const QList<int> &supported);
@@ -363,6 +366,54 @@ void TstDeviceSequencesPty::unansweredElementSkippedOnYes()
     QCOMPARE(sent.at(4), QStringLiteral("NAME N"));
     QCOMPARE(failed.count(), 1);
     QCOMPARE(failed.at(0).at(0).toStringList(), QStringList{"period"});
+}
+
+void TstDeviceSequencesPty::readThenWriteBackLeavesTrackerUnchanged_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<int>("variant");
+    const char *const profiles[] = {"fw500_1", "fw500_2", "fw501_1", "fw501_2", "fw510_1", "fw510_2"};
+    for (int i = 0; i < 6; ++i) {
+        for (int variant : {0, 1})
+            QTest::addRow("%s values %d", profiles[i], variant) << QString::fromLatin1(profiles[i]) << variant;
+    }
+}
+
+// Every group read and written back as it was read: the tracker must hold
+// exactly what it held, also where its values carry the protocol's own words.
+void TstDeviceSequencesPty::readThenWriteBackLeavesTrackerUnchanged()
+{
+    QFETCH(QString, profile);
+    QFETCH(int, variant);
+    SimulatedTracker sim;
+    QVERIFY(sim.loadProfile(profile));
+    loadAwkwardConfiguration(sim.model(), variant);
+    QVERIFY(sim.start());
+    const bool second = sim.model().series().contains(2);
+    QScopedPointer<DeviceInterface> di(connectTo(sim, supportedFor(second)));
+    const QDomDocument read = readAll(di.data());
+    QVERIFY(!read.isNull());
+    QCOMPARE(read.documentElement().firstChildElement(QStringLiteral("device_name")).attribute(QStringLiteral("name")),
+             sim.parameter(QStringLiteral("device_name")));
+    const QMap<QString, QString> before = sim.model().state();
+
+    QBuffer buf;
+    buf.setData(read.toByteArray(1));
+    QSignalSpy states(di.data(), &DeviceInterface::changeDeviceStatus);
+    sim.clearReceived();
+    di->writeConfiguration(&buf);
+    QTRY_VERIFY_WITH_TIMEOUT(!states.isEmpty() && states.last().at(0).toInt() == STATE_RELOAD, 10000);
+    QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join('\n')));
+
+    const QStringList sent = sim.receivedCommands();
+    QVERIFY(sent.contains(QStringLiteral("NAME ") + before.value(QStringLiteral("device_name"))));
+    QCOMPARE(sent.filter(QRegularExpression(QStringLiteral("^SETRSSI "))).size(), second ? 1 : 0);
+    if (variant == 0) {
+        // Values no command carries as they are: not written at all.
+        QVERIFY(sent.filter(QRegularExpression(QStringLiteral("^(SETPROTOCOL|SETGPRS1|OWFIXED) "))).isEmpty());
+    }
+    const QStringList changed = stateDifferences(before, sim.model().state());
+    QVERIFY2(changed.isEmpty(), qPrintable(changed.join('\n')));
 }
 
 QTEST_MAIN(TstDeviceSequencesPty)

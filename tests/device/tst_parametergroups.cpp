@@ -49,6 +49,8 @@ private slots:
     void write();
     void controlCharactersRefused_data();
     void controlCharactersRefused();
+    void unwritableValuesRefused_data();
+    void unwritableValuesRefused();
 };
 
 void TstParameterGroups::table()
@@ -158,18 +160,36 @@ void TstParameterGroups::parse_data()
     // First series.
     QTest::newRow("device_name") << 101 << 0 << "Device Name \"Truck 7\"" << "device_name" << L{"name", "Truck 7"} << none;
     QTest::newRow("device_name write answer") << 1 << 0 << "NAME Truck 7" << "device_name" << L{"name", "Truck 7"} << none;
+    // Only the keyword that opens the answer goes: names holding it stay whole.
+    QTest::newRow("device_name holds name") << 101 << 0 << "Device Name \"Rename me\"" << "device_name"
+                                            << L{"name", "Rename me"} << none;
+    QTest::newRow("device_name holds keywords and blanks") << 101 << 0 << "Device Name \" Device Name NAME x \""
+                                                           << "device_name" << L{"name", " Device Name NAME x "} << none;
+    QTest::newRow("device_name quoted write answer") << 1 << 0 << "NAME \"NAME x\"" << "device_name"
+                                                     << L{"name", "NAME x"} << none;
+    QTest::newRow("device_name quote inside") << 101 << 0 << "Device Name \"a\"b\"" << "device_name"
+                                              << L{"name", "a\"b"} << none;
     QTest::newRow("server one") << 109 << 0 << "SERVER=1.2.3.4:5000" << "server_params"
                                 << L{"ip", "1.2.3.4", "port", "5000"} << none;
     QTest::newRow("server two") << 109 << 0 << "SERVER=1.2.3.4:5000,alt.example.com:6000" << "server_params"
                                 << L{"ip", "1.2.3.4", "port", "5000", "dn", "alt.example.com", "dn_port", "6000"} << none;
     QTest::newRow("server three") << 9 << 0 << "server=a:1,b:2,c:3" << "server_params"
                                   << L{"ip", "a", "port", "1", "dn", "b", "dn_port", "2", "third_ip", "c", "third_port", "3"} << none;
+    QTest::newRow("server keyword in host") << 109 << 0 << "SERVER=SERVER=a:1" << "server_params"
+                                            << L{"ip", "SERVER=a", "port", "1"} << none;
+    QTest::newRow("server empty alternative") << 109 << 0 << "SERVER=a:1,,c:3" << "server_params"
+                                              << L{"ip", "a", "port", "1", "dn", "", "dn_port", "", "third_ip", "c", "third_port", "3"}
+                                              << none;
     QTest::newRow("gprs sim0") << 107 << 0 << "GPRS0: APN=internet, user=gdata, pass=gdata" << "gprs_settings_0"
                                << L{"apn", "internet", "user", "gdata", "pass", "gdata"} << none;
     QTest::newRow("gprs sim1 empty login") << 107 << 1 << "GPRS1: APN=wap,user=,pass=" << "gprs_settings_1"
                                            << L{"apn", "wap", "user", "", "pass", ""} << none;
     QTest::newRow("gprs no key") << 107 << 0 << "GPRS: internet,user=u,pass=p" << "gprs_settings_0"
                                  << L{"apn", "", "user", "u", "pass", "p"} << none;
+    QTest::newRow("gprs keys inside values") << 107 << 0 << "GPRS0: APN=APN=x,user=user=,pass=GPRS1:" << "gprs_settings_0"
+                                             << L{"apn", "APN=x", "user", "user=", "pass", "GPRS1:"} << none;
+    QTest::newRow("gprs blanks inside values") << 107 << 1 << "GPRS1: APN = NAME name , user=a b,pass= " << "gprs_settings_1"
+                                               << L{"apn", "NAME name", "user", "a b", "pass", ""} << none;
     QTest::newRow("gprs four pieces") << 107 << 0 << "GPRS0: APN=a,user=b,pass=c,d" << "gprs_settings_0" << L{} << noElement;
     // In write mode the answer names the instance that was written, whatever getterIndex holds.
     QTest::newRow("gprs answer names sim1") << 7 << 0 << "GPRS1: APN=a,user=b,pass=c" << "gprs_settings_1"
@@ -180,6 +200,10 @@ void TstParameterGroups::parse_data()
                                        << L{"speed_min", "10", "angle", "15"} << none;
     QTest::newRow("phones") << 103 << 0 << "PHONES (0)=+79001112233 (1)=+79004445566 (2)=" << "phones"
                             << L{"number_0", "+79001112233", "number_1", "+79004445566", "number_2", ""} << none;
+    QTest::newRow("phones brackets and keyword in numbers") << 103 << 0 << "PHONES (0)=+7(900)1 (1)=PHONES (2)=(4)=5"
+                                                            << "phones"
+                                                            << L{"number_0", "+7(900)1", "number_1", "PHONES", "number_2", "(4)=5"}
+                                                            << none;
     QTest::newRow("period") << 113 << 0 << "PERIOD min=30, max=300" << "period" << L{"min", "30", "max", "300"} << none;
     QTest::newRow("period small letters") << 113 << 0 << "period MIN=30,max=300" << "period"
                                           << L{"min", "MIN=30", "max", "300"} << none;
@@ -196,23 +220,30 @@ void TstParameterGroups::parse_data()
     QTest::newRow("in_static") << 127 << 0 << "INSTATIC=-1" << "in_static" << L{"param", "-1", "log_level", ""} << none;
     QTest::newRow("input_limits 1") << 25 << 1 << "SETLIM1=1000,9000" << "input_limits_1"
                                     << L{"log0", "1000", "log1", "9000"} << none;
+    QTest::newRow("input_limits keyword in value") << 25 << 0 << "SETLIM0=SETLIM1=5,6" << "input_limits_0"
+                                                   << L{"log0", "SETLIM1=5", "log1", "6"} << none;
     QTest::newRow("max_acc") << 143 << 0 << "MAXACC=5,10" << "max_acc" << L{"sensitivity", "5", "delay", "10"} << none;
     QTest::newRow("protocol") << 140 << 0 << "SETPROTOCOL=0,1,2" << "protocol" << L{"main", "0", "alt", "1", "third", "2"} << none;
+    // An empty alternative keeps its place: the third protocol stays third.
     QTest::newRow("protocol empty alt") << 40 << 0 << "SETPROTOCOL=0,,2" << "protocol"
-                                        << L{"main", "0", "alt", "2", "third", ""} << none;
+                                        << L{"main", "0", "alt", "", "third", "2"} << none;
     QTest::newRow("roaming small letters") << 208 << 0 << "roaming0=1" << "roaming_sim0" << L{"param", "1"} << none;
+    QTest::newRow("roaming keyword in value") << 208 << 0 << "ROAMING0=ROAMING1=1" << "roaming_sim0"
+                                              << L{"param", "ROAMING1=1"} << none;
     QTest::newRow("pin 1") << 202 << 1 << "PIN1 SET" << "pin1" << L{"status", "SET"} << none;
 
     // Second series.
     QTest::newRow("upload_mode") << 211 << 0 << "SERIAL=1" << "upload_mode" << L{"param", "1"} << none;
+    QTest::newRow("upload_mode keyword in value") << 211 << 0 << "SERIAL=SERIAL=2" << "upload_mode"
+                                                  << L{"param", "SERIAL=2"} << none;
     QTest::newRow("owtemp") << 214 << 0 << "OWTEMP=1" << "owtemp_upload" << L{"param", "1"} << none;
     QTest::newRow("owbtn") << 215 << 0 << "OWIBUTTON=0" << "owbtn_upload" << L{"param", "0"} << none;
     QTest::newRow("inttemp") << 217 << 0 << "SETTEMP=1" << "inttemp_upload" << L{"param", "1"} << none;
     QTest::newRow("acc") << 219 << 0 << "SETACC=0" << "acc_upload" << L{"param", "0"} << none;
     QTest::newRow("rssi") << 231 << 0 << "SETRSSI=1" << "rssi_upload" << L{"param", "1"} << none;
     QTest::newRow("rs485") << 221 << 0 << "RS485=1,9600" << "rs485" << L{"rs485_mode", "1", "rs485_speed", "9600"} << none;
-    QTest::newRow("rs485 keyword twice") << 222 << 0 << "RS485=1,rs485=9600" << "rs485"
-                                         << L{"rs485_mode", "1", "rs485_speed", "9600"} << none;
+    QTest::newRow("rs485 keyword in value") << 222 << 0 << "RS485=1,rs485=9600" << "rs485"
+                                            << L{"rs485_mode", "1", "rs485_speed", "rs485=9600"} << none;
     QTest::newRow("rs232") << 223 << 0 << "RS232=0,115200" << "rs232" << L{"rs232_mode", "0", "rs232_speed", "115200"} << none;
     QTest::newRow("can_log small letters") << 226 << 0 << "setcanlog=1,ff00" << "can_log_settings"
                                            << L{"mode", "1", "params", "ff00"} << none;
@@ -284,6 +315,9 @@ void TstParameterGroups::keywordMissing_data()
     QTest::newRow("write number") << 272 << "ERROR";
     QTest::newRow("empty") << 268 << "";
     QTest::newRow("no row") << 206 << "FW: 1.2.5";
+    // The keyword opens the answer; found only further in, it is another answer.
+    QTest::newRow("keyword not first") << 258 << "DISCHARGE=3600,600";
+    QTest::newRow("name keyword later") << 101 << "Unknown NAME x";
 }
 
 void TstParameterGroups::keywordMissing()
@@ -309,16 +343,11 @@ void TstParameterGroups::write_data()
     QTest::newRow("device_name") << "device_name" << L{"name", "Truck 7"} << true << send << "NAME Truck 7" << 1;
     QTest::newRow("device_name empty") << "device_name" << L{} << false << send << "NAME \"\"" << 1;
     QTest::newRow("server three") << "server_params"
-                                  << L{"ip", "1.2. 3.4", "port", "5000", "dn", "alt.example.com", "dn_port", "6000",
+                                  << L{"ip", "1.2.3.4", "port", "5000", "dn", "alt.example.com", "dn_port", "6000",
                                        "third_ip", "c.example.com", "third_port", "7000"}
                                   << false << send << "SETSERV 1.2.3.4:5000,alt.example.com:6000,c.example.com:7000" << 9;
-    QTest::newRow("server alt port empty") << "server_params"
-                                           << L{"ip", "a", "port", "1", "dn", "b", "dn_port", ""}
-                                           << true << send << "SETSERV a:1" << 9;
-    // The third server must not slide into the alternative server's place.
-    QTest::newRow("server third without alt") << "server_params"
-                                              << L{"ip", "a", "port", "1", "third_ip", "c", "third_port", "3"}
-                                              << true << send << "SETSERV a:1" << 9;
+    QTest::newRow("server alt empty") << "server_params" << L{"ip", "a", "port", "1", "dn", "", "dn_port", ""}
+                                      << true << send << "SETSERV a:1" << 9;
     QTest::newRow("server empty ip") << "server_params" << L{"port", "1"} << true << WriteResult::NotSupported << "" << 9;
     QTest::newRow("gprs sim1") << "gprs_settings_1" << L{"apn", "internet", "user", "gdata", "pass", "secret"}
                                << false << send << "SETGPRS1 internet,gdata,secret" << 7;
@@ -328,11 +357,13 @@ void TstParameterGroups::write_data()
     QTest::newRow("phones three") << "phones" << L{"number_0", "+7900", "number_1", "+7901", "number_2", "+7902"}
                                   << false << send << "PHONES 1234 (0)=+7900 (1)=+7901 (2)=+7902 (3)= (4)=" << 3;
     QTest::newRow("period") << "period" << L{"min", "30", "max", "300"} << false << send << "PERIOD 30,300" << 13;
-    QTest::newRow("lls none") << "lls_adreses" << L{"lls_adr0", "-", "lls_adr1", "5"} << false << send << "LLS485 -" << 57;
+    QTest::newRow("lls none") << "lls_adreses" << L{"lls_adr0", "-", "lls_adr1", ""} << false << send << "LLS485 -" << 57;
     QTest::newRow("lls three") << "lls_adreses" << L{"lls_adr0", "1", "lls_adr1", "2", "lls_adr2", "3"}
                                << false << send << "LLS485 1,2,3," << 57;
     QTest::newRow("lls seven") << "lls_adreses"
-                               << L{"lls_adr0", "1", "lls_adr3", "4", "lls_adr6", "7"} << false << send << "LLS485 1,4,7" << 57;
+                               << L{"lls_adr0", "1", "lls_adr1", "2", "lls_adr2", "3", "lls_adr3", "4", "lls_adr4", "5",
+                                    "lls_adr5", "6", "lls_adr6", "7"}
+                               << false << send << "LLS485 1,2,3,4,5,6,7" << 57;
     QTest::newRow("sim_mode") << "sim_mode" << L{"param", "2"} << false << send << "SIMMODE 2" << 204;
     QTest::newRow("pstatic") << "pstatic" << L{"param", "1"} << true << send << "PSTATIC 1" << 53;
     QTest::newRow("pstatic unsupported") << "pstatic" << L{"param", "1"} << false << WriteResult::NotSupported << "" << 53;
@@ -344,8 +375,8 @@ void TstParameterGroups::write_data()
                                     << true << send << "SETLIM0 1000,9000" << 125;
     QTest::newRow("max_acc") << "max_acc" << L{"sensitivity", "5", "delay", "10"} << true << send << "MAXACC 5,10" << 43;
     QTest::newRow("protocol") << "protocol" << L{"main", "0", "alt", "1", "third", "2"} << true << send << "SETPROTOCOL 0,1,2" << 40;
-    QTest::newRow("protocol third without alt") << "protocol" << L{"main", "0", "alt", "", "third", "2"}
-                                                << true << send << "SETPROTOCOL 0" << 40;
+    QTest::newRow("protocol main only") << "protocol" << L{"main", "0", "alt", "", "third", ""}
+                                        << true << send << "SETPROTOCOL 0" << 40;
     QTest::newRow("roaming 1") << "roaming_sim1" << L{"param", "1"} << true << send << "ROAMING1 1" << 207;
     QTest::newRow("roaming unsupported") << "roaming_sim0" << L{"param", "1"} << false << WriteResult::NotSupported << "" << 207;
     QTest::newRow("pin0 read only") << "pin0" << L{"status", "SET"} << true << WriteResult::Rejected << "" << 0;
@@ -360,18 +391,19 @@ void TstParameterGroups::write_data()
     QTest::newRow("statusMask no priority") << "statusMask" << L{"param", "FFFF", "priority", ""} << true << send << "STATMASK FFFF" << 230;
     QTest::newRow("statusMask priority") << "statusMask" << L{"param", "FFFF", "priority", "0F"} << true << send << "STATMASK FFFF,0F" << 230;
     QTest::newRow("rings missing melody") << "rings_param" << L{"auto_answer", "5", "ring_vol", "70"} << true << send << "RINGS 5,70," << 236;
-    QTest::newRow("white_list seven") << "white_list"
-                                      << L{"enabled", "1", "number_1", "a", "number_2", "b", "number_3", "c",
-                                           "number_4", "d", "number_5", "e", "number_6", "f", "number_7", "g"}
-                                      << true << send << "WHITELIST 1,a,b,c,d,e" << 238;
+    QTest::newRow("white_list five with a gap") << "white_list"
+                                                << L{"enabled", "1", "number_1", "a", "number_3", "c", "number_5", "e",
+                                                     "number_6", ""}
+                                                << true << send << "WHITELIST 1,a,,c,,e" << 238;
     QTest::newRow("dial_list only enabled") << "dial_list" << L{"enabled", "1"} << true << send << "DIALLIST 1,,,,," << 240;
     QTest::newRow("traffic") << "traffic" << L{"record_count", "10", "keepalive", "60", "max_pack_size", "1024"}
                              << true << send << "TRAFFIC 10,60,1024" << 242;
     QTest::newRow("maxhdop") << "maxhdop" << L{"param", "2.5"} << true << send << "MAXHDOP 2.5" << 244;
     QTest::newRow("sathdop") << "sathdop" << L{"satellites", "4", "coordinates", "3"} << true << send << "SATHDOP 4,3" << 246;
-    QTest::newRow("rfid none") << "rfid" << L{"rfid_adr0", "-", "rfid_adr1", "2"} << true << send << "SETRFID -" << 248;
+    QTest::newRow("rfid none") << "rfid" << L{"rfid_adr0", "-"} << true << send << "SETRFID -" << 248;
     QTest::newRow("rfid all empty") << "rfid" << L{} << true << send << "SETRFID " << 248;
-    QTest::newRow("rfid second only") << "rfid" << L{"rfid_adr1", "2"} << true << send << "SETRFID 2," << 248;
+    QTest::newRow("rfid first two") << "rfid" << L{"rfid_adr0", "1", "rfid_adr1", "2", "rfid_adr2", ""}
+                                    << true << send << "SETRFID 1,2," << 248;
     QTest::newRow("rfid four") << "rfid" << L{"rfid_adr0", "1", "rfid_adr1", "2", "rfid_adr2", "3", "rfid_adr3", "4"}
                                << true << send << "SETRFID 1,2,3,4" << 248;
     QTest::newRow("odometr") << "odometr" << L{"param", "1"} << true << send << "SETODM 1" << 251;
@@ -379,7 +411,7 @@ void TstParameterGroups::write_data()
     QTest::newRow("storge") << "storge_settings" << L{"param", "1"} << true << send << "SDLOG 1" << 267;
     QTest::newRow("ow_adr all") << "ow_adr_settings" << L{"ow_adr0", "1", "ow_adr1", "2", "ow_adr2", "3", "ow_adr3", "4"}
                                 << true << send << "OWFIXED 1,2,3,4" << 272;
-    QTest::newRow("ow_adr second only") << "ow_adr_settings" << L{"ow_adr1", "2"} << true << send << "OWFIXED 2," << 272;
+    QTest::newRow("ow_adr first only") << "ow_adr_settings" << L{"ow_adr0", "2", "ow_adr1", ""} << true << send << "OWFIXED 2," << 272;
     QTest::newRow("ow_adr all empty") << "ow_adr_settings" << L{} << true << send << "OWFIXED " << 272;
 }
 
@@ -430,5 +462,51 @@ void TstParameterGroups::controlCharactersRefused()
     QVERIFY(w.error.contains(tag));
 }
 
+void TstParameterGroups::unwritableValuesRefused_data()
+{
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QStringList>("attributes");
+    using L = QStringList;
+    // A separator of the command or the answer inside a value.
+    QTest::newRow("quote in name") << "device_name" << L{"name", "a\"b"};
+    QTest::newRow("blank in host") << "server_params" << L{"ip", "1.2. 3.4", "port", "5000"};
+    QTest::newRow("colon in port") << "server_params" << L{"ip", "a", "port", "1:2"};
+    QTest::newRow("comma in alternative host") << "server_params" << L{"ip", "a", "port", "1", "dn", "b,c", "dn_port", "2"};
+    QTest::newRow("blank ending the apn") << "gprs_settings_0" << L{"apn", "internet ", "user", "", "pass", ""};
+    QTest::newRow("comma in apn password") << "gprs_settings_1" << L{"apn", "a", "user", "b", "pass", "c,d"};
+    QTest::newRow("comma in track value") << "quality_track" << L{"speed_min", "1,2"};
+    QTest::newRow("number separator in phone") << "phones" << L{"number_0", "+7900 (1)=5"};
+    QTest::newRow("blank in period") << "period" << L{"min", "1 0", "max", "20"};
+    QTest::newRow("blank in maxhdop") << "maxhdop" << L{"param", "2 .5"};
+    QTest::newRow("comma in rs485 speed") << "rs485" << L{"rs485_mode", "1", "rs485_speed", "96,00"};
+    // Places the command cannot keep.
+    QTest::newRow("alternative host without port") << "server_params" << L{"ip", "a", "port", "1", "dn", "b", "dn_port", ""};
+    QTest::newRow("third server without alternative")
+        << "server_params" << L{"ip", "a", "port", "1", "third_ip", "c", "third_port", "3"};
+    QTest::newRow("third protocol without alternative") << "protocol" << L{"main", "0", "alt", "", "third", "2"};
+    QTest::newRow("sixth phone") << "phones" << L{"number_0", "1", "number_5", "6"};
+    QTest::newRow("sixth white list number") << "white_list" << L{"enabled", "1", "number_6", "f"};
+    QTest::newRow("no sensors and a sensor") << "lls_adreses" << L{"lls_adr0", "-", "lls_adr1", "5"};
+    QTest::newRow("sensor after a gap") << "lls_adreses" << L{"lls_adr0", "1", "lls_adr1", "", "lls_adr2", "3"};
+    QTest::newRow("eighth sensor") << "lls_adreses" << L{"lls_adr0", "1", "lls_adr7", "8"};
+    QTest::newRow("no readers and a reader") << "rfid" << L{"rfid_adr0", "-", "rfid_adr1", "2"};
+    QTest::newRow("reader after a gap") << "rfid" << L{"rfid_adr1", "2"};
+    QTest::newRow("1-Wire address after a gap") << "ow_adr_settings" << L{"ow_adr0", "A1", "ow_adr2", "B2"};
+}
+
+void TstParameterGroups::unwritableValuesRefused()
+{
+    QFETCH(QString, tag);
+    QFETCH(QStringList, attributes);
+    QDomDocument doc;
+    const QDomElement e = makeElement(doc, tag, attributes);
+    const WriteCommand w = buildWriteCommand(e, allWriteNumbers(), QStringLiteral("1234"));
+    QCOMPARE(w.result, WriteResult::Refused);
+    QVERIFY(!w.send);
+    QVERIFY(w.text.isEmpty());
+    QVERIFY(w.error.contains(tag));
+}
+
 QTEST_GUILESS_MAIN(TstParameterGroups)
+
 #include "tst_parametergroups.moc"

@@ -60,8 +60,17 @@ void TstSerialPorts::overrideReplacesList()
 
 void TstSerialPorts::permission()
 {
-    QVERIFY(Platform::serialPortPermissionHint(QStringLiteral("ttyACM0")).contains(QStringLiteral("dialout")));
-    QVERIFY(Platform::serialPortPermissionHint(QStringLiteral("ttyACM0")).contains(QStringLiteral("/dev/ttyACM0")));
+    // The hint names the rules file and its installer as they are in the
+    // source tree, before the dialout group as the alternative.
+    const QString hint = Platform::serialPortPermissionHint(QStringLiteral("ttyACM0"));
+    QVERIFY(hint.contains(QStringLiteral("/dev/ttyACM0")));
+    const QString source = qEnvironmentVariable("ORVO_SOURCE_DIR");
+    for (const QString &file : {QStringLiteral("60-orvo5xx.rules"), QStringLiteral("scripts/install-udev-rules.sh")}) {
+        QVERIFY2(hint.contains(file), qPrintable(file));
+        const QString path = file.startsWith("scripts") ? file : "packaging/linux/" + file;
+        QVERIFY2(QFile::exists(source + '/' + path), qPrintable(path));
+    }
+    QVERIFY(hint.indexOf(QStringLiteral("60-orvo5xx.rules")) < hint.indexOf(QStringLiteral("dialout")));
     QVERIFY(!Platform::serialPortLacksPermission(QStringLiteral("/nonexistent/port")));
     QVERIFY(!Platform::serialPortLacksPermission(QString()));
     QTemporaryDir dir;

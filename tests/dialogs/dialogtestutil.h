@@ -6,7 +6,11 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "platform/appdir.h"
 #include "platform/desktop.h"
+
+#include <QTemporaryDir>
+#include <memory>
 
 // Types text the way a keyboard does, one key event per character carrying its
 // text (QTest::keyClicks cannot do Cyrillic).
@@ -81,3 +85,19 @@ inline void checkFrame(QDialog *d, const QString &className, QSize size, Qt::Win
     QCOMPARE(label->parentWidget(), bar);
     QCOMPARE(label->text(), QStringLiteral("    ") + title);
 }
+
+// A fresh program folder for one test function: the application folder points
+// at a temporary folder until the next reset.
+struct TempAppDir
+{
+    std::unique_ptr<QTemporaryDir> dir;
+    void reset()
+    {
+        Platform::setApplicationDirOverride(QString());
+        dir = std::make_unique<QTemporaryDir>();
+        Platform::setApplicationDirOverride(dir->path());
+    }
+    ~TempAppDir() { Platform::setApplicationDirOverride(QString()); }
+    QString filePath(const QString &name) const { return dir->filePath(name); }
+    QString path() const { return dir->path(); }
+};

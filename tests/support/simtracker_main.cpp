@@ -62,7 +62,11 @@ int main(int argc, char *argv[])
     const QCommandLineOption modeOpt(QStringLiteral("mode"),
         QStringLiteral("Answer mode: instant, paced, silent, split or garbled."), QStringLiteral("mode"),
         QStringLiteral("instant"));
-    parser.addOptions({ profileOpt, pacedOpt, latencyOpt, modeOpt, serialOpt, passwordOpt, quietOpt });
+    const QCommandLineOption fsFaultOpt(QStringLiteral("fs-fault"),
+        QStringLiteral("File transfer fault from the given chunk on (0 if not given): "
+                       "short, over, zero, error or silent, e.g. silent:2."),
+        QStringLiteral("fault[:chunk]"));
+    parser.addOptions({ profileOpt, pacedOpt, latencyOpt, modeOpt, serialOpt, passwordOpt, quietOpt, fsFaultOpt });
     parser.process(app);
 
     QTextStream out(stdout);
@@ -96,6 +100,18 @@ int main(int argc, char *argv[])
         return 2;
     }
     tracker.setMode(modes.value(mode));
+    if (parser.isSet(fsFaultOpt)) {
+        const QStringList parts = parser.value(fsFaultOpt).split(QLatin1Char(':'));
+        TrackerFileSystem::TransferFault fault;
+        bool chunkOk = true;
+        const int fromChunk = parts.size() > 1 ? parts.at(1).toInt(&chunkOk) : 0;
+        if (parts.size() > 2 || !chunkOk || fromChunk < 0
+            || !TrackerFileSystem::parseTransferFault(parts.at(0), &fault)) {
+            err << "simtracker: --fs-fault needs short, over, zero, error or silent, optionally :chunk" << Qt::endl;
+            return 2;
+        }
+        tracker.model().fileSystem().setTransferFault(fault, fromChunk);
+    }
     if (!tracker.start()) {
         err << "simtracker: " << tracker.lastError() << Qt::endl;
         return 1;

@@ -1,5 +1,6 @@
 #include "trackerfilesystem.h"
 
+#include <QMap>
 #include <QRegularExpression>
 
 namespace {
@@ -94,14 +95,15 @@ QString TrackerFileSystem::answer(const QString &command, const QString &accessC
         m_loggedIn = false;
         return QStringLiteral("FSLOGOUT=0");
     }
-    if (word == QLatin1String("rddir"))
-        return m_loggedIn ? readDir(arg) : QStringLiteral("RDDIR=3");
     if (!m_loggedIn) {
+        // Until the access code is given, every file command asks for it.
         const QString upper = word.toUpper();
-        return upper == QLatin1String("RDFILE") ? QStringLiteral("RDFILE=1,0,0;")
-             : upper == QLatin1String("WRFILE") ? QStringLiteral("WRFILE=1,0,0")
-                                                : upper + QStringLiteral("=1");
+        return upper == QLatin1String("RDFILE") ? QStringLiteral("RDFILE=3,0,0;")
+             : upper == QLatin1String("WRFILE") ? QStringLiteral("WRFILE=3,0,0")
+                                                : upper + QStringLiteral("=3");
     }
+    if (word == QLatin1String("rddir"))
+        return readDir(arg);
     if (word == QLatin1String("rdfile"))
         return readFile(arg);
     if (word == QLatin1String("wrfile"))
@@ -140,8 +142,29 @@ QString TrackerFileSystem::readDir(const QString &arg) const
     return QStringLiteral("RDDIR=0;") + entryText(path) + QLatin1Char(';');
 }
 
-QString TrackerFileSystem::readFile(const QString &arg) const
+bool TrackerFileSystem::parseTransferFault(const QString &name, TransferFault *fault)
 {
+    static const QMap<QString, TransferFault> names = {
+        {QStringLiteral("none"), TransferFault::None},         {QStringLiteral("short"), TransferFault::ShortAck},
+        {QStringLiteral("over"), TransferFault::OverAck},      {QStringLiteral("zero"), TransferFault::ZeroAck},
+        {QStringLiteral("error"), TransferFault::ErrorStatus}, {QStringLiteral("silent"), TransferFault::Silent},
+    };
+    if (!names.contains(name.toLower()))
+        return false;
+    *fault = names.value(name.toLower());
+    return true;
+}
+
+TrackerFileSystem::TransferFault TrackerFileSystem::chunkFault()
+{
+    if (m_fault == TransferFault::None)
+        return TransferFault::None;
+    return m_chunksSinceFault++ >= m_faultFromChunk ? m_fault : TransferFault::None;
+}
+
+QString TrackerFileSystem::readFile(const QString &arg)
+{
+    const TransferFault fault = chunkFault();
     const QStringList parts = arg.split(QLatin1Char(','));
     qint64 offset = 0, count = 0;
     const QString path = normalized(parts.value(0));
@@ -149,16 +172,30 @@ QString TrackerFileSystem::readFile(const QString &arg) const
         || !m_entries.contains(path) || m_entries[path].isDir())
         return QStringLiteral("RDFILE=1,0,0;");
     const QByteArray chunk = m_entries[path].data.mid(int(qMin<qint64>(offset, INT_MAX)), int(qMin<qint64>(count, 4096)));
-    return QStringLiteral("RDFILE=0,%1,%2;").arg(offset).arg(chunk.size()) + QString::fromLatin1(chunk.toBase64());
+    qint64 acknowledged = chunk.size();
+    switch (fault) {
+    case TransferFault::Silent: return QString();
+    case TransferFault::ErrorStatus: return QStringLiteral("RDFILE=1,%1,0;").arg(offset);
+    case TransferFault::ShortAck: acknowledged = qMax<qint64>(0, acknowledged - 1); break;
+    case TransferFault::OverAck: acknowledged += 1; break;
+    case TransferFault::ZeroAck: acknowledged = 0; break;
+    case TransferFault::None: break;
+    }
+    return QStringLiteral("RDFILE=0,%1,%2;").arg(offset).arg(acknowledged) + QString::fromLatin1(chunk.toBase64());
 }
 
 QString TrackerFileSystem::writeFile(const QString &arg)
 {
+    const TransferFault fault = chunkFault();
     const int semicolon = arg.indexOf(QLatin1Char(';'));
     const QStringList parts = arg.left(semicolon).split(QLatin1Char(','));
     qint64 offset = 0, count = 0;
     const QString path = normalized(parts.value(0));
     const QString failed = QStringLiteral("WRFILE=1,%1,0").arg(parts.value(1));
+    if (fault == TransferFault::Silent)
+        return QString();
+    if (fault == TransferFault::ErrorStatus)
+        return failed;
     if (semicolon < 0 || parts.size() != 3 || !toCount(parts.at(1), &offset) || !toCount(parts.at(2), &count)
         || !m_entries.contains(path) || m_entries[path].isDir())
         return failed;
@@ -167,8 +204,17 @@ QString TrackerFileSystem::writeFile(const QString &arg)
     QByteArray &data = m_entries[path].data;
     if (!decoded || decoded.decoded.size() != count || offset > data.size())
         return failed;
-    data.replace(int(offset), qMin(decoded.decoded.size(), data.size() - int(offset)), decoded.decoded);
-    return QStringLiteral("WRFILE=0,%1,%2").arg(offset).arg(count);
+    qint64 taken = count;
+    qint64 acknowledged = count;
+    switch (fault) {
+    case TransferFault::ShortAck: taken = acknowledged = qMax<qint64>(0, count - 1); break;
+    case TransferFault::OverAck: acknowledged = count + 1; break;
+    case TransferFault::ZeroAck: taken = acknowledged = 0; break;
+    default: break;
+    }
+    const QByteArray kept = decoded.decoded.left(int(taken));
+    data.replace(int(offset), qMin(kept.size(), data.size() - int(offset)), kept);
+    return QStringLiteral("WRFILE=0,%1,%2").arg(offset).arg(acknowledged);
 }
 
 QString TrackerFileSystem::makeFile(const QString &arg)

@@ -8,11 +8,32 @@
 // The tracker's own small file system, in memory: directories, plain files and
 // block files, reached with RdDir, RdFile, WrFile, MkFile, RmFile, MvFile after
 // FsLogin with the access code. Answers carry a status number: 0 success,
-// 1 error, 3 (RdDir only) login required.
+// 1 error, 3 login required (every file command before FsLogin with the code).
+//
+// A transfer fault makes the chunk answers (RdFile, WrFile) misbehave from the
+// given chunk on, counted from when it was set, until it is set to None:
+//   ShortAck     a count one below the bytes delivered (read) or taken (write;
+//                only those bytes are kept)
+//   OverAck      a count one above them
+//   ZeroAck      a count of 0 (a write keeps nothing)
+//   ErrorStatus  status 1
+//   Silent       no answer at all (a write keeps nothing)
 class TrackerFileSystem
 {
 public:
+    enum class TransferFault { None, ShortAck, OverAck, ZeroAck, ErrorStatus, Silent };
+
     TrackerFileSystem() { reset(); }
+
+    void setTransferFault(TransferFault fault, int fromChunk = 0)
+    {
+        m_fault = fault;
+        m_faultFromChunk = fromChunk;
+        m_chunksSinceFault = 0;
+    }
+    TransferFault transferFault() const { return m_fault; }
+    // Names for the command line: none, short, over, zero, error, silent.
+    static bool parseTransferFault(const QString &name, TransferFault *fault);
 
     // A fresh tree: /flash/ with a block file, /sd/ with a text log of a few
     // chunks and an empty file; logged out.
@@ -42,7 +63,9 @@ private:
     QString entryText(const QString &path) const;
 
     QString readDir(const QString &arg) const;
-    QString readFile(const QString &arg) const;
+    QString readFile(const QString &arg);
+    // The fault that applies to this chunk answer (None before its chunk).
+    TransferFault chunkFault();
     QString writeFile(const QString &arg);
     QString makeFile(const QString &arg);
     QString removeFile(const QString &arg);
@@ -50,4 +73,7 @@ private:
 
     QMap<QString, Entry> m_entries; // by normalized path; "/" is the root
     bool m_loggedIn = false;
+    TransferFault m_fault = TransferFault::None;
+    int m_faultFromChunk = 0;
+    int m_chunksSinceFault = 0;
 };

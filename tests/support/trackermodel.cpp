@@ -123,6 +123,7 @@ bool TrackerModel::loadFile(const QString &path, int depth, QString *error)
         rule.hasOtherwise = r.contains(QLatin1String("otherwise"));
         rule.otherwise = r.value(QLatin1String("otherwise")).toString();
         rule.series = r.value(QLatin1String("series")).toInt(0);
+        rule.list = r.value(QLatin1String("list")).toBool(false);
         own.append(rule);
     }
     m_rules = own + m_rules;
@@ -219,8 +220,15 @@ bool TrackerModel::applyRules(const QList<Rule> &rules, const QString &command, 
         }
         // Values are expanded before any is stored, so one set command sees the old state.
         QList<QPair<QString, QString>> updates;
-        for (const auto &s : rule.sets)
-            updates.append(qMakePair(expand(s.first, m), expand(s.second, m)));
+        for (const auto &s : rule.sets) {
+            QString value = expand(s.second, m);
+            if (rule.list) {
+                // "1,2,," and "1,2" are the same two fields to the tracker.
+                while (value.endsWith(QLatin1Char(',')))
+                    value.chop(1);
+            }
+            updates.append(qMakePair(expand(s.first, m), value));
+        }
         for (const auto &u : updates)
             setParameter(u.first, u.second);
         *answer = expand(rule.answer, m);

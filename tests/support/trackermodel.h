@@ -24,6 +24,8 @@
 //   otherwise ... else this answer is sent and nothing is set
 //   series   1 or 2: the configuration series the rule belongs to; a profile
 //            without that series answers "Not supported!"
+//   list     true: the values it sets are comma lists of fields, stored without
+//            trailing empty fields (the tracker keeps fields, not the text sent)
 // Rules added by tests come first, then the file commands, then the profile's rules.
 class TrackerModel
 {
@@ -36,6 +38,7 @@ public:
         QString otherwise;
         bool hasOtherwise = false;
         int series = 0;
+        bool list = false;
     };
 
     static QString notSupported() { return QStringLiteral("Not supported!"); }

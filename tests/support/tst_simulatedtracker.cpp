@@ -76,6 +76,10 @@ private slots:
     void addedAnswerWins();
     void fileSystemSession();
     void fileReadInChunksOverThePort();
+    void fileRoundTrips_data();
+    void fileRoundTrips();
+    void transferFaults_data();
+    void transferFaults();
 };
 
 void TestSimulatedTracker::instantAnswerAndReopen()
@@ -283,7 +287,9 @@ void TestSimulatedTracker::setterThenGetter_data()
                             << "SETSERV" << "server_params" << "10.0.0.1:5000,host.example:5001";
     QTest::newRow("roaming") << "ROAMING1 1" << "ROAMING1=1" << "ROAMING1" << "roaming_sim1" << "1";
     QTest::newRow("second series") << "RINGS 5,40,1" << "RINGS=5,40,1" << "RINGS" << "rings_param" << "5,40,1";
-    QTest::newRow("white list") << "WHITELIST 1,+7911,,,," << "WHITELIST=1,+7911,,,," << "WHITELIST" << "white_list" << "1,+7911,,,,";
+    // The tracker keeps the list's fields: trailing empty ones are not kept, empty ones between are.
+    QTest::newRow("white list") << "WHITELIST 1,+7911,,,," << "WHITELIST=1,+7911" << "WHITELIST" << "white_list" << "1,+7911";
+    QTest::newRow("white list gap") << "WHITELIST 1,,+7912,," << "WHITELIST=1,,+7912" << "WHITELIST" << "white_list" << "1,,+7912";
     QTest::newRow("output") << "OUTPUT 1" << "OUTPUT0=1" << "OUTPUT0" << "digital_output" << "1";
     QTest::newRow("pin set") << "PIN1 4321" << "PIN1 OK" << "PIN1" << "pin1.status" << "SET";
     QTest::newRow("phones") << "PHONES 1234 (0)=+7901 (1)= (2)= (3)= (4)=+7905" << "PHONES (0)=+7901 (1)= (2)= (3)= (4)=+7905"
@@ -409,8 +415,13 @@ void TestSimulatedTracker::fileSystemSession()
     const QString logSize = QString::number(m.fileSystem().fileData(QStringLiteral("/sd/log.txt")).size());
     const QList<QPair<QString, QString>> session = {
         { "RdDir /", "RDDIR=3" },
-        { "RdFile /sd/log.txt,0,10", "RDFILE=1,0,0;" },
+        { "RdFile /sd/log.txt,0,10", "RDFILE=3,0,0;" },
+        { "WrFile /sd/log.txt,0,5;aGVsbG8=", "WRFILE=3,0,0" },
+        { "MkFile /sd/x,drw-rw-rw-,0", "MKFILE=3" },
+        { "RmFile /sd/log.txt", "RMFILE=3" },
+        { "MvFile /sd/log.txt,/sd/y.txt", "MVFILE=3" },
         { "FsLogin 1111", "FSLOGIN=1" },
+        { "RdDir /", "RDDIR=3" },
         { "FsLogin 0000", "FSLOGIN=0" },
         { "RdDir /", "RDDIR=0;flash,drw-rw-rw-,0;sd,drw-rw-rw-,0;" },
         { "RdDir /sd/log.txt", "RDDIR=0;log.txt,-rw-rw-rw-," + logSize + ";" },
@@ -452,6 +463,88 @@ void TestSimulatedTracker::fileReadInChunksOverThePort()
         got += QByteArray::fromBase64(answer.mid(answer.indexOf(';') + 1));
     }
     QCOMPARE(got, expected);
+}
+
+void TestSimulatedTracker::fileRoundTrips_data()
+{
+    QTest::addColumn<int>("size");
+    for (int size : {0, 1, 1023, 1024, 2560, 300 * 1024 + 17})
+        QTest::newRow(qPrintable(QString::number(size))) << size;
+}
+
+// Bytes written in 1024-byte chunks come back the same, read in chunks.
+void TestSimulatedTracker::fileRoundTrips()
+{
+    QFETCH(int, size);
+    TrackerModel m;
+    QVERIFY(m.load(QStringLiteral("fw500_2")));
+    QCOMPARE(m.answer(QStringLiteral("FsLogin 0000")), QStringLiteral("FSLOGIN=0"));
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char((i * 131) ^ (i >> 8));
+    QCOMPARE(m.answer(QStringLiteral("MkFile /sd/r.bin,-rw-rw-rw-,0")), QStringLiteral("MKFILE=0"));
+    for (int done = 0; done < size || done == 0; done += 1024) {
+        const QByteArray part = bytes.mid(done, 1024);
+        QCOMPARE(m.answer(QStringLiteral("WrFile /sd/r.bin,%1,%2;").arg(done).arg(part.size())
+                          + QString::fromLatin1(part.toBase64())),
+                 QStringLiteral("WRFILE=0,%1,%2").arg(done).arg(part.size()));
+        if (part.isEmpty())
+            break;
+    }
+    QCOMPARE(m.answer(QStringLiteral("RdDir /sd/r.bin")), QStringLiteral("RDDIR=0;r.bin,-rw-rw-rw-,%1;").arg(size));
+    QByteArray read;
+    for (;;) {
+        const QString answer = m.answer(QStringLiteral("RdFile /sd/r.bin,%1,1024").arg(read.size()));
+        QVERIFY(answer.startsWith(QStringLiteral("RDFILE=0,%1,").arg(read.size())));
+        const QByteArray part = QByteArray::fromBase64(answer.section(QLatin1Char(';'), 1).toLatin1());
+        QCOMPARE(answer.section(QLatin1Char(','), 2).section(QLatin1Char(';'), 0, 0).toInt(), part.size());
+        read += part;
+        if (part.size() < 1024)
+            break;
+    }
+    QCOMPARE(read, bytes);
+}
+
+void TestSimulatedTracker::transferFaults_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("readAnswer");   // second chunk of /sd/t.bin, 4 of its 8 bytes
+    QTest::addColumn<QString>("writeAnswer");  // second chunk written, 4 bytes at 4
+    QTest::addColumn<QByteArray>("kept");      // the file after the write
+    const QString chunk = QString::fromLatin1(QByteArray("4567").toBase64());
+    QTest::newRow("none") << "none" << "RDFILE=0,4,4;" + chunk << "WRFILE=0,4,4" << QByteArray("0123ABCD");
+    QTest::newRow("short") << "short" << "RDFILE=0,4,3;" + chunk << "WRFILE=0,4,3" << QByteArray("0123ABC7");
+    QTest::newRow("over") << "over" << "RDFILE=0,4,5;" + chunk << "WRFILE=0,4,5" << QByteArray("0123ABCD");
+    QTest::newRow("zero") << "zero" << "RDFILE=0,4,0;" + chunk << "WRFILE=0,4,0" << QByteArray("01234567");
+    QTest::newRow("error") << "error" << "RDFILE=1,4,0;" << "WRFILE=1,4,0" << QByteArray("01234567");
+    QTest::newRow("silent") << "silent" << "" << "" << QByteArray("01234567");
+}
+
+// Each fault spares the chunks before the one it was set for.
+void TestSimulatedTracker::transferFaults()
+{
+    QFETCH(QString, fault);
+    TrackerModel m;
+    QVERIFY(m.load(QStringLiteral("fw500_2")));
+    TrackerFileSystem &fs = m.fileSystem();
+    fs.putFile(QStringLiteral("/sd/t.bin"), "01234567");
+    TrackerFileSystem::TransferFault kind;
+    QVERIFY(TrackerFileSystem::parseTransferFault(fault, &kind));
+    QCOMPARE(m.answer(QStringLiteral("FsLogin 0000")), QStringLiteral("FSLOGIN=0"));
+
+    fs.setTransferFault(kind, 1);
+    QCOMPARE(m.answer(QStringLiteral("RdFile /sd/t.bin,0,4")), "RDFILE=0,0,4;" + QString::fromLatin1(QByteArray("0123").toBase64()));
+    QTEST(m.answer(QStringLiteral("RdFile /sd/t.bin,4,4")), "readAnswer");
+
+    fs.setTransferFault(kind, 1);
+    const QString head = QString::fromLatin1(QByteArray("0123").toBase64());
+    const QString tail = QString::fromLatin1(QByteArray("ABCD").toBase64());
+    QCOMPARE(m.answer("WrFile /sd/t.bin,0,4;" + head), QStringLiteral("WRFILE=0,0,4"));
+    QTEST(m.answer("WrFile /sd/t.bin,4,4;" + tail), "writeAnswer");
+    QTEST(fs.fileData(QStringLiteral("/sd/t.bin")), "kept");
+
+    fs.setTransferFault(TrackerFileSystem::TransferFault::None);
+    QCOMPARE(m.answer(QStringLiteral("RdFile /sd/t.bin,0,2")), "RDFILE=0,0,2;" + QString::fromLatin1(QByteArray("01").toBase64()));
 }
 
 QTEST_GUILESS_MAIN(TestSimulatedTracker)

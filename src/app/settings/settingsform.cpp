@@ -2,6 +2,7 @@
 #include "ui_settingsform.h"
 
 #include "platform/appdir.h"
+#include "platform/settingsstore.h"
 
 #include <QLocale>
 #include <QSettings>
@@ -77,20 +78,17 @@ void SettingsForm::on_cancelButton_clicked()
 
 QString SettingsForm::settingsFilePath()
 {
-    return Platform::applicationDir() + QStringLiteral("/settings.conf");
+    return Platform::settingsFilePath();
 }
 
 QVariant SettingsForm::loadValue(const QString &group, const QString &key)
 {
-    QSettings file(settingsFilePath(), QSettings::IniFormat);
-    return file.value(group + QLatin1Char('/') + key);
+    return Platform::loadSetting(group, key);
 }
 
 void SettingsForm::saveValue(const QString &group, const QString &key, const QVariant &value)
 {
-    QSettings file(settingsFilePath(), QSettings::IniFormat);
-    file.setValue(group + QLatin1Char('/') + key, value);
-    file.sync();
+    Platform::saveSetting(group, key, value);
 }
 
 QVariant SettingsForm::loadOrStoreDefault(const QString &group, const QString &key,

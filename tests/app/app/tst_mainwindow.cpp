@@ -29,6 +29,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QtTest>
 
 namespace {
@@ -288,6 +289,23 @@ private slots:
         button->click();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes.at(0).text, QStringLiteral("Эта функция пока недоступна."));
+    }
+
+    // Until the link has its file system and server connection, the window's
+    // requests to them say so; the page's own request on entry is only logged.
+    void fileAndRemoteRequestsWithoutTheLinkSide()
+    {
+        MainWindow w;
+        w.setFsItemVisible(true);
+        select(w, MainForm::FsPage);
+        QVERIFY(boxes.isEmpty());
+        QVERIFY(w.findChild<QTreeView *>("pcFs_view")->model());
+        QVERIFY(QMetaObject::invokeMethod(&w, "refreshFs"));
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.at(0).text, QStringLiteral("Эта функция пока недоступна."));
+        QVERIFY(QMetaObject::invokeMethod(&w, "startRemoteConfig"));
+        QCOMPARE(boxes.size(), 2);
+        QCOMPARE(boxes.at(1).text, QStringLiteral("Эта функция пока недоступна."));
     }
 
     void languageSwitch()

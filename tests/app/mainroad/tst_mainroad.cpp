@@ -16,6 +16,7 @@
 #include "platform/hotplug.h"
 #include "platform/serialports.h"
 #include "platform/timerscale.h"
+#include "awkwardconfiguration.h"
 #include "simulatedtracker.h"
 #include "simulatedport.h"
 
@@ -249,6 +250,61 @@ private slots:
         // An opened file is written as a whole.
         QCOMPARE(documents()->changesDoc()->toString(1), read);
         QCOMPARE(widget<QLineEdit>("nameLine")->text(), sim.parameter("device_name"));
+    }
+
+    // Read, saved, opened and written back: the tracker holds what it held,
+    // whatever its values carry; groups no command can carry as they are
+    // are named when the file is opened, and not written.
+    void savedFileWrittenBackLeavesTheTrackerUnchanged_data()
+    {
+        QTest::addColumn<QString>("profile");
+        QTest::addColumn<int>("variant");
+        QTest::addColumn<QStringList>("unwritable");
+        const QStringList none;
+        const QStringList refused{"protocol", "ow_adr_settings"};
+        QTest::newRow("fw500_1 values 0") << "fw500_1" << 0 << QStringList{"protocol"};
+        QTest::newRow("fw501_1 values 1") << "fw501_1" << 1 << none;
+        QTest::newRow("fw501_2 values 0") << "fw501_2" << 0 << refused;
+        QTest::newRow("fw510_2 values 1") << "fw510_2" << 1 << none;
+    }
+    void savedFileWrittenBackLeavesTheTrackerUnchanged()
+    {
+        QFETCH(QString, profile);
+        QFETCH(int, variant);
+        QFETCH(QStringList, unwritable);
+        SimulatedTracker sim;
+        QVERIFY(sim.loadProfile(profile));
+        loadAwkwardConfiguration(sim.model(), variant);
+        QVERIFY(sim.start());
+        Platform::setSerialPortOverride({trackerPortEntry(sim)});
+        openWindow();
+        WAIT_READY();
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.value(0).text));
+        QVERIFY(!documents()->hasPendingChanges());
+        const QMap<QString, QString> before = sim.model().state();
+
+        dialogAnswer = dir->filePath("tracker.xml");
+        widget<QAbstractButton>("saveFileButton")->click();
+        widget<QAbstractButton>("openFileButton")->click();
+        if (unwritable.isEmpty()) {
+            QVERIFY2(boxes.isEmpty(), qPrintable(boxes.value(0).text));
+        } else {
+            QCOMPARE(boxes.size(), 1);
+            for (const QString &tag : unwritable) {
+                QVERIFY2(boxes.at(0).text.contains(QStringLiteral("«%1»").arg(tag)), qPrintable(boxes.at(0).text));
+                QVERIFY(documents()->changesDoc()->documentElement().firstChildElement(tag).isNull());
+                QVERIFY(!documents()->configDoc()->documentElement().firstChildElement(tag).isNull());
+            }
+        }
+        boxes.clear();
+
+        sim.clearReceived();
+        answers = {QMessageBox::Yes};
+        widget<QAbstractButton>("writeConfigButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(sim.receivedCommands().contains("RELOAD"), 10000);
+        QVERIFY(sim.receivedCommands().contains(QStringLiteral("NAME ") + before.value("device_name")));
+        const QStringList changed = stateDifferences(before, sim.model().state());
+        QVERIFY2(changed.isEmpty(), qPrintable(changed.join('\n')));
     }
 
     void refusedFileLeavesTheConfiguration_data()

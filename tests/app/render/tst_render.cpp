@@ -10,10 +10,13 @@
 #include "dialogs/aboutform.h"
 #include "dialogs/authenticationform.h"
 #include "dialogs/eraseform.h"
+#include "dialogs/filedialogform.h"
 #include "dialogs/reloadform.h"
+#include "dialogs/remoteconnectform.h"
 #include "dialogs/selectdeviceform.h"
 #include "dialogs/setuppinform.h"
 #include "dialogs/teleditform.h"
+#include "dialogs/viewfileform.h"
 #include "platform/appdir.h"
 #include "platform/desktop.h"
 #include "platform/serialports.h"
@@ -165,6 +168,14 @@ private slots:
             {"SetupPinForm", [](QWidget *p) { return new SetupPinForm(p, 1); }},
             {"TelEditForm", [](QWidget *p) { return new TelEditForm(p, "+7(912)345-67-89"); }},
             {"SettingsForm", [](QWidget *p) { return new SettingsForm(p); }},
+            {"FileDialogForm",
+             [](QWidget *p) {
+                 return new FileDialogForm(p, QCoreApplication::translate("FileManagerPage", "Новый каталог"),
+                                           QCoreApplication::translate("FileManagerPage", "Введите имя каталога"),
+                                           QString(), FileDialogForm::NewFolder);
+             }},
+            {"RemoteConnectForm", [](QWidget *p) { return new RemoteConnectForm(p); }},
+            {"ViewFileForm", [](QWidget *p) { return new ViewFileForm(p); }},
             {"QMessageBox",
              [](QWidget *p) {
                  return new QMessageBox(QMessageBox::Question, MainWindow::tr("Предупреждение"),

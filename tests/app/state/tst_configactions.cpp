@@ -12,7 +12,7 @@ void addConfig(QDomDocument *doc)
 {
     ConfigDocuments::addElement(doc, QStringLiteral("fw_ver"), {QStringLiteral("param"), QStringLiteral("1.2.10")});
     ConfigDocuments::addElement(doc, QStringLiteral("device_name"),
-                                {QStringLiteral("name"), QStringLiteral("Самосвал <№7> & \"Ко\"")});
+                                {QStringLiteral("name"), QStringLiteral("Самосвал <№7> & «Ко»")});
     ConfigDocuments::addElement(doc, QStringLiteral("gprs_settings_0"),
                                 {QStringLiteral("apn"), QStringLiteral("internet"), QStringLiteral("user"),
                                  QStringLiteral("gdata")});
@@ -39,6 +39,7 @@ private slots:
     void cleanup() { Platform::setTimerScale(1.0); }
 
     void saveThenOpenGivesSameDocument();
+    void unwritableGroupsOfAFileAreNotPending();
     void refusedFileLeavesConfiguration_data();
     void refusedFileLeavesConfiguration();
     void saveFailuresAreReported();
@@ -118,6 +119,33 @@ void TestConfigActions::refusedFileLeavesConfiguration()
     f.actions->openFileSlot();
     QCOMPARE(f.boxes.size(), 1);
     QCOMPARE(f.docs.configText(), config);
+}
+
+void TestConfigActions::unwritableGroupsOfAFileAreNotPending()
+{
+    StateFixture f(false);
+    f.dialogAnswer = f.dir.path() + QStringLiteral("/odd.xml");
+    QVERIFY(writeFile(f.dialogAnswer, "<configuration>"
+                                      "<device_name name=\"a&quot;b\"/>"
+                                      "<period min=\"10\" max=\"60\"/>"
+                                      "<protocol main=\"0\" alt=\"\" third=\"2\"/>"
+                                      "</configuration>"));
+    f.actions->openFileSlot();
+    // Shown as the file holds it, but only what the tracker can take is pending.
+    QCOMPARE(f.boxes.size(), 1);
+    QCOMPARE(f.boxes.first().title, QStringLiteral("Предупреждение"));
+    QVERIFY(f.boxes.first().text.contains(QStringLiteral("«device_name»")));
+    QVERIFY(f.boxes.first().text.contains(QStringLiteral("«protocol»")));
+    QVERIFY(f.docs.configText().contains(QStringLiteral("a&quot;b")));
+    const QDomElement pending = f.docs.changesDoc()->documentElement();
+    QCOMPARE(pending.firstChildElement().tagName(), QStringLiteral("period"));
+    QVERIFY(pending.firstChildElement().nextSiblingElement().isNull());
+
+    // Nothing writable at all: nothing pending.
+    QVERIFY(writeFile(f.dialogAnswer, "<configuration><device_name name=\"&quot;\"/></configuration>"));
+    f.actions->openFileSlot();
+    QCOMPARE(f.boxes.size(), 2);
+    QVERIFY(!f.docs.hasPendingChanges());
 }
 
 void TestConfigActions::saveFailuresAreReported()

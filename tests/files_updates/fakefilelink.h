@@ -1,0 +1,133 @@
+#pragma once
+// Stands in for the device link's file system in the page tests: the link's
+// slot names, the command texts it sends for each, and answers from the
+// simulated tracker's file system (logged in). Transfers run at once, chunk by
+// chunk, and end with the states the link reports.
+#include "trackerfilesystem.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QObject>
+#include <QStringList>
+
+class FakeFileLink : public QObject
+{
+    Q_OBJECT
+public:
+    TrackerFileSystem fs;
+    QStringList commands;   // as the link writes them
+    int aborts = 0;
+    int chunk = 1024;
+
+    FakeFileLink()
+    {
+        fs.setLoggedIn(true);
+    }
+
+signals:
+    void setRootDirectories(QList<QStringList> entries);
+    void changeDeviceStatus(int state);
+
+public slots:
+    void getRootDirectories() { list(QStringLiteral("/")); }
+    void readDirectory(QString dir) { list(dir); }
+    void makeDirectory(QString dir, QString name) { change(dir, "MkFile " + dir + name + ",drw-rw-rw-,0"); }
+    void makeFile(QString dir, QString name) { change(dir, "MkFile " + dir + name); }
+    void delFile(QString dir, QString name) { change(dir, "RmFile " + dir + name); }
+    void renameFile(QString dir, QString oldName, QString newName)
+    {
+        change(dir, "MvFile " + dir + oldName + "," + dir + newName);
+    }
+    void moveFile(QString dir, QString oldPath, QString newPath) { change(dir, "MvFile " + oldPath + "," + newPath); }
+    void abortReadOrWrite() { ++aborts; }
+
+    void getFileProperties(QString path, QString pcFolder)
+    {
+        const QString name = path.mid(path.lastIndexOf('/') + 1);
+        if (status(send("RdDir " + path), "RDDIR=") != 0)
+            return;
+        emit changeDeviceStatus(20);
+        QByteArray bytes;
+        for (;;) {
+            const QString answer = send(QStringLiteral("RdFile %1,%2,%3").arg(path).arg(bytes.size()).arg(chunk));
+            if (status(answer, "RDFILE=") != 0) {
+                emit changeDeviceStatus(24);
+                return;
+            }
+            const QByteArray part = QByteArray::fromBase64(answer.section(';', 1).toLatin1());
+            bytes += part;
+            if (part.size() < chunk)
+                break;
+        }
+        QFile out(pcFolder + (pcFolder.endsWith('/') ? "" : "/") + name);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(bytes);
+        out.close();
+        emit changeDeviceStatus(22);
+    }
+    void makeFileBeforeWrite(QString dir, QString pcPath)
+    {
+        if (status(send("MkFile " + dir + QFileInfo(pcPath).fileName() + ",-rw-rw-rw-,0"), "MKFILE=") == 0)
+            writeFileToDevice(dir, pcPath);
+    }
+    void delFileBeforeWrite(QString dir, QString pcPath)
+    {
+        if (status(send("RmFile " + dir + QFileInfo(pcPath).fileName()), "RMFILE=") == 0)
+            makeFileBeforeWrite(dir, pcPath);
+    }
+    void writeFileToDevice(QString dir, QString pcPath)
+    {
+        QFile in(pcPath);
+        in.open(QIODevice::ReadOnly);
+        const QByteArray bytes = in.readAll();
+        const QString target = dir + pcPath.mid(pcPath.lastIndexOf('/') + 1);
+        emit changeDeviceStatus(21);
+        for (int done = 0; done < bytes.size() || done == 0;) {
+            const QByteArray part = bytes.mid(done, chunk);
+            if (status(send(QStringLiteral("WrFile %1,%2,%3;").arg(target).arg(done).arg(part.size())
+                            + QString::fromLatin1(part.toBase64())),
+                       "WRFILE=")
+                != 0) {
+                emit changeDeviceStatus(25);
+                return;
+            }
+            done += part.size();
+            if (part.isEmpty())
+                break;
+        }
+        emit changeDeviceStatus(23);
+        list(dir);
+    }
+
+private:
+    QString send(const QString &command)
+    {
+        commands << command;
+        return fs.answer(command, QStringLiteral("0000"));
+    }
+    static int status(const QString &answer, const QString &prefix)
+    {
+        return answer.startsWith(prefix) ? answer.mid(prefix.size()).section(QRegExp("[,;.]"), 0, 0).toInt() : -1;
+    }
+    void list(const QString &dir)
+    {
+        const QString answer = send("RdDir " + dir);
+        if (status(answer, "RDDIR=") != 0)
+            return;
+        QList<QStringList> entries;
+        const QStringList parts = answer.split(';');
+        for (int i = 1; i < parts.size(); ++i) {
+            const QStringList entry = parts.at(i).split(',');
+            if (!entry.value(0).isEmpty())
+                entries << entry;
+        }
+        emit setRootDirectories(entries);
+    }
+    void change(const QString &dir, const QString &command)
+    {
+        const QString answer = send(command);
+        if (status(answer, answer.left(answer.indexOf('=') + 1)) == 0)
+            list(dir);
+    }
+};

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+class QSerialPort;
+class QTcpServer;
+class QTcpSocket;
+class SimulatedTracker;
+
+// A remote-configuration server on 127.0.0.1, for tests and for trying remote
+// configuration without the maker's server (program `remoteserver`).
+//
+// A configurator connects and sends its login object: the indented JSON text
+// of "imei", "magickKey", "origin" ("configurator"), "type" ("config") and
+// "ver", each a string, in that order, ended by a line feed. The server takes
+// it only byte for byte in that form and with the right key for the IMEI (see
+// loginKey); otherwise it closes the connection. Then, by the tracker's IMEI:
+//   not known            "notRegistred"
+//   Busy, or in session  "registredBusy"
+//   NotAnswering         "terminalNotAnswer"
+//   Online               "PING", and from then on every command the
+//                        configurator sends (UTF-8, no line end) goes to the
+//                        simulated tracker's port with CR LF, and every byte
+//                        the tracker answers comes back as it is.
+// Notices end with CR LF. "socClose" from the configurator closes the session.
+class RemoteConfigServer : public QObject
+{
+    Q_OBJECT
+public:
+    enum class TrackerState { Online, Busy, NotAnswering };
+
+    // `scramblingKey`: the 8 bytes the configurator scrambles the IMEI with.
+    explicit RemoteConfigServer(const QByteArray &scramblingKey, QObject *parent = nullptr);
+    ~RemoteConfigServer() override;
+
+    // The key a person's configurator uses unless its settings name another.
+    static QByteArray defaultScramblingKey();
+
+    // Listens on 127.0.0.1; port 0 takes a free one (read port() then).
+    bool listen(quint16 port = 0);
+    quint16 port() const;
+    QString lastError() const { return m_lastError; }
+    // "UpdateServer/Port" of a configurator's settings file, `fallback` when absent or not a port.
+    static quint16 portFromSettings(const QString &settingsFile, quint16 fallback = 12358);
+
+    void addTracker(const QString &imei, SimulatedTracker *tracker, TrackerState state = TrackerState::Online);
+    void setTrackerState(const QString &imei, TrackerState state);
+
+    // The login protocol, as the configurator computes it.
+    static QString scramble(const QString &text, const QByteArray &key);
+    static QString loginKey(const QString &imei, const QByteArray &key);
+    static QByteArray loginObject(const QString &imei, const QString &version, const QByteArray &key);
+    struct Login
+    {
+        bool ok = false;
+        QString imei;
+        QString version;
+        QString error;
+    };
+    // A complete login object checked as the server checks it.
+    static Login checkLogin(const QByteArray &bytes, const QByteArray &key);
+
+    // Sends a notice to every configurator in session.
+    void sendNotice(const QString &notice);
+    int sessionCount() const { return m_sessions.size(); }
+    QStringList relayedCommands() const { return m_relayed; }
+
+signals:
+    void loggedIn(QString imei);
+    void loginRefused(QString reason);
+    void noticeSent(QString notice);
+    void commandRelayed(QString command);
+    void sessionClosed(QString imei, bool bySocClose);
+
+private:
+    struct Session
+    {
+        QTcpSocket *socket = nullptr;
+        QByteArray pending;       // login bytes not complete yet
+        bool loggedIn = false;
+        bool relaying = false;
+        QString imei;
+        QSerialPort *trackerPort = nullptr;
+        bool socCloseReceived = false;
+    };
+
+    void onNewConnection();
+    void onReadyRead(QTcpSocket *socket);
+    void onDisconnected(QTcpSocket *socket);
+    void takeLogin(Session &session);
+    void relay(Session &session, QByteArray bytes);
+    void notify(Session &session, const QString &notice);
+    void closeSession(Session &session);
+    bool inSession(const QString &imei) const;
+
+    QByteArray m_key;
+    QTcpServer *m_server;
+    QString m_lastError;
+    QHash<QString, QPointer<SimulatedTracker>> m_trackers;
+    QHash<QString, TrackerState> m_states;
+    QHash<QTcpSocket *, Session> m_sessions;
+    QStringList m_relayed;
+};
