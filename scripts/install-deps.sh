@@ -8,7 +8,7 @@ packages=(
   libqt5serialport5-dev libqt5svg5-dev libqt5sql5-sqlite
   libqcustomplot-dev libudev-dev zlib1g-dev
   fonts-paratype sqlite3 python3
-  librsvg2-bin ccache
+  librsvg2-bin ccache poppler-utils
   qttranslations5-l10n
 )
 missing=()

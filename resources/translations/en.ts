@@ -62,6 +62,236 @@ Version </translation>
         </message>
     </context>
     <context>
+        <name>CalibrationPassport</name>
+        <message>
+            <source>Время начала тарировки бака 1 (UTC):</source>
+            <translation>Tank 1 calibration start (UTC):</translation>
+        </message>
+        <message>
+            <source>Количество баков:</source>
+            <translation>Number of tanks:</translation>
+        </message>
+        <message>
+            <source>Время окончания тарировки бака 1 (UTC):</source>
+            <translation>Tank 1 calibration end (UTC):</translation>
+        </message>
+        <message>
+            <source>Объем бака 1 (паспорт):</source>
+            <translation>Tank 1 volume (specified):</translation>
+        </message>
+        <message>
+            <source>Общее время тарировки бака 1:</source>
+            <translation>Tank 1 total calibration time:</translation>
+        </message>
+        <message>
+            <source>Объем бака 1 (факт):</source>
+            <translation>Tank 1 volume (actual):</translation>
+        </message>
+        <message>
+            <source>Время начала тарировки бака 2 (UTC):</source>
+            <translation>Tank 2 calibration start (UTC):</translation>
+        </message>
+        <message>
+            <source>Объем бака 2 (паспорт):</source>
+            <translation>Tank 2 volume (specified):</translation>
+        </message>
+        <message>
+            <source>Время окончания тарировки бака 2 (UTC):</source>
+            <translation>Tank 2 calibration end (UTC):</translation>
+        </message>
+        <message>
+            <source>Объем бака 2 (факт):</source>
+            <translation>Tank 2 volume (actual):</translation>
+        </message>
+        <message>
+            <source>Общее время тарировки бака 2:</source>
+            <translation>Tank 2 total calibration time:</translation>
+        </message>
+        <message>
+            <source>Температура топлива:</source>
+            <translation>Fuel temperature:</translation>
+        </message>
+        <message>
+            <source>Серийный номер ДУТа 1: </source>
+            <translation>FLS 1 serial number: </translation>
+        </message>
+        <message>
+            <source>Серийный номер ДУТа 2: </source>
+            <translation>FLS 2 serial number: </translation>
+        </message>
+        <message>
+            <source>Абонентский терминал SN: </source>
+            <translation>Tracker SN: </translation>
+        </message>
+        <message>
+            <source>Модель ДУТа 1: </source>
+            <translation>FLS 1 model: </translation>
+        </message>
+        <message>
+            <source>Широта:</source>
+            <translation>Latitude:</translation>
+        </message>
+        <message>
+            <source>Модель ДУТа 2: </source>
+            <translation>FLS 2 model: </translation>
+        </message>
+        <message>
+            <source>Долгота:</source>
+            <translation>Longitude:</translation>
+        </message>
+        <message>
+            <source>Время начала тарировки (UTC):</source>
+            <translation>Calibration start (UTC):</translation>
+        </message>
+        <message>
+            <source>Время окончания тарировки (UTC):</source>
+            <translation>Calibration end (UTC):</translation>
+        </message>
+        <message>
+            <source>Объем баков (паспорт):</source>
+            <translation>Total tank volume (specified):</translation>
+        </message>
+        <message>
+            <source>Общее время тарировки :</source>
+            <translation>Total calibration time:</translation>
+        </message>
+        <message>
+            <source>Объем баков (факт):</source>
+            <translation>Total tank volume (actual):</translation>
+        </message>
+        <message>
+            <source>Объем бака (паспорт):</source>
+            <translation>Tank volume (specified):</translation>
+        </message>
+        <message>
+            <source>Объем бака (факт):</source>
+            <translation>Tank volume (actual):</translation>
+        </message>
+        <message>
+            <source>Абонентский терминал SN:</source>
+            <translation>Tracker SN:</translation>
+        </message>
+        <message>
+            <source>Модель ДУТа: </source>
+            <translation>FLS model: </translation>
+        </message>
+        <message>
+            <source>Серийный номер ДУТа:</source>
+            <translation>FLS serial number:</translation>
+        </message>
+        <message>
+            <source>Серийный номер ДУТа 1:</source>
+            <translation>FLS 1 serial number:</translation>
+        </message>
+        <message>
+            <source>Серийный номер ДУТа 2:</source>
+            <translation>FLS 2 serial number:</translation>
+        </message>
+        <message>
+            <source>Контрагент:</source>
+            <translation>Contractor:</translation>
+        </message>
+        <message>
+            <source>Модель:</source>
+            <translation>Model:</translation>
+        </message>
+        <message>
+            <source>Установщик 1:</source>
+            <translation>Installer 1:</translation>
+        </message>
+        <message>
+            <source>Марка:</source>
+            <translation>Make:</translation>
+        </message>
+        <message>
+            <source>Установщик 2:</source>
+            <translation>Installer 2:</translation>
+        </message>
+        <message>
+            <source>Гос. номер:</source>
+            <translation>Licence plate:</translation>
+        </message>
+        <message>
+            <source>Представитель заказчика:</source>
+            <translation>Customer representative:</translation>
+        </message>
+    </context>
+    <context>
+        <name>CalibrationTable</name>
+        <message>
+            <source>Пролито</source>
+            <translation>Filled</translation>
+        </message>
+        <message>
+            <source>Объём
+пролива
+ДУТа1</source>
+            <translation>Fill
+volume
+FLS1</translation>
+        </message>
+        <message>
+            <source>Значение
+ДУТа1</source>
+            <translation>Value
+FLS1</translation>
+        </message>
+        <message>
+            <source>Объём
+пролива
+ДУТа2</source>
+            <translation>Fill
+volume
+FLS2</translation>
+        </message>
+        <message>
+            <source>Значение
+ДУТа2</source>
+            <translation>Value
+FLS2</translation>
+        </message>
+        <message>
+            <source>Время
+пролива</source>
+            <translation>Fill
+time</translation>
+        </message>
+        <message>
+            <source>Время
+стабилизации</source>
+            <translation>Settling
+time</translation>
+        </message>
+        <message>
+            <source>Объём
+пролива</source>
+            <translation>Fill
+volume</translation>
+        </message>
+    </context>
+    <context>
+        <name>CalibrationView</name>
+        <message>
+            <source>Шаг пролива</source>
+            <translation>Fill step</translation>
+        </message>
+        <message>
+            <source>Показание ДУТа</source>
+            <translation>FLS reading</translation>
+        </message>
+    </context>
+    <context>
+        <name>CsvExport</name>
+        <message>
+            <source>ДУТ1</source>
+            <translation>FLS1</translation>
+        </message>
+        <message>
+            <source>ДУТ2</source>
+            <translation>FLS2</translation>
+        </message>
+    </context>
+    <context>
         <name>DeviceInterface</name>
         <message>
             <source>Чтение конфигурации</source>
@@ -1974,6 +2204,60 @@ and power it on.</translation>
             <translation>The change was not recorded.</translation>
         </message>
         <message>
+            <source>Сохранить паспорт тарировки</source>
+            <translation>Save calibration certificate</translation>
+        </message>
+        <message>
+            <source>Не удалось сохранить паспорт тарировки:
+%1</source>
+            <translation>The calibration certificate could not be saved:
+%1</translation>
+        </message>
+        <message>
+            <source>Сохранить CSV</source>
+            <translation>Save CSV</translation>
+        </message>
+        <message>
+            <source>Не удалось сохранить файл CSV:
+%1</source>
+            <translation>The CSV file could not be saved:
+%1</translation>
+        </message>
+        <message>
+            <source>Координаты местоположения не определены. Невозможно начать тарировку без определения координат!</source>
+            <translation>The position is not known. The calibration cannot start without coordinates!</translation>
+        </message>
+        <message>
+            <source>Для начала тарирования необходимо заполнить все активные поля!</source>
+            <translation>To start the calibration, fill in all active fields!</translation>
+        </message>
+        <message>
+            <source>Объем пролива должен быть не меньше 1 л.</source>
+            <translation>The fill volume must be at least 1 l.</translation>
+        </message>
+        <message>
+            <source>Завершить тарировку бака 1</source>
+            <translation>Finish calibration of tank 1</translation>
+        </message>
+        <message>
+            <source>Завершить тарировку?</source>
+            <translation>Finish the calibration?</translation>
+        </message>
+        <message>
+            <source>Завершить тарировку бака 2</source>
+            <translation>Finish calibration of tank 2</translation>
+        </message>
+        <message>
+            <source>Удалить все данные тарировки?</source>
+            <translation>Delete all calibration data?</translation>
+        </message>
+        <message>
+            <source>Не удалось записать файл данных тарировки:
+%1</source>
+            <translation>The calibration record file could not be written:
+%1</translation>
+        </message>
+        <message>
             <source>Аналоговый</source>
             <translation>Analog</translation>
         </message>
@@ -2185,6 +2469,73 @@ x(xx)xxx-xx-xx</translation>
         <message>
             <source>Закрыть</source>
             <translation>Close</translation>
+        </message>
+    </context>
+    <context>
+        <name>WaitNextCalibrationForm</name>
+        <message>
+            <source>Dialog</source>
+            <translation>Dialog</translation>
+        </message>
+        <message>
+            <source>Продолжить</source>
+            <translation>Continue</translation>
+        </message>
+        <message>
+            <source>Изменить текущий пролив</source>
+            <translation>Change the current fill</translation>
+        </message>
+        <message>
+            <source>    Состояние мастера тарирования</source>
+            <translation>    Calibration wizard state</translation>
+        </message>
+        <message>
+            <source>Остановить</source>
+            <translation>Stop</translation>
+        </message>
+        <message>
+            <source>ДУТ1:</source>
+            <translation>FLS1:</translation>
+        </message>
+        <message>
+            <source>ДУТ2:</source>
+            <translation>FLS2:</translation>
+        </message>
+        <message>
+            <source>Ожидание стабилизации показаний датчика уровня топлива...</source>
+            <translation>Waiting for the fuel level sensor reading to settle...</translation>
+        </message>
+        <message>
+            <source>Фиксирование показаний датчика уровня топлива...</source>
+            <translation>Fixing the fuel level sensor reading...</translation>
+        </message>
+        <message>
+            <source>Ожидание начала следующено пролива...</source>
+            <translation>Waiting for the next fill to start...</translation>
+        </message>
+        <message>
+            <source>Если объём пролива совпадает с фактическим нажмине кнопку "Продолжить", для изменения значения пролива нажмите кнопку "Изменить"</source>
+            <translation>If the fill volume matches the actual one, press "Continue"; to change the fill volume, press "Change the current fill"</translation>
+        </message>
+        <message>
+            <source>Пролито </source>
+            <translation>Filled </translation>
+        </message>
+        <message>
+            <source> л, показание ДУТ </source>
+            <translation> l, FLS reading </translation>
+        </message>
+        <message>
+            <source> л, показание ДУТ 1 </source>
+            <translation> l, FLS 1 reading </translation>
+        </message>
+        <message>
+            <source> показание ДУТ 2 </source>
+            <translation> FLS 2 reading </translation>
+        </message>
+        <message>
+            <source>Продолжить (</source>
+            <translation>Continue (</translation>
         </message>
     </context>
     <context>

@@ -70,6 +70,7 @@ MainWindow::MainWindow(QWidget *parent)
 
     connectDeviceLink();
     connectForm();
+    createCalibration();
 
     ui->changePasspushButton->setEnabled(false);
     ui->stackedWidget->setCurrentIndex(MainForm::StatusPage);

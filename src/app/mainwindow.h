@@ -4,10 +4,12 @@
 #include <QMap>
 #include <QModelIndex>
 #include <QPoint>
+#include <QPointer>
 #include <QStringList>
 #include <QTranslator>
 #include <functional>
 
+class CalibrationRun;
 class ConfigActions;
 class ConfigDocuments;
 class DB_Worker;
@@ -20,6 +22,14 @@ class QCompleter;
 class QShortcut;
 class SettingsForm;
 class StatusPoller;
+class QTableWidget;
+class QTimer;
+class WaitNextCalibrationForm;
+struct CalibrationReport;
+struct CalibrationSetup;
+struct CustomerData;
+struct FUEL_PARAMS;
+struct TrackerMoment;
 namespace Ui {
 class MainWindow;
 }
@@ -197,17 +207,39 @@ private slots:
     void runStatusCalc(QString value);
     void on_showSecurityStateFlags_clicked();
     void on_debugModeButton_clicked();
-    void editCalibrationStepsTank1();
-    void editCalibrationStepsTank2();
+
+    // Calibration set-up: the customer page, the tank and sensor page
+    // (mainwindow_calibration_setup.cpp)
     void on_gotoTankCalibrationPage_clicked();
     void on_backToGeneralInfoPage_clicked();
+    void enableTank2();
+    void enableFls2();
+    void tank1CalculateFlsCalibration();
+    void tank2CalculateFlsCalibration();
+    void editCalibrationStepsTank1();
+    void editCalibrationStepsTank2();
+
+    // Calibration run: start, tick, spills, finish, stop, reset, close
+    // (mainwindow_calibration_run.cpp)
     void on_goToTankCalibrationPage_clicked();
-    void on_endSpill_clicked();
     void on_goToReportPage_clicked();
-    void on_exportPdfButton_clicked();
-    void on_exportCsvButton_clicked();
+    void stopCalibration();
     void on_abortCalibrationButton_clicked();
     void on_endCalibrationButton_clicked();
+    void getCalibrationValues();
+    void nextCalibrationStep();
+    void editCalibrationStep();
+    void calibrationItemEdited(int r, int c);
+    void on_endSpill_clicked();
+    void clearTank1CalibrationTable();
+    void clearTank2CalibrationTable();
+    void showCalibrationRow(int tank, int row);
+
+    // Calibration reports: passport PDF and CSV files (mainwindow_calibration_report.cpp)
+    void createCalibrationReport(QString savePdfPath);
+    void createCsvFiles(QString saveCsvPath);
+    void on_exportPdfButton_clicked();
+    void on_exportCsvButton_clicked();
 
 private:
     // Construction steps (mainwindow_startup.cpp)
@@ -226,6 +258,19 @@ private:
     // The file manager page and its requests to the link's file system (mainwindow_files.cpp)
     void createFileManager();
     void connectFileSystemLink();
+
+    // Calibration (mainwindow_calibration_*.cpp)
+    void createCalibration();
+    void feedCalibration(const QList<FUEL_PARAMS> &list);
+    CustomerData customerData() const;
+    CalibrationSetup calibrationSetup() const;
+    TrackerMoment trackerMoment() const;
+    void setCalibrationActive(bool active);
+    void closeCalibrationWizard();
+    void closeSpillEdit();
+    QTableWidget *currentCalibrationTable() const;
+    void saveCalibrationPlot(bool tank2);
+    CalibrationReport calibrationReport() const;
 
     void notAvailableYet(const QString &what);
     void loadTranslation();
@@ -280,6 +325,10 @@ private:
     QString langCode;
     bool autoRefreshAtStart = false;
     bool calibrationMenuOpen = false;
+    // The tank calibration: its run, the one-second tick and the wizard window of the run.
+    CalibrationRun *calibration = nullptr;
+    QTimer *calibrationTimer = nullptr;
+    QPointer<WaitNextCalibrationForm> waitNextCalibrationForm;
 
     bool started = true;   // false when the catalogue check failed
 };

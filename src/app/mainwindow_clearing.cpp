@@ -140,4 +140,14 @@ void MainWindow::setFlsSource()
             source->addItem(QString(), -1);
         }
     }
+    // The tank page follows its volumes and check boxes; each connection is
+    // made once however often the labels are cleared.
+    connect(ui->volTank1Line, SIGNAL(textChanged(QString)), this, SLOT(tank1CalculateFlsCalibration()),
+            Qt::UniqueConnection);
+    connect(ui->volTank2Line, SIGNAL(textChanged(QString)), this, SLOT(tank2CalculateFlsCalibration()),
+            Qt::UniqueConnection);
+    connect(ui->useTank2, SIGNAL(clicked(bool)), this, SLOT(enableTank2()), Qt::UniqueConnection);
+    connect(ui->useFls2, SIGNAL(clicked(bool)), this, SLOT(enableFls2()), Qt::UniqueConnection);
+    connect(ui->independentTanks, SIGNAL(clicked(bool)), this, SLOT(enableTank2()), Qt::UniqueConnection);
+    connect(ui->communicatingTanks, SIGNAL(clicked(bool)), this, SLOT(enableFls2()), Qt::UniqueConnection);
 }

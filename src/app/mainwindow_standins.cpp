@@ -1,7 +1,6 @@
 // Window actions whose own code is not part of this build yet: update checks
-// and firmware upload, the status calculator, the CAN-LOG flags viewer, the
-// debug dialog and the tank calibration. Each action the user can trigger says
-// so. (File system and remote requests that the link cannot take yet say so
+// and firmware upload, the status calculator, the CAN-LOG flags viewer and the
+// debug dialog. Each action the user can trigger says so. (File system and remote requests that the link cannot take yet say so
 // where they are wired: mainwindow_files.cpp, mainwindow_remote.cpp.)
 #include "mainwindow.h"
 
@@ -22,14 +21,6 @@ void MainWindow::startUpdater()
 }
 
 // Plain selections with nothing to show yet.
-void MainWindow::editCalibrationStepsTank1()
-{
-}
-
-void MainWindow::editCalibrationStepsTank2()
-{
-}
-
 void MainWindow::checkUpdates()
 {
     notAvailableYet(QStringLiteral("checkUpdates"));
@@ -58,49 +49,4 @@ void MainWindow::on_showSecurityStateFlags_clicked()
 void MainWindow::on_debugModeButton_clicked()
 {
     notAvailableYet(QStringLiteral("on_debugModeButton_clicked"));
-}
-
-void MainWindow::on_gotoTankCalibrationPage_clicked()
-{
-    notAvailableYet(QStringLiteral("on_gotoTankCalibrationPage_clicked"));
-}
-
-void MainWindow::on_backToGeneralInfoPage_clicked()
-{
-    notAvailableYet(QStringLiteral("on_backToGeneralInfoPage_clicked"));
-}
-
-void MainWindow::on_goToTankCalibrationPage_clicked()
-{
-    notAvailableYet(QStringLiteral("on_goToTankCalibrationPage_clicked"));
-}
-
-void MainWindow::on_endSpill_clicked()
-{
-    notAvailableYet(QStringLiteral("on_endSpill_clicked"));
-}
-
-void MainWindow::on_goToReportPage_clicked()
-{
-    notAvailableYet(QStringLiteral("on_goToReportPage_clicked"));
-}
-
-void MainWindow::on_exportPdfButton_clicked()
-{
-    notAvailableYet(QStringLiteral("on_exportPdfButton_clicked"));
-}
-
-void MainWindow::on_exportCsvButton_clicked()
-{
-    notAvailableYet(QStringLiteral("on_exportCsvButton_clicked"));
-}
-
-void MainWindow::on_abortCalibrationButton_clicked()
-{
-    notAvailableYet(QStringLiteral("on_abortCalibrationButton_clicked"));
-}
-
-void MainWindow::on_endCalibrationButton_clicked()
-{
-    notAvailableYet(QStringLiteral("on_endCalibrationButton_clicked"));
 }

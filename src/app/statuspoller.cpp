@@ -21,6 +21,7 @@ constexpr int kWaitLocalMs = 5000;
 constexpr int kWaitRemoteMs = 150000;
 constexpr int kFuelRows = 8;
 constexpr int kRfidRows = 4;
+
 // Tracker text shown in a rich-text label must not be read as markup.
 QString richSafe(const QString &text)
 {
@@ -33,13 +34,6 @@ QString temperature(const QString &value)
     if (value.trimmed().isEmpty())
         return QString();
     return richSafe(value) + QStringLiteral(" &#176;C");
-}
-
-quint16 readingAt(const QList<FUEL_PARAMS> &list, int index)
-{
-    bool ok = false;
-    const uint v = list.value(index).level.toUInt(&ok);
-    return ok && v <= 0xFFFF ? static_cast<quint16>(v) : 0;
 }
 } // namespace
 
@@ -277,7 +271,7 @@ void StatusPoller::updateFuel(QList<FUEL_PARAMS> list)
         dutLabelsClear();
     if (!list.isEmpty()) {
         if (m_state->calibrationActive)
-            feedCalibration(list);
+            emit calibrationReadings(list);
         for (int i = 0; i < list.size() && i < kFuelRows; ++i) {
             const FUEL_PARAMS &p = list.at(i);
             setLabel(QStringLiteral("dutN%1_lbl").arg(i), QString::number(i));
@@ -293,26 +287,6 @@ void StatusPoller::updateFuel(QList<FUEL_PARAMS> list)
         emit getAnalogInput();
     else
         endCycle();
-}
-
-void StatusPoller::feedCalibration(const QList<FUEL_PARAMS> &list)
-{
-    const int s1 = ui->fls1Source->currentData(Qt::UserRole).toInt();
-    const int s2 = ui->fls2Source->currentData(Qt::UserRole).toInt();
-    if (ui->tabWidget->currentIndex() == 0) {
-        const bool bothTanks = ui->communicatingTanks->isChecked() && ui->useTank2->isChecked()
-                               && ui->useFls2->isChecked();
-        const bool twoSensorsOneTank = ui->useFls2->isChecked() && !ui->useTank2->isChecked();
-        if (bothTanks || twoSensorsOneTank) {
-            if (calculateMultiTanksAverage)
-                calculateMultiTanksAverage(readingAt(list, s1), readingAt(list, s2));
-        } else if (calculateAverageTank1) {
-            calculateAverageTank1(readingAt(list, s1));
-        }
-    } else if (calculateAverageTank2) {
-        calculateAverageTank2(readingAt(list, s2));
-    }
-    m_fuelTemperature = list.value(s1).temp;
 }
 
 void StatusPoller::viewAnalogInput(QString value)

@@ -38,15 +38,11 @@ public:
 
     QTimer *statusPollTimer() const { return m_timer; }
     QString statusCode() const { return m_statusCode; }
-    QString fuelTemperature() const { return m_fuelTemperature; }
     bool waitingStatusEnd() const { return m_waitingStatusEnd; }
 
     // Hooks into other parts of the window.
     std::function<void(uint status)> updateStatusLabels;      // status icon row
     std::function<void()> dutLabelsClear;                     // default empties the fuel table
-    std::function<void(quint16)> calculateAverageTank1;
-    std::function<void(quint16)> calculateAverageTank2;
-    std::function<void(quint16, quint16)> calculateMultiTanksAverage;
 
     static QString gsmPicture(int dbm);
 
@@ -84,6 +80,8 @@ signals:
     void updateSflags(QString flags);
     void updatePflags(QString flags);
     void updateWAflags(QString flags);
+    // Each fuel answer with sensor records while a tank calibration runs.
+    void calibrationReadings(QList<FUEL_PARAMS> list);
 
 private:
     bool onQuietPage() const;
@@ -91,7 +89,6 @@ private:
     bool dutSurvey() const;
     bool supported(int cmd) const;
     void endCycle();
-    void feedCalibration(const QList<FUEL_PARAMS> &list);
     void setLabel(const QString &name, const QString &text);
 
     Ui::MainWindow *ui;
@@ -102,7 +99,6 @@ private:
     SettingsForm *m_settings = nullptr;
     QTimer *m_timer;
     QString m_statusCode;
-    QString m_fuelTemperature;
     bool m_waitingStatusEnd = false;
     bool m_fwSupported = false;
 };

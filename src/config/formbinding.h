@@ -200,6 +200,7 @@ private:
     QString position(const QString &sliderName) const;
     void setLine(const QString &name, const QString &text);
     void record(const QString &elementName, QStringList params);
+    QHash<QString, QString> shownUnwritable;   // element -> refusal last shown for it
     void captureServers();
     bool capturePeriod();
     void captureAddresses(const QString &element, const QString &stem, int count,

@@ -200,11 +200,17 @@ void FormBinding::record(const QString &elementName, QStringList params)
     // Kept out of the pending changes rather than written as something else.
     const QString unwritable = unwritableValue(elementName, params);
     if (!unwritable.isEmpty()) {
-        qWarning().noquote() << "Change not recorded: " << elementName << unwritable;
-        inputWarning(unwritable + QLatin1Char('\n')
-                     + QCoreApplication::translate("MainWindow", "Изменение не сохранено."));
+        // Address lines record on every keystroke: say it once, not at each key,
+        // until the group can be written again.
+        if (shownUnwritable.value(elementName) != unwritable) {
+            shownUnwritable.insert(elementName, unwritable);
+            qWarning().noquote() << "Change not recorded: " << elementName << unwritable;
+            inputWarning(unwritable + QLatin1Char('\n')
+                         + QCoreApplication::translate("MainWindow", "Изменение не сохранено."));
+        }
         return;
     }
+    shownUnwritable.remove(elementName);
     replaceElement(elementName, params);
 }
 

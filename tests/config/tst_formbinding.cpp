@@ -248,6 +248,7 @@ private slots:
     void captureInputModes();
     void captureInputLimitsAgainstConfig();
     void captureGatedAndOrdered();
+    void keystrokeRefusalShownOnce();
 
     void profileSecondSeries();
     void profileFirstSeries();
@@ -667,6 +668,26 @@ void TestFormBinding::capture()
     QVERIFY(f.ui.saveFileButton->isEnabled());
     // Whatever was typed, no pending value can break a tracker command line.
     QVERIFY(ConfigDocuments::findUnsafeValue(*f.docs.changesDoc()).isEmpty());
+}
+
+void TestFormBinding::keystrokeRefusalShownOnce()
+{
+    // The 1-Wire lines record on every keystroke: typing a second address while
+    // the first is empty warns once, not at each key, and again after a fix.
+    Fixture f;
+    auto type = [&f](const char *assignment) {
+        f.set(QString::fromLatin1(assignment));
+        f.binding->changeConfig(47);   // as the line's textEdited does
+    };
+    type("ow_adr1=2");
+    type("ow_adr1=28");
+    type("ow_adr1=28F");
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY(f.changes().isEmpty());
+    type("ow_adr0=1");
+    QCOMPARE(f.changes(), QStringList{"ow_adr_settings ow_adr0=1 ow_adr1=28F ow_adr2= ow_adr3="});
+    type("ow_adr0=");
+    QCOMPARE(boxes.size(), 2);
 }
 
 void TestFormBinding::captureInputModes()

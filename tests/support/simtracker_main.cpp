@@ -1,5 +1,6 @@
 // Runs a simulated tracker on a pseudo-terminal until Ctrl-C, so the
 // configurator can be tried without hardware.
+#include "fuelscript.h"
 #include "simulatedtracker.h"
 
 #include <QCommandLineParser>
@@ -66,7 +67,12 @@ int main(int argc, char *argv[])
         QStringLiteral("File transfer fault from the given chunk on (0 if not given): "
                        "short, over, zero, error or silent, e.g. silent:2."),
         QStringLiteral("fault[:chunk]"));
-    parser.addOptions({ profileOpt, pacedOpt, latencyOpt, modeOpt, serialOpt, passwordOpt, quietOpt, fsFaultOpt });
+    const QCommandLineOption fuelOpt(QStringLiteral("fuel"),
+        QStringLiteral("Fuel level sensors for a tank calibration: steady, rising (a spill every minute), "
+                       "noisy or silent."),
+        QStringLiteral("script"));
+    parser.addOptions({ profileOpt, pacedOpt, latencyOpt, modeOpt, serialOpt, passwordOpt, quietOpt, fsFaultOpt,
+                        fuelOpt });
     parser.process(app);
 
     QTextStream out(stdout);
@@ -111,6 +117,27 @@ int main(int argc, char *argv[])
             return 2;
         }
         tracker.model().fileSystem().setTransferFault(fault, fromChunk);
+    }
+    if (parser.isSet(fuelOpt)) {
+        const QString script = parser.value(fuelOpt).toLower();
+        auto *fuel = new FuelSensorScript(&tracker);
+        fuel->setLevel(0, 120);
+        fuel->setLevel(1, 200);
+        if (script == QLatin1String("rising")) {
+            // About one poll a second: a spill of 40 units every minute or so.
+            fuel->setRising(0, 40, 60);
+            fuel->setRising(1, 30, 60);
+            fuel->setNoise(0, 1);
+            fuel->setNoise(1, 1);
+        } else if (script == QLatin1String("noisy")) {
+            fuel->setNoise(0, 2);
+            fuel->setNoise(1, 2);
+        } else if (script == QLatin1String("silent")) {
+            fuel->setSilent(0, true);
+        } else if (script != QLatin1String("steady")) {
+            err << "simtracker: unknown --fuel " << script << Qt::endl;
+            return 2;
+        }
     }
     if (!tracker.start()) {
         err << "simtracker: " << tracker.lastError() << Qt::endl;

@@ -283,7 +283,7 @@ private slots:
     void standInsSayNotAvailable()
     {
         MainWindow w;
-        auto *button = w.findChild<QAbstractButton *>("exportPdfButton");
+        auto *button = w.findChild<QAbstractButton *>("debugModeButton");
         for (QWidget *p = button; p != &w; p = p->parentWidget())
             p->setEnabled(true);   // clicks on disabled parents go nowhere
         button->click();

@@ -6,6 +6,7 @@
 #include "app/devicestatecontroller.h"
 #include "app/mainwindow.h"
 #include "app/settings/settingsform.h"
+#include "calibration/waitnextcalibrationform.h"
 #include "device/devicetypes.h"
 #include "dialogs/aboutform.h"
 #include "dialogs/authenticationform.h"
@@ -176,6 +177,20 @@ private slots:
              }},
             {"RemoteConnectForm", [](QWidget *p) { return new RemoteConnectForm(p); }},
             {"ViewFileForm", [](QWidget *p) { return new ViewFileForm(p); }},
+            {"WaitNextCalibrationForm",
+             [](QWidget *p) {
+                 auto *form = new WaitNextCalibrationForm(p);
+                 form->startCalibration(true);
+                 form->setFlsValueAndState("512", "4095", ":/pict/svg/green_booble_large.svg");
+                 return form;
+             }},
+            {"WaitNextCalibrationForm",
+             [](QWidget *p) {
+                 auto *form = new WaitNextCalibrationForm(p);
+                 form->setAutoContinuationParams(true, "5");
+                 form->levelMultiStableOk("12", "1024", "4095");
+                 return form;
+             }},
             {"QMessageBox",
              [](QWidget *p) {
                  return new QMessageBox(QMessageBox::Question, MainWindow::tr("Предупреждение"),

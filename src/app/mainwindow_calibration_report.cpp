@@ -1,0 +1,88 @@
+// The reports of a tank calibration: the passport PDF and the CSV files,
+// written into the reports folder when a run finishes and on request from
+// the report page.
+#include "mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include "startup.h"
+
+#include "calibration/calibrationreport.h"
+#include "calibration/calibrationrun.h"
+#include "calibration/csvexport.h"
+#include "calibration/passport.h"
+#include "calibration/reportfiles.h"
+#include "platform/desktop.h"
+
+#include <QDateTime>
+#include <QDebug>
+
+namespace {
+// The file in `folder`, or, without a folder, where the operator chooses.
+QString targetPath(QWidget *parent, const QString &folder, const QString &name, const QString &caption,
+                   const QString &filter)
+{
+    return folder.isEmpty() ? Platform::getSaveFileName(parent, caption, name, filter) : folder + name;
+}
+} // namespace
+
+CalibrationReport MainWindow::calibrationReport() const
+{
+    CalibrationReport report = CalibrationReport::fromRun(*calibration);
+    report.trackerSerial = ui->snLabel->text();
+    report.plot1Path = ReportFiles::reportsFolder() + QStringLiteral("plot.png");
+    report.plot2Path = ReportFiles::reportsFolder() + QStringLiteral("plot_t2.png");
+    report.programVersion = configuratorVersion();
+    report.buildDate = buildDate();
+    return report;
+}
+
+void MainWindow::createCalibrationReport(QString savePdfPath)
+{
+    const CalibrationReport report = calibrationReport();
+    const QString name =
+        ReportFiles::fileName(report.setup.customer, QString(), QDateTime::currentDateTime(), QStringLiteral(".pdf"));
+    const QString path =
+        targetPath(this, savePdfPath, name, tr("Сохранить паспорт тарировки"), QStringLiteral("PDF Files (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!Passport::printPdf(Passport::html(report), path, &error)) {
+        qWarning().noquote() << "Cannot write the calibration passport" << path << error;
+        Platform::warning(this, tr("Ошибка"), tr("Не удалось сохранить паспорт тарировки:\n%1").arg(path));
+        return;
+    }
+    qDebug().noquote() << "Calibration passport written:" << path;
+    if (ui->openPdfAfterSave->isChecked())
+        Platform::openUrl(QUrl::fromLocalFile(path));
+}
+
+void MainWindow::createCsvFiles(QString saveCsvPath)
+{
+    const CalibrationReport report = calibrationReport();
+    // One stamp for every file of this export.
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const CsvExport::CsvFile &file : CsvExport::files(report)) {
+        const QString name = ReportFiles::fileName(report.setup.customer, file.sensorWord, now, QStringLiteral(".csv"));
+        const QString path =
+            targetPath(this, saveCsvPath, name, tr("Сохранить CSV"), QStringLiteral("CSV Files (*.csv)"));
+        if (path.isEmpty())
+            continue;
+        QString error;
+        if (!ReportFiles::writeAtomically(path, file.bytes, &error)) {
+            qWarning().noquote() << "Cannot write the calibration CSV file" << path << error;
+            Platform::warning(this, tr("Ошибка"), tr("Не удалось сохранить файл CSV:\n%1").arg(path));
+            continue;
+        }
+        qDebug().noquote() << "Calibration CSV file written:" << path;
+    }
+}
+
+void MainWindow::on_exportPdfButton_clicked()
+{
+    createCalibrationReport(QString());
+}
+
+void MainWindow::on_exportCsvButton_clicked()
+{
+    createCsvFiles(QString());
+}

@@ -1,0 +1,261 @@
+// A tank calibration run in the window: its start checks, the tables and
+// plots on the calibration page, the wizard window, the spills and their
+// correction, and the finish, stop, reset and close of the run.
+#include "mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include "calibration/calibrationrun.h"
+#include "calibration/calibrationview.h"
+#include "calibration/reportfiles.h"
+#include "calibration/spillplan.h"
+#include "calibration/waitnextcalibrationform.h"
+#include "platform/desktop.h"
+
+#include "app/form/mainform.h"
+
+#include <QDebug>
+#include <QListWidget>
+#include <QTimer>
+
+namespace {
+constexpr int kTank1Tab = 0;
+constexpr int kTank2Tab = 1;
+} // namespace
+
+void MainWindow::on_goToTankCalibrationPage_clicked()
+{
+    const QString warningTitle = tr("Предупреждение");
+    if (coordinateDegrees(ui->lat_lbl->text()) == 0.0 || coordinateDegrees(ui->lon_lbl->text()) == 0.0) {
+        Platform::warning(this, warningTitle,
+                          tr("Координаты местоположения не определены. Невозможно начать тарировку без "
+                             "определения координат!"));
+        return;
+    }
+    const CalibrationSetup setup = calibrationSetup();
+    QStringList active{setup.tank1Volume, setup.fls1.sourceText, setup.fls1.model, setup.fls1.serial, setup.tank1Spill};
+    if (setup.useFls2) {
+        active << setup.fls2.sourceText << setup.fls2.model << setup.fls2.serial;
+        if (setup.useTank2)
+            active << setup.tank2Volume << setup.tank2Spill;
+    }
+    if (active.contains(QString())) {
+        Platform::warning(this, warningTitle, tr("Для начала тарирования необходимо заполнить все активные поля!"));
+        return;
+    }
+    // A spill below a litre (or one read as no number) would record nothing.
+    const bool independent = setup.mode() == TankMode::IndependentTanks;
+    if (!SpillPlanning::spillUsable(setup.tank1Spill) || (independent && !SpillPlanning::spillUsable(setup.tank2Spill))) {
+        Platform::warning(this, warningTitle, tr("Объем пролива должен быть не меньше 1 л."));
+        return;
+    }
+
+    closeSpillEdit();
+    closeCalibrationWizard();
+    clearTank1CalibrationTable();
+    clearTank2CalibrationTable();
+    CalibrationView::clearPlot(ui->tank1Plot);
+    CalibrationView::clearPlot(ui->tank2Plot);
+    calibration->start(setup, trackerMoment());
+
+    ui->goToReportPage->setText(independent ? tr("Завершить тарировку бака 1") : tr("Завершить тарировку"));
+    if (independent)
+        CalibrationView::showColumns(ui->tank2CalibrationTable, calibration->table2().headers());
+    CalibrationView::showColumns(ui->tank1CalibrationTable, calibration->table1().headers());
+    for (int column = 0; column < ui->tank1CalibrationTable->columnCount(); ++column) {
+        const bool sensor2 = column == CalibrationTable::Spill2 || column == CalibrationTable::Value2;
+        ui->tank1CalibrationTable->setColumnHidden(column, sensor2 && !setup.useFls2);
+    }
+    const double steps = qMax(litresValue(setup.tank1Steps), litresValue(setup.tank2Steps));
+    CalibrationView::preparePlot(ui->tank1Plot, setup.independentTanks, steps, setup.sensorMaximum);
+    CalibrationView::preparePlot(ui->tank2Plot, false, litresValue(setup.tank2Steps), setup.sensorMaximum);
+
+    setCalibrationActive(true);
+    ui->terminalMenu->setEnabled(false);
+    ui->tabWidget->setTabEnabled(kTank1Tab, true);
+    ui->tabWidget->setCurrentIndex(kTank1Tab);
+    ui->tabWidget->setTabEnabled(kTank2Tab, false);
+
+    auto *wizard = new WaitNextCalibrationForm(this);
+    waitNextCalibrationForm = wizard;
+    connect(wizard, SIGNAL(nextCalibration()), this, SLOT(nextCalibrationStep()));
+    connect(wizard, SIGNAL(editCalibration()), this, SLOT(editCalibrationStep()));
+    connect(wizard, SIGNAL(stopCalibration()), this, SLOT(stopCalibration()));
+    connect(calibration, &CalibrationRun::readingShown, wizard, &WaitNextCalibrationForm::setFlsValueAndState);
+    connect(calibration, &CalibrationRun::waitingForReadings, wizard, &WaitNextCalibrationForm::startCalibration);
+    connect(calibration, &CalibrationRun::waitingForNextSpill, wizard, &WaitNextCalibrationForm::waitNextSpill);
+    connect(calibration, &CalibrationRun::stepConfirmed, wizard, &WaitNextCalibrationForm::levelStableOk);
+    connect(calibration, &CalibrationRun::twoSensorStepConfirmed, wizard,
+            &WaitNextCalibrationForm::levelMultiStableOk);
+    wizard->setAutoContinuationParams(setup.autoContinuation, setup.autoContinuationMinutes);
+    wizard->startCalibration(calibration->samplesWindowFull());
+    calibration->startTick();
+
+    ui->stackedWidget->setCurrentIndex(MainForm::TankCalibrationPage);
+    setSelectedSubItem(MainForm::TankCalibrationPage);
+}
+
+void MainWindow::on_goToReportPage_clicked()
+{
+    if (Platform::question(this, tr("Предупреждение"), tr("Завершить тарировку?"), QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    QString error;
+    if (!ReportFiles::ensureReportsFolder(&error))
+        qWarning().noquote() << "Calibration reports:" << error;
+
+    if (calibration->setup().mode() == TankMode::IndependentTanks && !calibration->onTank2()) {
+        saveCalibrationPlot(false);
+        ui->goToReportPage->setText(tr("Завершить тарировку бака 2"));
+        ui->tabWidget->setTabEnabled(kTank1Tab, false);
+        ui->tabWidget->setTabEnabled(kTank2Tab, true);
+        ui->tabWidget->setCurrentIndex(kTank2Tab);
+        calibration->switchToTank2(ui->time_lbl->text());
+        return;
+    }
+
+    saveCalibrationPlot(calibration->onTank2());
+    closeSpillEdit();
+    calibration->finish(trackerMoment());
+    closeCalibrationWizard();
+    setCalibrationActive(false);
+    ui->stackedWidget->setCurrentIndex(MainForm::CalibrationReportPage);
+    setSelectedSubItem(MainForm::CalibrationReportPage);
+    createCalibrationReport(ReportFiles::reportsFolder());
+    createCsvFiles(ReportFiles::reportsFolder());
+}
+
+void MainWindow::saveCalibrationPlot(bool tank2)
+{
+    const QString path = ReportFiles::reportsFolder() + (tank2 ? QStringLiteral("plot_t2.png") : QStringLiteral("plot.png"));
+    QString error;
+    if (!CalibrationView::savePlotPng(tank2 ? ui->tank2Plot : ui->tank1Plot, path, &error))
+        qWarning().noquote() << "Cannot save the calibration plot" << path << error;
+}
+
+void MainWindow::stopCalibration()
+{
+    calibration->stopTick();
+    closeSpillEdit();
+}
+
+void MainWindow::on_abortCalibrationButton_clicked()
+{
+    if (Platform::question(this, tr("Предупреждение"), tr("Удалить все данные тарировки?"),
+                           QMessageBox::Yes | QMessageBox::Cancel)
+        != QMessageBox::Yes)
+        return;
+    closeSpillEdit();
+    calibration->reset();
+    closeCalibrationWizard();
+    CalibrationView::clearPlot(ui->tank1Plot);
+    CalibrationView::clearPlot(ui->tank2Plot);
+    clearTank1CalibrationTable();
+    clearTank2CalibrationTable();
+    setCalibrationActive(false);
+}
+
+void MainWindow::on_endCalibrationButton_clicked()
+{
+    closeSpillEdit();
+    calibration->close();
+    closeCalibrationWizard();
+    setCalibrationActive(false);
+    ui->terminalMenu->setEnabled(true);
+    ui->terminalMenu->setCurrentRow(MainForm::StatusPage);
+    itemSelected(ui->terminalMenu->currentIndex());
+}
+
+void MainWindow::closeCalibrationWizard()
+{
+    // The window of an earlier run is of no further use; its countdown must
+    // not continue a run that has ended.
+    if (waitNextCalibrationForm) {
+        waitNextCalibrationForm->disconnect(this);
+        waitNextCalibrationForm->hide();
+        waitNextCalibrationForm->deleteLater();
+    }
+    waitNextCalibrationForm = nullptr;
+}
+
+void MainWindow::getCalibrationValues()
+{
+    calibration->getCalibrationValues();
+}
+
+void MainWindow::nextCalibrationStep()
+{
+    calibration->nextCalibrationStep();
+}
+
+QTableWidget *MainWindow::currentCalibrationTable() const
+{
+    return calibration->onTank2() ? ui->tank2CalibrationTable : ui->tank1CalibrationTable;
+}
+
+void MainWindow::editCalibrationStep()
+{
+    QTableWidget *table = currentCalibrationTable();
+    const int last = table->rowCount() - 1;
+    if (last < 0)
+        return;
+    const QList<int> columns = calibration->onTank2() ? QList<int>{CalibrationTable::Tank2Spill}
+                                                      : QList<int>{CalibrationTable::Spill1, CalibrationTable::Spill2};
+    CalibrationView::setCellsEditable(table, last, columns, true);
+    connect(table, SIGNAL(cellChanged(int, int)), this, SLOT(calibrationItemEdited(int, int)), Qt::UniqueConnection);
+}
+
+void MainWindow::calibrationItemEdited(int r, int c)
+{
+    QTableWidget *table = currentCalibrationTable();
+    const QTableWidgetItem *edited = table->item(r, c);
+    if (!edited)
+        return;
+    const QString total = calibration->editCell(r, c, edited->text());
+    if (QTableWidgetItem *totalItem = table->item(r, CalibrationTable::Total); totalItem && !total.isEmpty())
+        totalItem->setText(total);
+}
+
+void MainWindow::closeSpillEdit()
+{
+    // Disconnected first, so that making the cells read-only again is no edit.
+    for (QTableWidget *table : {ui->tank1CalibrationTable, ui->tank2CalibrationTable})
+        disconnect(table, SIGNAL(cellChanged(int, int)), this, SLOT(calibrationItemEdited(int, int)));
+    QTableWidget *table = currentCalibrationTable();
+    if (calibration->calibrationStepCounter() > 0 && table->rowCount() > 0) {
+        const QList<int> columns = calibration->onTank2() ? QList<int>{CalibrationTable::Tank2Spill}
+                                                          : QList<int>{CalibrationTable::Spill1, CalibrationTable::Spill2};
+        CalibrationView::setCellsEditable(table, table->rowCount() - 1, columns, false);
+    }
+}
+
+void MainWindow::on_endSpill_clicked()
+{
+    closeSpillEdit();
+    nextCalibrationStep();
+}
+
+void MainWindow::clearTank1CalibrationTable()
+{
+    CalibrationView::emptyTable(ui->tank1CalibrationTable);
+}
+
+void MainWindow::clearTank2CalibrationTable()
+{
+    CalibrationView::emptyTable(ui->tank2CalibrationTable);
+}
+
+void MainWindow::showCalibrationRow(int tank, int row)
+{
+    if (tank == 2) {
+        CalibrationView::showRow(ui->tank2CalibrationTable, row, calibration->table2().row(row));
+        CalibrationView::showPoints(ui->tank2Plot, 0, calibration->tank2PlotKeys(), calibration->tank2PlotValues());
+        ui->tank2Plot->replot();
+        return;
+    }
+    CalibrationView::showRow(ui->tank1CalibrationTable, row, calibration->table1().row(row));
+    CalibrationView::showPoints(ui->tank1Plot, 0, calibration->tank1PlotKeys(), calibration->tank1PlotValues());
+    // One tank with two sensors draws sensor 2 on the same plot, in red.
+    if (calibration->measurementCase() == MeasurementCase::TwoSensors && calibration->setup().independentTanks)
+        CalibrationView::showPoints(ui->tank1Plot, 1, calibration->tank2PlotKeys(), calibration->tank2PlotValues());
+    ui->tank1Plot->replot();
+}
