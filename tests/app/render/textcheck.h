@@ -71,20 +71,22 @@ inline QString cut(const QWidget *w, const QString &text, int needed, int shown)
     return QStringLiteral("%1: \"%2\" needs %3 px, shows %4").arg(where(w), text).arg(needed).arg(shown);
 }
 
-inline bool shownWithin(const QWidget *w, const QWidget *root)
+// `root` and every widget below it that is shown within it.
+inline QList<QWidget *> shownWidgets(QWidget *root)
 {
-    return w == root || w->isVisibleTo(root);
+    QList<QWidget *> shown{root};
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        if (w->isVisibleTo(root))
+            shown << w;
+    }
+    return shown;
 }
 
 // Texts wider (or, wrapped, taller) than the widget shows them.
 inline QStringList cutOffTexts(QWidget *root)
 {
     QStringList found;
-    QList<QWidget *> all = root->findChildren<QWidget *>();
-    all.prepend(root);
-    for (QWidget *w : qAsConst(all)) {
-        if (!shownWithin(w, root))
-            continue;
+    for (QWidget *w : shownWidgets(root)) {
         w->ensurePolished();
         const QFontMetrics fm(w->font());
         if (auto *label = qobject_cast<QLabel *>(w)) {
@@ -160,11 +162,7 @@ inline QStringList cutOffTexts(QWidget *root)
 inline QStringList foreignFonts(QWidget *root, const QString &family = QStringLiteral("PT Sans"))
 {
     QStringList found;
-    QList<QWidget *> all = root->findChildren<QWidget *>();
-    all.prepend(root);
-    for (QWidget *w : qAsConst(all)) {
-        if (!shownWithin(w, root))
-            continue;
+    for (QWidget *w : shownWidgets(root)) {
         QString text;
         if (auto *label = qobject_cast<QLabel *>(w))
             text = shownText(label);
@@ -192,11 +190,7 @@ inline QStringList russianTexts(QWidget *root, const QStringList &kept = {})
         if (hasCyrillic(text) && !kept.contains(text))
             found << QStringLiteral("%1 %2: \"%3\"").arg(where(w), QLatin1String(what), text);
     };
-    QList<QWidget *> all = root->findChildren<QWidget *>();
-    all.prepend(root);
-    for (QWidget *w : qAsConst(all)) {
-        if (!shownWithin(w, root))
-            continue;
+    for (QWidget *w : shownWidgets(root)) {
         if (w->isWindow())
             check(w, "title", w->windowTitle());
         check(w, "tool tip", w->toolTip());
