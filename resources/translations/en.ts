@@ -292,6 +292,33 @@ volume</translation>
         </message>
     </context>
     <context>
+        <name>DebugForm</name>
+        <message>
+            <source>Режим отладки</source>
+            <translation>Debug mode</translation>
+        </message>
+        <message>
+            <source>    Режим отладки</source>
+            <translation>    Debug mode</translation>
+        </message>
+        <message>
+            <source>Источник:</source>
+            <translation>Source:</translation>
+        </message>
+        <message>
+            <source>Уровень:</source>
+            <translation>Level:</translation>
+        </message>
+        <message>
+            <source>Применить</source>
+            <translation>Apply</translation>
+        </message>
+        <message>
+            <source>Отмена</source>
+            <translation>Cancel</translation>
+        </message>
+    </context>
+    <context>
         <name>DeviceInterface</name>
         <message>
             <source>Чтение конфигурации</source>
@@ -2164,44 +2191,20 @@ and power it on.</translation>
             <translation>Update the tracker firmware to version </translation>
         </message>
         <message>
+            <source>Ошибка записи файла</source>
+            <translation>Error writing the file</translation>
+        </message>
+        <message>
+            <source>Режим отладки не доступен в режиме удаленного конфигурирования!</source>
+            <translation>Debug mode is not available during remote configuration!</translation>
+        </message>
+        <message>
+            <source>Состояние неизвестно</source>
+            <translation>Status unknown</translation>
+        </message>
+        <message>
             <source>Эти значения файла терминал не сохранит без искажений, они не будут записаны:</source>
             <translation>The tracker cannot keep these values of the file unchanged; they will not be written:</translation>
-        </message>
-        <message>
-            <source>пробел</source>
-            <translation>a blank</translation>
-        </message>
-        <message>
-            <source>Значение «%1» группы «%2» содержит «%3»: терминал не сохранит его без искажений.</source>
-            <translation>The value “%1” of group “%2” holds “%3”: the tracker cannot keep it unchanged.</translation>
-        </message>
-        <message>
-            <source>Терминал принимает не больше %1 значений группы «%2».</source>
-            <translation>The tracker takes no more than %1 values of group “%2”.</translation>
-        </message>
-        <message>
-            <source>В группе «%1» третье значение задаётся только вместе со вторым: терминал принимает их по порядку.</source>
-            <translation>In group “%1” the third value can only be set together with the second: the tracker takes them by position.</translation>
-        </message>
-        <message>
-            <source>В группе «%1» «-» (нет устройств) не может стоять вместе с адресами.</source>
-            <translation>In group “%1” “-” (no devices) cannot stand together with addresses.</translation>
-        </message>
-        <message>
-            <source>Адреса группы «%1» задаются подряд, без пропусков: терминал хранит их списком.</source>
-            <translation>The addresses of group “%1” are given one after another, without gaps: the tracker keeps them as a list.</translation>
-        </message>
-        <message>
-            <source>Значение «%1» группы «%2» начинается или кончается пробелом: терминал не сохранит его без искажений.</source>
-            <translation>The value “%1” of group “%2” starts or ends with a blank: the tracker cannot keep it unchanged.</translation>
-        </message>
-        <message>
-            <source>Сервер группы «%1» задаётся адресом и портом вместе.</source>
-            <translation>A server of group “%1” is given by its address and port together.</translation>
-        </message>
-        <message>
-            <source>Изменение не сохранено.</source>
-            <translation>The change was not recorded.</translation>
         </message>
         <message>
             <source>Сохранить паспорт тарировки</source>
@@ -2256,6 +2259,42 @@ and power it on.</translation>
 %1</source>
             <translation>The calibration record file could not be written:
 %1</translation>
+        </message>
+        <message>
+            <source>пробел</source>
+            <translation>a blank</translation>
+        </message>
+        <message>
+            <source>Значение «%1» группы «%2» содержит «%3»: терминал не сохранит его без искажений.</source>
+            <translation>The value “%1” of group “%2” holds “%3”: the tracker cannot keep it unchanged.</translation>
+        </message>
+        <message>
+            <source>Терминал принимает не больше %1 значений группы «%2».</source>
+            <translation>The tracker takes no more than %1 values of group “%2”.</translation>
+        </message>
+        <message>
+            <source>В группе «%1» третье значение задаётся только вместе со вторым: терминал принимает их по порядку.</source>
+            <translation>In group “%1” the third value can only be set together with the second: the tracker takes them by position.</translation>
+        </message>
+        <message>
+            <source>В группе «%1» «-» (нет устройств) не может стоять вместе с адресами.</source>
+            <translation>In group “%1” “-” (no devices) cannot stand together with addresses.</translation>
+        </message>
+        <message>
+            <source>Адреса группы «%1» задаются подряд, без пропусков: терминал хранит их списком.</source>
+            <translation>The addresses of group “%1” are given one after another, without gaps: the tracker keeps them as a list.</translation>
+        </message>
+        <message>
+            <source>Значение «%1» группы «%2» начинается или кончается пробелом: терминал не сохранит его без искажений.</source>
+            <translation>The value “%1” of group “%2” starts or ends with a blank: the tracker cannot keep it unchanged.</translation>
+        </message>
+        <message>
+            <source>Сервер группы «%1» задаётся адресом и портом вместе.</source>
+            <translation>A server of group “%1” is given by its address and port together.</translation>
+        </message>
+        <message>
+            <source>Изменение не сохранено.</source>
+            <translation>The change was not recorded.</translation>
         </message>
         <message>
             <source>Аналоговый</source>
@@ -2337,6 +2376,449 @@ and power it on.</translation>
         </message>
     </context>
     <context>
+        <name>SecurityFlagsForm</name>
+        <message>
+            <source>    Состояние техники</source>
+            <translation>    Vehicle state</translation>
+        </message>
+        <message>
+            <source>ABS (антиблокировочная система)</source>
+            <translation>ABS (anti-lock braking system)</translation>
+        </message>
+        <message>
+            <source>AIRBAG (подушка безопасности)</source>
+            <translation>AIRBAG</translation>
+        </message>
+        <message>
+            <source>CAN-модуль вошел в режим «sleep»</source>
+            <translation>CAN module entered sleep mode</translation>
+        </message>
+        <message>
+            <source>ESP (Электронный регулятор устойчивости)</source>
+            <translation>ESP (electronic stability program)</translation>
+        </message>
+        <message>
+            <source>FAP (Фильтр макрочастиц)</source>
+            <translation>FAP (particulate filter)</translation>
+        </message>
+        <message>
+            <source>Koнтроллеры аварий (0x</source>
+            <translation>Warning indicators (0x</translation>
+        </message>
+        <message>
+            <source>Koнтроллеры аварий:</source>
+            <translation>Warning indicators:</translation>
+        </message>
+        <message>
+            <source>Аварийная температура масла в гидросистеме силовых цилиндров</source>
+            <translation>Critical oil temperature in the power cylinder hydraulics</translation>
+        </message>
+        <message>
+            <source>Аварийная температура масла в гидросистеме ходовой части</source>
+            <translation>Critical oil temperature in the drive hydraulics</translation>
+        </message>
+        <message>
+            <source>Аварийное давление масла в двигателе</source>
+            <translation>Critical engine oil pressure</translation>
+        </message>
+        <message>
+            <source>Аварийный уровень охлаждающей жидкости</source>
+            <translation>Critical coolant level</translation>
+        </message>
+        <message>
+            <source>Автомобиль был закрыт с заводского пульта управления</source>
+            <translation>Vehicle was locked with the factory remote</translation>
+        </message>
+        <message>
+            <source>Автомобиль был открыт с заводского пульта управления</source>
+            <translation>Vehicle was unlocked with the factory remote</translation>
+        </message>
+        <message>
+            <source>Автомобиль закрыт с заводского пульта управления</source>
+            <translation>Vehicle locked with the factory remote</translation>
+        </message>
+        <message>
+            <source>Автономный двигатель заведен</source>
+            <translation>Auxiliary engine running</translation>
+        </message>
+        <message>
+            <source>Ближний свет фар</source>
+            <translation>Low beam</translation>
+        </message>
+        <message>
+            <source>Бункер зерна 100%</source>
+            <translation>Grain hopper 100%</translation>
+        </message>
+        <message>
+            <source>Бункер зерна 70%</source>
+            <translation>Grain hopper 70%</translation>
+        </message>
+        <message>
+            <source>Включен привод выгрузного шнека при слож. выгр</source>
+            <translation>Unloading auger drive on during folded unloading</translation>
+        </message>
+        <message>
+            <source>Включена первая задняя гидравлика</source>
+            <translation>First rear hydraulics on</translation>
+        </message>
+        <message>
+            <source>Вторая задняя гидравлика</source>
+            <translation>Second rear hydraulics</translation>
+        </message>
+        <message>
+            <source>Вторая передняя гидравлика</source>
+            <translation>Second front hydraulics</translation>
+        </message>
+        <message>
+            <source>Выгрузка из бункера</source>
+            <translation>Unloading from the hopper</translation>
+        </message>
+        <message>
+            <source>Выгрузная труба</source>
+            <translation>Unloading pipe</translation>
+        </message>
+        <message>
+            <source>Габаритные огни</source>
+            <translation>Side lights</translation>
+        </message>
+        <message>
+            <source>Готовность начать движение</source>
+            <translation>Ready to drive</translation>
+        </message>
+        <message>
+            <source>Давление / уровень масла</source>
+            <translation>Oil pressure / level</translation>
+        </message>
+        <message>
+            <source>Дальний свет фар</source>
+            <translation>High beam</translation>
+        </message>
+        <message>
+            <source>Двери пассажира</source>
+            <translation>Passenger doors</translation>
+        </message>
+        <message>
+            <source>Дверь водителя</source>
+            <translation>Driver's door</translation>
+        </message>
+        <message>
+            <source>Двигатель работает</source>
+            <translation>Engine running</translation>
+        </message>
+        <message>
+            <source>Динамическое зажигание</source>
+            <translation>Dynamic ignition</translation>
+        </message>
+        <message>
+            <source>Забивание соломотряса</source>
+            <translation>Straw walker clogging</translation>
+        </message>
+        <message>
+            <source>Заводская сигнализация активирована (находится в режиме тревоги)</source>
+            <translation>Factory alarm triggered (in alarm mode)</translation>
+        </message>
+        <message>
+            <source>Задействован ножной тормоз</source>
+            <translation>Foot brake applied</translation>
+        </message>
+        <message>
+            <source>Задействован ручной тормоз</source>
+            <translation>Parking brake applied</translation>
+        </message>
+        <message>
+            <source>Задние пассажирские двери</source>
+            <translation>Rear passenger doors</translation>
+        </message>
+        <message>
+            <source>Задний блок отбора мощности</source>
+            <translation>Rear power take-off</translation>
+        </message>
+        <message>
+            <source>Задняя трехточечная система подвески</source>
+            <translation>Rear three-point hitch</translation>
+        </message>
+        <message>
+            <source>Зажигание</source>
+            <translation>Ignition</translation>
+        </message>
+        <message>
+            <source>Зарядка батареи</source>
+            <translation>Battery charging</translation>
+        </message>
+        <message>
+            <source>Засорен воздушный фильтр</source>
+            <translation>Air filter clogged</translation>
+        </message>
+        <message>
+            <source>Засорен масляный фильтр двигателя</source>
+            <translation>Engine oil filter clogged</translation>
+        </message>
+        <message>
+            <source>Засорен топливный фильтр</source>
+            <translation>Fuel filter clogged</translation>
+        </message>
+        <message>
+            <source>Засорен фильтр гидросистемы тормозов</source>
+            <translation>Brake hydraulics filter clogged</translation>
+        </message>
+        <message>
+            <source>Засорен фильтр масла гидравлической системы</source>
+            <translation>Hydraulic oil filter clogged</translation>
+        </message>
+        <message>
+            <source>Изношенные тормозные колодки</source>
+            <translation>Worn brake pads</translation>
+        </message>
+        <message>
+            <source>Индикатор запальной свечи</source>
+            <translation>Glow plug indicator</translation>
+        </message>
+        <message>
+            <source>Капот</source>
+            <translation>Bonnet</translation>
+        </message>
+        <message>
+            <source>Ключ в замке зажигания</source>
+            <translation>Key in the ignition</translation>
+        </message>
+        <message>
+            <source>Кондиционер</source>
+            <translation>Air conditioning</translation>
+        </message>
+        <message>
+            <source>Круиз-контроль</source>
+            <translation>Cruise control</translation>
+        </message>
+        <message>
+            <source>Крышка багажника</source>
+            <translation>Boot lid</translation>
+        </message>
+        <message>
+            <source>Крышка багажника была открыта с заводского пульта управления</source>
+            <translation>Boot lid was opened with the factory remote</translation>
+        </message>
+        <message>
+            <source>Левый джойстик влево</source>
+            <translation>Left joystick left</translation>
+        </message>
+        <message>
+            <source>Левый джойстик вперед</source>
+            <translation>Left joystick forward</translation>
+        </message>
+        <message>
+            <source>Левый джойстик вправо</source>
+            <translation>Left joystick right</translation>
+        </message>
+        <message>
+            <source>Левый джойстик назад</source>
+            <translation>Left joystick back</translation>
+        </message>
+        <message>
+            <source>Модуль отправил сигнал перепостановки в охрану</source>
+            <translation>Module sent a re-arm signal</translation>
+        </message>
+        <message>
+            <source>Мойка высокого давления (Kерхер)</source>
+            <translation>High-pressure washer (Karcher)</translation>
+        </message>
+        <message>
+            <source>Молотильный барабан</source>
+            <translation>Threshing drum</translation>
+        </message>
+        <message>
+            <source>Наличие воды в топливе</source>
+            <translation>Water in fuel</translation>
+        </message>
+        <message>
+            <source>Насос подачи жидкости</source>
+            <translation>Liquid supply pump</translation>
+        </message>
+        <message>
+            <source>Неисправность освещения</source>
+            <translation>Lighting failure</translation>
+        </message>
+        <message>
+            <source>Низкий уровень воды в баке</source>
+            <translation>Low water level in the tank</translation>
+        </message>
+        <message>
+            <source>Низкий уровень масла гидравлического</source>
+            <translation>Low hydraulic oil level</translation>
+        </message>
+        <message>
+            <source>Низкий уровень соли (песка) в баке</source>
+            <translation>Low salt (sand) level in the tank</translation>
+        </message>
+        <message>
+            <source>Низкий уровень топлива</source>
+            <translation>Low fuel level</translation>
+        </message>
+        <message>
+            <source>Низкое давление воздуха в шине</source>
+            <translation>Low tyre pressure</translation>
+        </message>
+        <message>
+            <source>Низкое давление масла гидравлической системы</source>
+            <translation>Low hydraulic oil pressure</translation>
+        </message>
+        <message>
+            <source>Обороты барабана</source>
+            <translation>Drum speed</translation>
+        </message>
+        <message>
+            <source>Обороты вентилятора очистки</source>
+            <translation>Cleaning fan speed</translation>
+        </message>
+        <message>
+            <source>Оператор отсутствует!</source>
+            <translation>Operator absent!</translation>
+        </message>
+        <message>
+            <source>Открыт вход в зерновой бункер</source>
+            <translation>Grain hopper inlet open</translation>
+        </message>
+        <message>
+            <source>Охранная система (0x</source>
+            <translation>Security system (0x</translation>
+        </message>
+        <message>
+            <source>Охранная система:</source>
+            <translation>Security system:</translation>
+        </message>
+        <message>
+            <source>ПРОВЕРЬТЕ ДВИГАТЕЛЬ</source>
+            <translation>CHECK ENGINE</translation>
+        </message>
+        <message>
+            <source>Пассажирская дверь</source>
+            <translation>Passenger door</translation>
+        </message>
+        <message>
+            <source>Первая передняя гидравлика</source>
+            <translation>First front hydraulics</translation>
+        </message>
+        <message>
+            <source>Передний блок отбора мощности</source>
+            <translation>Front power take-off</translation>
+        </message>
+        <message>
+            <source>Передняя трехточечная система подвески</source>
+            <translation>Front three-point hitch</translation>
+        </message>
+        <message>
+            <source>Переливная секция гидроблока</source>
+            <translation>Hydraulic block overflow section</translation>
+        </message>
+        <message>
+            <source>Подача воды</source>
+            <translation>Water supply</translation>
+        </message>
+        <message>
+            <source>Правый джойстик влево</source>
+            <translation>Right joystick left</translation>
+        </message>
+        <message>
+            <source>Правый джойстик вперед</source>
+            <translation>Right joystick forward</translation>
+        </message>
+        <message>
+            <source>Правый джойстик вправо</source>
+            <translation>Right joystick right</translation>
+        </message>
+        <message>
+            <source>Правый джойстик назад</source>
+            <translation>Right joystick back</translation>
+        </message>
+        <message>
+            <source>Предупреждение</source>
+            <translation>Warning</translation>
+        </message>
+        <message>
+            <source>Приближающееся сервисное обслуживание</source>
+            <translation>Service due soon</translation>
+        </message>
+        <message>
+            <source>Пылесос</source>
+            <translation>Vacuum cleaner</translation>
+        </message>
+        <message>
+            <source>Рассеивание соли (песка)</source>
+            <translation>Salt (sand) spreading</translation>
+        </message>
+        <message>
+            <source>Ремень безопасности водителя</source>
+            <translation>Driver seat belt</translation>
+        </message>
+        <message>
+            <source>Ремень безопасности пассажира</source>
+            <translation>Passenger seat belt</translation>
+        </message>
+        <message>
+            <source>Ретардер автоматический</source>
+            <translation>Automatic retarder</translation>
+        </message>
+        <message>
+            <source>Ретардер ручной</source>
+            <translation>Manual retarder</translation>
+        </message>
+        <message>
+            <source>СТОП</source>
+            <translation>STOP</translation>
+        </message>
+        <message>
+            <source>Система ручного тормоза</source>
+            <translation>Parking brake system</translation>
+        </message>
+        <message>
+            <source>Состояние сельхозтехники (0x</source>
+            <translation>Agricultural machinery state (0x</translation>
+        </message>
+        <message>
+            <source>Состояние сельхозтехники:</source>
+            <translation>Agricultural machinery state:</translation>
+        </message>
+        <message>
+            <source>Специальные световые сигналы</source>
+            <translation>Special light signals</translation>
+        </message>
+        <message>
+            <source>Температура / уровень хладагента</source>
+            <translation>Coolant temperature / level</translation>
+        </message>
+        <message>
+            <source>Третья задняя гидравлика</source>
+            <translation>Third rear hydraulics</translation>
+        </message>
+        <message>
+            <source>Третья передняя гидравлика</source>
+            <translation>Third front hydraulics</translation>
+        </message>
+        <message>
+            <source>Четвёртая задняя гидравлика</source>
+            <translation>Fourth rear hydraulics</translation>
+        </message>
+        <message>
+            <source>Четвёртая передняя гидравлика</source>
+            <translation>Fourth front hydraulics</translation>
+        </message>
+        <message>
+            <source>Чрезмерный люфт под молотильным барабаном</source>
+            <translation>Excessive play under the threshing drum</translation>
+        </message>
+        <message>
+            <source>Щетка</source>
+            <translation>Brush</translation>
+        </message>
+        <message>
+            <source>Электрическая регулировка давления</source>
+            <translation>Electric pressure control</translation>
+        </message>
+        <message>
+            <source>Webasto</source>
+            <translation>Webasto</translation>
+        </message>
+    </context>
+    <context>
         <name>SelectDeviceForm</name>
         <message>
             <source>Выбор терминала</source>
@@ -2407,6 +2889,69 @@ and power it on.</translation>
         <message>
             <source>PIN должен состоять от 4 до 8 цифр</source>
             <translation>The PIN must have 4 to 8 digits</translation>
+        </message>
+    </context>
+    <context>
+        <name>StatusCalc</name>
+        <message>
+            <source>Калькулятор статуса</source>
+            <translation>Status calculator</translation>
+        </message>
+        <message>
+            <source>    Калькулятор статуса</source>
+            <translation>    Status calculator</translation>
+        </message>
+        <message>
+            <source>КАЛЬКУЛЯТОР СТАТУСА</source>
+            <translation>STATUS CALCULATOR</translation>
+        </message>
+        <message>
+            <source>Введите код статуса:</source>
+            <translation>Enter the status code:</translation>
+        </message>
+        <message>
+            <source>Обновить текущий статус</source>
+            <translation>Refresh the current status</translation>
+        </message>
+        <message>
+            <source>Обновить</source>
+            <translation>Refresh</translation>
+        </message>
+        <message>
+            <source>Расшифровать</source>
+            <translation>Decode</translation>
+        </message>
+        <message>
+            <source>Шеснадцатиричное значение</source>
+            <translation>Hexadecimal value</translation>
+        </message>
+        <message>
+            <source>Десятичное значение</source>
+            <translation>Decimal value</translation>
+        </message>
+        <message>
+            <source>Параметр</source>
+            <translation>Parameter</translation>
+        </message>
+        <message>
+            <source>Значение</source>
+            <translation>Value</translation>
+        </message>
+        <message>
+            <source>Событие</source>
+            <translation>Event</translation>
+        </message>
+        <message>
+            <source>Приоритет</source>
+            <translation>Priority</translation>
+        </message>
+        <message>
+            <source>Не установлено</source>
+            <translation>Not established</translation>
+        </message>
+        <message>
+            <source>Не задано</source>
+            <translation>Not set</translation>
         </message>
     </context>
     <context>
@@ -2979,445 +3524,6 @@ x(xx)xxx-xx-xx</translation>
         <message>
             <source>стоянка, координаты зафиксированы</source>
             <translation>parked, position held</translation>
-        </message>
-    </context>
-    <context>
-        <name>SecurityFlagsForm</name>
-        <message>
-            <source>    Состояние техники</source>
-            <translation>    Vehicle state</translation>
-        </message>
-        <message>
-            <source>ABS (антиблокировочная система)</source>
-            <translation>ABS (anti-lock braking system)</translation>
-        </message>
-        <message>
-            <source>AIRBAG (подушка безопасности)</source>
-            <translation>AIRBAG</translation>
-        </message>
-        <message>
-            <source>CAN-модуль вошел в режим «sleep»</source>
-            <translation>CAN module entered sleep mode</translation>
-        </message>
-        <message>
-            <source>ESP (Электронный регулятор устойчивости)</source>
-            <translation>ESP (electronic stability program)</translation>
-        </message>
-        <message>
-            <source>FAP (Фильтр макрочастиц)</source>
-            <translation>FAP (particulate filter)</translation>
-        </message>
-        <message>
-            <source>Koнтроллеры аварий (0x</source>
-            <translation>Warning indicators (0x</translation>
-        </message>
-        <message>
-            <source>Koнтроллеры аварий:</source>
-            <translation>Warning indicators:</translation>
-        </message>
-        <message>
-            <source>Аварийная температура масла в гидросистеме силовых цилиндров</source>
-            <translation>Critical oil temperature in the power cylinder hydraulics</translation>
-        </message>
-        <message>
-            <source>Аварийная температура масла в гидросистеме ходовой части</source>
-            <translation>Critical oil temperature in the drive hydraulics</translation>
-        </message>
-        <message>
-            <source>Аварийное давление масла в двигателе</source>
-            <translation>Critical engine oil pressure</translation>
-        </message>
-        <message>
-            <source>Аварийный уровень охлаждающей жидкости</source>
-            <translation>Critical coolant level</translation>
-        </message>
-        <message>
-            <source>Автомобиль был закрыт с заводского пульта управления</source>
-            <translation>Vehicle was locked with the factory remote</translation>
-        </message>
-        <message>
-            <source>Автомобиль был открыт с заводского пульта управления</source>
-            <translation>Vehicle was unlocked with the factory remote</translation>
-        </message>
-        <message>
-            <source>Автомобиль закрыт с заводского пульта управления</source>
-            <translation>Vehicle locked with the factory remote</translation>
-        </message>
-        <message>
-            <source>Автономный двигатель заведен</source>
-            <translation>Auxiliary engine running</translation>
-        </message>
-        <message>
-            <source>Ближний свет фар</source>
-            <translation>Low beam</translation>
-        </message>
-        <message>
-            <source>Бункер зерна 100%</source>
-            <translation>Grain hopper 100%</translation>
-        </message>
-        <message>
-            <source>Бункер зерна 70%</source>
-            <translation>Grain hopper 70%</translation>
-        </message>
-        <message>
-            <source>Включен привод выгрузного шнека при слож. выгр</source>
-            <translation>Unloading auger drive on during folded unloading</translation>
-        </message>
-        <message>
-            <source>Включена первая задняя гидравлика</source>
-            <translation>First rear hydraulics on</translation>
-        </message>
-        <message>
-            <source>Вторая задняя гидравлика</source>
-            <translation>Second rear hydraulics</translation>
-        </message>
-        <message>
-            <source>Вторая передняя гидравлика</source>
-            <translation>Second front hydraulics</translation>
-        </message>
-        <message>
-            <source>Выгрузка из бункера</source>
-            <translation>Unloading from the hopper</translation>
-        </message>
-        <message>
-            <source>Выгрузная труба</source>
-            <translation>Unloading pipe</translation>
-        </message>
-        <message>
-            <source>Габаритные огни</source>
-            <translation>Side lights</translation>
-        </message>
-        <message>
-            <source>Готовность начать движение</source>
-            <translation>Ready to drive</translation>
-        </message>
-        <message>
-            <source>Давление / уровень масла</source>
-            <translation>Oil pressure / level</translation>
-        </message>
-        <message>
-            <source>Дальний свет фар</source>
-            <translation>High beam</translation>
-        </message>
-        <message>
-            <source>Двери пассажира</source>
-            <translation>Passenger doors</translation>
-        </message>
-        <message>
-            <source>Дверь водителя</source>
-            <translation>Driver's door</translation>
-        </message>
-        <message>
-            <source>Двигатель работает</source>
-            <translation>Engine running</translation>
-        </message>
-        <message>
-            <source>Динамическое зажигание</source>
-            <translation>Dynamic ignition</translation>
-        </message>
-        <message>
-            <source>Забивание соломотряса</source>
-            <translation>Straw walker clogging</translation>
-        </message>
-        <message>
-            <source>Заводская сигнализация активирована (находится в режиме тревоги)</source>
-            <translation>Factory alarm triggered (in alarm mode)</translation>
-        </message>
-        <message>
-            <source>Задействован ножной тормоз</source>
-            <translation>Foot brake applied</translation>
-        </message>
-        <message>
-            <source>Задействован ручной тормоз</source>
-            <translation>Parking brake applied</translation>
-        </message>
-        <message>
-            <source>Задние пассажирские двери</source>
-            <translation>Rear passenger doors</translation>
-        </message>
-        <message>
-            <source>Задний блок отбора мощности</source>
-            <translation>Rear power take-off</translation>
-        </message>
-        <message>
-            <source>Задняя трехточечная система подвески</source>
-            <translation>Rear three-point hitch</translation>
-        </message>
-        <message>
-            <source>Зажигание</source>
-            <translation>Ignition</translation>
-        </message>
-        <message>
-            <source>Зарядка батареи</source>
-            <translation>Battery charging</translation>
-        </message>
-        <message>
-            <source>Засорен воздушный фильтр</source>
-            <translation>Air filter clogged</translation>
-        </message>
-        <message>
-            <source>Засорен масляный фильтр двигателя</source>
-            <translation>Engine oil filter clogged</translation>
-        </message>
-        <message>
-            <source>Засорен топливный фильтр</source>
-            <translation>Fuel filter clogged</translation>
-        </message>
-        <message>
-            <source>Засорен фильтр гидросистемы тормозов</source>
-            <translation>Brake hydraulics filter clogged</translation>
-        </message>
-        <message>
-            <source>Засорен фильтр масла гидравлической системы</source>
-            <translation>Hydraulic oil filter clogged</translation>
-        </message>
-        <message>
-            <source>Изношенные тормозные колодки</source>
-            <translation>Worn brake pads</translation>
-        </message>
-        <message>
-            <source>Индикатор запальной свечи</source>
-            <translation>Glow plug indicator</translation>
-        </message>
-        <message>
-            <source>Капот</source>
-            <translation>Bonnet</translation>
-        </message>
-        <message>
-            <source>Ключ в замке зажигания</source>
-            <translation>Key in the ignition</translation>
-        </message>
-        <message>
-            <source>Кондиционер</source>
-            <translation>Air conditioning</translation>
-        </message>
-        <message>
-            <source>Круиз-контроль</source>
-            <translation>Cruise control</translation>
-        </message>
-        <message>
-            <source>Крышка багажника</source>
-            <translation>Boot lid</translation>
-        </message>
-        <message>
-            <source>Крышка багажника была открыта с заводского пульта управления</source>
-            <translation>Boot lid was opened with the factory remote</translation>
-        </message>
-        <message>
-            <source>Левый джойстик влево</source>
-            <translation>Left joystick left</translation>
-        </message>
-        <message>
-            <source>Левый джойстик вперед</source>
-            <translation>Left joystick forward</translation>
-        </message>
-        <message>
-            <source>Левый джойстик вправо</source>
-            <translation>Left joystick right</translation>
-        </message>
-        <message>
-            <source>Левый джойстик назад</source>
-            <translation>Left joystick back</translation>
-        </message>
-        <message>
-            <source>Модуль отправил сигнал перепостановки в охрану</source>
-            <translation>Module sent a re-arm signal</translation>
-        </message>
-        <message>
-            <source>Мойка высокого давления (Kерхер)</source>
-            <translation>High-pressure washer (Karcher)</translation>
-        </message>
-        <message>
-            <source>Молотильный барабан</source>
-            <translation>Threshing drum</translation>
-        </message>
-        <message>
-            <source>Наличие воды в топливе</source>
-            <translation>Water in fuel</translation>
-        </message>
-        <message>
-            <source>Насос подачи жидкости</source>
-            <translation>Liquid supply pump</translation>
-        </message>
-        <message>
-            <source>Неисправность освещения</source>
-            <translation>Lighting failure</translation>
-        </message>
-        <message>
-            <source>Низкий уровень воды в баке</source>
-            <translation>Low water level in the tank</translation>
-        </message>
-        <message>
-            <source>Низкий уровень масла гидравлического</source>
-            <translation>Low hydraulic oil level</translation>
-        </message>
-        <message>
-            <source>Низкий уровень соли (песка) в баке</source>
-            <translation>Low salt (sand) level in the tank</translation>
-        </message>
-        <message>
-            <source>Низкий уровень топлива</source>
-            <translation>Low fuel level</translation>
-        </message>
-        <message>
-            <source>Низкое давление воздуха в шине</source>
-            <translation>Low tyre pressure</translation>
-        </message>
-        <message>
-            <source>Низкое давление масла гидравлической системы</source>
-            <translation>Low hydraulic oil pressure</translation>
-        </message>
-        <message>
-            <source>Обороты барабана</source>
-            <translation>Drum speed</translation>
-        </message>
-        <message>
-            <source>Обороты вентилятора очистки</source>
-            <translation>Cleaning fan speed</translation>
-        </message>
-        <message>
-            <source>Оператор отсутствует!</source>
-            <translation>Operator absent!</translation>
-        </message>
-        <message>
-            <source>Открыт вход в зерновой бункер</source>
-            <translation>Grain hopper inlet open</translation>
-        </message>
-        <message>
-            <source>Охранная система (0x</source>
-            <translation>Security system (0x</translation>
-        </message>
-        <message>
-            <source>Охранная система:</source>
-            <translation>Security system:</translation>
-        </message>
-        <message>
-            <source>ПРОВЕРЬТЕ ДВИГАТЕЛЬ</source>
-            <translation>CHECK ENGINE</translation>
-        </message>
-        <message>
-            <source>Пассажирская дверь</source>
-            <translation>Passenger door</translation>
-        </message>
-        <message>
-            <source>Первая передняя гидравлика</source>
-            <translation>First front hydraulics</translation>
-        </message>
-        <message>
-            <source>Передний блок отбора мощности</source>
-            <translation>Front power take-off</translation>
-        </message>
-        <message>
-            <source>Передняя трехточечная система подвески</source>
-            <translation>Front three-point hitch</translation>
-        </message>
-        <message>
-            <source>Переливная секция гидроблока</source>
-            <translation>Hydraulic block overflow section</translation>
-        </message>
-        <message>
-            <source>Подача воды</source>
-            <translation>Water supply</translation>
-        </message>
-        <message>
-            <source>Правый джойстик влево</source>
-            <translation>Right joystick left</translation>
-        </message>
-        <message>
-            <source>Правый джойстик вперед</source>
-            <translation>Right joystick forward</translation>
-        </message>
-        <message>
-            <source>Правый джойстик вправо</source>
-            <translation>Right joystick right</translation>
-        </message>
-        <message>
-            <source>Правый джойстик назад</source>
-            <translation>Right joystick back</translation>
-        </message>
-        <message>
-            <source>Предупреждение</source>
-            <translation>Warning</translation>
-        </message>
-        <message>
-            <source>Приближающееся сервисное обслуживание</source>
-            <translation>Service due soon</translation>
-        </message>
-        <message>
-            <source>Пылесос</source>
-            <translation>Vacuum cleaner</translation>
-        </message>
-        <message>
-            <source>Рассеивание соли (песка)</source>
-            <translation>Salt (sand) spreading</translation>
-        </message>
-        <message>
-            <source>Ремень безопасности водителя</source>
-            <translation>Driver seat belt</translation>
-        </message>
-        <message>
-            <source>Ремень безопасности пассажира</source>
-            <translation>Passenger seat belt</translation>
-        </message>
-        <message>
-            <source>Ретардер автоматический</source>
-            <translation>Automatic retarder</translation>
-        </message>
-        <message>
-            <source>Ретардер ручной</source>
-            <translation>Manual retarder</translation>
-        </message>
-        <message>
-            <source>СТОП</source>
-            <translation>STOP</translation>
-        </message>
-        <message>
-            <source>Система ручного тормоза</source>
-            <translation>Parking brake system</translation>
-        </message>
-        <message>
-            <source>Состояние сельхозтехники (0x</source>
-            <translation>Agricultural machinery state (0x</translation>
-        </message>
-        <message>
-            <source>Состояние сельхозтехники:</source>
-            <translation>Agricultural machinery state:</translation>
-        </message>
-        <message>
-            <source>Специальные световые сигналы</source>
-            <translation>Special light signals</translation>
-        </message>
-        <message>
-            <source>Температура / уровень хладагента</source>
-            <translation>Coolant temperature / level</translation>
-        </message>
-        <message>
-            <source>Третья задняя гидравлика</source>
-            <translation>Third rear hydraulics</translation>
-        </message>
-        <message>
-            <source>Третья передняя гидравлика</source>
-            <translation>Third front hydraulics</translation>
-        </message>
-        <message>
-            <source>Четвёртая задняя гидравлика</source>
-            <translation>Fourth rear hydraulics</translation>
-        </message>
-        <message>
-            <source>Четвёртая передняя гидравлика</source>
-            <translation>Fourth front hydraulics</translation>
-        </message>
-        <message>
-            <source>Чрезмерный люфт под молотильным барабаном</source>
-            <translation>Excessive play under the threshing drum</translation>
-        </message>
-        <message>
-            <source>Щетка</source>
-            <translation>Brush</translation>
-        </message>
-        <message>
-            <source>Электрическая регулировка давления</source>
-            <translation>Electric pressure control</translation>
         </message>
     </context>
 </TS>

@@ -14,6 +14,7 @@
 #include "config/formbinding.h"
 #include "device/deviceinterface.h"
 #include "device/devicetypes.h"
+#include "dialogs/statuscalc.h"
 #include "platform/desktop.h"
 
 #include <QApplication>
@@ -84,6 +85,8 @@ MainWindow::~MainWindow()
 {
     if (started)
         saveCommandHistory();
+    // The calculator reports its end to this window: it must go while the window is whole.
+    delete statusCalc;
     // The parts go before the link they are connected to.
     delete actions;
     delete poller;

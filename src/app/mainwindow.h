@@ -13,6 +13,7 @@ class CalibrationRun;
 class ConfigActions;
 class ConfigDocuments;
 class DB_Worker;
+class DebugForm;
 class DeviceInterface;
 class DeviceStateController;
 class FileManagerPage;
@@ -20,7 +21,9 @@ class FormBinding;
 class QAction;
 class QCompleter;
 class QShortcut;
+class SecurityFlagsForm;
 class SettingsForm;
+class StatusCalc;
 class StatusPoller;
 class QTableWidget;
 class QTimer;
@@ -49,6 +52,9 @@ public:
     bool startedUp() const { return started; }
 
     static QString historyFilePath();
+    // False for a command that carries a password, PIN or access code: it is
+    // sent, but never kept in the command history or its file.
+    static bool keptInHistory(const QString &command);
 
 public slots:
     void setFsItemVisible(bool visible);
@@ -164,6 +170,16 @@ private slots:
 
     // Status icon row (mainwindow_statusword.cpp)
     void updateStatusLabels(uint status);
+    void showStatusWordUnknown();
+
+    // Status calculator and CAN-LOG flags windows (mainwindow_statustools.cpp)
+    void runStatusCalc();
+    void runStatusCalc(QString value);
+    void updateStatusCode();
+    void updateStatusMask(uint mask);
+    void updatePriorityMask(uint prMask);
+    void statusCalcClosed();
+    void on_showSecurityStateFlags_clicked();
 
     // Console page (mainwindow_console.cpp)
     void printToTerminal(QString html);
@@ -171,6 +187,8 @@ private slots:
     void on_rsToUsbButton_clicked();
     void saveConsoleLog();
     void saveConsoleBinLog();
+    void exchangeLogFailed(QString path, QString reason);
+    void on_debugModeButton_clicked();
 
     // Tracker file manager (mainwindow_files.cpp)
     void viewFile();
@@ -203,10 +221,6 @@ private slots:
     void checkUpdates();
     void startUpdater();
     void startUpdateFirmware();
-    void runStatusCalc();
-    void runStatusCalc(QString value);
-    void on_showSecurityStateFlags_clicked();
-    void on_debugModeButton_clicked();
 
     // Calibration set-up: the customer page, the tank and sensor page
     // (mainwindow_calibration_setup.cpp)
@@ -273,6 +287,8 @@ private:
     CalibrationReport calibrationReport() const;
 
     void notAvailableYet(const QString &what);
+    // A new calculator on `code`, joined to the window and the catalogue.
+    void openStatusCalc(const QString &code);
     void loadTranslation();
     void setStatusStripShown(bool shown);
     void prepareCalibrationWidgets();
@@ -320,6 +336,10 @@ private:
     QAction *clearConsoleAction = nullptr;
     QCompleter *cmdCompleter = nullptr;
     QMap<int, QStringList> statusBitTexts;   // the catalogue's status-bit texts
+    // Dialogs while they are open; each clears itself when its dialog goes.
+    QPointer<StatusCalc> statusCalc;
+    QPointer<SecurityFlagsForm> securityFlagsForm;   // the newest flags window
+    QPointer<DebugForm> debugForm;                   // the newest debug dialog
     QTranslator translator;
     QTranslator qtTranslator;   // Qt's own texts in the same language
     QString langCode;

@@ -1,19 +1,24 @@
 // The console page: the exchange with the tracker, typed commands, saving the
-// console text or a raw record of the exchange, and the RS-to-USB mode.
+// console text or a raw record of the exchange, the tracker's debug output
+// and the RS-to-USB mode.
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
 #include "app/devicestatecontroller.h"
 #include "app/statuspoller.h"
+#include "config/db_worker.h"
+#include "device/commands.h"
 #include "device/deviceinterface.h"
 #include "device/devicetypes.h"
+#include "dialogs/debugform.h"
 #include "platform/desktop.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDateTime>
-#include <QFile>
+#include <QDebug>
 #include <QListWidget>
+#include <QSaveFile>
 #include <QTextCodec>
 #include <QTextEdit>
 #include <QTextStream>
@@ -43,6 +48,18 @@ void MainWindow::on_sendCommand_clicked()
     if (ui->cmdLine->count() == kHistoryItems)
         ui->cmdLine->removeItem(kHistoryItems - 1);
     emit sendTerminalCommand(command);
+    if (!keptInHistory(command)) {
+        // The combo box took the line on Enter; the secret leaves the screen and the history.
+        int i;
+        while ((i = ui->cmdLine->findText(command, Qt::MatchExactly | Qt::MatchCaseSensitive)) >= 0)
+            ui->cmdLine->removeItem(i);
+        ui->cmdLine->setEditText(QString());
+    }
+}
+
+bool MainWindow::keptInHistory(const QString &command)
+{
+    return Commands::masked(command) == command;
 }
 
 void MainWindow::saveConsoleLog()
@@ -51,14 +68,21 @@ void MainWindow::saveConsoleLog()
                                                    QStringLiteral("LOG Files (*.log)"));
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        Platform::critical(this, tr("Ошибка"), tr("Ошибка сохранения файла"));
-        return;
+    // A file that cannot be written in full is not left half written.
+    QSaveFile file(path);
+    bool saved = file.open(QIODevice::WriteOnly);
+    if (saved) {
+        QTextStream stream(&file);
+        stream.setCodec(QTextCodec::codecForLocale());
+        stream << ui->terminalEdit->toPlainText();
+        stream.flush();
+        // commit() alone misses a failure of its own last flush.
+        saved = stream.status() == QTextStream::Ok && file.flush() && file.commit();
     }
-    QTextStream stream(&file);
-    stream.setCodec(QTextCodec::codecForLocale());
-    stream << ui->terminalEdit->toPlainText();
+    if (!saved) {
+        qWarning().noquote() << "Console not saved to" << path << file.errorString();
+        Platform::critical(this, tr("Ошибка"), tr("Ошибка сохранения файла"));
+    }
 }
 
 void MainWindow::saveConsoleBinLog()
@@ -76,6 +100,38 @@ void MainWindow::saveConsoleBinLog()
         return;
     }
     deviceInterface->startWriteBinLogFile(path);
+}
+
+void MainWindow::exchangeLogFailed(QString path, QString reason)
+{
+    // The link has closed the file; the check mark must not claim otherwise.
+    qWarning().noquote() << "Exchange log stopped:" << path << reason;
+    saveConsoleBinLogAction->setChecked(false);
+    Platform::critical(this, tr("Ошибка"), tr("Ошибка записи файла") + QLatin1Char('\n') + path);
+}
+
+void MainWindow::on_debugModeButton_clicked()
+{
+    if (deviceInterface->isRemote()) {
+        Platform::information(this, tr("Режим отладки"),
+                              tr("Режим отладки не доступен в режиме удаленного конфигурирования!"));
+        return;
+    }
+    debugForm = new DebugForm(this);
+    // The catalogue's lists with their texts in the user's language.
+    connect(
+        debugForm, &DebugForm::getElementFormFromDb, this,
+        [this](const QString &name) {
+            QStringList items = dbWorker->getFormElements(name);
+            for (QString &item : items)
+                item = DB_Worker::translatedItem(item);
+            return items;
+        },
+        Qt::DirectConnection);
+    connect(debugForm, &DebugForm::sendCmd, deviceInterface, &DeviceInterface::activateDebugMode);
+    connect(debugForm, &DebugForm::setTerminalDebugMode, this, &MainWindow::setTerminalDebugMode);
+    debugForm->fillComboBoxes();
+    debugForm->show();
 }
 
 void MainWindow::on_rsToUsbButton_clicked()

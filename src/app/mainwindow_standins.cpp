@@ -1,7 +1,7 @@
 // Window actions whose own code is not part of this build yet: update checks
-// and firmware upload, the status calculator, the CAN-LOG flags viewer and the
-// debug dialog. Each action the user can trigger says so. (File system and remote requests that the link cannot take yet say so
-// where they are wired: mainwindow_files.cpp, mainwindow_remote.cpp.)
+// and firmware upload. Each action the user can trigger says so. (File system
+// and remote requests that the link cannot take yet say so where they are
+// wired: mainwindow_files.cpp, mainwindow_remote.cpp.)
 #include "mainwindow.h"
 
 #include "platform/desktop.h"
@@ -29,24 +29,4 @@ void MainWindow::checkUpdates()
 void MainWindow::startUpdateFirmware()
 {
     notAvailableYet(QStringLiteral("startUpdateFirmware"));
-}
-
-void MainWindow::runStatusCalc()
-{
-    notAvailableYet(QStringLiteral("runStatusCalc"));
-}
-
-void MainWindow::runStatusCalc(QString)
-{
-    notAvailableYet(QStringLiteral("runStatusCalc"));
-}
-
-void MainWindow::on_showSecurityStateFlags_clicked()
-{
-    notAvailableYet(QStringLiteral("on_showSecurityStateFlags_clicked"));
-}
-
-void MainWindow::on_debugModeButton_clicked()
-{
-    notAvailableYet(QStringLiteral("on_debugModeButton_clicked"));
 }

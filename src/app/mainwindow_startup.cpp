@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QSaveFile>
 
+#include <algorithm>
+
 QString MainWindow::historyFilePath()
 {
     return Platform::applicationDir() + QStringLiteral("/cmd_history.txt");
@@ -87,28 +89,30 @@ void MainWindow::loadCommandHistory()
     const int zero = bytes.indexOf('\0');
     if (zero >= 0)
         bytes.truncate(zero);
-    ui->cmdLine->addItems(QString::fromUtf8(bytes).split(QLatin1Char('\n'), Qt::KeepEmptyParts));
+    QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'), Qt::KeepEmptyParts);
+    // An older file may hold a password or PIN typed into the console.
+    lines.erase(std::remove_if(lines.begin(), lines.end(), [](const QString &l) { return !keptInHistory(l); }),
+                lines.end());
+    ui->cmdLine->addItems(lines);
 }
 
 void MainWindow::saveCommandHistory()
 {
-    QFile::remove(historyFilePath());
     const QComboBox *cmdLine = ui->cmdLine;
-    if (cmdLine->count() < 1)
+    if (cmdLine->count() < 1) {
+        QFile::remove(historyFilePath());
         return;
+    }
     // Each command follows a line feed, so the file starts with one and has none at its end.
     QByteArray bytes;
     for (int i = 0; i < cmdLine->count(); ++i) {
         const QString text = cmdLine->itemText(i);
-        if (!text.isEmpty())
+        if (!text.isEmpty() && keptInHistory(text))
             bytes += '\n' + text.toUtf8();
     }
+    // The history of the last run stays until the new one is written in full
+    // (commit() alone misses a failure of its own last flush).
     QSaveFile file(historyFilePath());
-    if (!file.open(QIODevice::WriteOnly)) {
-        qWarning() << "Cannot write the command history" << historyFilePath();
-        return;
-    }
-    file.write(bytes);
-    if (!file.commit())
-        qWarning() << "Cannot write the command history" << historyFilePath();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
+        qWarning().noquote() << "Cannot write the command history" << historyFilePath() << file.errorString();
 }

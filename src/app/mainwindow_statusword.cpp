@@ -95,3 +95,14 @@ void MainWindow::updateStatusLabels(uint status)
                                                                          : ":/pict/svg/route valid.svg",
          tr("Координаты: ") + fix);
 }
+
+void MainWindow::showStatusWordUnknown()
+{
+    for (QLabel *label : {ui->powerStatusLabel, ui->batStatusLabel, ui->simStatusLabel, ui->roamingStatusLabel,
+                          ui->mainServerStatusLabel, ui->altServerStatusLabel, ui->thirdServerStatusLabel,
+                          ui->remoteStatusLabel, ui->updateStatusLabel, ui->fixStatusLabel}) {
+        label->clear();
+        label->setToolTip(tr("Состояние неизвестно"));
+    }
+    ui->powerStat_lbl->setText(QStringLiteral("-"));
+}

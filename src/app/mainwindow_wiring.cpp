@@ -61,6 +61,7 @@ void MainWindow::createParts()
     poller->setSettingsForm(settingsForm);
     poller->dutLabelsClear = [this] { dutLabelsClear(); };
     poller->updateStatusLabels = [this](uint status) { updateStatusLabels(status); };
+    connect(poller, &StatusPoller::statusWordUnknown, this, &MainWindow::showStatusWordUnknown);
     connect(settingsForm, SIGNAL(refreshStatusChanged(bool)), poller, SLOT(changeStatusTimerState(bool)));
     // Open CAN-LOG flag windows follow the poll's flag words.
     connect(poller, &StatusPoller::updateSflags, this, &MainWindow::updateSflags);
@@ -100,6 +101,8 @@ void MainWindow::connectDeviceLink()
     connect(link, &DeviceInterface::commandNotSupported, this,
             [](int cmd) { qWarning().noquote() << "The tracker does not support command" << cmd; });
     connect(link, &DeviceInterface::setProgress, ui->progressBar, &QProgressBar::setValue);
+    // Told from inside the link's reading; the message waits for the event loop.
+    connect(link, &DeviceInterface::exchangeLogFailed, this, &MainWindow::exchangeLogFailed, Qt::QueuedConnection);
 
     connect(this, &MainWindow::changePassword, link, &DeviceInterface::changePass);
     connect(this, &MainWindow::changeOutputState, link, &DeviceInterface::changeOutputState);

@@ -222,7 +222,7 @@ void StatusPoller::statusUpdate(DEVICE_STATUS *rec)
         ui->sat_lbl->setText(QString(rec->satCnt).replace(QLatin1Char('+'), QLatin1Char('/')));
         m_statusCode = QString(rec->stat).remove(QStringLiteral("0x"));
         const QString upper = m_statusCode.toUpper();
-        static const QRegularExpression hex(QStringLiteral("^[0-9A-F]+$"));
+        static const QRegularExpression hex(QStringLiteral("^[0-9A-F]{1,8}$"));
         if (hex.match(upper).hasMatch())
             ui->status_lbl->setText(QStringLiteral("<A HREF='0x%1'>0x%1</A>").arg(upper));
         else
@@ -231,15 +231,19 @@ void StatusPoller::statusUpdate(DEVICE_STATUS *rec)
         if (m_fwSupported) {
             bool ok = false;
             const uint word = m_statusCode.toUInt(&ok, 16);
-            ui->outputState->setText((ok && (word & 0x20000u)) ? QCoreApplication::translate("MainWindow", "Включен")
-                                                               : QCoreApplication::translate("MainWindow", "Выключен"));
+            if (!ok)
+                ui->outputState->setText(QStringLiteral("-"));
+            else
+                ui->outputState->setText((word & 0x20000u) ? QCoreApplication::translate("MainWindow", "Включен")
+                                                           : QCoreApplication::translate("MainWindow", "Выключен"));
         }
     }
     bool ok = false;
-    uint word = m_statusCode.toUInt(&ok, 16);
+    const uint word = m_statusCode.toUInt(&ok, 16);
+    // A word that cannot be read is unknown, not the all-clear word 0.
     if (!ok)
-        word = 0;
-    if (updateStatusLabels)
+        emit statusWordUnknown();
+    else if (updateStatusLabels)
         updateStatusLabels(word);
     emit getImeiStatus();
 }

@@ -82,6 +82,8 @@ signals:
     void updateWAflags(QString flags);
     // Each fuel answer with sensor records while a tank calibration runs.
     void calibrationReadings(QList<FUEL_PARAMS> list);
+    // The status answer's word is no hexadecimal number: nothing is known of it.
+    void statusWordUnknown();
 
 private:
     bool onQuietPage() const;

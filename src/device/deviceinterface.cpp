@@ -353,8 +353,13 @@ void DeviceInterface::logToBinFile(const QByteArray &bytes)
 {
     if (!binLogFile.isOpen())
         return;
-    binLogFile.write(bytes);
-    binLogFile.flush();
+    if (binLogFile.write(bytes) == bytes.size() && binLogFile.flush())
+        return;
+    // A log with gaps would mislead whoever reads it: stop and say so.
+    const QString reason = binLogFile.errorString();
+    binLogFile.close();
+    qWarning().noquote() << "Exchange log not written:" << binLogFile.fileName() << reason;
+    emit exchangeLogFailed(binLogFile.fileName(), reason);
 }
 
 void DeviceInterface::echoCommand(const QString &command)
@@ -973,7 +978,10 @@ void DeviceInterface::startWriteBinLogFile(QString fPath)
     if (binLogFile.isOpen())
         binLogFile.close();
     binLogFile.setFileName(fPath);
-    binLogFile.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    if (!binLogFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        qWarning().noquote() << "Exchange log not opened:" << fPath << binLogFile.errorString();
+        emit exchangeLogFailed(fPath, binLogFile.errorString());
+    }
 }
 
 void DeviceInterface::stopWriteBinLogFile()

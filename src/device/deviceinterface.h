@@ -108,6 +108,8 @@ signals:
     // Elements of a configuration write that were skipped or refused; they
     // stay pending in the main window.
     void writeElementsFailed(QStringList tags);
+    // The exchange log could not be opened or written; it is closed.
+    void exchangeLogFailed(QString path, QString reason);
 
 public slots:
     // serial link and discovery

@@ -1,6 +1,7 @@
 // The exchange engine, the one-shot and poll answers, discovery and the
 // settings of the device link, against an in-memory transport.
 #include "faketransport.h"
+#include "../support/filesizelimit.h"
 
 #include "device/deviceinterface.h"
 #include "app/settings/settingsform.h"
@@ -60,6 +61,7 @@ private slots:
     void secretsMaskedEverywhere();
     void injectionRefused();
     void exchangeLogRecordsBothWays();
+    void exchangeLogFailureReported();
 
     void silentTrackerResendsThenAsks();
     void questionYesOutsideSequenceAbandonsPoll();
@@ -358,6 +360,34 @@ void TstDeviceInterface::exchangeLogRecordsBothWays()
     QFile f(binPath);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("ODM\r\nODM=3\r\n"));
+}
+
+// A log that cannot be opened, or stops being written, is closed and reported once.
+void TstDeviceInterface::exchangeLogFailureReported()
+{
+    auto *t = new FakeTransport;
+    DeviceInterface di(t);
+    connectLink(di, t);
+    QSignalSpy failed(&di, &DeviceInterface::exchangeLogFailed);
+    const QString nowhere = m_dir->filePath(QStringLiteral("missing/x.log"));
+    di.startWriteBinLogFile(nowhere);
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(failed.at(0).at(0).toString(), nowhere);
+
+    const QString full = m_dir->filePath(QStringLiteral("full.log"));
+    di.startWriteBinLogFile(full);
+    QCOMPARE(failed.size(), 1);
+    {
+        FileSizeLimit limit(8);
+        di.getOdom();
+        t->feed("ODM=3\r\n");
+        di.getOdom();
+        t->feed("ODM=4\r\n");
+    }
+    QCOMPARE(failed.size(), 2);
+    QCOMPARE(failed.at(1).at(0).toString(), full);
+    QVERIFY(!failed.at(1).at(1).toString().isEmpty());
+    QCOMPARE(t->writtenLines(), QStringList({"ODM", "ODM"}));   // the exchange itself goes on
 }
 
 void TstDeviceInterface::silentTrackerResendsThenAsks()

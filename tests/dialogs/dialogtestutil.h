@@ -60,10 +60,12 @@ struct MessageBoxRecorder
     ~MessageBoxRecorder() { Platform::setMessageBoxHandler({}); }
 };
 
-// The frameless title bar and the fixed size every small prompt shares.
+// The frameless title bar and the fixed size every small prompt shares. The
+// close button stands at `closeX` (the right end when -1); dialogs that set no
+// font of their own take it from the main window's style sheet.
 inline void checkFrame(QDialog *d, const QString &className, QSize size, Qt::WindowModality modality,
                        const QString &titleWidget, const QString &closeButton, const QString &titleLabel,
-                       const QString &title)
+                       const QString &title, int closeX = -1, bool ownFont = true)
 {
     QCOMPARE(d->objectName(), className);
     QVERIFY(d->windowFlags() & Qt::FramelessWindowHint);
@@ -71,14 +73,15 @@ inline void checkFrame(QDialog *d, const QString &className, QSize size, Qt::Win
     QCOMPARE(d->windowModality(), modality);
     QCOMPARE(d->minimumSize(), size);
     QCOMPARE(d->maximumSize(), size);
-    QCOMPARE(d->font().family(), QStringLiteral("PT Sans"));
+    if (ownFont)
+        QCOMPARE(d->font().family(), QStringLiteral("PT Sans"));
     auto *bar = d->findChild<QWidget *>(titleWidget);
     QVERIFY(bar);
     QCOMPARE(bar->geometry(), QRect(0, 0, size.width(), 24));
     auto *close = d->findChild<QPushButton *>(closeButton);
     QVERIFY(close);
     QCOMPARE(close->parentWidget(), bar);
-    QCOMPARE(close->geometry(), QRect(size.width() - 23, 1, 22, 22));
+    QCOMPARE(close->geometry(), QRect(closeX < 0 ? size.width() - 23 : closeX, 1, 22, 22));
     QVERIFY(close->text().isEmpty());
     auto *label = d->findChild<QLabel *>(titleLabel);
     QVERIFY(label);

@@ -6,7 +6,9 @@
 #include "app/inputpatterns.h"
 #include "app/mainwindow.h"
 #include "app/startup.h"
+#include "app/statuspoller.h"
 #include "config/configdocuments.h"
+#include "dialogs/statuscalc.h"
 #include "platform/appdir.h"
 #include "platform/desktop.h"
 
@@ -28,6 +30,8 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTableWidget>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
@@ -283,7 +287,7 @@ private slots:
     void standInsSayNotAvailable()
     {
         MainWindow w;
-        auto *button = w.findChild<QAbstractButton *>("debugModeButton");
+        auto *button = w.findChild<QAbstractButton *>("updateFwButton");
         for (QWidget *p = button; p != &w; p = p->parentWidget())
             p->setEnabled(true);   // clicks on disabled parents go nowhere
         button->click();
@@ -361,6 +365,18 @@ private slots:
             QCOMPARE(item(e.combo, e.index), QString::fromUtf8(e.english));
         QCOMPARE(w.findChild<QLabel *>("powerStat_lbl")->text(), QStringLiteral("Normal"));
         QCOMPARE(w.findChild<QLabel *>("powerStatusLabel")->toolTip(), QStringLiteral("Supply voltage: Normal"));
+        // The status calculator's bit texts and the debug mode's lists come from the catalogue too.
+        QVERIFY(QMetaObject::invokeMethod(&w, "runStatusCalc", Q_ARG(QString, "0x3")));
+        auto *calc = w.findChild<QDialog *>("StatusCalc");
+        QVERIFY(calc);
+        auto *table = calc->findChild<QTableWidget *>("tableWidget");
+        QVERIFY(table->rowCount() > 0);
+        QCOMPARE(table->item(0, 0)->text(), QStringLiteral("Motion"));
+        QVERIFY(QMetaObject::invokeMethod(&w, "on_debugModeButton_clicked"));
+        auto *debug = w.findChild<QDialog *>("DebugForm");
+        QVERIFY(debug);
+        QCOMPARE(debug->findChild<QComboBox *>("levelDbgcomboBox")->itemText(0), QStringLiteral("Off"));
+        QCOMPARE(debug->findChild<QComboBox *>("sourceDbgComboBox")->itemText(0), QStringLiteral("All"));
 
         QVERIFY(QMetaObject::invokeMethod(&w, "changeLanguage", Q_ARG(QString, "ru")));
         for (const auto &e : entries)
@@ -765,38 +781,124 @@ private slots:
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("picture");
         QTest::addColumn<QString>("tip");
+        QTest::addColumn<QString>("firmware");   // the firmware that reports which bits
+        QTest::addColumn<QString>("emptyHost");
         const QString power = "powerStatusLabel";
-        QTest::newRow("normal power") << 0u << power << "power_norma" << "Напряжение питания: Норма";
-        QTest::newRow("low wins over high") << 0x880u << power << "power_low" << "Напряжение питания: Пониженное";
-        QTest::newRow("high") << 0x800u << power << "power_high" << "Напряжение питания: Повышенное";
-        QTest::newRow("sim 1") << 0x2u << "simStatusLabel" << "sim1" << "SIM карта: SIM 1";
-        QTest::newRow("battery low") << 0x10u << "batStatusLabel" << "battery_low" << "Аккумулятор: Разряжен";
+        QTest::newRow("normal power") << 0u << power << "power_norma" << "Напряжение питания: Норма" << "" << "";
+        QTest::newRow("low wins over high") << 0x880u << power << "power_low" << "Напряжение питания: Пониженное"
+                                            << "" << "";
+        QTest::newRow("high") << 0x800u << power << "power_high" << "Напряжение питания: Повышенное" << "" << "";
+        QTest::newRow("sim 1") << 0x2u << "simStatusLabel" << "sim1" << "SIM карта: SIM 1" << "" << "";
+        QTest::newRow("battery low") << 0x10u << "batStatusLabel" << "battery_low" << "Аккумулятор: Разряжен" << ""
+                                     << "";
         QTest::newRow("main server up") << 0u << "mainServerStatusLabel" << "server_main"
-                                        << "Основной сервер: Соединение установлено";
+                                        << "Основной сервер: Соединение установлено" << "" << "";
         QTest::newRow("main server down") << 0x4u << "mainServerStatusLabel" << "server_main_error"
-                                          << "Основной сервер: Нет соединения";
+                                          << "Основной сервер: Нет соединения" << "" << "";
         // The firmware does not report the alternative server: never shown as up.
         QTest::newRow("alt server not reported") << 0u << "altServerStatusLabel" << "server_alt_noactive"
-                                                 << "Альтернативный сервер: Не задано";
+                                                 << "Альтернативный сервер: Не задано" << "" << "";
         QTest::newRow("static fix wins") << 0x60u << "fixStatusLabel" << "route static"
-                                         << "Координаты: стоянка, координаты зафиксированы";
-        QTest::newRow("no valid fix") << 0x20u << "fixStatusLabel" << "route no valid" << "Координаты: недостоверны";
+                                         << "Координаты: стоянка, координаты зафиксированы" << "" << "";
+        QTest::newRow("no valid fix") << 0x20u << "fixStatusLabel" << "route no valid" << "Координаты: недостоверны"
+                                      << "" << "";
+        // A firmware that reports bits 19 and 30 shows the alternative and third servers as up.
+        QTest::newRow("alt server reported") << 0u << "altServerStatusLabel" << "server_alt"
+                                             << "Альтернативный сервер: Соединение установлено" << "1.2.10" << "";
+        QTest::newRow("third server reported") << 0u << "thirdServerStatusLabel" << "server_third"
+                                               << "Дополнительный сервер: Соединение установлено" << "1.2.10" << "";
+        QTest::newRow("alt server without host") << 0u << "altServerStatusLabel" << "server_alt_noactive"
+                                                 << "Альтернативный сервер: Не задано" << "1.2.10" << "url_line";
+        QTest::newRow("main server without host") << 0u << "mainServerStatusLabel" << "server_main_noactive"
+                                                  << "Основной сервер: Не задано" << "" << "host0_ip_line";
+        QTest::newRow("config server") << 0x100000u << "remoteStatusLabel" << "server_config"
+                                       << "Сервер конфигурации: Подключен" << "" << "";
+        QTest::newRow("guest network") << 0x1000000u << "roamingStatusLabel" << "network_guest"
+                                       << "GSM сеть: Роуминг" << "" << "";
     }
+
     void statusIconRow()
     {
         QFETCH(uint, word);
         QFETCH(QString, label);
         QFETCH(QString, picture);
         QFETCH(QString, tip);
+        QFETCH(QString, firmware);
+        QFETCH(QString, emptyHost);
         MainWindow w;
         for (const char *host : {"host0_ip_line", "url_line", "url_line_3"})
-            w.findChild<QLineEdit *>(host)->setText("192.0.2.1");
+            w.findChild<QLineEdit *>(host)->setText(host == emptyHost ? "" : "192.0.2.1");
+        if (!firmware.isEmpty())
+            QVERIFY(QMetaObject::invokeMethod(&w, "setCurrentFwVer", Q_ARG(QString, firmware), Q_ARG(QString, ""),
+                                              Q_ARG(QString, "500"), Q_ARG(QString, "Orvo500")));
         QVERIFY(QMetaObject::invokeMethod(&w, "updateStatusLabels", Q_ARG(uint, word)));
         auto *shown = w.findChild<QLabel *>(label);
         QCOMPARE(shown->toolTip(), tip);
         QCOMPARE(shown->pixmap(Qt::ReturnByValue).toImage(), QPixmap(":/pict/svg/" + picture + ".svg").toImage());
         if (label == "powerStatusLabel")
             QCOMPARE(w.findChild<QLabel *>("powerStat_lbl")->text(), tip.mid(tip.indexOf(": ") + 2));
+    }
+
+    // The word of a status answer as the poll hands it on: one that is no
+    // hexadecimal number leaves every picture empty and says so.
+    void statusWordText_data()
+    {
+        QTest::addColumn<QString>("stat");
+        QTest::addColumn<bool>("known");
+        QTest::newRow("zero") << "0x00000000" << true;
+        QTest::newRow("some bits") << "0x1000090" << true;
+        QTest::newRow("lower case") << "0xa0" << true;
+        QTest::newRow("letters") << "0xZZZZ" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("over 32 bits") << "0x1FFFFFFFF" << false;
+        QTest::newRow("sign") << "-1" << false;
+    }
+    void statusWordText()
+    {
+        QFETCH(QString, stat);
+        QFETCH(bool, known);
+        MainWindow w;
+        auto *poller = w.findChild<StatusPoller *>();
+        // No tracker here: the poll's next request must not reach the link.
+        QObject::disconnect(poller, &StatusPoller::getImeiStatus, nullptr, nullptr);
+        const QStringList labels = {"powerStatusLabel", "batStatusLabel", "simStatusLabel", "roamingStatusLabel",
+                                    "mainServerStatusLabel", "altServerStatusLabel", "thirdServerStatusLabel",
+                                    "remoteStatusLabel", "updateStatusLabel", "fixStatusLabel"};
+        QVERIFY(QMetaObject::invokeMethod(&w, "updateStatusLabels", Q_ARG(uint, 0x4u)));   // something shown before
+        DEVICE_STATUS rec;
+        rec.stat = stat;
+        rec.rssi = "-70";
+        poller->statusUpdate(&rec);
+        for (const QString &name : labels) {
+            auto *label = w.findChild<QLabel *>(name);
+            QCOMPARE(label->pixmap(Qt::ReturnByValue).isNull(), !known);
+            QCOMPARE(label->toolTip() == QStringLiteral("Состояние неизвестно"), !known);
+        }
+        QCOMPARE(w.findChild<QLabel *>("powerStat_lbl")->text() == QStringLiteral("-"), !known);
+        QCOMPARE(w.findChild<QLabel *>("status_lbl")->text().startsWith("<A HREF="), known);
+    }
+
+    // Without a tracker the calculator offers the bits of the newest Orvo500
+    // firmware of the catalogue, and decodes only when asked.
+    void statusCalcFromTheButton()
+    {
+        MainWindow w;
+        auto *button = w.findChild<QAbstractButton *>("statusCalcButton");
+        emit button->pressed();
+        emit button->pressed();
+        QCOMPARE(w.findChildren<StatusCalc *>().size(), 1);
+        QPointer<StatusCalc> calc = w.findChild<StatusCalc *>();
+        QVERIFY(calc->isVisible());
+        QCOMPARE(calc->findChild<QLineEdit *>("statusCode")->text(), QStringLiteral("00000000"));
+        auto *table = calc->findChild<QTableWidget *>("tableWidget");
+        QCOMPARE(table->rowCount(), 0);
+        calc->findChild<QAbstractButton *>("decryptButton")->click();
+        QCOMPARE(table->rowCount(), 31);   // bits 0 to 30 of the newest firmware group
+        QCOMPARE(table->item(2, 1)->text(), QStringLiteral("Не задано"));   // no main server address
+        calc->close();
+        QTRY_VERIFY(!calc);
+        emit button->pressed();
+        QVERIFY(w.findChild<StatusCalc *>());
     }
 
     void serverBitWithoutHostKeepsThePicture()

@@ -1,10 +1,16 @@
 // The window's one-shot device actions and its console against a simulated
 // tracker: password change, PIN switch-off, output, remote configuration
-// switch, restart, console commands and history, RS-to-USB, console log file.
+// switch, restart, console commands and history, RS-to-USB, console log
+// files, the debug dialog, the status calculator and the CAN-LOG flags windows.
 #include "app/devicestatecontroller.h"
 #include "app/mainwindow.h"
+#include "config/configdocuments.h"
 #include "device/devicetypes.h"
+#include "dialogs/debugform.h"
 #include "dialogs/reloadform.h"
+#include "dialogs/securityflagsform.h"
+#include "dialogs/statuscalc.h"
+#include "filesizelimit.h"
 #include "platform/appdir.h"
 #include "platform/desktop.h"
 #include "platform/serialports.h"
@@ -13,9 +19,14 @@
 #include "simulatedport.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QDomDocument>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -30,6 +41,28 @@ struct Box
     QString text;
 };
 
+// How many descriptors of this process have the file open.
+int openCount(const QString &path)
+{
+    int count = 0;
+    for (const QFileInfo &fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System))
+        count += fd.symLinkTarget() == QFileInfo(path).canonicalFilePath();
+    return count;
+}
+
+bool lampLit(QWidget *viewer, const char *name)
+{
+    auto *lamp = viewer->findChild<QLabel *>(QLatin1String(name));
+    return lamp->pixmap(Qt::ReturnByValue).toImage()
+           == QPixmap(QStringLiteral(":/pict/can_log_pict/%1_on.png").arg(QLatin1String(name))).toImage();
+}
+
+QStringList g_messages;
+void keepMessage(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    g_messages << text;
+}
+
 } // namespace
 
 class TstWindowActions : public QObject
@@ -42,8 +75,30 @@ private:
     QList<Box> boxes;
     QList<int> answers;
     QString dialogAnswer;
+    int fileDialogs = 0;
 
     DeviceStateController *state() const { return window->findChild<DeviceStateController *>(); }
+    QAction *exchangeLogAction() const
+    {
+        for (QAction *action : window->findChildren<QAction *>()) {
+            if (action->text() == QStringLiteral("Писать лог в файл")) {
+                action->setCheckable(true);   // as the console menu makes it
+                return action;
+            }
+        }
+        return nullptr;
+    }
+    void typeCommand(const QString &command)
+    {
+        auto *cmdLine = widget<QComboBox>("cmdLine");
+        cmdLine->setEditText(command);
+        QTest::keyClick(cmdLine, Qt::Key_Return);   // the combo box hands the key to its line
+    }
+    static QByteArray contents(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
     template<class T>
     T *widget(const char *name) const
     {
@@ -52,7 +107,8 @@ private:
     // Commands the tracker got since the last clear, without the status poll's.
     QStringList sent() const
     {
-        static const QStringList poll{"STATUS", "IMEI", "FUEL", "INPUTS", "OWSTATUS", "TEMP", "ACC", "RFID", "ODM"};
+        static const QStringList poll{"STATUS", "IMEI", "FUEL", "INPUTS", "OWSTATUS", "TEMP", "ACC", "RFID", "ODM",
+                                      "CANLOG"};
         QStringList out;
         for (const QString &c : sim->receivedCommands()) {
             if (!poll.contains(c))
@@ -74,7 +130,11 @@ private slots:
             boxes.append({box.windowTitle(), box.text()});
             return answers.isEmpty() ? int(QMessageBox::Ok) : answers.takeFirst();
         });
-        Platform::setFileDialogHandler([this](const Platform::FileDialogRequest &) { return dialogAnswer; });
+        fileDialogs = 0;
+        Platform::setFileDialogHandler([this](const Platform::FileDialogRequest &) {
+            ++fileDialogs;
+            return dialogAnswer;
+        });
         Platform::setTimerScale(0.05);
 
         sim.reset(new SimulatedTracker);
@@ -190,8 +250,34 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(widget<QTextEdit>("terminalEdit")->toPlainText().contains("DEV: Orvo500"), 5000);
     }
 
-    void rsToUsbCommand()
+    void enterOnAnEmptyLineSendsNothing()
     {
+        typeCommand(QString());
+        typeCommand(QStringLiteral("SN"));
+        QTRY_VERIFY_WITH_TIMEOUT(sent().contains("SN"), 5000);
+        QCOMPARE(sent().join(" "), QStringLiteral("SN"));
+        QCOMPARE(widget<QComboBox>("cmdLine")->itemText(0), QStringLiteral("SN"));
+    }
+
+    // The converter command, then the question whether the port stays open.
+    void rsToUsb_data()
+    {
+        QTest::addColumn<QList<int>>("replies");
+        QTest::addColumn<bool>("commandSent");
+        QTest::addColumn<bool>("portOpen");
+        QTest::addColumn<int>("stateAfter");
+        QTest::newRow("port kept for the console") << QList<int>{QMessageBox::Yes, QMessageBox::Yes} << true << true
+                                                   << int(STATE_DISCONNECTED);
+        QTest::newRow("port closed") << QList<int>{QMessageBox::Yes, QMessageBox::No} << true << false
+                                     << int(STATE_READY);
+        QTest::newRow("not switched") << QList<int>{QMessageBox::Cancel} << false << true << int(STATE_READY);
+    }
+    void rsToUsb()
+    {
+        QFETCH(QList<int>, replies);
+        QFETCH(bool, commandSent);
+        QFETCH(bool, portOpen);
+        QFETCH(int, stateAfter);
         auto *source = widget<QComboBox>("rsSourseComboBox");
         auto *speed = widget<QComboBox>("rsSpeedComboBox");
         source->clear();
@@ -199,14 +285,26 @@ private slots:
         source->setCurrentIndex(1);
         speed->clear();
         speed->addItem("115200");
-        answers = {QMessageBox::Yes, QMessageBox::Yes};
+        answers = replies;
+        QCOMPARE(openCount(sim->portName()), 2);   // the link's and the simulated tracker's own
         widget<QAbstractButton>("rsToUsbButton")->click();
+        QCOMPARE(openCount(sim->portName()), portOpen ? 2 : 1);
+        QCOMPARE(boxes.size(), replies.size());
         QCOMPARE(boxes.value(0).title, QStringLiteral("RS485 в USB"));
-        QTRY_VERIFY_WITH_TIMEOUT(sent().contains("RS2USB 1,115200"), 5000);
-        // The port stays open for the console; the window shows it disconnected.
-        QCOMPARE(state()->globalState(), int(STATE_DISCONNECTED));
-        QCOMPARE(widget<QStackedWidget>("stackedWidget")->currentWidget()->objectName(),
-                 QStringLiteral("terminalPage"));
+        if (replies.size() > 1)
+            QCOMPARE(boxes.value(1).text,
+                     QStringLiteral("Оставить открытым порт терминала для работы через консоль конфигуратора?"));
+        if (commandSent)
+            QTRY_VERIFY_WITH_TIMEOUT(sim->receivedCommands().contains("RS2USB 1,115200"), 5000);
+        else
+            QVERIFY(!sim->receivedCommands().contains("RS2USB 1,115200"));
+        if (stateAfter == STATE_DISCONNECTED) {
+            QCOMPARE(state()->globalState(), stateAfter);
+            QCOMPARE(widget<QStackedWidget>("stackedWidget")->currentWidget()->objectName(),
+                     QStringLiteral("terminalPage"));
+        } else {
+            QVERIFY(state()->globalState() != int(STATE_DISCONNECTED));
+        }
     }
 
     void consoleTextSaved()
@@ -215,13 +313,219 @@ private slots:
         console->setPlainText("line one\nline two");
         dialogAnswer = dir->filePath("console.log");
         QVERIFY(QMetaObject::invokeMethod(window.get(), "saveConsoleLog"));
-        QFile file(dialogAnswer);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), QByteArray("line one\nline two"));
+        QCOMPARE(contents(dialogAnswer), QByteArray("line one\nline two"));
+        QVERIFY(boxes.isEmpty());
 
         dialogAnswer = dir->filePath("missing/folder/console.log");
         QVERIFY(QMetaObject::invokeMethod(window.get(), "saveConsoleLog"));
         QCOMPARE(boxes.value(0).text, QStringLiteral("Ошибка сохранения файла"));
+
+        // A disk that fills up while writing: reported, and no half file left.
+        boxes.clear();
+        dialogAnswer = dir->filePath("full.log");
+        {
+            FileSizeLimit limit(8);
+            QVERIFY(QMetaObject::invokeMethod(window.get(), "saveConsoleLog"));
+        }
+        QCOMPARE(boxes.value(0).text, QStringLiteral("Ошибка сохранения файла"));
+        QVERIFY(!QFile::exists(dialogAnswer));
+    }
+
+    void historyWriteErrorKeepsTheLastHistory()
+    {
+        const QString history = dir->filePath("cmd_history.txt");
+        QFile old(history);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("\nOLD");
+        old.close();
+        widget<QComboBox>("cmdLine")->addItems({"STATUS", "WHO", "SN"});
+        g_messages.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(keepMessage);
+        {
+            FileSizeLimit limit(4);
+            window.reset();
+        }
+        qInstallMessageHandler(previous);
+        QCOMPARE(contents(history), QByteArray("\nOLD"));
+        QVERIFY(!g_messages.filter("Cannot write the command history").isEmpty());
+    }
+
+    // A password or PIN typed into the console reaches the tracker but is
+    // neither listed nor written to the history file.
+    void historyKeepsNoSecrets()
+    {
+        auto *cmdLine = widget<QComboBox>("cmdLine");
+        typeCommand("SN");
+        typeCommand("PIN0 9090");
+        QTRY_VERIFY_WITH_TIMEOUT(sent().contains("PIN0 9090"), 5000);
+        QCOMPARE(cmdLine->findText("PIN0 9090"), -1);
+        QVERIFY(cmdLine->currentText().isEmpty());
+        QCOMPARE(cmdLine->itemText(0), QStringLiteral("SN"));
+        cmdLine->addItem("USB 1234");   // as an older history file may hold it
+        window.reset();
+        QCOMPARE(contents(dir->filePath("cmd_history.txt")), QByteArray("\nSN"));
+
+        QFile old(dir->filePath("cmd_history.txt"));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("\nWHO\nPASS 1234,5678\nSN");
+        old.close();
+        window.reset(new MainWindow);
+        QCOMPARE(widget<QComboBox>("cmdLine")->count(), 3);   // the empty first line, WHO and SN
+        QCOMPARE(widget<QComboBox>("cmdLine")->findText("PASS 1234,5678"), -1);
+    }
+
+    // Checked: a file is asked for and the exchange goes there; unchecked: it
+    // stops; checked again: a new file is asked for.
+    void exchangeLogOnOffAgain()
+    {
+        QAction *action = exchangeLogAction();
+        QVERIFY(action);
+        const QString first = dir->filePath("first.log");
+        dialogAnswer = first;
+        action->trigger();
+        QVERIFY(action->isChecked());
+        QCOMPARE(fileDialogs, 1);
+        typeCommand("SN");
+        QTRY_VERIFY_WITH_TIMEOUT(contents(first).contains("SN\r\n"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(contents(first).contains("SN AVL"), 5000);   // the answer, as received
+
+        action->trigger();
+        QVERIFY(!action->isChecked());
+        QCOMPARE(fileDialogs, 1);
+        typeCommand("WHO");
+        QTRY_VERIFY_WITH_TIMEOUT(widget<QTextEdit>("terminalEdit")->toPlainText().contains("DEV: Orvo500"), 5000);
+        QVERIFY(!contents(first).contains("WHO"));
+
+        const QString second = dir->filePath("second.log");
+        dialogAnswer = second;
+        action->trigger();
+        QCOMPARE(fileDialogs, 2);
+        typeCommand("IMEI");
+        QTRY_VERIFY_WITH_TIMEOUT(contents(second).contains("IMEI\r\n"), 5000);
+        QVERIFY(boxes.isEmpty());
+    }
+
+    void exchangeLogFailures_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("diskFull");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no file chosen") << "" << false << "Ошибка создания файла";
+        QTest::newRow("file cannot be made") << "missing/folder/x.log" << false << "Ошибка записи файла";
+        QTest::newRow("disk full while logging") << "full.log" << true << "Ошибка записи файла";
+    }
+    void exchangeLogFailures()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, diskFull);
+        QFETCH(QString, message);
+        QAction *action = exchangeLogAction();
+        dialogAnswer = file.isEmpty() ? QString() : dir->filePath(file);
+        std::unique_ptr<FileSizeLimit> limit(diskFull ? new FileSizeLimit(16) : nullptr);
+        action->trigger();
+        if (diskFull)
+            typeCommand("WHO");
+        QTRY_VERIFY_WITH_TIMEOUT(!boxes.isEmpty(), 5000);
+        limit.reset();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.at(0).title, QStringLiteral("Ошибка"));
+        QVERIFY2(boxes.at(0).text.startsWith(message), qPrintable(boxes.at(0).text));
+        QVERIFY(!action->isChecked());
+    }
+
+    void debugDialogSendsTheChoice()
+    {
+        widget<QAbstractButton>("debugModeButton")->click();
+        QPointer<DebugForm> form = window->findChild<DebugForm *>();
+        QVERIFY(form);
+        QVERIFY(form->isVisible());
+        auto *source = form->findChild<QComboBox *>("sourceDbgComboBox");
+        auto *level = form->findChild<QComboBox *>("levelDbgcomboBox");
+        QVERIFY(source->count() > 1);   // the catalogue's lists of this firmware
+        source->setCurrentIndex(source->findText("GSM"));
+        level->setCurrentIndex(level->findText("Отладка"));
+        form->findChild<QAbstractButton *>("runDebugButton")->click();
+        QVERIFY(state()->terminalDebugMode);
+        QTRY_VERIFY_WITH_TIMEOUT(sent().contains("SYSLOG LEVEL=GSM,D"), 5000);
+        QTRY_VERIFY(!form);
+    }
+
+    // The tracker holds event mask FFFFFFFF and priority mask 3; the edits of
+    // the calculator come back as one pending element.
+    void statusCalcMasks_data()
+    {
+        QTest::addColumn<QStringList>("boxesToClick");
+        QTest::addColumn<QString>("param");
+        QTest::addColumn<QString>("priority");
+        QTest::newRow("closed unchanged") << QStringList() << QString() << QString();
+        QTest::newRow("event mask") << QStringList{"bitN_0"} << "0xfffffffe" << "0x3";
+        QTest::newRow("priority mask") << QStringList{"priorityBitN_2"} << "0xffffffff" << "0x7";
+        QTest::newRow("both masks") << QStringList{"bitN_4", "priorityBitN_0"} << "0xffffffef" << "0x2";
+        QTest::newRow("ticked and unticked") << QStringList{"bitN_4", "bitN_4"} << QString() << QString();
+    }
+    void statusCalcMasks()
+    {
+        QFETCH(QStringList, boxesToClick);
+        QFETCH(QString, param);
+        QFETCH(QString, priority);
+        auto *docs = window->findChild<ConfigDocuments *>();
+        QVERIFY(!docs->hasPendingChanges());
+        QVERIFY(QMetaObject::invokeMethod(window.get(), "runStatusCalc", Q_ARG(QString, "0x00000000")));
+        QVERIFY(QMetaObject::invokeMethod(window.get(), "runStatusCalc", Q_ARG(QString, "0x00000001")));
+        QCOMPARE(window->findChildren<StatusCalc *>().size(), 1);   // one at a time
+        QPointer<StatusCalc> calc = window->findChild<StatusCalc *>();
+        auto box = [&calc](const QString &name) { return calc->findChild<QWidget *>(name)->findChild<QCheckBox *>(); };
+        for (const QString &name : boxesToClick)
+            box(name)->click();
+        const bool edited = !boxesToClick.isEmpty() && box(boxesToClick.first())->isChecked();
+        calc->findChild<QAbstractButton *>("closeStatusCalcButton")->click();
+        QTRY_VERIFY(!calc);
+
+        if (param.isEmpty()) {
+            QVERIFY(!docs->hasPendingChanges());
+        } else {
+            const QDomNodeList masks = docs->changesDoc()->elementsByTagName("statusMask");
+            QCOMPARE(masks.size(), 1);
+            QCOMPARE(masks.at(0).toElement().attribute("param"), param);
+            QCOMPARE(masks.at(0).toElement().attribute("priority"), priority);
+            QCOMPARE(docs->changesDoc()->documentElement().childNodes().size(), 1);
+        }
+        // Closed, so the link opens a fresh calculator on the masks held now.
+        QVERIFY(QMetaObject::invokeMethod(window.get(), "runStatusCalc", Q_ARG(QString, "0x00000000")));
+        calc = window->findChild<StatusCalc *>();
+        QVERIFY(calc);
+        if (!boxesToClick.isEmpty())
+            QCOMPARE(box(boxesToClick.first())->isChecked(), edited);
+        calc->close();
+    }
+
+    // Every flags window follows the poll's flag words until it is closed.
+    void flagsWindowsFollowThePoll()
+    {
+        // The poll asks for CAN-LOG data while a serial interface reads it.
+        auto *rs232 = widget<QComboBox>("rs232ComboBox");
+        QVERIFY(rs232->findText("CAN-LOG") >= 0);
+        rs232->setCurrentIndex(rs232->findText("CAN-LOG"));
+        QVERIFY(QMetaObject::invokeMethod(window.get(), "on_showSecurityStateFlags_clicked"));
+        QVERIFY(QMetaObject::invokeMethod(window.get(), "on_showSecurityStateFlags_clicked"));
+        const QList<SecurityFlagsForm *> opened = window->findChildren<SecurityFlagsForm *>();
+        QCOMPARE(opened.size(), 2);
+        QPointer<SecurityFlagsForm> first = opened.at(0);
+        QPointer<SecurityFlagsForm> second = opened.at(1);
+        // The simulated tracker reports S=0x1F: ignition to dynamic ignition.
+        QTRY_VERIFY_WITH_TIMEOUT(lampLit(first, "can6_4") && lampLit(second, "can6_4"), 5000);
+        QVERIFY(!lampLit(first, "can6_5"));
+
+        sim->setParameter("live.canlog", "CANLOG F=1,S=0x20,P=0x80000000");
+        QTRY_VERIFY_WITH_TIMEOUT(lampLit(first, "can6_5") && lampLit(second, "can6_5"), 5000);
+        QVERIFY(lampLit(first, "can7_31") && lampLit(second, "can7_31"));
+        QVERIFY(!lampLit(first, "can6_4") && !lampLit(second, "can6_4"));
+
+        first->findChild<QAbstractButton *>("closeSecurityFlagsFormButton")->click();
+        QTRY_VERIFY(!first);
+        sim->setParameter("live.canlog", "CANLOG F=1,S=0x1,P=0x0");
+        QTRY_VERIFY_WITH_TIMEOUT(lampLit(second, "can6_0") && !lampLit(second, "can7_31"), 5000);
+        QCOMPARE(window->findChildren<SecurityFlagsForm *>().size(), 1);
     }
 };
 

@@ -200,7 +200,15 @@ void TestDeviceState::resultBoxesReturnToReady()
 void TestDeviceState::rebootBoxClosesItselfAndQuitsAfterWrite()
 {
     StateFixture f;
-    Platform::setMessageBoxHandler({});   // the real box, which must close by itself
+    // The real box, which must close by itself; what the window shows while it
+    // is up is taken as it opens (the reboot timer may end while it closes).
+    bool refreshOffWhileShown = false;
+    bool rebootTimerWhileShown = false;
+    Platform::setMessageBoxHandler([&](QMessageBox &box) {
+        refreshOffWhileShown = !f.ui.refreshButton->isEnabled();
+        rebootTimerWhileShown = f.state->rebootTimer()->isActive();
+        return box.exec();
+    });
     int quits = 0;
     f.state->quitApplication = [&] { ++quits; };
     f.state->quitAfterWrite = true;
@@ -210,8 +218,8 @@ void TestDeviceState::rebootBoxClosesItselfAndQuitsAfterWrite()
     QVERIFY(clock.elapsed() < 5000);
     QCOMPARE(quits, 1);
     QCOMPARE(f.state->globalState(), int(STATE_DISCONNECTED));
-    QVERIFY(!f.ui.refreshButton->isEnabled());
-    QVERIFY(f.state->rebootTimer()->isActive());
+    QVERIFY(refreshOffWhileShown);
+    QVERIFY(rebootTimerWhileShown);
     QTRY_VERIFY(f.ui.refreshButton->isEnabled());   // the reboot timer gives it back
 }
 

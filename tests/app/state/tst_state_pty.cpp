@@ -26,10 +26,16 @@ void joinCatalogue(StateFixture &f)
                      });
 }
 
-QStringList after(const QStringList &all, const QString &marker)
+// The first `length` commands from the first STATUS on, a re-sent command
+// (the same one again) counted once.
+QStringList firstCycle(const QStringList &all, int length)
 {
-    const int i = all.lastIndexOf(marker);
-    return i < 0 ? QStringList() : all.mid(i);
+    QStringList cycle;
+    for (int i = all.indexOf(QStringLiteral("STATUS")); i >= 0 && i < all.size() && cycle.size() < length; ++i) {
+        if (cycle.isEmpty() || cycle.constLast() != all.at(i))
+            cycle << all.at(i);
+    }
+    return cycle;
 }
 } // namespace
 
@@ -74,10 +80,11 @@ void TestStatePty::readThenPollCycle()
         QStringLiteral("param")));
     QVERIFY(f.ui.writeConfigButton->isEnabled());
 
-    // One whole cycle after the read: the chain follows the firmware group.
-    QTRY_VERIFY_WITH_TIMEOUT(sim.receivedCommands().contains(QStringLiteral("ODM")), 10000);
-    const QStringList cycle = after(sim.receivedCommands(), QStringLiteral("STATUS")).mid(0, 9);
-    QCOMPARE(cycle, QStringList({"STATUS", "IMEI", "FUEL", "INPUTS", "OWSTATUS", "TEMP", "ACC", "RFID", "ODM"}));
+    // The first whole cycle after the read: the chain follows the firmware
+    // group. Later cycles may already run; a re-send repeats its command.
+    const QStringList expected{"STATUS", "IMEI", "FUEL", "INPUTS", "OWSTATUS", "TEMP", "ACC", "RFID", "ODM"};
+    QTRY_COMPARE_WITH_TIMEOUT(firstCycle(sim.receivedCommands(), expected.size()).size(), expected.size(), 10000);
+    QCOMPARE(firstCycle(sim.receivedCommands(), expected.size()), expected);
     QTRY_COMPARE_WITH_TIMEOUT(f.state->globalState(), int(STATE_READY), 5000);
     QVERIFY(!f.ui.imei_lbl->text().isEmpty());
     f.poller->statusPollTimer()->stop();
