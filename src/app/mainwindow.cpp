@@ -28,6 +28,7 @@ MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::FramelessWindowHint), ui(new Ui::MainWindow)
 {
     ui->setupUi(this);
+    MainForm::polishNavigationScrollBar(ui->terminalMenu);
     dragEnabled = true;
 
     qDebug() << "\n-----------------Configurator started-----------------\n";

@@ -13,6 +13,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QLabel>
 #include <QtTest>
 
 namespace {
@@ -79,6 +80,7 @@ private slots:
     void discovery();
     void discoveryIdsFromSettings();
     void portErrors();
+    void boxesUseTheProgramFont();
 
     void readSequenceFrame();
     void whoMissedTwiceEndsRead();
@@ -693,6 +695,28 @@ void TstDeviceInterface::discoveryIdsFromSettings()
     di.enumerateDevices();
     QCOMPARE(select.count(), 1);
     QCOMPARE(select.at(0).at(0).toStringList().size(), 2);
+}
+
+// The link's message boxes have no parent and so none of the window's style
+// sheet: their text takes the program's font from the link's own sheet.
+void TstDeviceInterface::boxesUseTheProgramFont()
+{
+    auto *t = new FakeTransport;
+    DeviceInterface di(t);
+    connectLink(di, t);
+    QString family;
+    Platform::setMessageBoxHandler([&family](QMessageBox &box) {
+        box.ensurePolished();
+        auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        if (label) {
+            label->ensurePolished();
+            family = label->font().family();
+        }
+        return int(QMessageBox::Ok);
+    });
+    t->setName(QStringLiteral("ttyFAKE"));
+    t->fail(Transport::PermissionError);
+    QCOMPARE(family, QStringLiteral("PT Sans"));
 }
 
 void TstDeviceInterface::portErrors()
