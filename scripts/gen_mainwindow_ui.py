@@ -258,9 +258,10 @@ def gps_page(stack):
         ("Порог срабатывания:", (10, 50, 131, 21), LE, "accSens_line", (230, 50, 71, 20), {"maxlen": 4}),
         ("Время перехода в статический режим, сек:", (10, 80, 211, 21), LE, "accDelay_line", (230, 80, 71, 20), {"maxlen": 5}),
         ("Фиксация координат по входу:", (10, 110, 181, 16), CHK, "inStaticCheckBox", (230, 110, 31, 16), dict(NOTEXT)),
-        ("Вход для статической навигации:", (10, 135, 181, 21), CB, "inStaticInputComboBox", (230, 135, 71, 22),
+        # 91 wide, not 71: "IN0 (AIN0)" did not fit beside the drop-down arrow.
+        ("Вход для статической навигации:", (10, 135, 181, 21), CB, "inStaticInputComboBox", (230, 135, 91, 22),
          {"items": ["IN0 (AIN0)", "IN1 (AIN1)", "IN2 (DIN0)", "IN3 (DIN1)"]}),
-        ("Логический уровень входа:", (10, 165, 191, 21), CB, "inStaticModeComboBox", (230, 165, 71, 22),
+        ("Логический уровень входа:", (10, 165, 191, 21), CB, "inStaticModeComboBox", (230, 165, 91, 22),
          {"items": ["лог. 0", "лог. 1"], "cap": {"wrap": True}}),
     ])
     b = group(p, "hdopGroupBox", "Валидность координат:", (5, 230, 261, 141))
@@ -319,20 +320,23 @@ def server_page(stack):
     p = page(stack, "serverPage")
     b = group(p, "serverBox_0", "Основной сервер:", (5, 0, 231, 141))
     rows(b, [
-        ("Cписок:", (10, 20, 101, 22), CB, "mainGpsServiceComboBox", (95, 20, 131, 22)),
+        # The preset lists start further left than the lines below them: a
+        # preset's name follows its icon and needs the room.
+        ("Cписок:", (10, 20, 51, 22), CB, "mainGpsServiceComboBox", (65, 20, 161, 22)),
         ("Адрес сервера:", (10, 50, 91, 20), LE, "host0_ip_line", (95, 50, 131, 20)),
         ("Порт:", (10, 80, 41, 20), LE, "port0_line", (95, 80, 51, 20), {"maxlen": 5}),
         ("Протокол:", (10, 110, 56, 22), CB, "mainServProtoComboBox", (95, 110, 131, 22)),
     ])
     b = group(p, "serverBox_1", "Альтернативный сервер:", (235, 0, 231, 136))
     rows(b, [
-        ("Список:", (10, 20, 71, 22), CB, "altGpsServicecomboBox", (95, 20, 131, 22)),
+        ("Список:", (10, 20, 51, 22), CB, "altGpsServicecomboBox", (65, 20, 161, 22)),
         ("Адрес сервера:", (10, 50, 81, 20), LE, "url_line", (95, 50, 131, 20)),
         ("Порт:", (10, 80, 41, 20), LE, "url_port_line", (95, 80, 51, 20), {"maxlen": 5}),
         ("Протокол:", (10, 110, 56, 22), CB, "altServProtoComboBox", (95, 110, 131, 22)),
     ])
-    b = group(p, "groupBox_10", "Порядок выгрузки:", (245, 250, 151, 56))
-    widget(b, CB, "uploadPriorityBox", (10, 20, 131, 22))
+    # As wide as the on-line box above it: the orders' names did not fit in 131.
+    b = group(p, "groupBox_10", "Порядок выгрузки:", (245, 250, 251, 56))
+    widget(b, CB, "uploadPriorityBox", (10, 20, 231, 22))
     b = group(p, "extParamsGroupBox", "Дополнительные параметры:", (5, 150, 206, 216))
     rows(b, [
         ("1-wire температура:", (10, 20, 111, 21), CHK, "owTempCheckBox", (165, 20, 21, 21), dict(NOTEXT)),
@@ -352,7 +356,7 @@ def server_page(stack):
     ])
     b = group(p, "serverBox_2", "Дополнительный сервер:", (465, 0, 231, 136))
     rows(b, [
-        ("Список:", (10, 20, 66, 22), CB, "thirdGpsServicecomboBox", (95, 20, 131, 22)),
+        ("Список:", (10, 20, 51, 22), CB, "thirdGpsServicecomboBox", (65, 20, 161, 22)),
         ("Адрес сервера:", (10, 50, 76, 20), LE, "url_line_3", (95, 50, 131, 20)),
         ("Порт:", (10, 80, 41, 20), LE, "url_port_line_3", (95, 80, 51, 20), {"maxlen": 5}),
         ("Протокол:", (10, 110, 56, 22), CB, "thirdServProtoComboBox", (95, 110, 131, 22)),
@@ -486,7 +490,8 @@ def navigation(central):
     lst = widget(central, "QListWidget", "terminalMenu", (48, 64, 200, 536),
                  font=[("family", "PT Sans"), ("weight", "50"), ("italic", "false"), ("bold", "false")],
                  focus="Qt::NoFocus",
-                 props=[("verticalScrollBarPolicy", "enum", "Qt::ScrollBarAlwaysOff"),
+                 # With every row shown the list is taller than its place.
+                 props=[("verticalScrollBarPolicy", "enum", "Qt::ScrollBarAsNeeded"),
                         ("editTriggers", "set", "QAbstractItemView::NoEditTriggers"),
                         ("tabKeyNavigation", "bool", True),
                         ("selectionBehavior", "enum", "QAbstractItemView::SelectRows"),
@@ -539,7 +544,8 @@ LOGO_URL = "https://www.orvo.example/products"
 def title_bar(central):
     bar = widget(central, "QWidget", "headTitleWidget", (0, 0, 960, 24))
     widget(bar, "QPushButton", "closeMainWindow", (936, 0, 24, 24), text="", icon=SVG + "close.svg")
-    widget(bar, LBL, "mainTitleWindow", (10, 0, 248, 24), text="Конфигуратор")
+    # Wide enough for the model and serial number the title gets once a tracker is read.
+    widget(bar, LBL, "mainTitleWindow", (10, 0, 600, 24), text="Конфигуратор")
     widget(bar, "QPushButton", "minimizeButton", (912, 0, 24, 24), icon=SVG + "uncollapse.svg")
 
 
@@ -619,8 +625,9 @@ def style_sheet():
     r("QStackedWidget QCheckBox::indicator:unchecked:disabled", "image: url(:/pict/svg/chekbox_light_noactive.svg)")
     r("QStackedWidget QCheckBox::indicator:unchecked", "image: url(:/pict/svg/chekbox_light.svg)")
     r("QStackedWidget QCheckBox::indicator:checked", "image: url(:/pict/svg/chekbox_light_check.svg)")
-    # Radio buttons carry their own text: give it the pages' font, not the desktop's.
+    # Radio buttons and check boxes carry their own text: give it the pages' font, not the desktop's.
     r("QStackedWidget QRadioButton", "font: 11px", PT)
+    r("QStackedWidget QCheckBox", "font: 11px", PT)
     r("QLineEdit", "font: 13px", PT, "border: 1px solid", "border-color: rgb(157, 165, 178)")
     r("QLineEdit:disabled", "background-color: rgb(213, 219, 228)")
     r("QStackedWidget QLabel", "font: 11px", PT, "border: none")
@@ -652,6 +659,19 @@ def style_sheet():
     r("QListWidget#terminalMenu::item:hover", "color: rgb(255, 255, 255)", "font: bold 13px",
       "background-color: rgb(61, 108, 138)", "font-style: bold")
     r("QListWidget#terminalMenu::item:disabled:!selected", "background: transparent")
+    # The scroll bar that appears when every row is shown: slim, in the list's
+    # colours (MainForm::polishNavigationScrollBar applies it after setupUi).
+    nav_bar = "QListWidget#terminalMenu QScrollBar"
+    r(nav_bar + ":vertical", "width: 8px", "margin: 0px", "border: none", "background-color: rgb(193, 200, 211)")
+    r(nav_bar + "::handle:vertical", "min-height: 30px", "border-radius: 3px", "margin: 0px 1px",
+      "background-color: rgb(157, 165, 178)")
+    r(nav_bar + "::handle:vertical:hover", "background-color: rgb(61, 108, 138)")
+    for part in ("add-line", "sub-line"):
+        r(nav_bar + "::%s:vertical" % part, "height: 0px", "border: none")
+    for part in ("up-arrow", "down-arrow"):
+        r(nav_bar + "::%s:vertical" % part, "height: 0px", "width: 0px", "image: none")
+    for part in ("add-page", "sub-page"):
+        r(nav_bar + "::%s:vertical" % part, "background: none")
     for name, pict in (("statusCalcButton", "calculator"), ("checkUpdatesButton", "updates"),
                        ("helpButton", "help"), ("aboutButton", "information"),
                        ("refreshButton", "refresh"), ("writeConfigButton", "terminal_write"),

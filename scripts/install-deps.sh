@@ -9,7 +9,7 @@ packages=(
   libqcustomplot-dev libudev-dev zlib1g-dev
   fonts-paratype sqlite3 python3
   librsvg2-bin ccache poppler-utils
-  python3-pyftpdlib
+  python3-pyftpdlib qttranslations5-l10n
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -2100,43 +2100,43 @@ and power it on.</translation>
         </message>
         <message>
             <source>Перевод строки, возврат каретки и нулевой символ недопустимы в значениях и удалены.</source>
-            <translation type="unfinished" />
+            <translation>Line feeds, carriage returns and null characters are not allowed in values and were removed.</translation>
         </message>
         <message>
             <source>Укажите адрес датчика от 0 до 254</source>
-            <translation type="unfinished" />
+            <translation>Enter a sensor address from 0 to 254</translation>
         </message>
         <message>
             <source>Укажите адрес считывателя от 0 до 254</source>
-            <translation type="unfinished" />
+            <translation>Enter a reader address from 0 to 254</translation>
         </message>
         <message>
             <source>Укажите номер порта от 0 до 65535</source>
-            <translation type="unfinished" />
+            <translation>Enter a port number from 0 to 65535</translation>
         </message>
         <message>
             <source>Вначале необходимо задать настройки альтернотивного сервера!</source>
-            <translation type="unfinished" />
+            <translation>Set up the alternative server first!</translation>
         </message>
         <message>
             <source>В противном случае настройки дополнительного сервера записаны не будут!</source>
-            <translation type="unfinished" />
+            <translation>Otherwise the additional server settings will not be written!</translation>
         </message>
         <message>
             <source>Задание одинаковых серверов ни к чему хорошему не приведет!</source>
-            <translation type="unfinished" />
+            <translation>Setting the same server twice will do no good!</translation>
         </message>
         <message>
             <source>Необходимо задать настройки основного сервера, иначе настройки остальных записаны не будут!</source>
-            <translation type="unfinished" />
+            <translation>Set up the main server, otherwise the other servers' settings will not be written!</translation>
         </message>
         <message>
             <source>Значение должно быть в диапазоне 10...3600</source>
-            <translation type="unfinished" />
+            <translation>The value must be in the range 10...3600</translation>
         </message>
         <message>
             <source>Период во время движения не должен быть больше периода во время стоянки.</source>
-            <translation type="unfinished" />
+            <translation>The period in motion must not be longer than the period when parked.</translation>
         </message>
         <message>
             <source>LLS</source>
@@ -2172,15 +2172,15 @@ and power it on.</translation>
         </message>
         <message>
             <source>ДУТ по LLS</source>
-            <translation type="unfinished" />
+            <translation>LLS fuel sensor</translation>
         </message>
         <message>
             <source>Отключен</source>
-            <translation type="unfinished" />
+            <translation>Disabled</translation>
         </message>
         <message>
             <source>Терминал</source>
-            <translation type="unfinished" />
+            <translation>Tracker</translation>
         </message>
         <message>
             <source>Доступно обновление прошивки терминала версии</source>
@@ -3170,6 +3170,449 @@ x(xx)xxx-xx-xx</translation>
         <message>
             <source>Продолжить (</source>
             <translation>Continue (</translation>
+        </message>
+    </context>
+    <context>
+        <name>DB_Worker</name>
+        <message>
+            <source>1 звонка</source>
+            <translation>1 ring</translation>
+        </message>
+        <message>
+            <source>2 звонков</source>
+            <translation>2 rings</translation>
+        </message>
+        <message>
+            <source>3 звонков</source>
+            <translation>3 rings</translation>
+        </message>
+        <message>
+            <source>5 звонков</source>
+            <translation>5 rings</translation>
+        </message>
+        <message>
+            <source>GSM сеть</source>
+            <translation>GSM network</translation>
+        </message>
+        <message>
+            <source>Orvo Cloud резерв</source>
+            <translation>Orvo Cloud backup</translation>
+        </message>
+        <message>
+            <source>RFID-считыватель</source>
+            <translation>RFID reader</translation>
+        </message>
+        <message>
+            <source>SD-карта</source>
+            <translation>SD card</translation>
+        </message>
+        <message>
+            <source>SIM карта</source>
+            <translation>SIM card</translation>
+        </message>
+        <message>
+            <source>Аккумулятор</source>
+            <translation>Battery</translation>
+        </message>
+        <message>
+            <source>Акселерометр</source>
+            <translation>Accelerometer</translation>
+        </message>
+        <message>
+            <source>Альтернативный сервер</source>
+            <translation>Alternative server</translation>
+        </message>
+        <message>
+            <source>Аналоговый</source>
+            <translation>Analog</translation>
+        </message>
+        <message>
+            <source>Буфер отправки</source>
+            <translation>Send buffer</translation>
+        </message>
+        <message>
+            <source>Вибрация</source>
+            <translation>Vibration</translation>
+        </message>
+        <message>
+            <source>Включен</source>
+            <translation>On</translation>
+        </message>
+        <message>
+            <source>Все</source>
+            <translation>All</translation>
+        </message>
+        <message>
+            <source>Вскрыт</source>
+            <translation>Opened</translation>
+        </message>
+        <message>
+            <source>Вход IN0</source>
+            <translation>Input IN0</translation>
+        </message>
+        <message>
+            <source>Вход IN1</source>
+            <translation>Input IN1</translation>
+        </message>
+        <message>
+            <source>Вход IN2</source>
+            <translation>Input IN2</translation>
+        </message>
+        <message>
+            <source>Вход IN3</source>
+            <translation>Input IN3</translation>
+        </message>
+        <message>
+            <source>Входы</source>
+            <translation>Inputs</translation>
+        </message>
+        <message>
+            <source>Выключен</source>
+            <translation>Off</translation>
+        </message>
+        <message>
+            <source>Выключена</source>
+            <translation>Off</translation>
+        </message>
+        <message>
+            <source>Высокое напряжение питания</source>
+            <translation>High supply voltage</translation>
+        </message>
+        <message>
+            <source>Выход OUT0</source>
+            <translation>Output OUT0</translation>
+        </message>
+        <message>
+            <source>ДУТ RS-485 общий</source>
+            <translation>Generic RS-485 FLS</translation>
+        </message>
+        <message>
+            <source>ДУТ по LLS</source>
+            <translation>LLS fuel sensor</translation>
+        </message>
+        <message>
+            <source>Данные получены</source>
+            <translation>Data received</translation>
+        </message>
+        <message>
+            <source>Датчик расхода на два входа</source>
+            <translation>Flow meter on two inputs</translation>
+        </message>
+        <message>
+            <source>Датчики 1-Wire</source>
+            <translation>1-Wire sensors</translation>
+        </message>
+        <message>
+            <source>Датчики RS-485</source>
+            <translation>RS-485 sensors</translation>
+        </message>
+        <message>
+            <source>Движение</source>
+            <translation>Motion</translation>
+        </message>
+        <message>
+            <source>Демо-сервер</source>
+            <translation>Demo server</translation>
+        </message>
+        <message>
+            <source>Дискретный вход c подтяжкой к массе</source>
+            <translation>Digital, pulled to ground</translation>
+        </message>
+        <message>
+            <source>Дискретный вход c подтяжкой к питанию</source>
+            <translation>Digital, pulled to supply</translation>
+        </message>
+        <message>
+            <source>Домашняя</source>
+            <translation>Home</translation>
+        </message>
+        <message>
+            <source>Дополнительный сервер</source>
+            <translation>Additional server</translation>
+        </message>
+        <message>
+            <source>Есть место</source>
+            <translation>Space left</translation>
+        </message>
+        <message>
+            <source>Закрыт</source>
+            <translation>Closed</translation>
+        </message>
+        <message>
+            <source>Заполнен</source>
+            <translation>Full</translation>
+        </message>
+        <message>
+            <source>Зарегистрирован</source>
+            <translation>Registered</translation>
+        </message>
+        <message>
+            <source>Заряжен</source>
+            <translation>Charged</translation>
+        </message>
+        <message>
+            <source>Информация</source>
+            <translation>Information</translation>
+        </message>
+        <message>
+            <source>Исправен</source>
+            <translation>OK</translation>
+        </message>
+        <message>
+            <source>Исправна</source>
+            <translation>OK</translation>
+        </message>
+        <message>
+            <source>Карта памяти</source>
+            <translation>Memory card</translation>
+        </message>
+        <message>
+            <source>Ключ iButton</source>
+            <translation>iButton key</translation>
+        </message>
+        <message>
+            <source>Координаты</source>
+            <translation>Coordinates</translation>
+        </message>
+        <message>
+            <source>Корпус</source>
+            <translation>Case</translation>
+        </message>
+        <message>
+            <source>Логическая 1</source>
+            <translation>Logical 1</translation>
+        </message>
+        <message>
+            <source>Логический 0</source>
+            <translation>Logical 0</translation>
+        </message>
+        <message>
+            <source>Локальный сервер</source>
+            <translation>Local server</translation>
+        </message>
+        <message>
+            <source>Мелодия 1</source>
+            <translation>Melody 1</translation>
+        </message>
+        <message>
+            <source>Мелодия 2</source>
+            <translation>Melody 2</translation>
+        </message>
+        <message>
+            <source>Мелодия 3</source>
+            <translation>Melody 3</translation>
+        </message>
+        <message>
+            <source>Мелодия 4</source>
+            <translation>Melody 4</translation>
+        </message>
+        <message>
+            <source>Мелодия 5</source>
+            <translation>Melody 5</translation>
+        </message>
+        <message>
+            <source>Навигационный приемник</source>
+            <translation>Navigation receiver</translation>
+        </message>
+        <message>
+            <source>Нажата</source>
+            <translation>Pressed</translation>
+        </message>
+        <message>
+            <source>Не нажата</source>
+            <translation>Not pressed</translation>
+        </message>
+        <message>
+            <source>Не обнаружено</source>
+            <translation>Not detected</translation>
+        </message>
+        <message>
+            <source>Не подключен</source>
+            <translation>Not connected</translation>
+        </message>
+        <message>
+            <source>Не поднимать</source>
+            <translation>Never</translation>
+        </message>
+        <message>
+            <source>Не приложен</source>
+            <translation>Not applied</translation>
+        </message>
+        <message>
+            <source>Нет данных</source>
+            <translation>No data</translation>
+        </message>
+        <message>
+            <source>Нет ответа</source>
+            <translation>No answer</translation>
+        </message>
+        <message>
+            <source>Нет регистрации</source>
+            <translation>Not registered</translation>
+        </message>
+        <message>
+            <source>Нет соединения</source>
+            <translation>Not connected</translation>
+        </message>
+        <message>
+            <source>Низкое напряжение питания</source>
+            <translation>Low supply voltage</translation>
+        </message>
+        <message>
+            <source>Норма</source>
+            <translation>Normal</translation>
+        </message>
+        <message>
+            <source>Обнаружено</source>
+            <translation>Detected</translation>
+        </message>
+        <message>
+            <source>Оператор Альфа</source>
+            <translation>Operator Alpha</translation>
+        </message>
+        <message>
+            <source>Оператор Бета</source>
+            <translation>Operator Beta</translation>
+        </message>
+        <message>
+            <source>Оператор Гамма</source>
+            <translation>Operator Gamma</translation>
+        </message>
+        <message>
+            <source>ОрвоСвязь M2M</source>
+            <translation>OrvoSvyaz M2M</translation>
+        </message>
+        <message>
+            <source>Основной сервер</source>
+            <translation>Main server</translation>
+        </message>
+        <message>
+            <source>Отвечают</source>
+            <translation>Answering</translation>
+        </message>
+        <message>
+            <source>Отключен</source>
+            <translation>Disabled</translation>
+        </message>
+        <message>
+            <source>Отладка</source>
+            <translation>Debug</translation>
+        </message>
+        <message>
+            <source>Ошибка</source>
+            <translation>Error</translation>
+        </message>
+        <message>
+            <source>Ошибки</source>
+            <translation>Errors</translation>
+        </message>
+        <message>
+            <source>Перегрев</source>
+            <translation>Overheated</translation>
+        </message>
+        <message>
+            <source>Переполнен</source>
+            <translation>Overflow</translation>
+        </message>
+        <message>
+            <source>Повышенное</source>
+            <translation>High</translation>
+        </message>
+        <message>
+            <source>Подавление GSM</source>
+            <translation>GSM jamming</translation>
+        </message>
+        <message>
+            <source>Подключен</source>
+            <translation>Connected</translation>
+        </message>
+        <message>
+            <source>Покой</source>
+            <translation>At rest</translation>
+        </message>
+        <message>
+            <source>Пониженное</source>
+            <translation>Low</translation>
+        </message>
+        <message>
+            <source>Предупреждения</source>
+            <translation>Warnings</translation>
+        </message>
+        <message>
+            <source>Приложен</source>
+            <translation>Applied</translation>
+        </message>
+        <message>
+            <source>Разряжен</source>
+            <translation>Discharged</translation>
+        </message>
+        <message>
+            <source>Роуминг</source>
+            <translation>Roaming</translation>
+        </message>
+        <message>
+            <source>Сервер</source>
+            <translation>Server</translation>
+        </message>
+        <message>
+            <source>Сервер конфигурации</source>
+            <translation>Configuration server</translation>
+        </message>
+        <message>
+            <source>Сервер обновлений</source>
+            <translation>Update server</translation>
+        </message>
+        <message>
+            <source>Сначала новые записи</source>
+            <translation>Newest records first</translation>
+        </message>
+        <message>
+            <source>Сначала старые записи</source>
+            <translation>Oldest records first</translation>
+        </message>
+        <message>
+            <source>Соединение установлено</source>
+            <translation>Connected</translation>
+        </message>
+        <message>
+            <source>Статическая навигация</source>
+            <translation>Static navigation</translation>
+        </message>
+        <message>
+            <source>Стоянка</source>
+            <translation>Parked</translation>
+        </message>
+        <message>
+            <source>Счетный</source>
+            <translation>Counter</translation>
+        </message>
+        <message>
+            <source>Температура терминала</source>
+            <translation>Tracker temperature</translation>
+        </message>
+        <message>
+            <source>Терминал</source>
+            <translation>Tracker</translation>
+        </message>
+        <message>
+            <source>Тревожная кнопка</source>
+            <translation>Alarm button</translation>
+        </message>
+        <message>
+            <source>Черный ящик</source>
+            <translation>Black box</translation>
+        </message>
+        <message>
+            <source>достоверны</source>
+            <translation>valid</translation>
+        </message>
+        <message>
+            <source>недостоверны</source>
+            <translation>not valid</translation>
+        </message>
+        <message>
+            <source>стоянка, координаты зафиксированы</source>
+            <translation>parked, position held</translation>
         </message>
     </context>
 </TS>

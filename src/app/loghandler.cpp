@@ -1,9 +1,11 @@
 #include "loghandler.h"
 
 #include "platform/appdir.h"
+#include "platform/timerscale.h"
 
 #include <QAction>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
 #include <QMutex>
@@ -27,11 +29,15 @@ const QRegularExpression &colourTagPattern()
     return pattern;
 }
 
+// A log file that could not be opened (folder not writable yet, file locked)
+// is tried again on a later message, but not on every one.
+constexpr int kReopenIntervalMs = 10000;
+
 struct LogFile
 {
     QFile file;
     QTextStream stream;
-    bool tried = false;   // opening is attempted once per install
+    QElapsedTimer sinceAttempt;   // invalid until the first attempt of this install
 };
 
 LogFile &logFile()
@@ -46,18 +52,23 @@ void closeLogFile()
     log.stream.setDevice(nullptr);
     if (log.file.isOpen())
         log.file.close();
-    log.tried = false;
+    log.sinceAttempt.invalidate();
 }
 
 QTextStream *openLogStream()
 {
     LogFile &log = logFile();
-    if (!log.tried) {
-        log.tried = true;
+    if (!log.file.isOpen()
+        && (!log.sinceAttempt.isValid() || log.sinceAttempt.elapsed() >= Platform::scaledMs(kReopenIntervalMs))) {
+        log.sinceAttempt.start();
         log.file.setFileName(logFilePath());
         if (log.file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
             log.stream.setDevice(&log.file);
             log.stream.setCodec(QTextCodec::codecForLocale());
+        } else {
+            // Straight to standard error: a log line here would come back into the handler.
+            fprintf(stderr, "The log file %s cannot be opened: %s\n", qPrintable(log.file.fileName()),
+                    qPrintable(log.file.errorString()));
         }
     }
     return log.file.isOpen() ? &log.stream : nullptr;

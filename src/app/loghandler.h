@@ -28,8 +28,9 @@ QString fileLine(QtMsgType type, const QDateTime &stamp, const QString &text);
 // Deletes the log file (the "-log" switch: each run starts an empty file).
 void removeLogFile();
 
-// Installs the handler. The log file is opened once, for appending, and kept open;
-// when it cannot be opened the lines still reach standard error and the console.
+// Installs the handler. The log file is opened for appending and kept open;
+// while it cannot be opened the lines still reach standard error and the
+// console, and a later message tries again (at most every ten seconds).
 void install();
 // Restores Qt's default handler and closes the log file (tests).
 void uninstall();

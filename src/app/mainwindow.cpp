@@ -30,6 +30,7 @@ MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::FramelessWindowHint), ui(new Ui::MainWindow)
 {
     ui->setupUi(this);
+    MainForm::polishNavigationScrollBar(ui->terminalMenu);
     dragEnabled = true;
 
     qCDebug(lcApp) << "\n-----------------Configurator started-----------------\n";

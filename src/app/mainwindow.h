@@ -376,6 +376,7 @@ private:
     QPointer<SecurityFlagsForm> securityFlagsForm;   // the newest flags window
     QPointer<DebugForm> debugForm;                   // the newest debug dialog
     QTranslator translator;
+    QTranslator qtTranslator;   // Qt's own texts in the same language
     QString langCode;
     bool autoRefreshAtStart = false;
     bool calibrationMenuOpen = false;

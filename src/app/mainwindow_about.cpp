@@ -5,12 +5,16 @@
 
 #include "startup.h"
 
+#include "app/applog.h"
 #include "app/settings/settingsform.h"
+#include "config/formbinding.h"
 #include "dialogs/aboutform.h"
 #include "platform/appdir.h"
 #include "platform/desktop.h"
 
 #include <QApplication>
+#include <QDebug>
+#include <QLibraryInfo>
 #include <QDir>
 #include <QUrl>
 
@@ -35,9 +39,20 @@ void MainWindow::loadTranslation()
 {
     // A missing file leaves the translator empty: the form shows its source texts.
     QApplication::removeTranslator(&translator);
-    translator.load(Platform::applicationDir() + QStringLiteral("/translations/") + langCode + QStringLiteral(".qm"));
+    QApplication::removeTranslator(&qtTranslator);
+    const QString folder = Platform::applicationDir() + QStringLiteral("/translations");
+    translator.load(folder + QLatin1Char('/') + langCode + QStringLiteral(".qm"));
+    // Qt's own texts (message box and file dialog buttons) in the same language:
+    // a copy shipped beside the program first, else the system's.
+    const QString qtFile = QStringLiteral("qtbase_") + langCode;
+    if (!qtTranslator.load(qtFile, folder)
+        && !qtTranslator.load(qtFile, QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
+        qCDebug(lcApp).noquote() << "No translation of Qt's own texts for" << langCode;
+    QApplication::installTranslator(&qtTranslator);
     QApplication::installTranslator(&translator);
     ui->retranslateUi(this);
+    if (binding)
+        binding->retranslateItems();
 }
 
 void MainWindow::helpShow()

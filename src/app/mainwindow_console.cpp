@@ -119,8 +119,16 @@ void MainWindow::on_debugModeButton_clicked()
         return;
     }
     debugForm = new DebugForm(this);
-    connect(debugForm, &DebugForm::getElementFormFromDb, dbWorker, &DB_Worker::getFormElements,
-            Qt::DirectConnection);
+    // The catalogue's lists with their texts in the user's language.
+    connect(
+        debugForm, &DebugForm::getElementFormFromDb, this,
+        [this](const QString &name) {
+            QStringList items = dbWorker->getFormElements(name);
+            for (QString &item : items)
+                item = DB_Worker::translatedItem(item);
+            return items;
+        },
+        Qt::DirectConnection);
     connect(debugForm, &DebugForm::sendCmd, deviceInterface, &DeviceInterface::activateDebugMode);
     connect(debugForm, &DebugForm::setTerminalDebugMode, this, &MainWindow::setTerminalDebugMode);
     debugForm->fillComboBoxes();

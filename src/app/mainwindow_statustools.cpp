@@ -17,7 +17,10 @@ void MainWindow::openStatusCalc(const QString &code)
 {
     statusCalc = new StatusCalc(this, code, binding->statusMask(), binding->priorityMask());
     connect(statusCalc, &StatusCalc::getStatusCode, this, &MainWindow::updateStatusCode);
-    connect(statusCalc, &StatusCalc::getStatusBits, dbWorker, &DB_Worker::getStatusBits, Qt::DirectConnection);
+    // The catalogue's texts in the user's language.
+    connect(
+        statusCalc, &StatusCalc::getStatusBits, this,
+        [this] { return DB_Worker::translated(dbWorker->getStatusBits()); }, Qt::DirectConnection);
     connect(statusCalc, &QObject::destroyed, this, &MainWindow::statusCalcClosed);
     connect(statusCalc, &StatusCalc::updateStatusMask, this, &MainWindow::updateStatusMask);
     connect(statusCalc, &StatusCalc::updatePriorityMask, this, &MainWindow::updatePriorityMask);

@@ -3,6 +3,7 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "config/db_worker.h"
 #include "config/formbinding.h"
 
 #include <QLabel>
@@ -23,7 +24,7 @@ void setPicture(QLabel *label, const char *picture, const QString &tip)
 
 QString MainWindow::statusBitText(int bitNumber, int element) const
 {
-    return statusBitTexts.value(bitNumber).value(element);
+    return DB_Worker::translated(statusBitTexts.value(bitNumber).value(element));
 }
 
 void MainWindow::updateStatusLabels(uint status)

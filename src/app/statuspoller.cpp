@@ -21,12 +21,19 @@ constexpr int kWaitLocalMs = 5000;
 constexpr int kWaitRemoteMs = 150000;
 constexpr int kFuelRows = 8;
 constexpr int kRfidRows = 4;
-const QString kDegrees = QStringLiteral(" C&#176;");
 
 // Tracker text shown in a rich-text label must not be read as markup.
 QString richSafe(const QString &text)
 {
     return text.toHtmlEscaped();
+}
+
+// A temperature reading with its unit, "21.5 °C"; no reading shows no unit.
+QString temperature(const QString &value)
+{
+    if (value.trimmed().isEmpty())
+        return QString();
+    return richSafe(value) + QStringLiteral(" &#176;C");
 }
 } // namespace
 
@@ -313,10 +320,10 @@ void StatusPoller::viewAnalogInput(QString value)
 
 void StatusPoller::updateOneWire(ONEWIRE_STATUS rec)
 {
-    ui->tSensor1_lbl->setText(richSafe(rec.ow1) + kDegrees);
-    ui->tSensor2_lbl->setText(richSafe(rec.ow2) + kDegrees);
-    ui->tSensor3_lbl->setText(richSafe(rec.ow3) + kDegrees);
-    ui->tSensor4_lbl->setText(richSafe(rec.ow4) + kDegrees);
+    ui->tSensor1_lbl->setText(temperature(rec.ow1));
+    ui->tSensor2_lbl->setText(temperature(rec.ow2));
+    ui->tSensor3_lbl->setText(temperature(rec.ow3));
+    ui->tSensor4_lbl->setText(temperature(rec.ow4));
     ui->iButton_lbl->setText(rec.ib);
     if (supported(Cmd::InternalTemp))
         emit getInternalTemp();
@@ -326,7 +333,7 @@ void StatusPoller::updateOneWire(ONEWIRE_STATUS rec)
 
 void StatusPoller::updateInternalTemp(QString value)
 {
-    ui->internalTemp->setText(richSafe(value) + kDegrees);
+    ui->internalTemp->setText(temperature(value));
     if (supported(Cmd::AccValues))
         emit getAccValues();
     else

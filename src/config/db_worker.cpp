@@ -4,6 +4,7 @@
 #include "config/configlog.h"
 #include "platform/appdir.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
 #include <QRegularExpression>
@@ -52,6 +53,32 @@ DB_Worker::DB_Worker(QObject *parent)
 }
 
 DB_Worker::~DB_Worker() = default;
+
+QString DB_Worker::translated(const QString &catalogueText)
+{
+    const QByteArray source = catalogueText.toUtf8();
+    return QCoreApplication::translate("DB_Worker", source.constData());
+}
+
+QString DB_Worker::translatedItem(const QString &item)
+{
+    const int colon = item.indexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return translated(item);
+    return translated(item.left(colon)) + item.mid(colon);
+}
+
+QMap<int, QStringList> DB_Worker::translated(const QMap<int, QStringList> &statusBits)
+{
+    QMap<int, QStringList> result;
+    for (auto it = statusBits.cbegin(); it != statusBits.cend(); ++it) {
+        QStringList texts;
+        for (const QString &text : it.value())
+            texts << translated(text);
+        result.insert(it.key(), texts);
+    }
+    return result;
+}
 
 bool DB_Worker::isValidTableName(const QString &name)
 {

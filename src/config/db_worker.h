@@ -24,6 +24,14 @@ public:
     // Table names reach SQL only after this check (letters, digits, '_').
     static bool isValidTableName(const QString &name);
 
+    // The catalogue's texts (combo items, presets, status bits) are Russian;
+    // this gives one in the user's language (translation context "DB_Worker").
+    static QString translated(const QString &catalogueText);
+    // A form element item ("text" or "text:code...") with its text translated.
+    static QString translatedItem(const QString &item);
+    // The status-bit texts (name, text for 0, text for 1) translated.
+    static QMap<int, QStringList> translated(const QMap<int, QStringList> &statusBits);
+
 public slots:
     bool checkDb();
     QString getFwGroup(QString curFwVer, QString devId);

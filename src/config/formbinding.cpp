@@ -14,6 +14,13 @@
 #include <QSignalMapper>
 #include <QWidget>
 
+namespace {
+QString translatedIn(const QString &context, const QString &source)
+{
+    return QCoreApplication::translate(context.toUtf8().constData(), source.toUtf8().constData());
+}
+} // namespace
+
 FormBinding::FormBinding(Ui::MainWindow *ui, QWidget *window, DB_Worker *db, ConfigDocuments *docs,
                          QObject *parent)
     : QObject(parent), ui(ui), window(window), db(db), docs(docs),
@@ -73,6 +80,36 @@ void FormBinding::setEnabled(const QString &name, bool enabled) const
 QString FormBinding::mw(const char *text) const
 {
     return QCoreApplication::translate("MainWindow", text);
+}
+
+void FormBinding::addTranslatedItem(QComboBox *box, const char *context, const QString &source,
+                                    const QVariant &data)
+{
+    const QString contextName = QLatin1String(context);
+    box->addItem(translatedIn(contextName, source), data);
+    const int added = box->count() - 1;
+    box->setItemData(added, source, SourceTextRole);
+    box->setItemData(added, contextName, SourceContextRole);
+}
+
+void FormBinding::addCatalogueItems(QComboBox *box, const QStringList &items)
+{
+    for (const QString &item : items)
+        addTranslatedItem(box, "DB_Worker", item);
+}
+
+void FormBinding::retranslateItems()
+{
+    for (QWidget *w : qAsConst(widgets)) {
+        auto *box = qobject_cast<QComboBox *>(w);
+        if (!box)
+            continue;
+        for (int i = 0; i < box->count(); ++i) {
+            const QVariant source = box->itemData(i, SourceTextRole);
+            if (source.isValid())
+                box->setItemText(i, translatedIn(box->itemData(i, SourceContextRole).toString(), source.toString()));
+        }
+    }
 }
 
 void FormBinding::inputWarning(const QString &text)

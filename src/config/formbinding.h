@@ -10,6 +10,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 
 class ConfigDocuments;
@@ -131,6 +132,10 @@ public:
     bool deviceReady() const { return ready; }
     void setDeviceReady(bool isReady) { ready = isReady; }
 
+    // Gives the combo entries that came from the catalogue or from this class
+    // their text in the language now installed (after a change of language).
+    void retranslateItems();
+
     // Object names looked up but not found in the form (or of another class).
     QStringList missingWidgets() const { return missing; }
 
@@ -160,6 +165,14 @@ private:
     QCheckBox *check(const QString &name) const;
     void setEnabled(const QString &name, bool enabled) const;
     QString mw(const char *text) const;   // the main window's translation
+    // Appends an entry whose text is `source` translated in `context` and
+    // remembers the source, so that retranslateItems() can translate it again.
+    static void addTranslatedItem(QComboBox *box, const char *context, const QString &source,
+                                  const QVariant &data = QVariant());
+    static void addCatalogueItems(QComboBox *box, const QStringList &items);
+    // Item data roles of such entries: the source text and its context.
+    static constexpr int SourceTextRole = Qt::UserRole + 101;
+    static constexpr int SourceContextRole = Qt::UserRole + 102;
     void inputWarning(const QString &text);
 
     // fill
@@ -202,7 +215,7 @@ private:
     void appendModeCodes(QStringList &params, const QString &attribute, const InputModeMap &modes,
                          int currentIndex) const;
     void removeMirrorEntries(QComboBox *box) const;
-    void setMirror(QComboBox *dIn1, const QString &text) const;
+    void setMirror(QComboBox *dIn1, const QComboBox *dIn0) const;
 
     // profile
     QStringList formItems(const QString &elementName) const;

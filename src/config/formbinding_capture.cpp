@@ -551,7 +551,7 @@ void FormBinding::captureInputModes()
             } else {
                 // The mode takes both digital inputs: the second one shows it, locked.
                 removeMirrorEntries(dIn1);
-                setMirror(dIn1, dIn0 ? dIn0->currentText() : QString());
+                setMirror(dIn1, dIn0);
                 params << QStringLiteral("dIn1") << QString::number(code);
             }
         }

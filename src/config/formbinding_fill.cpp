@@ -362,12 +362,18 @@ void FormBinding::removeMirrorEntries(QComboBox *box) const
     }
 }
 
-void FormBinding::setMirror(QComboBox *dIn1, const QString &text) const
+void FormBinding::setMirror(QComboBox *dIn1, const QComboBox *dIn0) const
 {
     dIn1->setEnabled(false);
     dIn1->blockSignals(true);
-    dIn1->addItem(text);
-    dIn1->setItemData(dIn1->count() - 1, true, MirrorRole);
+    dIn1->addItem(dIn0 ? dIn0->currentText() : QString());
+    const int mirror = dIn1->count() - 1;
+    dIn1->setItemData(mirror, true, MirrorRole);
+    if (dIn0) {
+        // The copy follows a change of language like its original.
+        for (int role : {SourceTextRole, SourceContextRole})
+            dIn1->setItemData(mirror, dIn0->currentData(role), role);
+    }
     dIn1->setCurrentIndex(dIn1->count() - 1);
 }
 
@@ -413,7 +419,7 @@ void FormBinding::fillInputModes(const QDomElement &e)
     const int n = modesDIn0.value(intOf(e.attribute(QStringLiteral("dIn0"))), qMakePair(0, 0)).second;
     if (n != 0) {
         QComboBox *dIn0 = combo(QStringLiteral("dIn0comboBox"));
-        setMirror(dIn1, dIn0 ? dIn0->currentText() : QString());
+        setMirror(dIn1, dIn0);
     } else {
         dIn1->setEnabled(true);
         dIn1->blockSignals(false);

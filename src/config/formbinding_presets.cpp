@@ -34,8 +34,10 @@ void FormBinding::loadPresets()
     for (const GPRS_CONFIG &p : qAsConst(providers)) {
         const QIcon icon = presetIcon(p.icon);
         for (QComboBox *c : operators) {
-            if (c)
-                c->addItem(icon, p.name);
+            if (c) {
+                addTranslatedItem(c, "DB_Worker", p.name);
+                c->setItemIcon(c->count() - 1, icon);
+            }
         }
     }
     QComboBox *servers[3] = {combo(QStringLiteral("mainGpsServiceComboBox")),
@@ -44,18 +46,20 @@ void FormBinding::loadPresets()
     for (const GPS_CONFIG &g : qAsConst(gpsServers)) {
         const QIcon icon = presetIcon(g.icon);
         for (QComboBox *c : servers) {
-            if (c)
-                c->addItem(icon, g.name);
+            if (c) {
+                addTranslatedItem(c, "DB_Worker", g.name);
+                c->setItemIcon(c->count() - 1, icon);
+            }
         }
     }
-    const QString other = QCoreApplication::translate("MainWindow", "Другой");
+    const QString other = QString::fromUtf8(QT_TRANSLATE_NOOP("MainWindow", "Другой"));
     for (QComboBox *c : operators) {
         if (c)
-            c->addItem(other);
+            addTranslatedItem(c, "MainWindow", other);
     }
     for (QComboBox *c : servers) {
         if (c)
-            c->addItem(other);
+            addTranslatedItem(c, "MainWindow", other);
     }
 
     // Only the user's pick copies a preset; a fill by code selects silently.

@@ -35,7 +35,7 @@ bool FormBinding::formFlag(const QString &elementName) const
 void FormBinding::addOwnItems(const QString &comboName)
 {
     if (QComboBox *c = combo(comboName))
-        c->addItems(formItems(comboName));
+        addCatalogueItems(c, formItems(comboName));
 }
 
 void FormBinding::fillInputModeCombo(const QString &comboName, InputModeMap &modes)
@@ -45,7 +45,7 @@ void FormBinding::fillInputModeCombo(const QString &comboName, InputModeMap &mod
     for (int i = 0; i < items.size(); ++i) {
         const QStringList parts = items.at(i).split(QLatin1Char(':'));
         if (c)
-            c->addItem(parts.value(0));
+            addTranslatedItem(c, "DB_Worker", parts.value(0));
         modes.insert(parts.value(1).toInt(), qMakePair(i, parts.value(2).toInt()));
     }
 }
@@ -94,7 +94,7 @@ void FormBinding::applyAdaptation(const QString &opt)
     for (const char *model : {"fls1Model", "fls2Model"}) {
         if (QComboBox *c = combo(s(model))) {
             c->clear();
-            c->addItems(formItems(s(model)));
+            addCatalogueItems(c, formItems(s(model)));
         }
     }
 
@@ -124,7 +124,7 @@ void FormBinding::applyAdaptation(const QString &opt)
         addOwnItems(s("rs485SpeedComboBox"));
     } else {
         if (QComboBox *c = combo(s("rs485ComboBox")))
-            c->addItem(QCoreApplication::translate("MainWindow", "ДУТ по LLS"));
+            addTranslatedItem(c, "MainWindow", QString::fromUtf8(QT_TRANSLATE_NOOP("MainWindow", "ДУТ по LLS")));
         if (QComboBox *c = combo(s("rs485SpeedComboBox")))
             c->addItem(s("19200"));
         setEnabled(s("dutAdrGroupBox"), true);
@@ -136,7 +136,7 @@ void FormBinding::applyAdaptation(const QString &opt)
         addOwnItems(s("rs232SpeedComboBox"));
     } else {
         if (QComboBox *c = combo(s("rs232ComboBox")))
-            c->addItem(QCoreApplication::translate("MainWindow", "Отключен"));
+            addTranslatedItem(c, "MainWindow", QString::fromUtf8(QT_TRANSLATE_NOOP("MainWindow", "Отключен")));
         if (QComboBox *c = combo(s("rs232SpeedComboBox")))
             c->addItem(s("9600"));
     }
@@ -177,7 +177,7 @@ void FormBinding::applyAdaptation(const QString &opt)
             const QStringList parts = item.split(QLatin1Char(':'));
             for (QComboBox *c : boxes) {
                 if (c)
-                    c->addItem(parts.value(0), parts.value(1));
+                    addTranslatedItem(c, "DB_Worker", parts.value(0), parts.value(1));
             }
         }
     }
@@ -193,10 +193,10 @@ void FormBinding::applyAdaptation(const QString &opt)
     if (!storageItems.isEmpty() && opt.contains(QLatin1String("SDCARD"), Qt::CaseInsensitive)) {
         if (storage) {
             storage->setEnabled(true);
-            storage->addItems(storageItems);
+            addCatalogueItems(storage, storageItems);
         }
     } else if (storage) {
-        storage->addItem(QCoreApplication::translate("MainWindow", "Терминал"));
+        addTranslatedItem(storage, "MainWindow", QString::fromUtf8(QT_TRANSLATE_NOOP("MainWindow", "Терминал")));
         storage->setEnabled(false);
     }
 

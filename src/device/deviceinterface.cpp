@@ -12,7 +12,8 @@
 
 namespace {
 const char *const kBoxStyle =
-    "QMessageBox { background-color: rgb(162, 173, 188); } QPushButton{ color: rgb(255, 255, 255); font: 13px; "
+    "QMessageBox { background-color: rgb(162, 173, 188); } QLabel { font: 12px; font-family: \"PT Sans\"; } "
+    "QPushButton{ color: rgb(255, 255, 255); font: 13px; "
     "font-family: \"PT Sans\"; background-color: rgb(27, 34, 40); border:none; min-width: 81px; min-height: 23px; "
     "} QPushButton:hover{ background-color: rgb(61, 108, 138); }";
 

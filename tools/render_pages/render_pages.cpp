@@ -5,6 +5,7 @@
 // The status icons get sample pictures, as a connected tracker would show them.
 // Forms are loaded from their .ui files below ORVO_SOURCE_DIR/src (default:
 // this source tree), so no dialog code runs.
+#include "app/form/mainform.h"
 #include "ui_mainwindow.h"
 
 #include <QApplication>
@@ -89,6 +90,7 @@ int main(int argc, char *argv[])
     QMainWindow window;
     Ui::MainWindow ui;
     ui.setupUi(&window);
+    MainForm::polishNavigationScrollBar(ui.terminalMenu);
     window.setWindowFlags(window.windowFlags() | Qt::FramelessWindowHint);
     showSampleStatus(&window);
     window.show();

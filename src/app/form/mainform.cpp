@@ -2,6 +2,10 @@
 
 #include "ui_mainwindow.h"
 
+#include <QListWidget>
+#include <QScrollBar>
+#include <QStyle>
+
 namespace MainForm {
 
 QString pageObjectName(int index)
@@ -14,6 +18,13 @@ QString pageObjectName(int index)
     if (index < 0 || index >= PageCount)
         return QString();
     return QString::fromLatin1(names[index]);
+}
+
+void polishNavigationScrollBar(QListWidget *list)
+{
+    QScrollBar *bar = list->verticalScrollBar();
+    bar->style()->unpolish(bar);
+    bar->style()->polish(bar);
 }
 
 } // namespace MainForm

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QListWidget;
+
 // The pages of the main window's stack, in the order of the navigation list:
 // navigation row i shows page i.
 namespace MainForm {
@@ -34,5 +36,9 @@ enum Page {
 // Object name of the page at index (the same names the form gives its pages);
 // an empty text for an index outside the stack.
 QString pageObjectName(int index);
+
+// Call after setupUi: the navigation list's scroll bar keeps the style it had
+// before the window's style sheet reached it until it is polished again.
+void polishNavigationScrollBar(QListWidget *list);
 
 } // namespace MainForm

@@ -330,6 +330,81 @@ private slots:
         QCOMPARE(stored("Language/lang").toString(), QStringLiteral("ru"));
     }
 
+    // Entries the catalogue gives and the program builds follow the language,
+    // also when it is switched with a tracker's profile already applied.
+    void catalogueTextsFollowTheLanguage()
+    {
+        QDir(dir->path()).mkdir("translations");
+        QVERIFY(QFile::copy(ORVO_TRANSLATIONS_DIR "/en.qm", path("translations/en.qm")));
+        QSettings(path("settings.conf"), QSettings::IniFormat).setValue("Language/lang", "en");
+        MainWindow w;
+        // A second-series firmware without the RS-232 option: the RS-232 mode is the built-in "off".
+        QVERIFY(QMetaObject::invokeMethod(&w, "setCurrentFwVer", Q_ARG(QString, "1.5.0"), Q_ARG(QString, "SDCARD"),
+                                          Q_ARG(QString, "500"), Q_ARG(QString, "Orvo500")));
+        QVERIFY(QMetaObject::invokeMethod(&w, "updateStatusLabels", Q_ARG(uint, 0u)));
+        auto item = [&w](const char *combo, int i) { return w.findChild<QComboBox *>(combo)->itemText(i); };
+        auto *upload = w.findChild<QComboBox *>("uploadPriorityBox");
+        upload->setCurrentIndex(1);
+        const struct
+        {
+            const char *combo;
+            int index;
+            const char *english;
+            const char *russian;
+        } entries[] = {
+            {"uploadPriorityBox", 1, "Newest records first", "Сначала новые записи"},
+            {"rs485ComboBox", 0, "LLS fuel sensor", "ДУТ по LLS"},
+            {"rs232ComboBox", 0, "Disabled", "Отключен"},
+            {"aIn0comboBox", 1, "Analog", "Аналоговый"},
+            {"storgeComboBox", 1, "SD card", "SD-карта"},
+            {"provider0Box", 0, "Operator Alpha", "Оператор Альфа"},
+            {"mainGpsServiceComboBox", 4, "Other", "Другой"},
+            {"mainServProtoComboBox", 0, "Orvo Binary", "Orvo Binary"},
+        };
+        for (const auto &e : entries)
+            QCOMPARE(item(e.combo, e.index), QString::fromUtf8(e.english));
+        QCOMPARE(w.findChild<QLabel *>("powerStat_lbl")->text(), QStringLiteral("Normal"));
+        QCOMPARE(w.findChild<QLabel *>("powerStatusLabel")->toolTip(), QStringLiteral("Supply voltage: Normal"));
+        // The status calculator's bit texts and the debug mode's lists come from the catalogue too.
+        QVERIFY(QMetaObject::invokeMethod(&w, "runStatusCalc", Q_ARG(QString, "0x3")));
+        auto *calc = w.findChild<QDialog *>("StatusCalc");
+        QVERIFY(calc);
+        auto *table = calc->findChild<QTableWidget *>("tableWidget");
+        QVERIFY(table->rowCount() > 0);
+        QCOMPARE(table->item(0, 0)->text(), QStringLiteral("Motion"));
+        QVERIFY(QMetaObject::invokeMethod(&w, "on_debugModeButton_clicked"));
+        auto *debug = w.findChild<QDialog *>("DebugForm");
+        QVERIFY(debug);
+        QCOMPARE(debug->findChild<QComboBox *>("levelDbgcomboBox")->itemText(0), QStringLiteral("Off"));
+        QCOMPARE(debug->findChild<QComboBox *>("sourceDbgComboBox")->itemText(0), QStringLiteral("All"));
+
+        QVERIFY(QMetaObject::invokeMethod(&w, "changeLanguage", Q_ARG(QString, "ru")));
+        for (const auto &e : entries)
+            QCOMPARE(item(e.combo, e.index), QString::fromUtf8(e.russian));
+        QCOMPARE(upload->currentIndex(), 1);
+        QCOMPARE(w.findChild<QComboBox *>("mainServProtoComboBox")->itemData(0).toString(), QStringLiteral("ORVO"));
+        QVERIFY(QMetaObject::invokeMethod(&w, "updateStatusLabels", Q_ARG(uint, 0u)));
+        QCOMPARE(w.findChild<QLabel *>("powerStat_lbl")->text(), QStringLiteral("Норма"));
+    }
+
+    // Message box buttons are Qt's own texts: they follow the chosen language.
+    void qtOwnTextsFollowTheLanguage()
+    {
+        QSettings(path("settings.conf"), QSettings::IniFormat).setValue("Language/lang", "ru");
+        MainWindow w;
+        const auto buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Open | QMessageBox::Cancel;
+        {
+            QMessageBox box(QMessageBox::Question, "?", "?", buttons, &w);
+            QCOMPARE(box.button(QMessageBox::Yes)->text(), QStringLiteral("&Да"));
+            QCOMPARE(box.button(QMessageBox::No)->text(), QStringLiteral("&Нет"));
+            QCOMPARE(box.button(QMessageBox::Open)->text(), QStringLiteral("Открыть"));
+            QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("Отмена"));
+        }
+        QVERIFY(QMetaObject::invokeMethod(&w, "changeLanguage", Q_ARG(QString, "en")));
+        QMessageBox box(QMessageBox::Question, "?", "?", buttons, &w);
+        QCOMPARE(box.button(QMessageBox::Yes)->text(), QStringLiteral("&Yes"));
+    }
+
     void aboutBoxShowsVersionAndLanguage()
     {
         QSettings(path("settings.conf"), QSettings::IniFormat).setValue("Language/lang", "en");

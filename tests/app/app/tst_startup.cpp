@@ -1,6 +1,7 @@
 #include "app/loghandler.h"
 #include "app/startup.h"
 #include "platform/appdir.h"
+#include "platform/timerscale.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -66,6 +67,7 @@ private slots:
         LogHandler::uninstall();
         delete LogHandler::debugConsole();
         Platform::setApplicationDirOverride(QString());
+        Platform::setTimerScale(1.0);
     }
 
     void switches_data()
@@ -225,6 +227,33 @@ private slots:
         LogHandler::uninstall();
         QVERIFY(errText.contains("Debug: no file but still shown \n"));
         QCOMPARE(console->document()->firstBlock().text(), QStringLiteral("no file but still shown "));
+    }
+
+    // A log file that could not be opened is tried again on a later message,
+    // though not on every message.
+    void unopenableLogFileIsTriedAgainLater()
+    {
+        QTemporaryDir dir;
+        Platform::setApplicationDirOverride(dir.path());
+        QVERIFY(QDir(dir.path()).mkdir("orvo500.log"));   // a folder where the file should be
+        LogHandler::install();
+        StderrCapture err(dir.filePath("stderr.txt"));
+        qDebug("while the name is taken");
+        QVERIFY(QDir(dir.path()).rmdir("orvo500.log"));
+        qDebug("right after");
+        QVERIFY(!QFile::exists(LogHandler::logFilePath()));   // the next attempt waits its interval
+
+        Platform::setTimerScale(0.0001);
+        QTRY_VERIFY_WITH_TIMEOUT((qDebug("written once the file opens"), QFile::exists(LogHandler::logFilePath())),
+                                 5000);
+        qDebug("and kept open");
+        const QByteArray errText = err.text();
+        LogHandler::uninstall();
+        QVERIFY(errText.contains("The log file"));
+        const QByteArray file = readAll(LogHandler::logFilePath());
+        QVERIFY(file.contains("written once the file opens"));
+        QVERIFY(file.contains("and kept open"));
+        QVERIFY(!file.contains("right after"));
     }
 
     void logSwitchStartsEmptyFile()

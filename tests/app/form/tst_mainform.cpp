@@ -234,7 +234,8 @@ void TestMainForm::rowPictures()
     }
     QCOMPARE(m_ui.terminalMenu->iconSize(), QSize(20, 20));
     QCOMPARE(m_ui.terminalMenu->focusPolicy(), Qt::NoFocus);
-    QCOMPARE(m_ui.terminalMenu->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    // With every row shown the list is taller than its place: a scroll bar then.
+    QCOMPARE(m_ui.terminalMenu->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     QCOMPARE(m_ui.terminalMenu->editTriggers(), QAbstractItemView::NoEditTriggers);
     QCOMPARE(m_ui.terminalMenu->font().family(), QStringLiteral("PT Sans"));
 }

@@ -5,6 +5,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTextDocument>
 #include <QtTest>
 
 namespace {
@@ -103,6 +104,8 @@ private slots:
     void statusReadings();
     void trackerTextIsNeverMarkup();
     void listsAndFlags();
+    void temperaturesCarryTheirUnit_data();
+    void temperaturesCarryTheirUnit();
     void signalLevelPictures_data();
     void signalLevelPictures();
     void waitEndReadStatus();
@@ -253,14 +256,42 @@ void TestStatusPoller::trackerTextIsNeverMarkup()
     ow.ow1 = QStringLiteral("<img src=x>");
     ow.ib = QStringLiteral("<i>key</i>");
     f.poller->updateOneWire(ow);
-    QCOMPARE(f.ui.tSensor1_lbl->text(), QStringLiteral("&lt;img src=x&gt; C&#176;"));
-    QCOMPARE(f.ui.tSensor2_lbl->text(), QStringLiteral(" C&#176;"));
+    QCOMPARE(f.ui.tSensor1_lbl->text(), QStringLiteral("&lt;img src=x&gt; &#176;C"));
     QCOMPARE(f.ui.iButton_lbl->textFormat(), Qt::PlainText);
 
     f.poller->updateInternalTemp(QStringLiteral("25&amp;"));
-    QCOMPARE(f.ui.internalTemp->text(), QStringLiteral("25&amp;amp; C&#176;"));
+    QCOMPARE(f.ui.internalTemp->text(), QStringLiteral("25&amp;amp; &#176;C"));
     f.poller->updateFuel({{QStringLiteral("?"), QStringLiteral("<u>3</u>")}});
     QCOMPARE(f.ui.dut0_temp->text(), QStringLiteral("&lt;u&gt;3&lt;/u&gt;"));
+}
+
+void TestStatusPoller::temperaturesCarryTheirUnit_data()
+{
+    QTest::addColumn<QString>("reading");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("reading") << "21.5" << "21.5 °C";
+    QTest::newRow("below zero") << "-7" << "-7 °C";
+    QTest::newRow("no reading") << "" << "";
+    QTest::newRow("blank") << " " << "";
+}
+
+// Both the 1-Wire sensors and the internal sensor read "°C"; an empty reading
+// shows nothing rather than a lone unit.
+void TestStatusPoller::temperaturesCarryTheirUnit()
+{
+    QFETCH(QString, reading);
+    QFETCH(QString, shown);
+    StateFixture f(false);
+    f.state->setGlobalState(STATE_STATUS_REQUEST);
+    ONEWIRE_STATUS ow;
+    ow.ow1 = ow.ow2 = ow.ow3 = ow.ow4 = reading;
+    f.poller->updateOneWire(ow);
+    f.poller->updateInternalTemp(reading);
+    for (QLabel *label : {f.ui.tSensor1_lbl, f.ui.tSensor4_lbl, f.ui.internalTemp}) {
+        QTextDocument doc;
+        doc.setHtml(label->text());
+        QCOMPARE(doc.toPlainText(), shown);
+    }
 }
 
 void TestStatusPoller::listsAndFlags()

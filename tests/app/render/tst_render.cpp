@@ -1,0 +1,267 @@
+// What a person sees, in Russian and in English: the window as a simulated
+// tracker fills it, page by page, and every dialog, rendered offscreen. No text
+// may be wider than its widget shows it, every text is in the program's font,
+// and on the English screen no Russian is left. Every navigation row can be
+// reached without the mouse wheel.
+#include "app/devicestatecontroller.h"
+#include "app/mainwindow.h"
+#include "app/settings/settingsform.h"
+#include "calibration/waitnextcalibrationform.h"
+#include "device/devicetypes.h"
+#include "dialogs/aboutform.h"
+#include "dialogs/authenticationform.h"
+#include "dialogs/eraseform.h"
+#include "dialogs/filedialogform.h"
+#include "dialogs/reloadform.h"
+#include "dialogs/remoteconnectform.h"
+#include "dialogs/selectdeviceform.h"
+#include "dialogs/setuppinform.h"
+#include "dialogs/teleditform.h"
+#include "dialogs/viewfileform.h"
+#include "platform/appdir.h"
+#include "platform/desktop.h"
+#include "platform/serialports.h"
+#include "platform/timerscale.h"
+#include "simulatedport.h"
+#include "simulatedtracker.h"
+#include "textcheck.h"
+
+#include <QDirIterator>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QUiLoader>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Every finding on a line of its own: a failure message alone is cut short.
+bool report(const QStringList &problems)
+{
+    for (const QString &line : problems)
+        qWarning().noquote() << line;
+    return problems.isEmpty();
+}
+
+QStringList looks(QWidget *root, bool english)
+{
+    QStringList problems = TextCheck::cutOffTexts(root);
+    for (const QString &p : TextCheck::foreignFonts(root))
+        problems << QStringLiteral("not in PT Sans: ") + p;
+    if (english) {
+        // The language list names each language in its own words.
+        for (const QString &p : TextCheck::russianTexts(root, {QStringLiteral("Русский")}))
+            problems << QStringLiteral("Russian: ") + p;
+    }
+    return problems;
+}
+
+// With ORVO_RENDER_DIR set, what was checked is also saved as a picture to look at.
+void keepPicture(QWidget *w, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("ORVO_RENDER_DIR");
+    if (!folder.isEmpty() && QDir().mkpath(folder))
+        w->grab().save(QDir(folder).filePath(name + QLatin1Char('_') + QTest::currentDataTag() + ".png"));
+}
+
+} // namespace
+
+class TstRender : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<MainWindow> window;
+
+    bool english() const { return QTest::currentDataTag() == QByteArray("en"); }
+    void openWindow()
+    {
+        window.reset(new MainWindow);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    QListWidget *menu() const { return window->findChild<QListWidget *>("terminalMenu"); }
+    QStackedWidget *stack() const { return window->findChild<QStackedWidget *>("stackedWidget"); }
+    void showEveryRow()
+    {
+        window->setFsItemVisible(true);
+        for (int row = 0; row < menu()->count(); ++row)
+            menu()->item(row)->setHidden(false);
+    }
+    static void languages()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("ru") << "ru";
+        QTest::newRow("en") << "en";
+    }
+
+private slots:
+    void init()
+    {
+        dir.reset(new QTemporaryDir);
+        QVERIFY(QFile::copy(QStringLiteral(ORVO_FIXTURE_DB), dir->filePath("devices.db")));
+        QVERIFY(QDir(dir->path()).mkdir("translations"));
+        QVERIFY(QFile::copy(QStringLiteral(ORVO_TRANSLATIONS_DIR "/en.qm"), dir->filePath("translations/en.qm")));
+        Platform::setApplicationDirOverride(dir->path());
+        QSettings settings(dir->filePath("settings.conf"), QSettings::IniFormat);
+        settings.setValue("Device/DefaultPassword", "1234");
+        settings.setValue("Language/lang", QTest::currentDataTag());
+        settings.sync();
+        Platform::setMessageBoxHandler([](QMessageBox &) { return int(QMessageBox::Ok); });
+        Platform::setSerialPortOverride({});
+        Platform::setTimerScale(0.05);
+    }
+    void cleanup()
+    {
+        window.reset();
+        Platform::setTimerScale(1.0);
+        Platform::clearSerialPortOverride();
+        Platform::setMessageBoxHandler({});
+        Platform::setApplicationDirOverride(QString());
+        dir.reset();
+    }
+
+    // The window as a tracker fills it: configuration read, status polled.
+    void windowPages_data() { languages(); }
+    void windowPages()
+    {
+        SimulatedTracker sim;
+        QVERIFY(sim.loadProfile("fw500_2"));
+        QVERIFY(sim.start());
+        Platform::setSerialPortOverride({trackerPortEntry(sim)});
+        openWindow();
+        QTRY_COMPARE_WITH_TIMEOUT(window->findChild<DeviceStateController *>()->globalState(), int(STATE_READY),
+                                  10000);
+        auto *odometer = window->findChild<QLabel *>("odomValue");
+        QTRY_VERIFY_WITH_TIMEOUT(odometer->text() != QLatin1String("-") && !odometer->text().isEmpty(), 10000);
+        showEveryRow();
+
+        QStringList problems;
+        for (int i = 0; i < stack()->count(); ++i) {
+            stack()->setCurrentIndex(i);
+            QCoreApplication::processEvents();   // layouts of the page just shown
+            keepPicture(window.get(), QStringLiteral("%1_%2").arg(i, 2, 10, QLatin1Char('0')).arg(stack()->widget(i)->objectName()));
+            for (const QString &p : looks(window.get(), english()))
+                problems << stack()->widget(i)->objectName() + QStringLiteral(": ") + p;
+        }
+        problems.removeDuplicates();   // the frame is seen with every page
+        QVERIFY2(report(problems), qPrintable(QString::number(problems.size()) + " findings, listed above"));
+    }
+
+    // Every dialog as the program makes it, and every other form of the sources
+    // as its .ui file builds it, over the main window whose style sheet they take.
+    void dialogs_data() { languages(); }
+    void dialogs()
+    {
+        openWindow();
+        const QList<QPair<QString, std::function<QWidget *(QWidget *)>>> made = {
+            {"AboutForm", [](QWidget *p) { return new AboutForm(p, "1.3.5 (Sep 14 2018)"); }},
+            {"AuthenticationForm", [](QWidget *p) { return new AuthenticationForm(p, 0); }},
+            {"AuthenticationForm", [](QWidget *p) { return new AuthenticationForm(p, 1); }},
+            {"EraseForm", [](QWidget *p) { return new EraseForm(p); }},
+            {"ReloadForm", [](QWidget *p) { return new ReloadForm(p); }},
+            {"SelectDeviceForm",
+             [](QWidget *p) { return new SelectDeviceForm(p, {"AVL00012345", "AVL00012346"}); }},
+            {"SetupPinForm", [](QWidget *p) { return new SetupPinForm(p, 1); }},
+            {"TelEditForm", [](QWidget *p) { return new TelEditForm(p, "+7(912)345-67-89"); }},
+            {"SettingsForm", [](QWidget *p) { return new SettingsForm(p); }},
+            {"FileDialogForm",
+             [](QWidget *p) {
+                 return new FileDialogForm(p, QCoreApplication::translate("FileManagerPage", "Новый каталог"),
+                                           QCoreApplication::translate("FileManagerPage", "Введите имя каталога"),
+                                           QString(), FileDialogForm::NewFolder);
+             }},
+            {"RemoteConnectForm", [](QWidget *p) { return new RemoteConnectForm(p); }},
+            {"ViewFileForm", [](QWidget *p) { return new ViewFileForm(p); }},
+            {"WaitNextCalibrationForm",
+             [](QWidget *p) {
+                 auto *form = new WaitNextCalibrationForm(p);
+                 form->startCalibration(true);
+                 form->setFlsValueAndState("512", "4095", ":/pict/svg/green_booble_large.svg");
+                 return form;
+             }},
+            {"WaitNextCalibrationForm",
+             [](QWidget *p) {
+                 auto *form = new WaitNextCalibrationForm(p);
+                 form->setAutoContinuationParams(true, "5");
+                 form->levelMultiStableOk("12", "1024", "4095");
+                 return form;
+             }},
+            {"QMessageBox",
+             [](QWidget *p) {
+                 return new QMessageBox(QMessageBox::Question, MainWindow::tr("Предупреждение"),
+                                        MainWindow::tr("Имеются не записанные в терминал изменения.\n"
+                                                       "Записать изменения в терминал?"),
+                                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Open | QMessageBox::Cancel, p);
+             }},
+        };
+        QStringList problems;
+        QSet<QString> seen;
+        auto check = [&](QWidget *form, const QString &name) {
+            form->setWindowFlags(form->windowFlags() | Qt::Window);
+            form->show();
+            QCoreApplication::processEvents();
+            keepPicture(form, QStringLiteral("form_") + name);
+            for (const QString &p : looks(form, english()))
+                problems << name + QStringLiteral(": ") + p;
+            delete form;
+        };
+        for (const auto &entry : made) {
+            seen.insert(entry.first);
+            check(entry.second(window.get()), entry.first);
+        }
+
+        QUiLoader loader;
+        QDirIterator it(qEnvironmentVariable("ORVO_SOURCE_DIR") + "/src", {QStringLiteral("*.ui")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        int forms = 0;
+        while (it.hasNext()) {
+            QFile file(it.next());
+            if (file.fileName().endsWith(QLatin1String("/mainwindow.ui")))
+                continue;
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QWidget *form = loader.load(&file, window.get());
+            QVERIFY2(form, qPrintable(file.fileName() + ": " + loader.errorString()));
+            ++forms;
+            if (seen.contains(form->objectName())) {
+                delete form;
+                continue;
+            }
+            check(form, QFileInfo(file.fileName()).fileName());
+        }
+        QVERIFY2(forms > 0, "no .ui form found below ORVO_SOURCE_DIR/src");
+        QVERIFY2(report(problems), qPrintable(QString::number(problems.size()) + " findings, listed above"));
+    }
+
+    // With every row shown the list is taller than its place: a scroll bar
+    // appears and every row can be brought into view; with few rows there is none.
+    void everyNavigationRowReachable_data() { languages(); }
+    void everyNavigationRowReachable()
+    {
+        openWindow();
+        QListWidget *list = menu();
+        QCoreApplication::processEvents();
+        QVERIFY(!list->verticalScrollBar()->isVisible());
+
+        showEveryRow();
+        QCoreApplication::processEvents();
+        QVERIFY(list->verticalScrollBar()->isVisible());
+        // The slim bar of the window's style sheet, not the desktop style's.
+        QCOMPARE(list->verticalScrollBar()->width(), 8);
+        for (int row = 0; row < list->count(); ++row) {
+            QListWidgetItem *item = list->item(row);
+            list->scrollToItem(item);
+            const QRect shown = list->visualItemRect(item);
+            QVERIFY2(list->viewport()->rect().contains(shown), qPrintable(item->text()));
+            const int needed = list->fontMetrics().horizontalAdvance(item->text()) + list->iconSize().width() + 12;
+            QVERIFY2(needed <= shown.width(), qPrintable(item->text()));
+        }
+    }
+};
+
+QTEST_MAIN(TstRender)
+#include "tst_render.moc"
