@@ -16,9 +16,9 @@
 #include "device/deviceinterface.h"
 #include "device/parametergroups.h"
 #include "device/serialtransport.h"
-#include "app/settings/settingsform.h"
 #include "platform/appdir.h"
-#include "platform/desktop.h"
+#include "platform/questions.h"
+#include "platform/settingsstore.h"
 #include "platform/serialports.h"
 
 #include <QApplication>
@@ -128,9 +128,9 @@ int main(int argc, char **argv)
 
     QTemporaryDir dir;
     Platform::setApplicationDirOverride(dir.path());
-    SettingsForm::saveValue(QStringLiteral("Device"), QStringLiteral("DefaultPassword"), QStringLiteral("1234"));
+    SettingsStore::saveValue(QStringLiteral("Device"), QStringLiteral("DefaultPassword"), QStringLiteral("1234"));
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-    Platform::setMessageBoxHandler([](QMessageBox &) { return int(QMessageBox::No); });
+    Platform::setQuestionHandler([](const Platform::Question &) { return int(Platform::No); });
 
     QThread simThread;
     simThread.start();
@@ -163,10 +163,6 @@ int main(int argc, char **argv)
     Platform::setSerialPortOverride({entry});
 
     auto *di = new DeviceInterface;
-    QObject::connect(di, &DeviceInterface::changeDeviceStatus, di, [di](int s) {
-        if (s == STATE_CONNECTED || s == STATE_READY)
-            di->linkReady = true;
-    });
     QObject::connect(di, &DeviceInterface::getSupportedCommands, di, [] { return QList<int>(); });
     // Bytes both ways and the answered commands, counted on the simulator's thread
     // (the exchange list is only touched there, or through onSim).
@@ -242,10 +238,6 @@ int main(int argc, char **argv)
     // Full read and full write of a firmware with both series of groups.
     delete di;
     di = new DeviceInterface;
-    QObject::connect(di, &DeviceInterface::changeDeviceStatus, di, [di](int s) {
-        if (s == STATE_CONNECTED || s == STATE_READY)
-            di->linkReady = true;
-    });
     QObject::connect(di, &DeviceInterface::getSupportedCommands, di, [] { return supportedCommands(); });
     auto resetCounts = [&] {
         answerBytes = 0;
@@ -290,9 +282,9 @@ int main(int argc, char **argv)
     report(readOk ? "full read" : "full read (TIMED OUT)", readMs, readCpu);
 
     QBuffer changes;
-    changes.setData(di->configBuffer->data());
+    changes.setData(di->configBuffer()->data());
     // The port was closed for the replay: bring the link back without a read.
-    di->serialPort->open();
+    di->port()->open();
     resetCounts();
     QElapsedTimer writeWall;
     const double writeCpu0 = threadCpuMs();

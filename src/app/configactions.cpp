@@ -1,12 +1,13 @@
 #include "configactions.h"
 
+#include "app/applog.h"
 #include "config/configdocument.h"
 #include "config/configdocuments.h"
 #include "device/deviceinterface.h"
 #include "device/devicetypes.h"
+#include "devicesession.h"
 #include "devicestatecontroller.h"
 #include "platform/desktop.h"
-#include "statuspoller.h"
 #include "ui_mainwindow.h"
 
 #include <QBuffer>
@@ -30,17 +31,27 @@ QString elementText(const QDomElement &e)
 } // namespace
 
 ConfigActions::ConfigActions(Ui::MainWindow *ui_, ConfigDocuments *docs, DeviceInterface *link,
-                             DeviceStateController *state, StatusPoller *poller, QWidget *window, QObject *parent)
+                             DeviceSession *session, QWidget *window, QObject *parent)
     : QObject(parent)
     , ui(ui_)
     , m_docs(docs)
     , m_link(link)
-    , m_state(state)
-    , m_poller(poller)
+    , m_session(session)
     , m_window(window)
     , m_xmlBuffer(new QBuffer(this))
 {
-    connect(m_state, &DeviceStateController::stateChanged, this, &ConfigActions::onStateChanged);
+    connect(state(), &DeviceStateController::stateChanged, this, &ConfigActions::onStateChanged);
+}
+
+DeviceStateController *ConfigActions::state() const
+{
+    return m_session->state();
+}
+
+void ConfigActions::setFirmwareProfile(const QString &deviceId, bool supported)
+{
+    m_deviceId = deviceId;
+    m_fwSupported = supported;
 }
 
 void ConfigActions::connectLink()
@@ -81,7 +92,7 @@ QDomDocument ConfigActions::parseConfiguration(const QByteArray &bytes, QString 
 
 void ConfigActions::setTitle()
 {
-    const QString id = deviceId ? deviceId() : QString();
+    const QString id = m_deviceId;
     ui->mainTitleWindow->setText(QCoreApplication::translate("MainWindow", "Конфигуратор") + QLatin1Char('\t')
                                  + QCoreApplication::translate("MainWindow", "Орво") + id + QStringLiteral(" SN: ")
                                  + ui->snLabel->text());
@@ -89,17 +100,17 @@ void ConfigActions::setTitle()
 
 void ConfigActions::readConfig()
 {
-    m_poller->statusPollTimer()->stop();
+    m_session->pausePoll();
     m_docs->clearChanges();
-    m_state->deviceReady = false;
+    state()->setDeviceReady(false);
     ui->writeConfigButton->setEnabled(false);
-    m_poller->waitEndReadStatus();
+    m_session->beginExclusive();
     emit startReadConfiguration();
 }
 
 void ConfigActions::readXmlBuffer(QBuffer *buffer)
 {
-    if (buffer && !m_state->deviceReady && buffer->open(QIODevice::ReadOnly)) {
+    if (buffer && !state()->deviceReady() && buffer->open(QIODevice::ReadOnly)) {
         const QByteArray bytes = buffer->readAll();
         buffer->close();
         QString error;
@@ -107,47 +118,29 @@ void ConfigActions::readXmlBuffer(QBuffer *buffer)
         if (doc.isNull()) {
             // Neither "read OK" nor ready: the window shows the failure and
             // keeps the configuration it had.
-            qWarning().noquote() << "Configuration read failed, the document is not usable: " << error << "/C:12";
+            qCWarning(lcApp).noquote() << "Configuration read failed, the document is not usable: " << error
+                                       << "/C:12";
             setTitle();
-            m_state->setGlobalState(STATE_READ_ERROR);
+            m_session->configurationUnusable();
             return;
         }
-        qDebug().noquote() << "Configuration read OK" << "/C:14";
-        *m_docs->configDoc() = doc;
-        qDebug().noquote() << "XML file loaded";
-        overlayPendingChanges();
+        qCDebug(lcApp).noquote() << "Configuration read OK" << "/C:14";
+        // Changes still waiting to be written (a write that failed, a link
+        // that dropped) stay visible: they are laid over what was read.
+        const int kept = m_docs->takeReadConfiguration(doc);
+        qCDebug(lcApp).noquote() << "XML file loaded";
+        if (kept)
+            qCDebug(lcApp).noquote() << "Pending changes kept over the read configuration: " << kept;
         ui->writeConfigButton->setEnabled(false);
-        if (updateGui)
-            updateGui(m_docs->configDoc()->documentElement());
+        emit configurationLoaded(m_docs->configDoc()->documentElement());
     }
     setTitle();
-    m_state->setGlobalState(STATE_READY);
-}
-
-// Changes still waiting to be written (a write that failed, a link that
-// dropped) stay visible after a new read: they are laid over what was read.
-void ConfigActions::overlayPendingChanges()
-{
-    QDomDocument *config = m_docs->configDoc();
-    QDomElement configRoot = config->documentElement();
-    const QDomElement changesRoot = m_docs->changesDoc()->documentElement();
-    if (configRoot.isNull() || changesRoot.isNull())
-        return;
-    int count = 0;
-    for (QDomElement e = changesRoot.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-        const QDomElement old = configRoot.firstChildElement(e.tagName());
-        if (!old.isNull())
-            configRoot.removeChild(old);
-        configRoot.appendChild(config->importNode(e, true));
-        ++count;
-    }
-    if (count)
-        qDebug().noquote() << "Pending changes kept over the read configuration: " << count;
+    m_session->configurationTaken();
 }
 
 void ConfigActions::writeConfig()
 {
-    if (fwSupported && !fwSupported()) {
+    if (!m_fwSupported) {
         Platform::warning(
             m_window, QCoreApplication::translate("MainWindow", "Предупреждение"),
             QCoreApplication::translate("MainWindow", "Версия прошивки терминала не поддерживается конфигуратором"));
@@ -160,7 +153,7 @@ void ConfigActions::writeConfig()
     }
     const QString unsafe = ConfigDocuments::findUnsafeValue(*m_docs->changesDoc());
     if (!unsafe.isEmpty()) {
-        qWarning().noquote() << "Write refused, a value holds a line break or NUL: " << unsafe << "/C:12";
+        qCWarning(lcApp).noquote() << "Write refused, a value holds a line break or NUL: " << unsafe << "/C:12";
         Platform::critical(m_window, QCoreApplication::translate("MainWindow", "Запись конфигурации"),
                            QCoreApplication::translate("MainWindow", "Изменения содержат недопустимые символы: ")
                                + unsafe);
@@ -172,21 +165,21 @@ void ConfigActions::writeConfig()
     box.setWindowFlags(box.windowFlags() | Qt::MSWindowsFixedSizeDialogHint);
     const int answer = Platform::execMessageBox(box);
     if (answer == QMessageBox::No) {
-        m_state->setGlobalState(STATE_READY);
+        m_session->actionCancelled();
         return;
     }
     if (answer != QMessageBox::Yes)
         return;
-    m_poller->waitEndReadStatus();
+    m_session->beginExclusive();
     handOverWrite();
 }
 
 bool ConfigActions::writeChangesAndQuit()
 {
-    m_poller->statusPollTimer()->stop();
-    m_state->quitAfterWrite = true;
+    m_session->pausePoll();
+    state()->setQuitAfterWrite(true);
     if (!handOverWrite()) {
-        m_state->quitAfterWrite = false;
+        state()->setQuitAfterWrite(false);
         return false;
     }
     return true;
@@ -231,8 +224,8 @@ void ConfigActions::onStateChanged(int code)
     case STATE_REMOTE_SERVER_UNAVAILABLE:
     case STATE_REMOTE_EXCHANGE_ERROR:
         m_writeInFlight = false;
-        m_state->quitAfterWrite = false;
-        qWarning().noquote() << "Configuration write did not complete (state " << code
+        state()->setQuitAfterWrite(false);
+        qCWarning(lcApp).noquote() << "Configuration write did not complete (state " << code
                              << "), the changes stay pending" << "/C:12";
         emit writeFinished(false);
         break;
@@ -258,28 +251,25 @@ void ConfigActions::confirmWrite()
     if (root.isNull() || root.firstChildElement().isNull())
         m_docs->clearChanges();
     else
-        qDebug().noquote() << "Changes not taken by the tracker stay pending: " << m_failedTags;
+        qCDebug(lcApp).noquote() << "Changes not taken by the tracker stay pending: " << m_failedTags;
     m_written.clear();
     emit writeFinished(true);
 }
 
 void ConfigActions::openFileSlot()
 {
-    m_poller->statusPollTimer()->stop();
+    const DeviceSession::PollPause pause(m_session);
     const QString path = Platform::getOpenFileName(
         m_window, QCoreApplication::translate("MainWindow", "Открыть конфигурационный файл"), QString(),
         QStringLiteral("XML Files (*.xml);;All Files (*.*)"));
-    if (path.isEmpty()) {
-        m_poller->getStatusInfo();
+    if (path.isEmpty())
         return;
-    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        qWarning().noquote() << "Cannot open file: " << path << file.errorString();
-        m_poller->getStatusInfo();
+        qCWarning(lcApp).noquote() << "Cannot open file: " << path << file.errorString();
         return;
     }
-    qDebug().noquote() << "Open file: " << path;
+    qCDebug(lcApp).noquote() << "Open file: " << path;
     QString error;
     QDomDocument doc;
     if (file.size() > kMaxFileBytes) {
@@ -298,17 +288,15 @@ void ConfigActions::openFileSlot()
     file.close();
     if (doc.isNull()) {
         // The configuration and the pending changes stay as they were.
-        qWarning().noquote() << "Configuration file refused: " << error << "/C:12";
+        qCWarning(lcApp).noquote() << "Configuration file refused: " << error << "/C:12";
         Platform::critical(
             m_window, QCoreApplication::translate("MainWindow", "Ошибка открытия файла"),
             QCoreApplication::translate("MainWindow", "Файл не является файлом конфигурации или поврежден"));
-        m_poller->getStatusInfo();
         return;
     }
     // Every group of the file becomes pending, so the next write sends all of
     // them; a group whose values the tracker could not take as they are is
     // shown but not written.
-    *m_docs->configDoc() = doc;
     QDomDocument changes = doc.cloneNode(true).toDocument();
     QStringList unwritable;
     QDomElement changesRoot = changes.documentElement();
@@ -316,7 +304,7 @@ void ConfigActions::openFileSlot()
         const QDomElement next = e.nextSiblingElement();
         const QString why = unwritableValue(e);
         if (!why.isEmpty()) {
-            qWarning().noquote() << "Group of the file not taken for writing: " << e.tagName() << why << "/C:12";
+            qCWarning(lcApp).noquote() << "Group of the file not taken for writing: " << e.tagName() << why << "/C:12";
             unwritable << why;
             changesRoot.removeChild(e);
         }
@@ -324,12 +312,11 @@ void ConfigActions::openFileSlot()
     }
     if (!unwritable.isEmpty() && changesRoot.firstChildElement().isNull())
         changes = QDomDocument();   // nothing left to write
-    *m_docs->changesDoc() = changes;
-    qDebug().noquote() << "Configuration file loaded OK!";
-    m_state->setEditCaptureBlocked(true);
-    if (updateGui)
-        updateGui(m_docs->configDoc()->documentElement());
-    m_state->setEditCaptureBlocked(false);
+    m_docs->takeOpenedConfiguration(doc, changes);
+    qCDebug(lcApp).noquote() << "Configuration file loaded OK!";
+    state()->setEditCaptureBlocked(true);
+    emit configurationLoaded(m_docs->configDoc()->documentElement());
+    state()->setEditCaptureBlocked(false);
     ui->saveFileButton->setEnabled(true);
     if (!unwritable.isEmpty())
         Platform::warning(m_window, QCoreApplication::translate("MainWindow", "Предупреждение"),
@@ -337,12 +324,11 @@ void ConfigActions::openFileSlot()
                                   "Эти значения файла терминал не сохранит без искажений, они не будут "
                                           "записаны:")
                               + QLatin1Char('\n') + unwritable.join(QLatin1Char('\n')));
-    m_poller->getStatusInfo();
 }
 
 bool ConfigActions::saveFileSlot()
 {
-    m_poller->statusPollTimer()->stop();
+    const DeviceSession::PollPause pause(m_session);
     // The IMEI comes from the tracker: keep it from naming another folder.
     QString imei = ui->imei_lbl->text();
     imei.replace(QRegularExpression(QStringLiteral("[/\\\\:]")), QStringLiteral("_"));
@@ -350,10 +336,8 @@ bool ConfigActions::saveFileSlot()
     const QString path
         = Platform::getSaveFileName(m_window, QCoreApplication::translate("MainWindow", "Сохранить конфигурацию"),
                                     suggested, QStringLiteral("XML Files (*.xml)"));
-    if (path.isEmpty()) {
-        m_poller->getStatusInfo();
+    if (path.isEmpty())
         return false;
-    }
     bool saved = false;
     QDomDocument *config = m_docs->configDoc();
     if (!config->isNull()) {
@@ -363,11 +347,10 @@ bool ConfigActions::saveFileSlot()
             saved = file.write(bytes) == bytes.size() && file.commit();
         }
         if (!saved)
-            qWarning().noquote() << "Configuration not saved: " << path << file.errorString() << "/C:12";
+            qCWarning(lcApp).noquote() << "Configuration not saved: " << path << file.errorString() << "/C:12";
     }
     if (!saved)
         Platform::critical(m_window, QCoreApplication::translate("MainWindow", "Ошибка"),
                            QCoreApplication::translate("MainWindow", "Ошибка сохранения конфигурации"));
-    m_poller->getStatusInfo();
     return saved;
 }

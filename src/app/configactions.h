@@ -4,12 +4,11 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 class ConfigDocuments;
 class DeviceInterface;
+class DeviceSession;
 class DeviceStateController;
-class StatusPoller;
 class QBuffer;
 class QWidget;
 namespace Ui {
@@ -26,18 +25,12 @@ class ConfigActions : public QObject
 {
     Q_OBJECT
 public:
-    ConfigActions(Ui::MainWindow *ui, ConfigDocuments *docs, DeviceInterface *link, DeviceStateController *state,
-                  StatusPoller *poller, QWidget *window, QObject *parent = nullptr);
+    ConfigActions(Ui::MainWindow *ui, ConfigDocuments *docs, DeviceInterface *link, DeviceSession *session,
+                  QWidget *window, QObject *parent = nullptr);
 
     // Joins the link's read result and write report to this object and its
     // read and write requests to the link (unless the window routes them).
     void connectLink();
-
-    // Fills the form from a configuration root (the form binding's updateGui).
-    std::function<void(const QDomElement &root)> updateGui;
-    // Model number text of the tracker (for the title), and firmware support.
-    std::function<QString()> deviceId;
-    std::function<bool()> fwSupported;
 
     QBuffer *xmlBuffer() const { return m_xmlBuffer; }
     bool writeInFlight() const { return m_writeInFlight; }
@@ -50,6 +43,10 @@ public:
     static QDomDocument parseConfiguration(const QByteArray &bytes, QString *error);
 
 public slots:
+    // The model number of the connected tracker (for the title) and whether
+    // the configurator supports its firmware.
+    void setFirmwareProfile(const QString &deviceId, bool supported);
+
     void readConfig();
     void readXmlBuffer(QBuffer *buffer);
     void writeConfig();
@@ -66,20 +63,23 @@ signals:
     void startWriteConfiguration(QBuffer *buffer);
     // The write was taken by the tracker (true) or did not get through (false).
     void writeFinished(bool confirmed);
+    // A configuration (read or opened) is to be shown on the form.
+    void configurationLoaded(const QDomElement &root);
 
 private:
     bool handOverWrite();
     void onStateChanged(int code);
     void confirmWrite();
-    void overlayPendingChanges();
     void setTitle();
+    DeviceStateController *state() const;
 
     Ui::MainWindow *ui;
     ConfigDocuments *m_docs;
     DeviceInterface *m_link;
-    DeviceStateController *m_state;
-    StatusPoller *m_poller;
+    DeviceSession *m_session;
     QWidget *m_window;
+    QString m_deviceId;
+    bool m_fwSupported = false;
     QBuffer *m_xmlBuffer;
     bool m_writeInFlight = false;
     QDomDocument m_written;         // what the last write handed over

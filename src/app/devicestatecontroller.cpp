@@ -1,6 +1,6 @@
 #include "devicestatecontroller.h"
 
-#include "config/configdocuments.h"
+#include "applog.h"
 #include "config/db_worker.h"
 #include "device/deviceinterface.h"
 #include "device/devicetypes.h"
@@ -9,11 +9,9 @@
 #include "platform/desktop.h"
 #include "platform/hotplug.h"
 #include "platform/timerscale.h"
-#include "statuspoller.h"
 #include "ui_mainwindow.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QDialog>
 #include <QMessageBox>
 #include <QTimer>
@@ -24,7 +22,71 @@ constexpr int kChangeEnumerateMs = 300;
 constexpr int kIdleEnumerateMs = 1500;
 constexpr int kRebootMs = 10000;
 constexpr int kRebootBoxMs = 7000;
+
+QString windowText(const char *text)
+{
+    return QCoreApplication::translate("MainWindow", text);
+}
 } // namespace
+
+// The regular part of a state's reaction: its log line, its status picture
+// and text, which controls it switches and what it says of the busy flag.
+// What is irregular about a state is code in react().
+struct DeviceStateController::Reaction {
+    enum class Variant { None, Remote, FirmwareUpload };
+
+    int code;
+    const char *logLine;     // nullptr: no line
+    int picture;             // -1: picture and text unchanged
+    const char *text;
+    const char *variantText; // shown instead of `text` when `variant` holds
+    Variant variant;
+    // read, restart, save, refresh, write, erase, update firmware, navigation,
+    // abort transfer: '1' on, '0' off, '_' untouched.
+    const char *controls;
+    char busy;               // '1', '0' or '_' (untouched)
+};
+
+const DeviceStateController::Reaction *DeviceStateController::reactionFor(int code)
+{
+    using V = Reaction::Variant;
+    static const Reaction table[] = {
+        {STATE_DISCONNECTED, "\n-----------------DEVICE STATUS: disconnected-----------------\n", 0,
+         QT_TRANSLATE_NOOP("MainWindow", "Ожидание подключения терминала"), nullptr, V::None, "00_10001_", '0'},
+        {STATE_CONNECTED, "\n-------------------DEVICE STATUS: connected------------------\n", 1,
+         QT_TRANSLATE_NOOP("MainWindow", "Терминал подключен"), nullptr, V::None, "11_______", '_'},
+        {STATE_READY, nullptr, 1, QT_TRANSLATE_NOOP("MainWindow", "Терминал подключен"),
+         QT_TRANSLATE_NOOP("MainWindow", "Терминал подключен удаленно"), V::Remote, "111111__0", '0'},
+        {STATE_READ_CONFIG, "\n------------------DEVICE STATUS: read config-----------------\n", 2,
+         QT_TRANSLATE_NOOP("MainWindow", "Считывание конфигурации"),
+         QT_TRANSLATE_NOOP("MainWindow", "Удаленное считывание конфигурации"), V::Remote, "0000_000_", '1'},
+        {STATE_WRITE_CONFIG, "\n-----------------DEVICE STATUS: write config----------------\n", 2,
+         QT_TRANSLATE_NOOP("MainWindow", "Запись конфигурации"),
+         QT_TRANSLATE_NOOP("MainWindow", "Удаленная запись конфигурации"), V::Remote, "00_00000_", '1'},
+        // A read or write that ended in an error: the window must not stay busy
+        // with every action switched off; refresh and read start a new attempt.
+        {STATE_READ_ERROR, "\n-----------------DEVICE STATUS: read error------------------\n", 3,
+         QT_TRANSLATE_NOOP("MainWindow", "Ошибка чтения конфигурации"), nullptr, V::None, "1__1___1_", '0'},
+        {STATE_WRITE_ERROR, "\n-----------------DEVICE STATUS: write error-----------------\n", 3,
+         QT_TRANSLATE_NOOP("MainWindow", "Ошибка записи конфигурации"), nullptr, V::None, "1__1___1_", '0'},
+        {STATE_NOT_RESPOND, "\n-----------------DEVICE STATUS: not respond-----------------\n", 3,
+         QT_TRANSLATE_NOOP("MainWindow", "Терминал не отвечает"), nullptr, V::None, "_1_1___1_", '0'},
+        {STATE_AUTH_ERROR, nullptr, 3, QT_TRANSLATE_NOOP("MainWindow", "Ошибка авторизации"), nullptr, V::None,
+         "___1_____", '0'},
+        {STATE_READ_FILE, "\n-------------------DEVICE STATUS: read file--------------------\n", 2,
+         QT_TRANSLATE_NOOP("MainWindow", "Чтение файла"), nullptr, V::None, "000000001", '1'},
+        {STATE_WRITE_FILE, "\n-------------------DEVICE STATUS: write file--------------------\n", 2,
+         QT_TRANSLATE_NOOP("MainWindow", "Запись файла"), QT_TRANSLATE_NOOP("MainWindow", "Обновление прошивки"),
+         V::FirmwareUpload, "000000001", '1'},
+        {STATE_UPDATE_APP, "\n----------------------STATUS: UPDATE APP------------------------\n", 2,
+         QT_TRANSLATE_NOOP("MainWindow", "Загрузка обновления"), nullptr, V::None, "00000000_", '1'},
+    };
+    for (const Reaction &r : table) {
+        if (r.code == code)
+            return &r;
+    }
+    return nullptr;
+}
 
 DeviceStateController::DeviceStateController(Ui::MainWindow *ui_, DeviceInterface *link, DB_Worker *db,
                                              QWidget *window, QObject *parent)
@@ -40,17 +102,9 @@ DeviceStateController::DeviceStateController(Ui::MainWindow *ui_, DeviceInterfac
     m_enumerateTimer->setSingleShot(true);
     connect(m_rebootTimer, &QTimer::timeout, this, &DeviceStateController::rebootComplite);
     connect(m_hotPlug, &Platform::HotPlugNotifier::devicesChanged, this, &DeviceStateController::devicesChanged);
-
-    quitApplication = [] { QCoreApplication::quit(); };
-    selectNavigationRow = [this](int row) {
-        ui->terminalMenu->setCurrentRow(row);
-        ui->stackedWidget->setCurrentIndex(row);
-    };
-
-    deviceChooser = [](QWidget *parent, const QStringList &devices) -> QDialog * {
+    m_deviceChooser = [](QWidget *parent, const QStringList &devices) -> QDialog * {
         return new SelectDeviceForm(parent, devices);
     };
-
     // The enumeration timer asks through the same signal as the refresh.
     connect(m_enumerateTimer, &QTimer::timeout, this, &DeviceStateController::enumerateDevices);
 }
@@ -64,7 +118,6 @@ void DeviceStateController::connectLink()
     connect(m_link, &DeviceInterface::changeDeviceStatus, this, &DeviceStateController::setGlobalState);
     connect(m_link, &DeviceInterface::selectDevice, this, &DeviceStateController::showDeviceList);
     connect(this, &DeviceStateController::enumerateDevices, m_link, &DeviceInterface::enumerateDevices);
-    connect(this, &DeviceStateController::startReadConfiguration, m_link, &DeviceInterface::readConfiguration);
     connect(this, &DeviceStateController::rebootDev, m_link, &DeviceInterface::reloadDevice);
     // The file system requests are joined by signature: the link may add them later.
     const QMetaObject *mo = m_link->metaObject();
@@ -79,6 +132,22 @@ bool DeviceStateController::isRemote() const
     return m_link && m_link->isRemote();
 }
 
+void DeviceStateController::setFlag(bool &flag, bool on, void (DeviceStateController::*changed)(bool))
+{
+    if (flag == on)
+        return;
+    flag = on;
+    emit(this->*changed)(on);
+}
+
+void DeviceStateController::setPinSimNum(int sim)
+{
+    if (m_pinSimNum == sim)
+        return;
+    m_pinSimNum = sim;
+    emit pinSimNumChanged(sim);
+}
+
 void DeviceStateController::startEnumeration()
 {
     m_enumerateTimer->start(Platform::scaledMs(kStartEnumerateMs));
@@ -88,23 +157,6 @@ void DeviceStateController::setEditCaptureBlocked(bool blocked)
 {
     if (m_paramMapper)
         m_paramMapper->blockSignals(blocked);
-}
-
-void DeviceStateController::stopPollTimer()
-{
-    if (m_poller && m_poller->statusPollTimer()->isActive())
-        m_poller->statusPollTimer()->stop();
-}
-
-void DeviceStateController::logState(const char *literal)
-{
-    qDebug().noquote() << QString::fromLatin1(literal);
-}
-
-void DeviceStateController::setButtons(const QList<QPair<QWidget *, bool>> &states)
-{
-    for (const auto &s : states)
-        s.first->setEnabled(s.second);
 }
 
 QString DeviceStateController::pictureFor(int stat)
@@ -140,332 +192,207 @@ void DeviceStateController::setGlobalState(int code)
     emit stateHandled(code);
 }
 
+void DeviceStateController::apply(const Reaction &r)
+{
+    logState(r);
+    showState(r);
+}
+
+void DeviceStateController::logState(const Reaction &r)
+{
+    if (r.logLine)
+        qCDebug(lcApp).noquote() << QString::fromLatin1(r.logLine);
+}
+
+void DeviceStateController::showState(const Reaction &r)
+{
+    if (r.picture >= 0) {
+        bool variant = false;
+        if (r.variant == Reaction::Variant::Remote)
+            variant = isRemote();
+        else if (r.variant == Reaction::Variant::FirmwareUpload)
+            variant = m_fwUpdateInProgress;
+        displayDeviceStatus(uchar(r.picture), windowText(variant ? r.variantText : r.text));
+    }
+    QWidget *const controls[] = {ui->readConfigButton, ui->restartButton,  ui->saveFileButton,
+                                 ui->refreshButton,    ui->writeConfigButton, ui->eraseMemButton,
+                                 ui->updateFwButton,   ui->terminalMenu,   ui->abortFSOperate};
+    for (int i = 0; i < 9; ++i) {
+        if (r.controls[i] != '_')
+            controls[i]->setEnabled(r.controls[i] == '1');
+    }
+    if (r.busy != '_')
+        setDeviceBusy(r.busy == '1');
+}
+
 void DeviceStateController::react(int code)
 {
+    const Reaction *regular = reactionFor(code);
     switch (code) {
     case STATE_DISCONNECTED:
-        enterDisconnected();
-        break;
+        enterDisconnected(*regular);
+        return;
     case STATE_CONNECTED:
-        logState("\n-------------------DEVICE STATUS: connected------------------\n");
         if (m_rebootTimer->isActive())
             m_rebootTimer->stop();
-        displayDeviceStatus(1, QCoreApplication::translate("MainWindow", "Терминал подключен"));
-        setButtons({{ui->readConfigButton, true}, {ui->restartButton, true}});
-        if (m_link)
-            m_link->linkReady = true;
-        break;
+        apply(*regular);
+        return;
     case STATE_READY:
-        enterReady();
-        break;
+        enterReady(*regular);
+        return;
     case STATE_READ_CONFIG:
-        logState("\n------------------DEVICE STATUS: read config-----------------\n");
+        logState(*regular);
         setEditCaptureBlocked(true);
-        if (clearLabels)
-            clearLabels();
-        stopPollTimer();
-        displayDeviceStatus(2,
-                            isRemote() ? QCoreApplication::translate("MainWindow", "Удаленное считывание конфигурации")
-                                       : QCoreApplication::translate("MainWindow", "Считывание конфигурации"));
-        setButtons({{ui->readConfigButton, false}, {ui->restartButton, false}, {ui->saveFileButton, false},
-                    {ui->refreshButton, false}, {ui->eraseMemButton, false}, {ui->updateFwButton, false},
-                    {ui->terminalMenu, false}});
-        deviceBusy = true;
-        break;
-    case STATE_WRITE_CONFIG:
-        logState("\n-----------------DEVICE STATUS: write config----------------\n");
-        displayDeviceStatus(2,
-                            isRemote() ? QCoreApplication::translate("MainWindow", "Удаленная запись конфигурации")
-                                       : QCoreApplication::translate("MainWindow", "Запись конфигурации"));
-        setButtons({{ui->readConfigButton, false}, {ui->restartButton, false}, {ui->refreshButton, false},
-                    {ui->writeConfigButton, false}, {ui->eraseMemButton, false}, {ui->updateFwButton, false},
-                    {ui->terminalMenu, false}});
-        deviceBusy = true;
-        break;
-    case STATE_READ_ERROR:
-        logState("\n-----------------DEVICE STATUS: read error------------------\n");
-        enterFailedSequence(code);
-        break;
-    case STATE_WRITE_ERROR:
-        logState("\n-----------------DEVICE STATUS: write error-----------------\n");
-        enterFailedSequence(code);
-        break;
+        emit clearLabelsRequested();
+        emit pollStopRequested();
+        showState(*regular);
+        return;
     case STATE_NOT_RESPOND:
-        enterNotResponding();
-        break;
     case STATE_AUTH_ERROR:
-        deviceBusy = false;
-        displayDeviceStatus(3, QCoreApplication::translate("MainWindow", "Ошибка авторизации"));
-        ui->refreshButton->setEnabled(true);
-        authenticationRequested = false;
-        break;
+        apply(*regular);
+        setAuthenticationRequested(false);
+        return;
     case STATE_RELOAD:
         enterReload();
-        break;
+        return;
     case STATE_PIN_SET_OK:
     case STATE_PIN_SET_ERROR:
     case STATE_PIN_DISABLE_OK:
-    case STATE_PIN_DISABLE_ERROR: {
-        const QString n = QString::number(pinSimNum);
-        const QString title = QCoreApplication::translate("MainWindow", "Установка PIN");
-        if (code == STATE_PIN_SET_OK) {
-            resultBox(QMessageBox::Information, title,
-                      QCoreApplication::translate("MainWindow", "PIN на SIM") + n
-                          + QCoreApplication::translate("MainWindow", " успешно установлен"));
-        } else if (code == STATE_PIN_SET_ERROR) {
-            resultBox(QMessageBox::Critical, title,
-                      QCoreApplication::translate("MainWindow", "PIN на SIM") + n
-                          + QCoreApplication::translate("MainWindow", " не установлен"));
-            if (pinSimNum == 0)
-                ui->usePin0CheckBox->setChecked(false);
-            else if (pinSimNum == 1)
-                ui->usePin1CheckBox->setChecked(false);
-        } else if (code == STATE_PIN_DISABLE_OK) {
-            resultBox(QMessageBox::Information, title,
-                      QCoreApplication::translate("MainWindow", "PIN на SIM") + n
-                          + QCoreApplication::translate("MainWindow", " успешно отключен"));
-        } else {
-            resultBox(QMessageBox::Critical, title, QCoreApplication::translate("MainWindow", "Ошибка отключения PIN на SIM") + n);
-            if (pinSimNum == 0)
-                ui->usePin0CheckBox->setChecked(true);
-            else if (pinSimNum == 1)
-                ui->usePin1CheckBox->setChecked(true);
-        }
-        pinSimNum = -1;
-        setGlobalState(STATE_READY);
-        break;
-    }
+    case STATE_PIN_DISABLE_ERROR:
+        pinResult(code);
+        return;
     case STATE_PASS_CHANGE_OK:
-        resultBox(QMessageBox::Information, QCoreApplication::translate("MainWindow", "Смена пароля"),
-                  QCoreApplication::translate("MainWindow", "Пароль успешно измёнен"));
+        resultBox(QMessageBox::Information, windowText("Смена пароля"), windowText("Пароль успешно измёнен"));
         setGlobalState(STATE_READY);
-        break;
+        return;
     case STATE_PASS_CHANGE_ERROR:
-        resultBox(QMessageBox::Critical, QCoreApplication::translate("MainWindow", "Смена пароля"),
-                  QCoreApplication::translate("MainWindow", "Ошибка изменения пароля"));
+        resultBox(QMessageBox::Critical, windowText("Смена пароля"), windowText("Ошибка изменения пароля"));
         setGlobalState(STATE_READY);
-        break;
+        return;
     case STATE_READ_FILE:
-        logState("\n-------------------DEVICE STATUS: read file--------------------\n");
-        displayDeviceStatus(2, QCoreApplication::translate("MainWindow", "Чтение файла"));
-        ui->progressBar->setMaximum(selectedIsBlockFile ? 0 : 100000);
-        setButtons({{ui->readConfigButton, false}, {ui->restartButton, false}, {ui->saveFileButton, false},
-                    {ui->refreshButton, false}, {ui->writeConfigButton, false}, {ui->eraseMemButton, false},
-                    {ui->updateFwButton, false}, {ui->terminalMenu, false}, {ui->abortFSOperate, true}});
-        deviceBusy = true;
+        ui->progressBar->setMaximum(m_selectedIsBlockFile ? 0 : 100000);
+        apply(*regular);
         ui->reciveFileFromDevice->setEnabled(false);
-        break;
+        return;
     case STATE_WRITE_FILE:
-        logState("\n-------------------DEVICE STATUS: write file--------------------\n");
-        if (fwUpdateInProgress) {
-            deviceReady = false;
+        logState(*regular);
+        if (m_fwUpdateInProgress) {
+            setDeviceReady(false);
             setEditCaptureBlocked(true);
-            if (clearLabels)
-                clearLabels();
+            emit clearLabelsRequested();
         }
-        displayDeviceStatus(2,
-                            fwUpdateInProgress ? QCoreApplication::translate("MainWindow", "Обновление прошивки")
-                                               : QCoreApplication::translate("MainWindow", "Запись файла"));
         ui->progressBar->setMaximum(100000);
-        setButtons({{ui->readConfigButton, false}, {ui->restartButton, false}, {ui->saveFileButton, false},
-                    {ui->refreshButton, false}, {ui->writeConfigButton, false}, {ui->eraseMemButton, false},
-                    {ui->updateFwButton, false}, {ui->terminalMenu, false}, {ui->abortFSOperate, true}});
-        deviceBusy = true;
+        showState(*regular);
         ui->sendFileToDevice->setEnabled(false);
-        break;
+        return;
     case STATE_READ_FILE_DONE:
-        ui->progressBar->setMaximum(1000);
-        setGlobalState(STATE_READY);
-        if (viewFilePending && viewFile)
-            viewFile();
-        break;
     case STATE_WRITE_FILE_DONE:
-        ui->progressBar->setMaximum(1000);
-        if (fwUpdateInProgress && m_firmwareUpload && m_firmwareUpload->writeAborted()) {
-            // A stopped write ends "as if complete": the tracker must not
-            // restart with part of an image.
-            failFirmwareUpload();
-        } else if (fwUpdateInProgress) {
-            emit rebootDev();
-            if (m_link)
-                m_link->fwUpdateMode = false;
-        } else {
-            setGlobalState(STATE_READY);
-        }
-        break;
     case STATE_READ_FILE_ERROR:
-        ui->progressBar->setMaximum(1000);
-        resultBox(QMessageBox::Critical, QCoreApplication::translate("MainWindow", "Чтение файла"),
-                  QCoreApplication::translate("MainWindow", "Ошибка файловой системы"));
-        setGlobalState(STATE_READY);
-        break;
     case STATE_WRITE_FILE_ERROR:
-        ui->progressBar->setMaximum(1000);
-        if (fwUpdateInProgress) {
-            endFirmwareUpload();
-        } else {
-            resultBox(QMessageBox::Critical, QCoreApplication::translate("MainWindow", "Запись файла"),
-                      QCoreApplication::translate("MainWindow", "Ошибка файловой системы"));
-        }
-        setGlobalState(STATE_READY);
-        break;
+        fileResult(code);
+        return;
     case STATE_UPDATE_APP:
-        logState("\n----------------------STATUS: UPDATE APP------------------------\n");
-        displayDeviceStatus(2, QCoreApplication::translate("MainWindow", "Загрузка обновления"));
-        stopPollTimer();
-        setButtons({{ui->readConfigButton, false}, {ui->restartButton, false}, {ui->saveFileButton, false},
-                    {ui->refreshButton, false}, {ui->writeConfigButton, false}, {ui->eraseMemButton, false},
-                    {ui->updateFwButton, false}, {ui->terminalMenu, false}});
-        deviceBusy = true;
-        if (selectNavigationRow)
-            selectNavigationRow(0);
-        break;
+        logState(*regular);
+        emit pollStopRequested();
+        showState(*regular);
+        emit navigationRowRequested(0);
+        return;
     case STATE_FS_LOGIN_OK:
-        if (fwUpdateInProgress) {
+        if (m_fwUpdateInProgress) {
             emit readFolders(QStringLiteral("/flash/"));
-            break;
+            return;
         }
-        if (!fsSessionOpened) {
-            fsSessionOpened = true;
+        if (!m_fsSessionOpened) {
+            setFsSessionOpened(true);
             emit getRootDirectories();
         }
         setGlobalState(STATE_READY);
-        break;
+        return;
     case STATE_REMOTE_NOT_REGISTERED:
-        resultBox(QMessageBox::Warning, QCoreApplication::translate("MainWindow", "Удаленное конфигурирование"),
-                  QCoreApplication::translate("MainWindow", "Терминал не подключен к серверу!"));
-        break;
+        resultBox(QMessageBox::Warning, windowText("Удаленное конфигурирование"),
+                  windowText("Терминал не подключен к серверу!"));
+        return;
     case STATE_REMOTE_BUSY:
-        resultBox(QMessageBox::Warning, QCoreApplication::translate("MainWindow", "Удаленное конфигурирование"),
-                  QCoreApplication::translate("MainWindow", "Терминал уже конфигурируется!"));
-        break;
+        resultBox(QMessageBox::Warning, windowText("Удаленное конфигурирование"),
+                  windowText("Терминал уже конфигурируется!"));
+        return;
     case STATE_REMOTE_SERVER_UNAVAILABLE:
-        resultBox(QMessageBox::Warning, QCoreApplication::translate("MainWindow", "Удаленное конфигурирование"),
-                  QCoreApplication::translate("MainWindow", "Сервер конфигурирования недоступен!"));
-        break;
+        resultBox(QMessageBox::Warning, windowText("Удаленное конфигурирование"),
+                  windowText("Сервер конфигурирования недоступен!"));
+        return;
     case STATE_REMOTE_EXCHANGE_ERROR:
-        resultBox(QMessageBox::Critical, QCoreApplication::translate("MainWindow", "Удаленное конфигурирование"),
-                  QCoreApplication::translate("MainWindow", "Ошибка обмена данными с сервером конфигурирования!"));
-        break;
+        resultBox(QMessageBox::Critical, windowText("Удаленное конфигурирование"),
+                  windowText("Ошибка обмена данными с сервером конфигурирования!"));
+        return;
     case STATE_REMCFG_ENABLE_OK:
     case STATE_REMCFG_ENABLE_ERROR:
     case STATE_REMCFG_DISABLE_OK:
-    case STATE_REMCFG_DISABLE_ERROR: {
-        const QString title = QCoreApplication::translate("MainWindow", "Удаленное конфигурирование");
-        if (code == STATE_REMCFG_ENABLE_OK)
-            resultBox(QMessageBox::Information, title,
-                      QCoreApplication::translate("MainWindow", "Удаленное конфигурирование успешно включено"));
-        else if (code == STATE_REMCFG_ENABLE_ERROR)
-            resultBox(QMessageBox::Critical, title,
-                      QCoreApplication::translate("MainWindow", "Ошибка включения удаленного конфигурирования"));
-        else if (code == STATE_REMCFG_DISABLE_OK)
-            resultBox(QMessageBox::Information, title,
-                      QCoreApplication::translate("MainWindow", "Удаленное конфигурирование успешно отключено"));
-        else
-            resultBox(QMessageBox::Critical, title,
-                      QCoreApplication::translate("MainWindow", "Ошибка отключения удаленного конфигурирования"));
-        ui->enableRemCfg->setChecked(code == STATE_REMCFG_ENABLE_OK || code == STATE_REMCFG_DISABLE_ERROR);
-        setGlobalState(STATE_READY);
-        break;
-    }
+    case STATE_REMCFG_DISABLE_ERROR:
+        remoteSwitchResult(code);
+        return;
     default:
-        // 4 (a poll in flight) and codes without a reaction only change the stored state.
-        break;
+        // The regular states; 4 (a poll in flight) and codes without a reaction
+        // only change the stored state.
+        if (regular)
+            apply(*regular);
+        return;
     }
 }
 
-void DeviceStateController::enterDisconnected()
+void DeviceStateController::enterDisconnected(const Reaction &regular)
 {
-    terminalDebugMode = false;
-    ui->mainTitleWindow->setText(QCoreApplication::translate("MainWindow", "Конфигуратор"));
+    setTerminalDebugMode(false);
+    ui->mainTitleWindow->setText(windowText("Конфигуратор"));
     setEditCaptureBlocked(true);
-    stopPollTimer();
-    if (selectNavigationRow)
-        selectNavigationRow(0);
-    logState("\n-----------------DEVICE STATUS: disconnected-----------------\n");
+    emit pollStopRequested();
+    emit navigationRowRequested(0);
+    logState(regular);
     if (m_db)
         m_db->closeDb();
-    displayDeviceStatus(0, QCoreApplication::translate("MainWindow", "Ожидание подключения терминала"));
-    authenticationRequested = false;
-    deviceBusy = false;
-    setButtons({{ui->readConfigButton, false}, {ui->restartButton, false}, {ui->refreshButton, true},
-                {ui->writeConfigButton, false}, {ui->eraseMemButton, false}, {ui->updateFwButton, false},
-                {ui->terminalMenu, true}});
-    deviceReady = false;
+    setAuthenticationRequested(false);
+    showState(regular);
+    setDeviceReady(false);
     ui->progressBar->setValue(0);
-    ui->terminalMenu->setEnabled(true);
     ui->deviceFs->clearContents();
     ui->deviceFs->setEnabled(false);
-    fsSessionOpened = false;
+    setFsSessionOpened(false);
     ui->reciveFileFromDevice->setEnabled(false);
     ui->sendFileToDevice->setEnabled(false);
-    fwUpdateInProgress = false;
+    setFwUpdateInProgress(false);
     if (m_link)
-        m_link->fwUpdateMode = false;
-    if (clearLabels)
-        clearLabels();
+        m_link->setFwUpdateMode(false);
+    emit clearLabelsRequested();
 }
 
-void DeviceStateController::enterReady()
+void DeviceStateController::enterReady(const Reaction &regular)
 {
     emit readyStatus();
     setEditCaptureBlocked(false);
     if (m_rebootTimer->isActive())
         m_rebootTimer->stop();
-    displayDeviceStatus(1,
-                        isRemote() ? QCoreApplication::translate("MainWindow", "Терминал подключен удаленно")
-                                   : QCoreApplication::translate("MainWindow", "Терминал подключен"));
-    setButtons({{ui->readConfigButton, true}, {ui->restartButton, true}, {ui->saveFileButton, true}});
-    if (m_link)
-        m_link->linkReady = true;
-    setButtons({{ui->refreshButton, true}, {ui->writeConfigButton, true}, {ui->eraseMemButton, true}});
-    if (fwUpdateAvailable)
+    apply(regular);
+    // Only ever switched on here: the update check decides when it goes off.
+    if (m_fwUpdateAvailable)
         ui->updateFwButton->setEnabled(true);
-    if (!calibrationActive)
+    // A running tank calibration keeps the navigation locked.
+    if (!m_calibrationActive)
         ui->terminalMenu->setEnabled(true);
-    ui->abortFSOperate->setEnabled(false);
-    deviceBusy = false;
-    deviceReady = true;
-    if (m_poller && !m_poller->statusPollTimer()->isActive() && !m_poller->waitingStatusEnd())
-        m_poller->getStatusInfo();
-}
-
-void DeviceStateController::enterNotResponding()
-{
-    logState("\n-----------------DEVICE STATUS: not respond-----------------\n");
-    deviceBusy = false;
-    displayDeviceStatus(3, QCoreApplication::translate("MainWindow", "Терминал не отвечает"));
-    setButtons({{ui->restartButton, true}, {ui->refreshButton, true}});
-    authenticationRequested = false;
-    ui->terminalMenu->setEnabled(true);
-}
-
-// A read or write that ended in an error: the window must not stay busy with
-// every action switched off; refresh and read start a new attempt.
-void DeviceStateController::enterFailedSequence(int code)
-{
-    deviceBusy = false;
-    displayDeviceStatus(3,
-                        code == STATE_READ_ERROR
-                            ? QCoreApplication::translate("MainWindow", "Ошибка чтения конфигурации")
-                            : QCoreApplication::translate("MainWindow", "Ошибка записи конфигурации"));
-    setButtons({{ui->readConfigButton, true}, {ui->refreshButton, true}, {ui->terminalMenu, true}});
+    setDeviceReady(true);
 }
 
 void DeviceStateController::enterReload()
 {
-    logState("\n-------------------DEVICE STATUS: reload--------------------\n");
-    const bool wasFwUpdate = fwUpdateInProgress;
-    if (quitAfterWrite && quitApplication)
-        quitApplication();
+    qCDebug(lcApp).noquote() << "\n-------------------DEVICE STATUS: reload--------------------\n";
+    const bool wasFwUpdate = m_fwUpdateInProgress;
+    if (m_quitAfterWrite)
+        emit quitRequested();
     m_rebootTimer->start(Platform::scaledMs(kRebootMs));
     setGlobalState(STATE_DISCONNECTED);
     ui->refreshButton->setEnabled(false);
     ui->updateFwButton->setEnabled(false);
 
-    QMessageBox box(QMessageBox::Information, QCoreApplication::translate("MainWindow", "Перезагрузка"),
-                    wasFwUpdate ? QCoreApplication::translate("MainWindow", "Обновление прошивки...")
-                                : QCoreApplication::translate("MainWindow", "Терминал перезагружается..."),
+    QMessageBox box(QMessageBox::Information, windowText("Перезагрузка"),
+                    wasFwUpdate ? windowText("Обновление прошивки...") : windowText("Терминал перезагружается..."),
                     QMessageBox::Ok, m_window);
     box.setWindowFlags(box.windowFlags() | Qt::MSWindowsFixedSizeDialogHint);
     // The closing timer is a child of the box: it can never outlive the box
@@ -477,18 +404,97 @@ void DeviceStateController::enterReload()
     Platform::execMessageBox(box);
 }
 
+void DeviceStateController::pinResult(int code)
+{
+    const QString n = QString::number(m_pinSimNum);
+    const QString title = windowText("Установка PIN");
+    if (code == STATE_PIN_SET_OK) {
+        resultBox(QMessageBox::Information, title,
+                  windowText("PIN на SIM") + n + windowText(" успешно установлен"));
+    } else if (code == STATE_PIN_SET_ERROR) {
+        resultBox(QMessageBox::Critical, title, windowText("PIN на SIM") + n + windowText(" не установлен"));
+        if (m_pinSimNum == 0)
+            ui->usePin0CheckBox->setChecked(false);
+        else if (m_pinSimNum == 1)
+            ui->usePin1CheckBox->setChecked(false);
+    } else if (code == STATE_PIN_DISABLE_OK) {
+        resultBox(QMessageBox::Information, title,
+                  windowText("PIN на SIM") + n + windowText(" успешно отключен"));
+    } else {
+        resultBox(QMessageBox::Critical, title, windowText("Ошибка отключения PIN на SIM") + n);
+        if (m_pinSimNum == 0)
+            ui->usePin0CheckBox->setChecked(true);
+        else if (m_pinSimNum == 1)
+            ui->usePin1CheckBox->setChecked(true);
+    }
+    setPinSimNum(-1);
+    setGlobalState(STATE_READY);
+}
+
+void DeviceStateController::remoteSwitchResult(int code)
+{
+    const QString title = windowText("Удаленное конфигурирование");
+    if (code == STATE_REMCFG_ENABLE_OK)
+        resultBox(QMessageBox::Information, title, windowText("Удаленное конфигурирование успешно включено"));
+    else if (code == STATE_REMCFG_ENABLE_ERROR)
+        resultBox(QMessageBox::Critical, title, windowText("Ошибка включения удаленного конфигурирования"));
+    else if (code == STATE_REMCFG_DISABLE_OK)
+        resultBox(QMessageBox::Information, title, windowText("Удаленное конфигурирование успешно отключено"));
+    else
+        resultBox(QMessageBox::Critical, title, windowText("Ошибка отключения удаленного конфигурирования"));
+    ui->enableRemCfg->setChecked(code == STATE_REMCFG_ENABLE_OK || code == STATE_REMCFG_DISABLE_ERROR);
+    setGlobalState(STATE_READY);
+}
+
+void DeviceStateController::fileResult(int code)
+{
+    ui->progressBar->setMaximum(1000);
+    switch (code) {
+    case STATE_READ_FILE_DONE:
+        setGlobalState(STATE_READY);
+        if (m_viewFilePending)
+            emit viewFileRequested();
+        return;
+    case STATE_WRITE_FILE_DONE:
+        if (m_fwUpdateInProgress && m_firmwareUpload && m_firmwareUpload->writeAborted()) {
+            // A stopped write ends "as if complete": the tracker must not
+            // restart with part of an image.
+            failFirmwareUpload();
+        } else if (m_fwUpdateInProgress) {
+            emit rebootDev();
+            if (m_link)
+                m_link->setFwUpdateMode(false);
+        } else {
+            setGlobalState(STATE_READY);
+        }
+        return;
+    case STATE_READ_FILE_ERROR:
+        resultBox(QMessageBox::Critical, windowText("Чтение файла"), windowText("Ошибка файловой системы"));
+        setGlobalState(STATE_READY);
+        return;
+    default:
+        if (m_fwUpdateInProgress) {
+            endFirmwareUpload();
+        } else {
+            resultBox(QMessageBox::Critical, windowText("Запись файла"), windowText("Ошибка файловой системы"));
+        }
+        setGlobalState(STATE_READY);
+        return;
+    }
+}
+
 void DeviceStateController::attachFirmwareUpload(FirmwareUpload *upload)
 {
     m_firmwareUpload = upload;
     connect(upload, &FirmwareUpload::started, this, [this] {
-        fwUpdateInProgress = true;
+        setFwUpdateInProgress(true);
         if (m_link)
-            m_link->fwUpdateMode = true;
+            m_link->setFwUpdateMode(true);
     });
     connect(upload, &FirmwareUpload::declined, this, [this] {
-        fwUpdateInProgress = false;
+        setFwUpdateInProgress(false);
         if (m_link)
-            m_link->fwUpdateMode = false;
+            m_link->setFwUpdateMode(false);
     });
     connect(upload, &FirmwareUpload::failed, this, &DeviceStateController::failFirmwareUpload);
     connect(this, &DeviceStateController::stateChanged, upload, &FirmwareUpload::deviceStateChanged);
@@ -497,18 +503,17 @@ void DeviceStateController::attachFirmwareUpload(FirmwareUpload *upload)
 // Both flags go before the box: its event loop must not see a half-ended upload.
 void DeviceStateController::endFirmwareUpload()
 {
-    fwUpdateInProgress = false;
+    setFwUpdateInProgress(false);
     if (m_link)
-        m_link->fwUpdateMode = false;
+        m_link->setFwUpdateMode(false);
     ui->progressBar->setValue(0);
-    resultBox(QMessageBox::Critical, QCoreApplication::translate("MainWindow", "Обновление прошивки"),
-              QCoreApplication::translate("MainWindow",
-                                          "Ошибка обновления прошивки. Перезагрузите терминал и повторите обновление."));
+    resultBox(QMessageBox::Critical, windowText("Обновление прошивки"),
+              windowText("Ошибка обновления прошивки. Перезагрузите терминал и повторите обновление."));
 }
 
 void DeviceStateController::failFirmwareUpload()
 {
-    if (!fwUpdateInProgress)
+    if (!m_fwUpdateInProgress)
         return;
     endFirmwareUpload();
     // Back to ready from the upload's own steps; a lost or silent tracker
@@ -524,44 +529,12 @@ void DeviceStateController::rebootComplite()
     ui->refreshButton->setEnabled(true);
 }
 
-void DeviceStateController::refreshDeviceList()
-{
-    if (m_poller)
-        m_poller->waitEndReadStatus();
-    deviceReady = false;
-    // After a tracker that stopped answering, or a read or write that failed,
-    // the configuration is read again over the same link.
-    if (m_globalState == STATE_NOT_RESPOND || m_globalState == STATE_READ_ERROR
-        || m_globalState == STATE_WRITE_ERROR) {
-        if (m_docs && m_docs->hasPendingChanges()) {
-            const auto answer = Platform::question(
-                m_window, QCoreApplication::translate("MainWindow", "Предупреждение"),
-                QCoreApplication::translate(
-                    "MainWindow",
-                    "Имеются не записанные в терминал изменения.\nПри повторном чтении конфигурации они будут "
-                    "потеряны. Продолжить?"));
-            if (answer != QMessageBox::Yes)
-                return;
-        }
-        stopPollTimer();
-        if (m_docs)
-            m_docs->clearChanges();
-        deviceReady = false;
-        ui->writeConfigButton->setEnabled(false);
-        if (m_poller)
-            m_poller->waitEndReadStatus();
-        emit startReadConfiguration();
-        return;
-    }
-    emit enumerateDevices();
-}
-
 void DeviceStateController::showDeviceList(QStringList devices)
 {
-    deviceReady = false;
-    if (m_selectDeviceForm || !deviceChooser)
+    setDeviceReady(false);
+    if (m_selectDeviceForm || !m_deviceChooser)
         return;
-    QDialog *dialog = deviceChooser(m_window, devices);
+    QDialog *dialog = m_deviceChooser(m_window, devices);
     if (!dialog)
         return;
     if (m_link)
@@ -574,9 +547,8 @@ void DeviceStateController::showDeviceList(QStringList devices)
 
 void DeviceStateController::cancelSelectDevice(int result)
 {
-    if (m_poller)
-        m_poller->getStatusInfo();
-    qDebug().noquote() << "Select device canceled " << result;
+    emit pollResumeRequested();
+    qCDebug(lcApp).noquote() << "Select device canceled " << result;
     if (m_selectDeviceForm)
         m_selectDeviceForm->deleteLater();
 }
@@ -588,10 +560,10 @@ void DeviceStateController::selectDevFormClosed()
 
 void DeviceStateController::devicesChanged()
 {
-    qDebug().noquote() << "Serial devices changed.";
-    if (deviceBusy)
+    qCDebug(lcApp).noquote() << "Serial devices changed.";
+    if (m_deviceBusy)
         return;
-    stopPollTimer();
+    emit pollStopRequested();
     if (m_globalState == STATE_DISCONNECTED && !m_enumerateTimer->isActive())
         m_enumerateTimer->start(Platform::scaledMs(kIdleEnumerateMs));
     else

@@ -9,8 +9,6 @@
 class DB_Worker;
 class DeviceInterface;
 class FirmwareUpload;
-class ConfigDocuments;
-class StatusPoller;
 class QTimer;
 class QWidget;
 namespace Ui {
@@ -21,9 +19,10 @@ class HotPlugNotifier;
 }
 
 // The main window's reaction to every device state code: the state picture
-// and text, which actions are usable, the link flags, the enumeration and
-// reboot timers, the result boxes and the choice among several trackers.
-// The window owns one and routes its state slots here.
+// and text, which actions are usable, the window's device flags, the
+// enumeration and reboot timers, the result boxes and the choice among
+// several trackers. It knows neither the live-status poll nor the actions
+// that use the link: it says by signals what they should do.
 class DeviceStateController : public QObject
 {
     Q_OBJECT
@@ -33,16 +32,18 @@ public:
     ~DeviceStateController() override;
 
     // Joins the link's state codes and device lists to this object and this
-    // object's requests to the link. A window that routes them through its
-    // own slots and signals does not call it.
+    // object's requests to the link.
     void connectLink();
 
-    void setStatusPoller(StatusPoller *poller) { m_poller = poller; }
-    void setConfigDocuments(ConfigDocuments *docs) { m_docs = docs; }
     // The edit capture's signal mapper; its signals are blocked while the
     // form is filled by code (no link, reading, firmware upload).
     void setParamMapper(QObject *mapper) { m_paramMapper = mapper; }
     void setEditCaptureBlocked(bool blocked);
+
+    // Makes the non-modal device choice dialog for the list (SelectDeviceForm
+    // unless set); it must have the signal selectDeviceIndex(int).
+    using DeviceChooser = std::function<QDialog *(QWidget *parent, const QStringList &devices)>;
+    void setDeviceChooser(DeviceChooser chooser) { m_deviceChooser = std::move(chooser); }
 
     // First device search, shortly after the window is up.
     void startEnumeration();
@@ -56,28 +57,51 @@ public:
     QTimer *rebootTimer() const { return m_rebootTimer; }
     QDialog *selectDeviceForm() const { return m_selectDeviceForm; }
 
-    // Window flags read and written by the other parts of the window.
-    bool deviceBusy = false;
-    bool deviceReady = false;
-    bool authenticationRequested = false;
-    bool terminalDebugMode = false;
-    bool fsSessionOpened = false;
-    bool fwUpdateInProgress = false;
-    bool fwUpdateAvailable = false;
-    bool calibrationActive = false;
-    bool quitAfterWrite = false;
-    bool selectedIsBlockFile = false;
-    bool viewFilePending = false;
-    int pinSimNum = -1;
+    // The window's device flags: read by all parts of the window, each
+    // written by the part that owns what it says; every change is announced.
+    bool deviceBusy() const { return m_deviceBusy; }          // a read, write or transfer runs
+    bool deviceReady() const { return m_deviceReady; }        // a configuration is read and the link idle
+    bool authenticationRequested() const { return m_authenticationRequested; }
+    bool terminalDebugMode() const { return m_terminalDebugMode; }
+    bool fsSessionOpened() const { return m_fsSessionOpened; }
+    bool fwUpdateInProgress() const { return m_fwUpdateInProgress; }
+    bool fwUpdateAvailable() const { return m_fwUpdateAvailable; }
+    bool calibrationActive() const { return m_calibrationActive; }
+    bool quitAfterWrite() const { return m_quitAfterWrite; }
+    bool selectedIsBlockFile() const { return m_selectedIsBlockFile; }
+    bool viewFilePending() const { return m_viewFilePending; }
+    int pinSimNum() const { return m_pinSimNum; }             // SIM of the pending PIN request, -1: none
 
-    // Hooks into the rest of the window; each has a harmless default.
-    std::function<void(int row)> selectNavigationRow;   // shows page `row` (navigation)
-    std::function<void()> clearLabels;                  // empties the displayed values
-    std::function<void()> viewFile;                     // shows a file just read from the tracker
-    std::function<void()> quitApplication;              // default: qApp->quit()
-    // Makes the non-modal device choice dialog for the list (SelectDeviceForm
-    // by default); it must have the signal selectDeviceIndex(int).
-    std::function<QDialog *(QWidget *parent, const QStringList &devices)> deviceChooser;
+    void setDeviceBusy(bool on) { setFlag(m_deviceBusy, on, &DeviceStateController::deviceBusyChanged); }
+    void setDeviceReady(bool on) { setFlag(m_deviceReady, on, &DeviceStateController::deviceReadyChanged); }
+    void setAuthenticationRequested(bool on)
+    {
+        setFlag(m_authenticationRequested, on, &DeviceStateController::authenticationRequestedChanged);
+    }
+    void setTerminalDebugMode(bool on)
+    {
+        setFlag(m_terminalDebugMode, on, &DeviceStateController::terminalDebugModeChanged);
+    }
+    void setFsSessionOpened(bool on) { setFlag(m_fsSessionOpened, on, &DeviceStateController::fsSessionOpenedChanged); }
+    void setFwUpdateInProgress(bool on)
+    {
+        setFlag(m_fwUpdateInProgress, on, &DeviceStateController::fwUpdateInProgressChanged);
+    }
+    void setFwUpdateAvailable(bool on)
+    {
+        setFlag(m_fwUpdateAvailable, on, &DeviceStateController::fwUpdateAvailableChanged);
+    }
+    void setCalibrationActive(bool on)
+    {
+        setFlag(m_calibrationActive, on, &DeviceStateController::calibrationActiveChanged);
+    }
+    void setQuitAfterWrite(bool on) { setFlag(m_quitAfterWrite, on, &DeviceStateController::quitAfterWriteChanged); }
+    void setSelectedIsBlockFile(bool on)
+    {
+        setFlag(m_selectedIsBlockFile, on, &DeviceStateController::selectedIsBlockFileChanged);
+    }
+    void setViewFilePending(bool on) { setFlag(m_viewFilePending, on, &DeviceStateController::viewFilePendingChanged); }
+    void setPinSimNum(int sim);
 
     // Status picture index and text of each state (for the table test).
     static QString pictureFor(int stat);
@@ -86,7 +110,6 @@ public slots:
     void setGlobalState(int code);
     void displayDeviceStatus(uchar stat, const QString &statStr);
     void rebootComplite();
-    void refreshDeviceList();
     void showDeviceList(QStringList devices);
     void cancelSelectDevice(int result);
     void selectDevFormClosed();
@@ -106,33 +129,69 @@ signals:
     void readFolders(QString path);
     void getRootDirectories();
     void enumerateDevices();
-    void startReadConfiguration();
+
+    // What the rest of the window does for a reaction.
+    void navigationRowRequested(int row);   // show page `row` as if chosen in the list
+    void clearLabelsRequested();            // empty the displayed values
+    void viewFileRequested();               // show the file just read from the tracker
+    void quitRequested();                   // the write before closing is done
+    void pollStopRequested();               // the live-status poll pauses
+    void pollResumeRequested();             // the live-status poll goes on
+
+    void deviceBusyChanged(bool on);
+    void deviceReadyChanged(bool on);
+    void authenticationRequestedChanged(bool on);
+    void terminalDebugModeChanged(bool on);
+    void fsSessionOpenedChanged(bool on);
+    void fwUpdateInProgressChanged(bool on);
+    void fwUpdateAvailableChanged(bool on);
+    void calibrationActiveChanged(bool on);
+    void quitAfterWriteChanged(bool on);
+    void selectedIsBlockFileChanged(bool on);
+    void viewFilePendingChanged(bool on);
+    void pinSimNumChanged(int sim);
 
 private:
+    struct Reaction;
+    static const Reaction *reactionFor(int code);
+    void apply(const Reaction &reaction);
+    void logState(const Reaction &reaction);
+    void showState(const Reaction &reaction);
     void react(int code);
-    void enterDisconnected();
-    void enterReady();
-    void enterNotResponding();
-    void enterFailedSequence(int code);
+    void enterDisconnected(const Reaction &reaction);
+    void enterReady(const Reaction &reaction);
     void enterReload();
+    void pinResult(int code);
+    void remoteSwitchResult(int code);
+    void fileResult(int code);
     void endFirmwareUpload();
     void resultBox(int icon, const QString &title, const QString &text);
-    void setButtons(const QList<QPair<QWidget *, bool>> &states);
-    void stopPollTimer();
-    void logState(const char *literal);
     bool isRemote() const;
+    void setFlag(bool &flag, bool on, void (DeviceStateController::*changed)(bool));
 
     Ui::MainWindow *ui;
     DeviceInterface *m_link;
     DB_Worker *m_db;
     QWidget *m_window;
-    StatusPoller *m_poller = nullptr;
-    ConfigDocuments *m_docs = nullptr;
     QPointer<QObject> m_paramMapper;
     QTimer *m_enumerateTimer;
     QTimer *m_rebootTimer;
     Platform::HotPlugNotifier *m_hotPlug;
     QPointer<QDialog> m_selectDeviceForm;
     QPointer<FirmwareUpload> m_firmwareUpload;
+    DeviceChooser m_deviceChooser;
     quint8 m_globalState = 0;
+
+    bool m_deviceBusy = false;
+    bool m_deviceReady = false;
+    bool m_authenticationRequested = false;
+    bool m_terminalDebugMode = false;
+    bool m_fsSessionOpened = false;
+    bool m_fwUpdateInProgress = false;
+    bool m_fwUpdateAvailable = false;
+    bool m_calibrationActive = false;
+    bool m_quitAfterWrite = false;
+    bool m_selectedIsBlockFile = false;
+    bool m_viewFilePending = false;
+    int m_pinSimNum = -1;
 };

@@ -2,6 +2,7 @@
 #include "mainwindow.h"
 #include "startup.h"
 
+#include "app/applog.h"
 #include "platform/desktop.h"
 
 #include <QApplication>
@@ -16,7 +17,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
 
     if (QFontDatabase::addApplicationFont(QStringLiteral(":/font/font/ptsans.ttf")) < 0)
-        qWarning("The PT Sans font could not be loaded from the program's resources");
+        qCWarning(lcApp, "The PT Sans font could not be loaded from the program's resources");
 
     const StartupOptions options = parseStartupSwitches(QCoreApplication::arguments());
     if (options.logFile)

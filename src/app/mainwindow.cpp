@@ -5,7 +5,9 @@
 
 #include "app/form/mainform.h"
 
+#include "app/applog.h"
 #include "app/configactions.h"
+#include "app/devicesession.h"
 #include "app/devicestatecontroller.h"
 #include "app/settings/settingsform.h"
 #include "app/statuspoller.h"
@@ -31,8 +33,8 @@ MainWindow::MainWindow(QWidget *parent)
     MainForm::polishNavigationScrollBar(ui->terminalMenu);
     dragEnabled = true;
 
-    qDebug() << "\n-----------------Configurator started-----------------\n";
-    qDebug() << "Version: " << qPrintable(configuratorVersion()) << " build date: " << qPrintable(buildDate());
+    qCDebug(lcApp) << "\n-----------------Configurator started-----------------\n";
+    qCDebug(lcApp) << "Version: " << qPrintable(configuratorVersion()) << " build date: " << qPrintable(buildDate());
 
     loadLanguageSetting();
     loadTranslation();
@@ -89,13 +91,14 @@ MainWindow::~MainWindow()
     delete statusCalc;
     // The parts go before the link they are connected to.
     delete actions;
+    delete session;
     delete poller;
     delete state;
     delete binding;
     delete deviceInterface;
     delete ui;
     ui = nullptr;
-    qDebug() << "\n-----------------Configurator closed.-----------------\n";
+    qCDebug(lcApp) << "\n-----------------Configurator closed.-----------------\n";
     emit deleteDebugLog();
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "app/applog.h"
+
 #include <QList>
 #include <QMainWindow>
 #include <QMap>
@@ -15,6 +17,7 @@ class ConfigDocuments;
 class DB_Worker;
 class DebugForm;
 class DeviceInterface;
+class DeviceSession;
 class DeviceStateController;
 class FileManagerPage;
 class FirmwareUpload;
@@ -325,7 +328,7 @@ private:
     {
         T *widget = qobject_cast<T *>(namedFormWidget(name));
         if (!widget)
-            qWarning("The main form has no widget %s", qPrintable(name));
+            qCWarning(lcApp, "The main form has no widget %s", qPrintable(name));
         return widget;
     }
 
@@ -344,6 +347,7 @@ private:
     FormBinding *binding = nullptr;
     DeviceStateController *state = nullptr;
     StatusPoller *poller = nullptr;
+    DeviceSession *session = nullptr;   // the poll around the window's own commands
     ConfigActions *actions = nullptr;
 
     // The tracker file manager: its folder, selection, actions and dialogs.

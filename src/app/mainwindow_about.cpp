@@ -5,6 +5,7 @@
 
 #include "startup.h"
 
+#include "app/applog.h"
 #include "app/settings/settingsform.h"
 #include "config/formbinding.h"
 #include "dialogs/aboutform.h"
@@ -46,7 +47,7 @@ void MainWindow::loadTranslation()
     const QString qtFile = QStringLiteral("qtbase_") + langCode;
     if (!qtTranslator.load(qtFile, folder)
         && !qtTranslator.load(qtFile, QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
-        qDebug().noquote() << "No translation of Qt's own texts for" << langCode;
+        qCDebug(lcApp).noquote() << "No translation of Qt's own texts for" << langCode;
     QApplication::installTranslator(&qtTranslator);
     QApplication::installTranslator(&translator);
     ui->retranslateUi(this);

@@ -6,6 +6,7 @@
 
 #include "startup.h"
 
+#include "calibration/calibrationlog.h"
 #include "calibration/calibrationreport.h"
 #include "calibration/calibrationrun.h"
 #include "calibration/csvexport.h"
@@ -47,11 +48,11 @@ void MainWindow::createCalibrationReport(QString savePdfPath)
         return;
     QString error;
     if (!Passport::printPdf(Passport::html(report), path, &error)) {
-        qWarning().noquote() << "Cannot write the calibration passport" << path << error;
+        qCWarning(lcCalibration).noquote() << "Cannot write the calibration passport" << path << error;
         Platform::warning(this, tr("Ошибка"), tr("Не удалось сохранить паспорт тарировки:\n%1").arg(path));
         return;
     }
-    qDebug().noquote() << "Calibration passport written:" << path;
+    qCDebug(lcCalibration).noquote() << "Calibration passport written:" << path;
     if (ui->openPdfAfterSave->isChecked())
         Platform::openUrl(QUrl::fromLocalFile(path));
 }
@@ -69,11 +70,11 @@ void MainWindow::createCsvFiles(QString saveCsvPath)
             continue;
         QString error;
         if (!ReportFiles::writeAtomically(path, file.bytes, &error)) {
-            qWarning().noquote() << "Cannot write the calibration CSV file" << path << error;
+            qCWarning(lcCalibration).noquote() << "Cannot write the calibration CSV file" << path << error;
             Platform::warning(this, tr("Ошибка"), tr("Не удалось сохранить файл CSV:\n%1").arg(path));
             continue;
         }
-        qDebug().noquote() << "Calibration CSV file written:" << path;
+        qCDebug(lcCalibration).noquote() << "Calibration CSV file written:" << path;
     }
 }
 

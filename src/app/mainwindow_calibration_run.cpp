@@ -4,6 +4,7 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "calibration/calibrationlog.h"
 #include "calibration/calibrationrun.h"
 #include "calibration/calibrationview.h"
 #include "calibration/reportfiles.h"
@@ -101,7 +102,7 @@ void MainWindow::on_goToReportPage_clicked()
         return;
     QString error;
     if (!ReportFiles::ensureReportsFolder(&error))
-        qWarning().noquote() << "Calibration reports:" << error;
+        qCWarning(lcCalibration).noquote() << "Calibration reports:" << error;
 
     if (calibration->setup().mode() == TankMode::IndependentTanks && !calibration->onTank2()) {
         saveCalibrationPlot(false);
@@ -129,7 +130,7 @@ void MainWindow::saveCalibrationPlot(bool tank2)
     const QString path = ReportFiles::reportsFolder() + (tank2 ? QStringLiteral("plot_t2.png") : QStringLiteral("plot.png"));
     QString error;
     if (!CalibrationView::savePlotPng(tank2 ? ui->tank2Plot : ui->tank1Plot, path, &error))
-        qWarning().noquote() << "Cannot save the calibration plot" << path << error;
+        qCWarning(lcCalibration).noquote() << "Cannot save the calibration plot" << path << error;
 }
 
 void MainWindow::stopCalibration()

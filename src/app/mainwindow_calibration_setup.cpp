@@ -5,6 +5,7 @@
 
 #include "app/devicestatecontroller.h"
 #include "app/statuspoller.h"
+#include "calibration/calibrationlog.h"
 #include "calibration/calibrationrecord.h"
 #include "calibration/calibrationrun.h"
 #include "calibration/spillplan.h"
@@ -50,7 +51,7 @@ void MainWindow::feedCalibration(const QList<FUEL_PARAMS> &list)
 
 void MainWindow::setCalibrationActive(bool active)
 {
-    state->calibrationActive = active;
+    state->setCalibrationActive(active);
 }
 
 CustomerData MainWindow::customerData() const
@@ -121,15 +122,15 @@ void MainWindow::on_gotoTankCalibrationPage_clicked()
 
     QString error;
     if (!CalibrationRecord::write(CalibrationRecord::build(customerData()), &error)) {
-        qWarning().noquote() << "Cannot write the calibration record" << CalibrationRecord::filePath() << error;
+        qCWarning(lcCalibration).noquote() << "Cannot write the calibration record" << CalibrationRecord::filePath() << error;
         Platform::warning(this, tr("Ошибка"),
                           tr("Не удалось записать файл данных тарировки:\n%1").arg(CalibrationRecord::filePath()));
     }
     QFile file(CalibrationRecord::filePath());
     const CalibrationRecord::Parts parts =
         CalibrationRecord::split(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
-    qDebug().noquote() << "hash: " << QString::fromLatin1(parts.hash.toHex());
-    qDebug().noquote() << "data: " << QString::fromUtf8(parts.data);
+    qCDebug(lcCalibration).noquote() << "hash: " << QString::fromLatin1(parts.hash.toHex());
+    qCDebug(lcCalibration).noquote() << "data: " << QString::fromUtf8(parts.data);
 }
 
 void MainWindow::on_backToGeneralInfoPage_clicked()

@@ -74,19 +74,14 @@ void emptyLabel(QLabel *label)
 
 void MainWindow::dutLabelsClear()
 {
-    for (const char *stem : {"dut%1_level", "dut%1_temp", "dut%1_signal", "dutN%1_lbl"}) {
-        for (int i = 0; i < 8; ++i) {
-            if (auto *label = formWidget<QLabel>(QString::fromLatin1(stem).arg(i)))
-                emptyLabel(label);
-        }
-    }
+    poller->clearFuelLabels();
 }
 
 void MainWindow::clearLabels()
 {
     setWindowTitle(tr("Конфигуратор"));
     poller->setGsmLevel(-113);
-    state->fwUpdateAvailable = false;
+    state->setFwUpdateAvailable(false);
 
     for (const char *name : dashLabels) {
         if (auto *label = formWidget<QLabel>(QLatin1String(name)))

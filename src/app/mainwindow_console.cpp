@@ -4,8 +4,9 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "app/applog.h"
+#include "app/devicesession.h"
 #include "app/devicestatecontroller.h"
-#include "app/statuspoller.h"
 #include "config/db_worker.h"
 #include "device/commands.h"
 #include "device/deviceinterface.h"
@@ -80,7 +81,7 @@ void MainWindow::saveConsoleLog()
         saved = stream.status() == QTextStream::Ok && file.flush() && file.commit();
     }
     if (!saved) {
-        qWarning().noquote() << "Console not saved to" << path << file.errorString();
+        qCWarning(lcApp).noquote() << "Console not saved to" << path << file.errorString();
         Platform::critical(this, tr("Ошибка"), tr("Ошибка сохранения файла"));
     }
 }
@@ -105,7 +106,7 @@ void MainWindow::saveConsoleBinLog()
 void MainWindow::exchangeLogFailed(QString path, QString reason)
 {
     // The link has closed the file; the check mark must not claim otherwise.
-    qWarning().noquote() << "Exchange log stopped:" << path << reason;
+    qCWarning(lcApp).noquote() << "Exchange log stopped:" << path << reason;
     saveConsoleBinLogAction->setChecked(false);
     Platform::critical(this, tr("Ошибка"), tr("Ошибка записи файла") + QLatin1Char('\n') + path);
 }
@@ -151,7 +152,7 @@ void MainWindow::on_rsToUsbButton_clicked()
                         QMessageBox::Yes | QMessageBox::Cancel, this, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     if (Platform::execMessageBox(convert) != QMessageBox::Yes)
         return;
-    poller->waitEndReadStatus();
+    session->beginExclusive();
     emit sendTerminalCommand(QStringLiteral("RS2USB %1,%2")
                                  .arg(ui->rsSourseComboBox->currentIndex())
                                  .arg(ui->rsSpeedComboBox->currentText().toInt()));
@@ -160,7 +161,7 @@ void MainWindow::on_rsToUsbButton_clicked()
                          QMessageBox::Yes | QMessageBox::No, this, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     const int answer = Platform::execMessageBox(keepPort);
     if (answer == QMessageBox::Yes) {
-        state->setGlobalState(STATE_DISCONNECTED);
+        session->portLeftToConsole();
         ui->terminalMenu->setCurrentRow(kConsoleRow);
         itemSelected(ui->terminalMenu->currentIndex());
     } else if (answer == QMessageBox::No) {

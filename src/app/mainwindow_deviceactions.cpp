@@ -4,8 +4,9 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "app/applog.h"
+#include "app/devicesession.h"
 #include "app/devicestatecontroller.h"
-#include "app/statuspoller.h"
 #include "config/formbinding.h"
 #include "device/deviceinterface.h"
 #include "device/devicetypes.h"
@@ -30,10 +31,10 @@ bool MainWindow::askYesNo(const QString &title, const QString &text)
 
 void MainWindow::authenticationRequest()
 {
-    if (state->authenticationRequested)
+    if (state->authenticationRequested())
         Platform::critical(this, tr("Ошибка"), tr("Неверный пароль"));
     else
-        state->authenticationRequested = true;
+        state->setAuthenticationRequested(true);
     auto *form = new AuthenticationForm(this, AuthenticationForm::DevicePassword);
     connect(form, &AuthenticationForm::passUpdated, deviceInterface, &DeviceInterface::authenticationDevice);
     connect(form, &AuthenticationForm::authenticationCanceled, this, &MainWindow::badAuthentication);
@@ -44,7 +45,7 @@ void MainWindow::authenticationRequest()
 void MainWindow::badAuthentication()
 {
     emit disconnectDevice();
-    state->setGlobalState(STATE_AUTH_ERROR);
+    session->authenticationCancelled();
 }
 
 void MainWindow::fsAuthorizationRequest()
@@ -69,7 +70,7 @@ void MainWindow::on_changePasspushButton_clicked()
     }
     if (!askYesNo(tr("Изменение пароля"), tr("Изменить пароль терминала на ") + newPassword + QStringLiteral(" ?")))
         return;
-    poller->waitEndReadStatus();
+    session->beginExclusive();
     emit changePassword(ui->passLine->text());
 }
 
@@ -93,12 +94,12 @@ void MainWindow::usePin(quint8 sim)
 {
     QCheckBox *box = sim == 0 ? ui->usePin0CheckBox : ui->usePin1CheckBox;
     if (box->isChecked()) {
-        state->pinSimNum = sim;
+        state->setPinSimNum(sim);
         auto *form = new SetupPinForm(this, sim);
         connect(form, &SetupPinForm::setPin, deviceInterface, &DeviceInterface::setPin);
         connect(form, &SetupPinForm::cancelSetPin, this, &MainWindow::cancelSetPin);
         form->show();
-        poller->waitEndReadStatus();
+        session->beginExclusive();
         return;
     }
     const QString text = sim == 0 ? tr("Отключить PIN на SIM0?") : tr("Отключить PIN на SIM1?");
@@ -106,9 +107,9 @@ void MainWindow::usePin(quint8 sim)
         box->setChecked(true);
         return;
     }
-    poller->waitEndReadStatus();
+    session->beginExclusive();
     emit disablePin(sim);
-    state->pinSimNum = sim;
+    state->setPinSimNum(sim);
 }
 
 void MainWindow::cancelSetPin(quint8 simNum)
@@ -117,12 +118,12 @@ void MainWindow::cancelSetPin(quint8 simNum)
         ui->usePin0CheckBox->setChecked(false);
     else if (simNum == 1)
         ui->usePin1CheckBox->setChecked(false);
-    state->setGlobalState(STATE_READY);
+    session->actionCancelled();
 }
 
 void MainWindow::outputStateChanged()
 {
-    poller->waitEndReadStatus();
+    session->beginExclusive();
     emit changeOutputState(ui->outputCheckBox->isChecked());
 }
 
@@ -137,9 +138,9 @@ void MainWindow::setOutputState(QString outState)
 void MainWindow::useRemoteConfig()
 {
     if (ui->enableRemCfg->isChecked()) {
-        const QString password = deviceInterface->devicePassword;
+        const QString password = deviceInterface->devicePassword();
         if (!password.isEmpty() && password != DeviceInterface::defaultPassword()) {
-            poller->waitEndReadStatus();
+            session->beginExclusive();
             emit setupRemoteConfig(true);
             return;
         }
@@ -153,31 +154,31 @@ void MainWindow::useRemoteConfig()
         ui->enableRemCfg->setChecked(true);
         return;
     }
-    poller->waitEndReadStatus();
+    session->beginExclusive();
     emit setupRemoteConfig(false);
 }
 
 void MainWindow::eraseMemory()
 {
-    poller->statusPollTimer()->stop();
+    session->pausePoll();
     auto *form = new EraseForm(this);
     connect(form, &EraseForm::eraseMemory, deviceInterface, &DeviceInterface::eraseMemory);
-    connect(form, &EraseForm::eraseCancel, poller, &StatusPoller::getStatusInfo);
+    connect(form, &EraseForm::eraseCancel, session, &DeviceSession::resumePoll);
     form->show();
 }
 
 void MainWindow::reloadDevice()
 {
-    poller->statusPollTimer()->stop();
+    session->pausePoll();
     auto *form = new ReloadForm(this);
     connect(form, &ReloadForm::fullReload, this, &MainWindow::reloadConfirm);
-    connect(form, &ReloadForm::rebootCancel, poller, &StatusPoller::getStatusInfo);
+    connect(form, &ReloadForm::rebootCancel, session, &DeviceSession::resumePoll);
     form->show();
 }
 
 void MainWindow::reloadConfirm()
 {
-    poller->waitEndReadStatus();
+    session->beginExclusive();
     deviceInterface->reloadDevice();
 }
 
@@ -189,7 +190,7 @@ void MainWindow::setCurrentFwVer(QString fwVersion, QString option, QString devI
 
 void MainWindow::commandRefused(QString command, QString reason)
 {
-    qWarning().noquote() << "Command not sent:" << command << "-" << reason;
+    qCWarning(lcApp).noquote() << "Command not sent:" << command << "-" << reason;
 }
 
 void MainWindow::showNumberEditor(const QString &current, const std::function<void(const QString &)> &deliver)

@@ -4,8 +4,9 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "app/applog.h"
+#include "app/devicesession.h"
 #include "app/devicestatecontroller.h"
-#include "app/statuspoller.h"
 #include "device/deviceinterface.h"
 #include "files_updates/filemanagerpage.h"
 #include "files_updates/firmwareupload.h"
@@ -22,7 +23,7 @@ void MainWindow::createFileManager()
     widgets.reciveFileFromDevice = ui->reciveFileFromDevice;
     widgets.abortFSOperate = ui->abortFSOperate;
     filePage = new FileManagerPage(widgets, this, this);
-    filePage->waitForIdleLink = [this] { poller->waitEndReadStatus(); };
+    filePage->waitForIdleLink = [this] { session->beginExclusive(); };
 
     connect(filePage, &FileManagerPage::getRootDirectories, this, &MainWindow::getRootDirectories);
     connect(filePage, &FileManagerPage::readFolders, this, &MainWindow::readFolders);
@@ -40,8 +41,8 @@ void MainWindow::createFileManager()
     // The state machine decides the progress bar and the viewer by these two
     // flags of the page; they are brought up to date before each state's reaction.
     connect(state, &DeviceStateController::stateChanged, this, [this] {
-        state->viewFilePending = filePage->viewFilePending();
-        state->selectedIsBlockFile = filePage->selectedIsBlockFile();
+        state->setViewFilePending(filePage->viewFilePending());
+        state->setSelectedIsBlockFile(filePage->selectedIsBlockFile());
     });
 }
 
@@ -94,7 +95,7 @@ void MainWindow::fileSystemNotAvailable()
 
 void MainWindow::fileSystemNotConnected()
 {
-    qDebug().noquote() << "The link has no file system yet:"
+    qCDebug(lcApp).noquote() << "The link has no file system yet:"
                        << (senderSignalIndex() >= 0 ? metaObject()->method(senderSignalIndex()).name() : QByteArray());
 }
 
@@ -102,7 +103,7 @@ void MainWindow::setRootDirectories(QList<QStringList> entries)
 {
     filePage->setRootDirectories(entries);
     // During a firmware upload this is the listing of "/flash/": the image is written next.
-    if (state->fwUpdateInProgress)
+    if (state->fwUpdateInProgress())
         firmwareUpload->flashListed(entries);
 }
 
@@ -113,7 +114,7 @@ void MainWindow::viewFile()
 
 void MainWindow::fsLoginCancelled()
 {
-    state->fsSessionOpened = false;
+    state->setFsSessionOpened(false);
     filePage->fsLoginCancelled();
 }
 
@@ -199,7 +200,7 @@ void MainWindow::on_reciveFileFromDevice_clicked()
 
 void MainWindow::on_abortFSOperate_clicked()
 {
-    if (state->fwUpdateInProgress)
+    if (state->fwUpdateInProgress())
         firmwareUpload->abortRequested();
     filePage->abortFSOperate();
 }

@@ -2,11 +2,11 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "app/devicesession.h"
 #include "app/devicestatecontroller.h"
-#include "app/statuspoller.h"
 #include "files_updates/filemanagerpage.h"
-#include "platform/timerscale.h"
 
+#include "app/applog.h"
 #include "app/form/mainform.h"
 #include "app/settings/settingsform.h"
 #include "platform/desktop.h"
@@ -69,7 +69,7 @@ void MainWindow::itemSelected(QModelIndex index)
 
     setFocus();
 
-    if (state->terminalDebugMode) {
+    if (state->terminalDebugMode()) {
         QMessageBox box(QMessageBox::Question, tr("Режим отладки"),
                         tr("Включен режим вывода отладочной информации.\n"
                            "В этом режиме функции конфигуратора не доступны.\n"
@@ -79,7 +79,7 @@ void MainWindow::itemSelected(QModelIndex index)
         box.layout()->setSizeConstraint(QLayout::SetFixedSize);
         if (Platform::execMessageBox(box) == QMessageBox::Yes) {
             emit sendTerminalCommand(QStringLiteral("SYSLOG LEVEL=ALL,F"));
-            state->terminalDebugMode = false;
+            state->setTerminalDebugMode(false);
         } else {
             const bool blocked = menu->blockSignals(true);
             menu->setCurrentRow(MainForm::TerminalPage);
@@ -94,16 +94,16 @@ void MainWindow::itemSelected(QModelIndex index)
     autoRefreshAtStart = settingsForm->statusSurvey;
     ui->stackedWidget->setCurrentIndex(row);
     QWidget *page = ui->stackedWidget->currentWidget();
-    qDebug() << "Selected" << page->objectName() << "Index: " << row;
+    qCDebug(lcApp) << "Selected" << page->objectName() << "Index: " << row;
 
     if (row == MainForm::TerminalPage) {
-        poller->statusPollTimer()->stop();
+        session->pausePoll();
         QTextCursor cursor = ui->terminalEdit->textCursor();
         cursor.movePosition(QTextCursor::End);
         cursor.movePosition(QTextCursor::StartOfLine);
         ui->terminalEdit->setTextCursor(cursor);
     } else if (autoRefreshAtStart) {
-        poller->statusPollTimer()->start(Platform::scaledMs(900));
+        session->restartPollTimer();
     }
 
     if (!ui->deviceStatus->isHidden() && (row == MainForm::TerminalPage || row == MainForm::FsPage))
@@ -168,7 +168,7 @@ void MainWindow::prepareCalibrationWidgets()
 void MainWindow::setTerminalDebugMode(bool flag)
 {
     // Leaving the console then offers to switch the tracker's debug output off.
-    state->terminalDebugMode = flag;
+    state->setTerminalDebugMode(flag);
 }
 
 void MainWindow::setSelectedSubItem(int item)

@@ -3,7 +3,8 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
-#include "app/statuspoller.h"
+#include "app/applog.h"
+#include "app/devicesession.h"
 #include "device/deviceinterface.h"
 #include "dialogs/remoteconnectform.h"
 
@@ -13,9 +14,9 @@
 void MainWindow::startRemoteConfig()
 {
     if (deviceInterface->isRemote()) {
-        qDebug() << "Disconnecting from remote config server";
+        qCDebug(lcApp) << "Disconnecting from remote config server";
         ui->remCfgButton->setEnabled(false);
-        poller->waitEndReadStatus();
+        session->beginExclusive();
         deviceInterface->disconnectFromServer();
         ui->remCfgButton->setEnabled(true);
         return;
@@ -25,7 +26,7 @@ void MainWindow::startRemoteConfig()
         notAvailableYet(QStringLiteral("startRemoteConfig"));
         return;
     }
-    qDebug().noquote() << "Start remote configure..." << "/C:15";
+    qCDebug(lcApp).noquote() << "Start remote configure..." << "/C:15";
     auto *form = new RemoteConnectForm(this);
     connect(form, SIGNAL(connectToServer(QString, QString)), deviceInterface, SLOT(connectToServer(QString, QString)));
     form->exec();

@@ -3,12 +3,13 @@
 // mainwindow_remote.cpp, mainwindow_updates.cpp.
 #include "mainwindow.h"
 
+#include "app/applog.h"
 #include "platform/desktop.h"
 
 #include <QDebug>
 
 void MainWindow::notAvailableYet(const QString &what)
 {
-    qDebug().noquote() << "Not available yet:" << what;
+    qCDebug(lcApp).noquote() << "Not available yet:" << what;
     Platform::information(this, tr("Конфигуратор"), tr("Эта функция пока недоступна."));
 }

@@ -2,6 +2,7 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "app/applog.h"
 #include "app/settings/settingsform.h"
 #include "config/db_worker.h"
 #include "platform/appdir.h"
@@ -73,7 +74,7 @@ bool MainWindow::openCatalogue()
     dbWorker = new DB_Worker(this);
     if (dbWorker->checkDb())
         return true;
-    qCritical("The device catalogue devices.db is missing or damaged");
+    qCCritical(lcApp, "The device catalogue devices.db is missing or damaged");
     Platform::critical(this, tr("Ошибка"),
                        tr("Невозможно запустить конфигуратор, нарушена целосность файлов программы. "
                           "Выполните переустановку конфигуратора."));
@@ -114,5 +115,5 @@ void MainWindow::saveCommandHistory()
     // (commit() alone misses a failure of its own last flush).
     QSaveFile file(historyFilePath());
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
-        qWarning().noquote() << "Cannot write the command history" << historyFilePath() << file.errorString();
+        qCWarning(lcApp).noquote() << "Cannot write the command history" << historyFilePath() << file.errorString();
 }

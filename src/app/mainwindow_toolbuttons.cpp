@@ -4,7 +4,7 @@
 #include "ui_mainwindow.h"
 
 #include "app/configactions.h"
-#include "app/devicestatecontroller.h"
+#include "app/devicesession.h"
 #include "app/form/mainform.h"
 
 #include <QAction>
@@ -30,7 +30,7 @@ void MainWindow::createToolButtons()
         {ui->saveFileButton, actions, SLOT(saveFileSlot())},
         {ui->readConfigButton, actions, SLOT(readConfig())},
         {ui->writeConfigButton, actions, SLOT(writeConfig())},
-        {ui->refreshButton, state, SLOT(refreshDeviceList())},
+        {ui->refreshButton, session, SLOT(refreshDeviceList())},
         {ui->restartButton, this, SLOT(reloadDevice())},
         {ui->eraseMemButton, this, SLOT(eraseMemory())},
         {ui->updateFwButton, this, SLOT(startUpdateFirmware())},

@@ -6,7 +6,9 @@
 
 #include "startup.h"
 
+#include "app/applog.h"
 #include "app/configactions.h"
+#include "app/devicesession.h"
 #include "app/devicestatecontroller.h"
 #include "app/settings/settingsform.h"
 #include "app/statuspoller.h"
@@ -57,7 +59,7 @@ void MainWindow::createUpdateParts()
     connect(binding, &FormBinding::startUpdaterRequested, this, &MainWindow::startUpdater);
 
     firmwareUpload = new FirmwareUpload(this, this);
-    firmwareUpload->waitForIdleLink = [this] { poller->waitEndReadStatus(); };
+    firmwareUpload->waitForIdleLink = [this] { session->beginExclusive(); };
     state->attachFirmwareUpload(firmwareUpload);
     connect(firmwareUpload, &FirmwareUpload::fsLogin, this, &MainWindow::fsLogin);
     connect(firmwareUpload, &FirmwareUpload::overwriteDevFile, this, &MainWindow::overwriteDevFile);
@@ -83,7 +85,7 @@ void MainWindow::checkUpdates()
 void MainWindow::startUpdater()
 {
     if (net->exchangeRunning()) {
-        qDebug() << "Update check skipped: an update exchange is running";
+        qCDebug(lcApp) << "Update check skipped: an update exchange is running";
         return;
     }
     ui->checkUpdatesButton->setEnabled(false);
@@ -100,7 +102,7 @@ void MainWindow::fwDownloaded()
 {
     const QString newest = getLocalLastFw(binding->devId());
     if (AlphaNum::compare(newest, binding->currentFwVersion()) > 0) {
-        state->fwUpdateAvailable = true;
+        state->setFwUpdateAvailable(true);
         fwCheckState = 2;
         // Offered now only to a tracker that is idle; the ready state offers it later.
         if (state->globalState() == STATE_READY)
@@ -110,7 +112,7 @@ void MainWindow::fwDownloaded()
                                  + QStringLiteral(" </font><b>") + newest + QStringLiteral("</b>"));
         ui->updateFwButton->setToolTip(tr("Обновить прошивку терминала до версии ") + newest);
     } else {
-        state->fwUpdateAvailable = false;
+        state->setFwUpdateAvailable(false);
         fwCheckState = 1;
     }
     net->checkUpdates(configuratorVersion(), binding->devModelName(), false);
@@ -136,7 +138,7 @@ void MainWindow::swUpdated(QString newVer, qint64 swFsize, QString swFileName)
     connect(net, &Net::updateProgress, ui->progressBar, &QProgressBar::setValue, Qt::UniqueConnection);
     ui->progressBar->setMaximum(100000);
     reportUpdaterResult = true;
-    state->setGlobalState(STATE_UPDATE_APP);
+    session->updateDownloadStarted();
 }
 
 bool MainWindow::offerSavingChanges()
@@ -160,7 +162,7 @@ void MainWindow::swDownloaded()
         this, tr("Обновление конфигуратора"),
         tr("Обновление загружено. Установить его сейчас?\nКонфигуратор будет закрыт."));
     if (answer != QMessageBox::Yes || !offerSavingChanges()) {
-        qDebug() << "Configurator update not installed now; the archive stays in" << Net::archivePath();
+        qCDebug(lcApp) << "Configurator update not installed now; the archive stays in" << Net::archivePath();
         endAppDownload();
         return;
     }
@@ -173,7 +175,7 @@ void MainWindow::swDownloaded()
         else if (result == UpdateUnpacker::NotStarted)
             Platform::critical(this, tr("Обновление конфигуратора"),
                                tr("Не удалось запустить установку обновления."));
-        qDebug().noquote() << "Configurator update:" << result << detail;
+        qCDebug(lcApp).noquote() << "Configurator update:" << result << detail;
         unpacker->deleteLater();
         endAppDownload();
     });
@@ -188,12 +190,12 @@ void MainWindow::endAppDownload()
     ui->progressBar->setMaximum(1000);
     ui->progressBar->setValue(0);
     if (state->globalState() == STATE_UPDATE_APP)
-        state->setGlobalState(appDownloadWasReady ? STATE_READY : STATE_DISCONNECTED);
+        session->updateDownloadEnded(appDownloadWasReady);
 }
 
 void MainWindow::updaterFinished(int exitCode)
 {
-    qDebug().noquote() << "\n----------------Updater finished---------------- with exit code:" << exitCode << "/C:9";
+    qCDebug(lcApp).noquote() << "\n----------------Updater finished---------------- with exit code:" << exitCode << "/C:9";
     ui->checkUpdatesButton->setEnabled(true);
     if (appDownloadRunning) {
         if (exitCode != Net::Closed) {

@@ -5,7 +5,9 @@
 
 #include "startup.h"
 
+#include "app/applog.h"
 #include "app/configactions.h"
+#include "app/devicesession.h"
 #include "app/devicestatecontroller.h"
 #include "app/settings/settingsform.h"
 #include "app/statuspoller.h"
@@ -15,6 +17,7 @@
 #include "device/deviceinterface.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,28 +41,27 @@ void MainWindow::createParts()
     });
 
     state = new DeviceStateController(ui, deviceInterface, dbWorker, this, this);
-    poller = new StatusPoller(ui, deviceInterface, dbWorker, state, this, this);
-    actions = new ConfigActions(ui, documents, deviceInterface, state, poller, this, this);
+    poller = new StatusPoller(ui, deviceInterface, dbWorker, this, this);
+    session = new DeviceSession(ui, state, poller, this, this);
+    session->setConfigDocuments(documents);
+    actions = new ConfigActions(ui, documents, deviceInterface, session, this, this);
 
-    state->setStatusPoller(poller);
-    state->setConfigDocuments(documents);
     state->setParamMapper(binding->paramMapper());
     // Edits the window's own start makes (clearing, validators) are not the
     // user's: capture starts with the first ready tracker.
     state->setEditCaptureBlocked(true);
-    state->clearLabels = [this] { clearLabels(); };
-    state->viewFile = [this] { viewFile(); };
-    state->selectNavigationRow = [this](int row) {
+    connect(state, &DeviceStateController::clearLabelsRequested, this, &MainWindow::clearLabels);
+    connect(state, &DeviceStateController::viewFileRequested, this, &MainWindow::viewFile);
+    connect(state, &DeviceStateController::navigationRowRequested, this, [this](int row) {
         ui->terminalMenu->setCurrentRow(row);
         itemSelected(ui->terminalMenu->currentIndex());
-    };
+    });
+    connect(state, &DeviceStateController::quitRequested, qApp, &QCoreApplication::quit);
     // The binding enables the write button on an edit only with a ready tracker.
-    connect(state, &DeviceStateController::stateHandled, binding,
-            [this] { binding->setDeviceReady(state->deviceReady); });
+    connect(state, &DeviceStateController::deviceReadyChanged, binding, &FormBinding::setDeviceReady);
 
     poller->setSettingsForm(settingsForm);
-    poller->dutLabelsClear = [this] { dutLabelsClear(); };
-    poller->updateStatusLabels = [this](uint status) { updateStatusLabels(status); };
+    connect(poller, &StatusPoller::statusWordChanged, this, &MainWindow::updateStatusLabels);
     connect(poller, &StatusPoller::statusWordUnknown, this, &MainWindow::showStatusWordUnknown);
     connect(settingsForm, SIGNAL(refreshStatusChanged(bool)), poller, SLOT(changeStatusTimerState(bool)));
     // Open CAN-LOG flag windows follow the poll's flag words.
@@ -67,11 +69,10 @@ void MainWindow::createParts()
     connect(poller, &StatusPoller::updatePflags, this, &MainWindow::updatePflags);
     connect(poller, &StatusPoller::updateWAflags, this, &MainWindow::updateWAflags);
 
-    actions->updateGui = [this](const QDomElement &root) { binding->updateGui(root); };
-    actions->deviceId = [this] { return binding->devId(); };
-    actions->fwSupported = [this] { return binding->fwSupported(); };
-
+    connect(actions, &ConfigActions::configurationLoaded, binding, &FormBinding::updateGui);
     connect(binding, &FormBinding::firmwareProfileApplied, poller, &StatusPoller::setFwSupported);
+    connect(binding, &FormBinding::firmwareProfileApplied, actions,
+            [this](bool supported) { actions->setFirmwareProfile(binding->devId(), supported); });
     connect(binding, &FormBinding::analogInputPollAvailable, this, [this] {
         connect(poller, &StatusPoller::getAnalogInput, deviceInterface, &DeviceInterface::getAnalogInput,
                 Qt::UniqueConnection);
@@ -86,6 +87,8 @@ void MainWindow::connectDeviceLink()
     state->connectLink();
     poller->connectLink();
     actions->connectLink();
+    connect(session, &DeviceSession::enumerateDevices, link, &DeviceInterface::enumerateDevices);
+    connect(session, &DeviceSession::startReadConfiguration, link, &DeviceInterface::readConfiguration);
 
     connect(link, &DeviceInterface::authenticationFail, this, &MainWindow::authenticationRequest);
     connect(link, &DeviceInterface::fsAuthorizationRequest, this, &MainWindow::fsAuthorizationRequest);
@@ -95,7 +98,7 @@ void MainWindow::connectDeviceLink()
     connect(link, &DeviceInterface::setRootDirectories, this, &MainWindow::setRootDirectories);
     connect(link, &DeviceInterface::commandRefused, this, &MainWindow::commandRefused);
     connect(link, &DeviceInterface::commandNotSupported, this,
-            [](int cmd) { qWarning().noquote() << "The tracker does not support command" << cmd; });
+            [](int cmd) { qCWarning(lcApp).noquote() << "The tracker does not support command" << cmd; });
     connect(link, &DeviceInterface::setProgress, ui->progressBar, &QProgressBar::setValue);
     // Told from inside the link's reading; the message waits for the event loop.
     connect(link, &DeviceInterface::exchangeLogFailed, this, &MainWindow::exchangeLogFailed, Qt::QueuedConnection);

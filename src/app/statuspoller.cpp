@@ -1,10 +1,10 @@
 #include "statuspoller.h"
 
+#include "app/applog.h"
 #include "app/settings/settingsform.h"
 #include "config/db_worker.h"
 #include "device/deviceinterface.h"
 #include "device/devicetypes.h"
-#include "devicestatecontroller.h"
 #include "platform/timerscale.h"
 #include "ui_mainwindow.h"
 
@@ -37,26 +37,16 @@ QString temperature(const QString &value)
 }
 } // namespace
 
-StatusPoller::StatusPoller(Ui::MainWindow *ui_, DeviceInterface *link, DB_Worker *db,
-                           DeviceStateController *state, QWidget *window, QObject *parent)
+StatusPoller::StatusPoller(Ui::MainWindow *ui_, DeviceInterface *link, DB_Worker *db, QWidget *window,
+                           QObject *parent)
     : QObject(parent)
     , ui(ui_)
     , m_link(link)
     , m_db(db)
-    , m_state(state)
     , m_window(window)
     , m_timer(new QTimer(this))
 {
     connect(m_timer, &QTimer::timeout, this, &StatusPoller::statusTimerTimeout);
-
-    dutLabelsClear = [this] {
-        for (int i = 0; i < kFuelRows; ++i) {
-            for (const char *stem : {"dutN%1_lbl", "dut%1_level", "dut%1_signal", "dut%1_temp"}) {
-                if (auto *label = m_window->findChild<QLabel *>(QString::fromLatin1(stem).arg(i)))
-                    label->clear();
-            }
-        }
-    };
 
     // Labels that show the tracker's text as it is: plain text, never markup.
     const QList<QLabel *> plain = {ui->gps_lbl, ui->time_lbl, ui->date_lbl, ui->nav_lbl, ui->lat_lbl,
@@ -110,6 +100,30 @@ void StatusPoller::connectLink()
     connect(this, &StatusPoller::getOdometr, m_link, &DeviceInterface::getOdom);
 }
 
+void StatusPoller::clearFuelLabels()
+{
+    for (int i = 0; i < kFuelRows; ++i) {
+        for (const char *stem : {"dutN%1_lbl", "dut%1_level", "dut%1_signal", "dut%1_temp"}) {
+            if (auto *label = m_window->findChild<QLabel *>(QString::fromLatin1(stem).arg(i)))
+                label->clear();   // text and picture; the tool tip stays
+        }
+    }
+}
+
+void StatusPoller::deviceStateChanged(int code)
+{
+    m_deviceState = code;
+    emit deviceStateSeen(code);
+}
+
+// Ready again: polling restarts unless it runs or an action waits for the
+// end of the cycle (that action sends first).
+void StatusPoller::deviceStateHandled(int code)
+{
+    if (code == STATE_READY && !m_timer->isActive() && !m_waitingStatusEnd)
+        getStatusInfo();
+}
+
 bool StatusPoller::onQuietPage() const
 {
     const QWidget *page = ui->stackedWidget->currentWidget();
@@ -137,7 +151,7 @@ void StatusPoller::getStatusInfo()
     if (onQuietPage())
         return;
     m_timer->stop();
-    if (statusSurvey() && m_state->globalState() == STATE_READY)
+    if (statusSurvey() && m_deviceState == STATE_READY)
         m_timer->start(Platform::scaledMs(kPollIntervalMs));
 }
 
@@ -146,7 +160,7 @@ void StatusPoller::statusTimerTimeout()
     if (onQuietPage())
         return;
     m_timer->stop();
-    if (statusSurvey() && m_state->globalState() == STATE_READY)
+    if (statusSurvey() && m_deviceState == STATE_READY)
         emit getStatus();
 }
 
@@ -160,24 +174,24 @@ void StatusPoller::changeStatusTimerState(bool on)
 
 void StatusPoller::waitEndReadStatus()
 {
-    if (m_state->globalState() == STATE_DISCONNECTED)
+    if (m_deviceState == STATE_DISCONNECTED)
         return;
     m_waitingStatusEnd = true;
     if (m_timer->isActive())
         m_timer->stop();
-    if (m_state->globalState() == STATE_READY) {
+    if (m_deviceState == STATE_READY) {
         m_waitingStatusEnd = false;
         return;
     }
-    qDebug().noquote() << "Wait end read status..." << "/C:14";
+    qCDebug(lcApp).noquote() << "Wait end read status..." << "/C:14";
     QEventLoop loop;
     QTimer limit;
     limit.setSingleShot(true);
     connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    connect(m_state, &DeviceStateController::readyStatus, &loop, &QEventLoop::quit);
-    // A lost link ends the wait too: nothing is in flight any more.
-    connect(m_state, &DeviceStateController::stateChanged, &loop, [&loop](int code) {
-        if (code == STATE_DISCONNECTED)
+    // The cycle's end (ready) or a lost link (nothing is in flight any more)
+    // ends the wait.
+    connect(this, &StatusPoller::deviceStateSeen, &loop, [&loop](int code) {
+        if (code == STATE_READY || code == STATE_DISCONNECTED)
             loop.quit();
     });
     limit.start(Platform::scaledMs(m_link && m_link->isRemote() ? kWaitRemoteMs : kWaitLocalMs));
@@ -189,16 +203,16 @@ void StatusPoller::waitEndReadStatus()
 // took over) must not put the window back into the ready state.
 void StatusPoller::endCycle()
 {
-    if (m_state->globalState() != STATE_STATUS_REQUEST) {
-        qDebug().noquote() << "Status cycle ended outside a poll, state" << m_state->globalState();
+    if (m_deviceState != STATE_STATUS_REQUEST) {
+        qCDebug(lcApp).noquote() << "Status cycle ended outside a poll, state" << m_deviceState;
         return;
     }
-    m_state->setGlobalState(STATE_READY);
+    emit cycleEnded();
 }
 
 void StatusPoller::pollFailed(int cmd, QString answer)
 {
-    qWarning().noquote() << "Status poll got no usable answer, cmd" << cmd << answer.left(60).toHtmlEscaped();
+    qCWarning(lcApp).noquote() << "Status poll got no usable answer, cmd" << cmd << answer.left(60).toHtmlEscaped();
     endCycle();
 }
 
@@ -243,8 +257,8 @@ void StatusPoller::statusUpdate(DEVICE_STATUS *rec)
     // A word that cannot be read is unknown, not the all-clear word 0.
     if (!ok)
         emit statusWordUnknown();
-    else if (updateStatusLabels)
-        updateStatusLabels(word);
+    else
+        emit statusWordChanged(word);
     emit getImeiStatus();
 }
 
@@ -271,10 +285,9 @@ void StatusPoller::updateImei(QString imei)
 
 void StatusPoller::updateFuel(QList<FUEL_PARAMS> list)
 {
-    if (dutLabelsClear)
-        dutLabelsClear();
+    clearFuelLabels();
     if (!list.isEmpty()) {
-        if (m_state->calibrationActive)
+        if (m_calibrationActive)
             emit calibrationReadings(list);
         for (int i = 0; i < list.size() && i < kFuelRows; ++i) {
             const FUEL_PARAMS &p = list.at(i);

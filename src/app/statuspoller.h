@@ -4,11 +4,9 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <functional>
 
 class DB_Worker;
 class DeviceInterface;
-class DeviceStateController;
 class SettingsForm;
 class QTimer;
 class QWidget;
@@ -18,15 +16,16 @@ class MainWindow;
 
 // The live status poll: a chain of requests in which each answer's receiver
 // shows the reading and sends the next request the firmware supports; the
-// last step puts the window back into the ready state, which restarts the
-// 900 ms timer. Also the wait that every device action makes before it sends
-// its own command.
+// last step ends the cycle (the window returns to the ready state, which
+// restarts the 900 ms timer). Also the wait that every device action makes
+// before it sends its own command. It follows the device state through the
+// slots deviceStateChanged and deviceStateHandled.
 class StatusPoller : public QObject
 {
     Q_OBJECT
 public:
-    StatusPoller(Ui::MainWindow *ui, DeviceInterface *link, DB_Worker *db, DeviceStateController *state,
-                 QWidget *window, QObject *parent = nullptr);
+    StatusPoller(Ui::MainWindow *ui, DeviceInterface *link, DB_Worker *db, QWidget *window,
+                 QObject *parent = nullptr);
 
     // Joins the link's answers to the steps of the chain and the requests to
     // the link (a window that routes them itself does not call it).
@@ -40,13 +39,19 @@ public:
     QString statusCode() const { return m_statusCode; }
     bool waitingStatusEnd() const { return m_waitingStatusEnd; }
 
-    // Hooks into other parts of the window.
-    std::function<void(uint status)> updateStatusLabels;      // status icon row
-    std::function<void()> dutLabelsClear;                     // default empties the fuel table
+    // Empties the fuel sensor table.
+    void clearFuelLabels();
 
     static QString gsmPicture(int dbm);
 
 public slots:
+    // The device state as the state controller handles it: stored when a
+    // code arrives, acted on once its reaction is done.
+    void deviceStateChanged(int code);
+    void deviceStateHandled(int code);
+    // Fuel readings go to a running tank calibration too.
+    void setCalibrationActive(bool active) { m_calibrationActive = active; }
+
     void getStatusInfo();
     void statusTimerTimeout();
     void changeStatusTimerState(bool on);
@@ -80,6 +85,12 @@ signals:
     void updateSflags(QString flags);
     void updatePflags(QString flags);
     void updateWAflags(QString flags);
+    // The poll cycle is over (the window returns to the ready state).
+    void cycleEnded();
+    // The status word of a STATUS answer, for the status icon row.
+    void statusWordChanged(uint word);
+    // A device state was seen (ends the wait for the end of a cycle).
+    void deviceStateSeen(int code);
     // Each fuel answer with sensor records while a tank calibration runs.
     void calibrationReadings(QList<FUEL_PARAMS> list);
     // The status answer's word is no hexadecimal number: nothing is known of it.
@@ -96,11 +107,12 @@ private:
     Ui::MainWindow *ui;
     DeviceInterface *m_link;
     DB_Worker *m_db;
-    DeviceStateController *m_state;
     QWidget *m_window;
     SettingsForm *m_settings = nullptr;
     QTimer *m_timer;
     QString m_statusCode;
     bool m_waitingStatusEnd = false;
     bool m_fwSupported = false;
+    bool m_calibrationActive = false;
+    int m_deviceState = 0;
 };

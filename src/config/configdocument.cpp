@@ -1,5 +1,7 @@
 #include "configdocument.h"
 
+#include "config/configlog.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDomNamedNodeMap>
@@ -13,7 +15,7 @@ QDomElement createConfigElement(QDomDocument &doc, const QString &tagName,
     for (int i = 0; i < list.size(); i += 2) {
         const QString &name = list.at(i);
         const QString value = (i + 1 < list.size()) ? list.at(i + 1) : QString();
-        qDebug() << "Element: " << name << "Value: " << maskedAttributeValue(name, value);
+        qCDebug(lcConfig) << "Element: " << name << "Value: " << maskedAttributeValue(name, value);
         // setAttribute replaces an attribute of the same name; adding attribute
         // nodes would keep both copies.
         element.setAttribute(name, value);

@@ -1,4 +1,5 @@
 #include "configdocuments.h"
+#include "config/configlog.h"
 #include "configdocument.h"
 
 #include <QDebug>
@@ -11,7 +12,7 @@ ConfigDocuments::ConfigDocuments(QObject *parent)
 
 void ConfigDocuments::addElement(QDomDocument *doc, const QString &elementName, const QStringList &params)
 {
-    qDebug() << "Add element";
+    qCDebug(lcConfig) << "Add element";
     if (!doc)
         return;
     if (doc->isNull()) {
@@ -25,7 +26,7 @@ void ConfigDocuments::addElement(QDomDocument *doc, const QString &elementName, 
 
 void ConfigDocuments::delElement(QDomDocument *doc, const QString &elementName)
 {
-    qDebug().noquote() << "Del element: " + elementName;
+    qCDebug(lcConfig).noquote() << "Del element: " + elementName;
     if (!doc || doc->isNull())
         return;
     QDomElement root = doc->documentElement();
@@ -49,7 +50,7 @@ bool ConfigDocuments::replaceElement(const QString &elementName, const QStringLi
         safe = safe && isCommandSafe(p);
     if (!safe) {
         // Quoted output escapes the offending characters, keeping the log on one line.
-        qWarning() << "Change refused, a value holds a line break or NUL:" << elementName.left(40);
+        qCWarning(lcConfig) << "Change refused, a value holds a line break or NUL:" << elementName.left(40);
         emit unsafeValueRefused(elementName);
         return false;
     }
@@ -59,6 +60,30 @@ bool ConfigDocuments::replaceElement(const QString &elementName, const QStringLi
     addElement(&config, elementName, params);
     emit elementReplaced(elementName);
     return true;
+}
+
+int ConfigDocuments::takeReadConfiguration(const QDomDocument &read)
+{
+    config = read;
+    QDomElement configRoot = config.documentElement();
+    const QDomElement changesRoot = changes.documentElement();
+    if (configRoot.isNull() || changesRoot.isNull())
+        return 0;
+    int count = 0;
+    for (QDomElement e = changesRoot.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        const QDomElement old = configRoot.firstChildElement(e.tagName());
+        if (!old.isNull())
+            configRoot.removeChild(old);
+        configRoot.appendChild(config.importNode(e, true));
+        ++count;
+    }
+    return count;
+}
+
+void ConfigDocuments::takeOpenedConfiguration(const QDomDocument &opened, const QDomDocument &pending)
+{
+    config = opened;
+    changes = pending;
 }
 
 bool ConfigDocuments::hasPendingChanges() const

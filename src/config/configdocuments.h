@@ -27,6 +27,14 @@ public:
     // CR, LF or NUL: such text would split or cut the tracker command built from it.
     bool replaceElement(const QString &elementName, const QStringList &params);
 
+    // A configuration read from the tracker replaces the full configuration;
+    // changes still pending (a write that failed, a link that dropped) are
+    // laid over it, so they stay visible. Returns how many were laid over.
+    int takeReadConfiguration(const QDomDocument &read);
+    // A configuration file replaces the full configuration, and `pending`
+    // (the file's groups that are to be written) the pending changes.
+    void takeOpenedConfiguration(const QDomDocument &opened, const QDomDocument &pending);
+
     // Pending changes exist exactly when the changes document serialises to text.
     bool hasPendingChanges() const;
     QString changesText() const;   // indented by one blank per level, as every writer does

@@ -1,6 +1,7 @@
 #include "db_worker.h"
 #include "alphanum.h"
 
+#include "config/configlog.h"
 #include "platform/appdir.h"
 
 #include <QCoreApplication>
@@ -17,12 +18,12 @@ namespace {
 // Log lines end with the console colour tag.
 void logTagged(const QString &text, int colour)
 {
-    qDebug().noquote() << text + QStringLiteral("/C:") + QString::number(colour);
+    qCDebug(lcConfig).noquote() << text + QStringLiteral("/C:") + QString::number(colour);
 }
 
 void logPlain(const QString &text)
 {
-    qDebug().noquote() << text;
+    qCDebug(lcConfig).noquote() << text;
 }
 
 QString cellText(const QVariantList &row, int column)
@@ -149,7 +150,7 @@ bool DB_Worker::readTable(const QString &table, bool sortByFirst, QList<QVariant
 {
     rows->clear();
     if (!isValidTableName(table)) {
-        qWarning().noquote() << "Catalogue table name refused:" << table;
+        qCWarning(lcConfig).noquote() << "Catalogue table name refused:" << table;
         return false;
     }
     QString sql = QStringLiteral("SELECT * FROM ")

@@ -1,5 +1,6 @@
 #include "formbinding.h"
 
+#include "config/configlog.h"
 #include "configdocuments.h"
 #include "platform/desktop.h"
 #include "ui_mainwindow.h"
@@ -41,7 +42,7 @@ QWidget *FormBinding::widget(const QString &name, bool required) const
     QWidget *w = widgets.value(name);
     if (!w && required && !missing.contains(name)) {
         missing.append(name);
-        qDebug().noquote() << "Form has no widget" << name;
+        qCDebug(lcConfig).noquote() << "Form has no widget" << name;
     }
     return w;
 }
@@ -154,5 +155,5 @@ void FormBinding::replaceElement(const QString &elementName, const QStringList &
     if (ready && ui->writeConfigButton)
         ui->writeConfigButton->setEnabled(true);
     if (!docs->replaceElement(elementName, params))
-        qWarning().noquote() << "Change of" << elementName << "not recorded";
+        qCWarning(lcConfig).noquote() << "Change of" << elementName << "not recorded";
 }

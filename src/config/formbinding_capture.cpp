@@ -2,6 +2,7 @@
 // the full configuration.
 #include "formbinding.h"
 
+#include "config/configlog.h"
 #include "configdocument.h"
 #include "configdocuments.h"
 #include "ui_mainwindow.h"
@@ -132,7 +133,7 @@ void FormBinding::connectConfigWidgets()
         }
         if (!ok) {
             missing.append(QLatin1String(name));
-            qWarning().noquote() << "Widget" << name << "has not the expected class";
+            qCWarning(lcConfig).noquote() << "Widget" << name << "has not the expected class";
             return;
         }
         mapper->setMapping(w, group);
@@ -204,7 +205,7 @@ void FormBinding::record(const QString &elementName, QStringList params)
         // until the group can be written again.
         if (shownUnwritable.value(elementName) != unwritable) {
             shownUnwritable.insert(elementName, unwritable);
-            qWarning().noquote() << "Change not recorded: " << elementName << unwritable;
+            qCWarning(lcConfig).noquote() << "Change not recorded: " << elementName << unwritable;
             inputWarning(unwritable + QLatin1Char('\n')
                          + QCoreApplication::translate("MainWindow", "Изменение не сохранено."));
         }
@@ -505,7 +506,7 @@ void FormBinding::appendModeCodes(QStringList &params, const QString &attribute,
 
 void FormBinding::captureInputModes()
 {
-    qDebug() << "Inpust mode changed";
+    qCDebug(lcConfig) << "Inpust mode changed";
     static const char *const lines[4] = {"in0Log0Line", "in0Log1Line", "in1Log0Line", "in1Log1Line"};
     for (const char *name : lines)
         setEnabled(QLatin1String(name), false);
@@ -516,10 +517,10 @@ void FormBinding::captureInputModes()
     const int aIn0Index = aIn0 ? aIn0->currentIndex() : -1;
     const int aIn1Index = aIn1 ? aIn1->currentIndex() : -1;
     const int dIn0Index = dIn0 ? dIn0->currentIndex() : -1;
-    qDebug().noquote() << "aIN0: " + QString::number(aIn0Index);
-    qDebug().noquote() << "aIN1: " + QString::number(aIn1Index);
-    qDebug().noquote() << "dIN0: " + QString::number(dIn0Index);
-    qDebug().noquote() << "dIN1: " + QString::number(dIn1 ? dIn1->currentIndex() : -1);
+    qCDebug(lcConfig).noquote() << "aIN0: " + QString::number(aIn0Index);
+    qCDebug(lcConfig).noquote() << "aIN1: " + QString::number(aIn1Index);
+    qCDebug(lcConfig).noquote() << "dIN0: " + QString::number(dIn0Index);
+    qCDebug(lcConfig).noquote() << "dIN1: " + QString::number(dIn1 ? dIn1->currentIndex() : -1);
     if (aIn0Index != 1) {
         setEnabled(QStringLiteral("in0Log0Line"), true);
         setEnabled(QStringLiteral("in0Log1Line"), true);

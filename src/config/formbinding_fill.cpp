@@ -1,7 +1,8 @@
 // Configuration document -> widgets of the form pages.
 #include "formbinding.h"
 
-#include "app/settings/settingsform.h"
+#include "config/configlog.h"
+#include "platform/settingsstore.h"
 #include "ui_mainwindow.h"
 
 #include <QCheckBox>
@@ -30,14 +31,14 @@ constexpr int MirrorRole = Qt::UserRole + 100;
 
 void FormBinding::updateGui(const QDomNode &root)
 {
-    qDebug() << "Start create or update GUI";
+    qCDebug(lcConfig) << "Start create or update GUI";
     for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
         if (!node.isElement())
             continue;
         const QDomElement e = node.toElement();
         if (e.isNull())
             continue;
-        qDebug().noquote() << "TagName: " + e.tagName();
+        qCDebug(lcConfig).noquote() << "TagName: " + e.tagName();
         fillElement(e);
     }
 }
@@ -317,15 +318,7 @@ void FormBinding::fillFuelSensors(const QDomElement &e)
                 c->addItem(text, i);
         }
     }
-    const QVariant disabled = SettingsForm::loadValue(QStringLiteral("TankCalibration"),
-                                                      QStringLiteral("TankCalibrationDisable"));
-    if (!disabled.isValid()) {
-        SettingsForm::saveValue(QStringLiteral("TankCalibration"), QStringLiteral("TankCalibrationDisable"),
-                                false);
-        ui->terminalMenu->setRowHidden(8, false);
-    } else {
-        ui->terminalMenu->setRowHidden(8, disabled.toBool());
-    }
+    ui->terminalMenu->setRowHidden(8, SettingsStore::tankCalibrationDisabled());
 }
 
 void FormBinding::fillPstatic(const QDomElement &e)

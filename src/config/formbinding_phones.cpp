@@ -1,6 +1,7 @@
 // The four phone number lists: management, event, white and dial list.
 #include "formbinding.h"
 
+#include "config/configlog.h"
 #include "platform/desktop.h"
 
 #include <QAbstractButton>
@@ -87,7 +88,7 @@ void FormBinding::addPhoneNumber(PhoneList list)
         return;
     }
     if (!numberPrompt) {
-        qWarning() << "No phone number editor available";
+        qCWarning(lcConfig) << "No phone number editor available";
         return;
     }
     // The editor may answer later; a second answer of the same editor is ignored.
@@ -110,7 +111,7 @@ void FormBinding::phoneNumberAdded(PhoneList list, const QString &telNum)
 void FormBinding::editPhoneNumber(PhoneList list)
 {
     if (!numberPrompt) {
-        qWarning() << "No phone number editor available";
+        qCWarning(lcConfig) << "No phone number editor available";
         return;
     }
     auto used = std::make_shared<bool>(false);
@@ -126,7 +127,7 @@ void FormBinding::phoneNumberEdited(PhoneList list, const QString &telNum)
 {
     PhoneListState &state = phoneState(list);
     const int pos = state.numbers.indexOf(state.current);
-    qDebug().noquote() << "Pos in list: " + QString::number(pos);
+    qCDebug(lcConfig).noquote() << "Pos in list: " + QString::number(pos);
     if (pos < 0 || telNum == state.current)
         return;
     state.numbers[pos] = telNum;

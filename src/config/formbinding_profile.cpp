@@ -3,6 +3,7 @@
 #include "formbinding.h"
 
 #include "alphanum.h"
+#include "config/configlog.h"
 #include "db_worker.h"
 #include "platform/desktop.h"
 #include "ui_mainwindow.h"
@@ -102,7 +103,7 @@ void FormBinding::applyAdaptation(const QString &opt)
         bool ok = false;
         const qint32 mask = maskItems.first().toInt(&ok);
         bitMask = ok ? quint32(mask) : 0;
-        qDebug().noquote() << "STATUS BIT MASK: " + maskItems.first();
+        qCDebug(lcConfig).noquote() << "STATUS BIT MASK: " + maskItems.first();
     } else {
         bitMask = 0;
     }

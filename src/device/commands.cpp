@@ -121,9 +121,34 @@ bool isPoll(CommandNumber cmd)
     return it != getters().constEnd() && it->poll;
 }
 
+bool isOneShot(CommandNumber cmd)
+{
+    switch (cmd) {
+    case Cmd::ChangePass:
+    case Cmd::EraseMemory:
+    case Cmd::Reload:
+    case Cmd::Reset:
+    case Cmd::OutputState:
+    case Cmd::SetPin:
+    case Cmd::Console:
+    case Cmd::DisablePin:
+    case Cmd::DebugMode:
+    case Cmd::RemCfgEnable:
+    case Cmd::RemCfgDisable:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString login(const QString &loginWord, const QString &password)
+{
+    return loginWord + QLatin1Char(' ') + password;
+}
+
 QString login(bool remote, const QString &password)
 {
-    return (remote ? QStringLiteral("REMOTE ") : QStringLiteral("USB ")) + password;
+    return login(remote ? QStringLiteral("REMOTE") : QStringLiteral("USB"), password);
 }
 
 QString changePass(const QString &oldPass, const QString &newPass)
@@ -150,6 +175,20 @@ QString remoteConfig(bool enable)
 QString reload() { return QStringLiteral("RELOAD"); }
 QString reset() { return QStringLiteral("RESET"); }
 QString syslogTargetUsb() { return QStringLiteral("SYSLOG TARGET=USB"); }
+
+bool isQuietAnswer(CommandNumber cmd)
+{
+    return isPoll(cmd) && cmd != Cmd::CanLogData;
+}
+
+// The two sets differ: a send after STATUS is logged, one after the IMEI read
+// or with nothing awaited is not.
+bool isQuietSend(CommandNumber previous)
+{
+    if (previous == 0 || previous == Cmd::Imei)
+        return true;
+    return isQuietAnswer(previous) && previous != Cmd::Status;
+}
 
 bool isHidden(const QString &command)
 {

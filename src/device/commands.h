@@ -12,8 +12,10 @@ namespace Commands {
 QString getterText(CommandNumber cmd, int index = 0, const QString &password = QString());
 bool isGetter(CommandNumber cmd);       // configuration getter (progress counted)
 bool isPoll(CommandNumber cmd);         // live-status poll
+bool isOneShot(CommandNumber cmd);      // reload, password, PIN, output, erase, console, remote switch
 
-QString login(bool remote, const QString &password);          // "USB <pass>" / "REMOTE <pass>"
+QString login(const QString &loginWord, const QString &password);   // "USB <pass>", "REMOTE <pass>"
+QString login(bool remote, const QString &password);
 QString changePass(const QString &oldPass, const QString &newPass);
 QString erase(const QString &param);
 QString outputState(bool on);
@@ -23,6 +25,12 @@ QString remoteConfig(bool enable);
 QString reload();
 QString reset();
 QString syslogTargetUsb();
+
+// A command sent while `previous` was awaited is not written to the debug log
+// (the live-status polls and a link without a request).
+bool isQuietSend(CommandNumber previous);
+// The answers of the live-status polls are not written to the debug log.
+bool isQuietAnswer(CommandNumber cmd);
 
 // A command that carries a password, PIN or access code, or a file transfer:
 // never shown or logged in the clear.

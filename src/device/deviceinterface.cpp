@@ -1,18 +1,13 @@
 #include "deviceinterface.h"
 
 #include "commands.h"
-#include "config/configdocument.h"
+#include "devicelog.h"
+#include "exchangeengine.h"
+#include "parametergroups.h"
 #include "serialtransport.h"
-#include "statusparsers.h"
 
-#include "app/settings/settingsform.h"
-#include "platform/desktop.h"
-#include "platform/serialports.h"
-#include "platform/timerscale.h"
+#include "platform/settingsstore.h"
 
-#include <QDebug>
-#include <QMessageBox>
-#include <QRegularExpression>
 #include <QTimer>
 
 namespace {
@@ -22,36 +17,10 @@ const char *const kBoxStyle =
     "font-family: \"PT Sans\"; background-color: rgb(27, 34, 40); border:none; min-width: 81px; min-height: 23px; "
     "} QPushButton:hover{ background-color: rgb(61, 108, 138); }";
 
-const QString kDefaultPasswordValue = QStringLiteral("0");
-// Far above the longest answer (a file chunk of 1024 bytes in Base64).
-constexpr int kMaxAnswerBytes = 1 << 20;
-
-// Requests whose sending is not logged (the previous request's number decides).
-bool quietSend(CommandNumber prev)
-{
-    switch (prev) {
-    case 0: case 2: case 6: case 14: case 15: case 209: case 210: case 249: case 252: case 253:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Live-status answers are not logged.
-bool quietAnswer(CommandNumber cmd)
-{
-    switch (cmd) {
-    case 2: case 5: case 14: case 15: case 209: case 210: case 249: case 252: case 253:
-        return true;
-    default:
-        return false;
-    }
-}
-
-QString sentLine(const QString &text)
-{
-    return QStringLiteral("<font color=blue>&gt; </font>") + text;
-}
+bool isWho(CommandNumber cmd) { return cmd == Cmd::Who; }
+bool isLogin(CommandNumber cmd) { return cmd == Cmd::Login; }
+bool isIdentity(CommandNumber cmd) { return cmd == Cmd::Imei || cmd == Cmd::SerialNumber; }
+bool isConfigNumber(CommandNumber cmd) { return ParameterGroups::rowForNumber(cmd) != nullptr; }
 } // namespace
 
 DeviceInterface::DeviceInterface(QObject *parent) : QObject(parent)
@@ -67,7 +36,7 @@ DeviceInterface::DeviceInterface(Transport *serialTransport, QObject *parent) : 
     init(serialTransport);
 }
 
-void DeviceInterface::init(Transport *serial)
+void DeviceInterface::init(Transport *port)
 {
     qRegisterMetaType<DEVICE_STATUS *>();
     qRegisterMetaType<QList<FUEL_PARAMS>>();
@@ -76,496 +45,187 @@ void DeviceInterface::init(Transport *serial)
     qRegisterMetaType<CANLOG_DATA>();
     qRegisterMetaType<QList<RFID_PARAMS>>();
 
-    devicePassword = defaultPassword();
-    serialPort = serial;
-    answerTimer = new QTimer(this);
-    configBuffer = new QBuffer(this);
-    connect(answerTimer, &QTimer::timeout, this, &DeviceInterface::answerTimeout);
+    m_devicePassword = defaultPassword();
+    m_port = port;
+    m_engine = new ExchangeEngine(this);
+    m_configBuffer = new QBuffer(this);
+    m_fileBuffer = new QBuffer(this);
 
-    readDoc = new QDomDocument(QStringLiteral("Configuration"));
-    readDoc->appendChild(readDoc->createProcessingInstruction(QStringLiteral("xml"),
-                                                              QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
-    readDoc->appendChild(readDoc->createElement(QStringLiteral("configuration")));
-    writeDoc = new QDomDocument;
-    receiveBuffer = new QByteArray;
-    fileBuffer = new QBuffer(this);
+    m_readDoc = QDomDocument(QStringLiteral("Configuration"));
+    m_readDoc.appendChild(m_readDoc.createProcessingInstruction(QStringLiteral("xml"),
+                                                                QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
+    m_readDoc.appendChild(m_readDoc.createElement(QStringLiteral("configuration")));
 
-    connect(serialPort, &Transport::errorOccurred, this, &DeviceInterface::errorHandler);
+    connect(m_engine, &ExchangeEngine::answerReceived, this, &DeviceInterface::answerReceived);
+    connect(m_engine, &ExchangeEngine::resendDue, this, &DeviceInterface::resend);
+    connect(m_engine, &ExchangeEngine::requestUnanswered, this, &DeviceInterface::askAfterRetries);
+    connect(m_engine, &ExchangeEngine::requestGivenUp, this, &DeviceInterface::requestGivenUp);
+    connect(m_engine, &ExchangeEngine::printToTerminal, this, &DeviceInterface::printToTerminal);
+    connect(m_engine, &ExchangeEngine::commandRefused, this, &DeviceInterface::commandRefused);
+    connect(m_engine, &ExchangeEngine::logFailed, this, &DeviceInterface::exchangeLogFailed);
+    connect(m_port, &Transport::errorOccurred, this, &DeviceInterface::errorHandler);
+    useTransport(m_port);
 
-    maxPackSize = 1024;
-    const QVariant pack = SettingsForm::loadValue(QStringLiteral("Device"), QStringLiteral("MaxPackSize"));
-    if (pack.isNull()) {
-        SettingsForm::saveValue(QStringLiteral("Device"), QStringLiteral("MaxPackSize"), 1024);
-    } else {
-        const int n = pack.toString().trimmed().toInt();
-        if (n >= 1 && n <= 1024)
-            maxPackSize = n;
-    }
+    m_maxPackSize = SettingsStore::maxPackSize();
 }
 
 DeviceInterface::~DeviceInterface()
 {
-    if (serialPort) {
-        serialPort->close();
-        delete serialPort;
-        serialPort = nullptr;
-        qDebug() << "Port closed, handle deleted.";
+    m_engine->stopAnswerTimer();
+    m_engine->stopLog();
+    Transport *active = activeTransport();
+    m_engine->setTransport(nullptr);
+    if (active && active != m_port && active->isOpen()) {
+        // Leaving the program is no disconnection: nothing more is said to
+        // the other end and no new search starts; the transport goes with
+        // the link, its children.
+        active->disconnect(this);
+        qCDebug(lcDevice).noquote() << "Socket closed, handle deleted.";
     }
-    if (serverSocket && serverSocket->isOpen()) {
-        serverSocket->disconnect(this);
-        serverSocket->close();
-        qDebug() << "Socket closed, handle deleted.";
+    if (m_port) {
+        m_port->close();
+        delete m_port;
+        m_port = nullptr;
+        qCDebug(lcDevice) << "Port closed, handle deleted.";
     }
-    if (binLogFile.isOpen())
-        binLogFile.close();
-    delete receiveBuffer;
-    delete answerTimer;
-    delete configBuffer;
-    delete readDoc;
-    delete writeDoc;
 }
 
 QString DeviceInterface::defaultPassword()
 {
-    const QVariant v = SettingsForm::loadValue(QStringLiteral("Device"), QStringLiteral("DefaultPassword"));
-    if (v.isNull()) {
-        SettingsForm::saveValue(QStringLiteral("Device"), QStringLiteral("DefaultPassword"), kDefaultPasswordValue);
-        return kDefaultPasswordValue;
-    }
-    return v.toString();
-}
-
-void DeviceInterface::disconnectFromServer()
-{
-    // The server link is added with its own transport; without one there is
-    // nothing to close.
-    if (serverSocket) {
-        serverSocket->close();
-    }
-    remoteMode = false;
+    return SettingsStore::defaultDevicePassword();
 }
 
 Transport *DeviceInterface::activeTransport() const
 {
-    return (remoteMode && serverSocket) ? serverSocket : serialPort;
+    return m_engine->transport();
 }
 
-int DeviceInterface::askBox(int icon, const QString &title, const QString &text, int buttons)
+void DeviceInterface::useTransport(Transport *transport)
 {
-    QMessageBox box(QMessageBox::Icon(icon), title, text, QMessageBox::StandardButtons(buttons));
-    box.setStyleSheet(QString::fromLatin1(kBoxStyle));
-    return Platform::execMessageBox(box);
+    if (Transport *old = activeTransport()) {
+        disconnect(old, &Transport::stateNotice, this, &DeviceInterface::changeDeviceStatus);
+        disconnect(old, &Transport::readRequested, this, &DeviceInterface::readConfiguration);
+    }
+    m_engine->setTransport(transport);
+    if (transport) {
+        connect(transport, &Transport::stateNotice, this, &DeviceInterface::changeDeviceStatus);
+        connect(transport, &Transport::readRequested, this, &DeviceInterface::readConfiguration);
+    }
+}
+
+bool DeviceInterface::isRemote() const
+{
+    return activeTransport() && activeTransport()->isRemote();
+}
+
+void DeviceInterface::disconnectFromServer()
+{
+    if (isRemote())
+        activeTransport()->close();
 }
 
 // ---------------------------------------------------------------------------
-// Serial link and discovery
+// State the window and the tests read
 
-void DeviceInterface::enumerateDevices()
+bool DeviceInterface::isLinkReady() const { return m_engine->isLinkReady(); }
+CommandNumber DeviceInterface::awaitedCommand() const { return m_engine->awaited(); }
+bool DeviceInterface::isWriteMode() const { return m_engine->writeMode(); }
+bool DeviceInterface::answerTimerActive() const { return m_engine->answerTimerActive(); }
+int DeviceInterface::answerTimerInterval() const { return m_engine->answerTimerInterval(); }
+bool DeviceInterface::hasPartialAnswer() const { return m_engine->hasPartialAnswer(); }
+
+void DeviceInterface::setLinkReady(bool ready)
 {
-    qDebug().noquote() << "\n-----------------Start device enumeration-----------------\n";
-    qDebug().noquote() << "Remote config flag is: " << (remoteMode ? "true" : "false");
-    portList.clear();
-    serialList.clear();
-    deviceList.clear();
-
-    quint16 vid = 0x0483;
-    quint16 pid = 0x5740;
-    const QVariant vidSetting = SettingsForm::loadValue(QStringLiteral("Device"), QStringLiteral("VID"));
-    const QVariant pidSetting = SettingsForm::loadValue(QStringLiteral("Device"), QStringLiteral("PID"));
-    if (!vidSetting.isNull() && !pidSetting.isNull()) {
-        vid = quint16(vidSetting.toString().toUInt(nullptr, 16));
-        pid = quint16(pidSetting.toString().toUInt(nullptr, 16));
-    }
-
-    const QList<Platform::SerialPortEntry> ports = Platform::availableSerialPorts();
-    if (ports.isEmpty()) {
-        serialPort->close();
-        serialPort->clearError();
-        qDebug().noquote() << "No avabable COM ports!" << "/C:12";
-        serialPort->setName(QString());
-    } else {
-        for (const Platform::SerialPortEntry &p : ports) {
-            const QString name = p.portName;
-            if (p.vendorId == vid && p.productId == pid && p.serialNumber.left(3) == QLatin1String("AVL")) {
-                const QString sn = QString(p.serialNumber).remove(QStringLiteral("AVL"));
-                qDebug().noquote() << "Found available device on: " << name;
-                qDebug().noquote() << "SN: " << sn;
-                qDebug().noquote() << "Vendor ID: 0x" + QString::number(p.vendorId, 16);
-                qDebug().noquote() << "Product ID: 0x" + QString::number(p.productId, 16);
-                portList.append(name);
-                serialList.append(sn);
-            }
-            if (p.vendorId == 0x0E8D && p.productId == 0x0003) {
-                qDebug().noquote() << "Found available SIM868 on: " << name;
-                portList.append(name);
-                serialList.append(p.serialNumber);
-            }
-        }
-
-        if (remoteMode && !portList.isEmpty()) {
-            const int answer = askBox(QMessageBox::Question, tr("Чтение конфигурации"),
-                                      tr("Конфигуратор подключен к серверу конфигурирования,\n"
-                                         "переключиться в режим локального конфигурирования?"),
-                                      QMessageBox::Yes | QMessageBox::No);
-            if (answer == QMessageBox::Yes) {
-                disconnectFromServer();
-                backToLocal = true;
-            }
-            return;
-        }
-
-        if (portList.size() == 1) {
-            if (portList.first() == serialPort->name()) {
-                emit checkGetStatusState();
-            } else {
-                serialPort->close();
-                serialPort->setName(portList.first());
-                readConfiguration();
-            }
-        } else if (portList.size() > 1) {
-            for (int i = 0; i < portList.size(); ++i)
-                deviceList.append(portList.at(i) + QStringLiteral(", S\\N: ") + serialList.value(i));
-            emit selectDevice(deviceList);
-        } else {
-            serialPort->setName(QString());
-            serialPort->close();
-            serialPort->clearError();
-            qDebug().noquote() << "No available devices." << "/C:16";
-        }
-        if (!portList.isEmpty())
-            return;
-    }
-    if (!remoteMode)
-        emit changeDeviceStatus(STATE_DISCONNECTED);
+    m_engine->setLinkReady(ready);
 }
 
-void DeviceInterface::setCurrentDevice(int index)
+// The link is up from here: the first command of the exchange may go.
+void DeviceInterface::announceConnected()
 {
-    serialPort->close();
-    serialPort->setName(portList.value(index));
-    qDebug().noquote() << "Selected device port: " << serialPort->name();
-    readConfiguration();
-}
-
-void DeviceInterface::disconnectDevice()
-{
-    qDebug().noquote() << "Disconnecting device after error..." << "/C:16";
-    serialPort->clearError();
-    serialPort->close();
-    linkReady = false;
-    serialPort->setName(QString());
-    readRunning = false;
-    emit changeDeviceStatus(STATE_DISCONNECTED);
-}
-
-void DeviceInterface::closePort()
-{
-    serialPort->close();
-}
-
-void DeviceInterface::errorHandler(int error, const QString &)
-{
-    const QString line = QStringLiteral("Port error: ") + Transport::errorName(error);
-    switch (error) {
-    case Transport::DeviceNotFoundError:
-        qDebug().noquote() << line;
-        answerTimer->stop();
-        disconnectDevice();
-        break;
-    case Transport::PermissionError: {
-        qDebug().noquote() << line;
-        const QString name = serialPort->name();
-        serialPort->setName(QString());
-        // A port we may not open for lack of rights is not "busy": say which
-        // group the user must join.
-        const QString text = Platform::serialPortLacksPermission(name)
-                                 ? Platform::serialPortPermissionHint(name)
-                                 : tr("Терминал занят другой программой.\n"
-                                      "Закройте программу использующую терминал и повторите подключение.");
-        askBox(QMessageBox::Critical, tr("Ошибка"), text, QMessageBox::Ok);
-        emit changeDeviceStatus(STATE_DISCONNECTED);
-        break;
-    }
-    case Transport::OpenError:
-    case Transport::UnsupportedOperationError:
-    case Transport::TimeoutError:
-    case Transport::NotOpenError:
-        qDebug().noquote() << line;
-        break;
-    case Transport::WriteError:
-        qDebug().noquote() << line;
-        answerTimer->stop();
-        serialPort->close();
-        serialPort->setName(QString());
-        if (linkReady)
-            askBox(QMessageBox::Critical, tr("Ошибка"),
-                   tr("Ошибка обмена данными с терминалом:\nтерминал отключен от ПК"), QMessageBox::Ok);
-        linkReady = false;
-        readRunning = false;
-        emit changeDeviceStatus(STATE_DISCONNECTED);
-        break;
-    case Transport::ReadError:
-        qDebug().noquote() << line;
-        serialPort->close();
-        serialPort->clearError();
-        serialPort->setName(QString());
-        readRunning = false;
-        emit changeDeviceStatus(STATE_DISCONNECTED);
-        break;
-    case Transport::ResourceError:
-        qDebug().noquote() << line;
-        // The device is gone (unplugged). Left open, the port reports this
-        // error again on every event-loop pass, and the pending request would
-        // end in a "not responding" question about a tracker that is no longer
-        // there; so the port is closed and the wait ends here.
-        answerTimer->stop();
-        serialPort->close();
-        serialPort->clearError();
-        serialPort->setName(QString());
-        readRunning = false;
-        emit changeDeviceStatus(STATE_DISCONNECTED);
-        break;
-    default:
-        break;
-    }
-}
-
-bool DeviceInterface::openSerialPort()
-{
-    if (!serialPort->isOpen())
-        serialPort->open();
-    return serialPort->isOpen();
-}
-
-void DeviceInterface::routeAnswersTo(Transport *t)
-{
-    disconnect(serialPort, &Transport::readyRead, this, &DeviceInterface::readComPortData);
-    if (serverSocket)
-        disconnect(serverSocket, &Transport::readyRead, this, &DeviceInterface::readComPortData);
-    if (t)
-        connect(t, &Transport::readyRead, this, &DeviceInterface::readComPortData);
+    setLinkReady(true);
+    emit changeDeviceStatus(STATE_CONNECTED);
 }
 
 // ---------------------------------------------------------------------------
 // Exchange engine
 
-void DeviceInterface::logToBinFile(const QByteArray &bytes)
-{
-    if (!binLogFile.isOpen())
-        return;
-    if (binLogFile.write(bytes) == bytes.size() && binLogFile.flush())
-        return;
-    // A log with gaps would mislead whoever reads it: stop and say so.
-    const QString reason = binLogFile.errorString();
-    binLogFile.close();
-    qWarning().noquote() << "Exchange log not written:" << binLogFile.fileName() << reason;
-    emit exchangeLogFailed(binLogFile.fileName(), reason);
-}
-
-void DeviceInterface::echoCommand(const QString &command)
-{
-    if (Commands::isHidden(command)) {
-        emit printToTerminal(QStringLiteral("<font color=blue>&lt; </font>") + tr("Hiden or binary command"));
-        qDebug().noquote() << "Command send: Hiden or binary command";
-    } else {
-        emit printToTerminal(sentLine(command));
-        if (!quietSend(currentCmd))
-            qDebug().noquote() << "Command send: " << Commands::maskedForLog(command) << "/C:13";
-    }
-}
-
-bool DeviceInterface::writeRaw(Transport *t, const QString &command, bool terminate)
-{
-    QByteArray bytes = command.toUtf8();
-    if (terminate)
-        bytes += "\r\n";
-    if (t->write(bytes) == -1)
-        return false;
-    logToBinFile(Commands::masked(command).toUtf8() + "\r\n");
-    return true;
-}
-
 bool DeviceInterface::writeCommand(QString commandData)
 {
-    const QString refusal = Commands::refusalReason(commandData);
-    if (!refusal.isEmpty()) {
-        // A line break inside a value would make the tracker run a second command.
-        answerTimer->stop();
-        qWarning().noquote() << "Command refused: " << refusal << "/C:12";
-        emit printToTerminal(QStringLiteral("<font color=red>") + tr("Команда не отправлена: недопустимые символы")
-                             + QStringLiteral("</font>"));
-        emit commandRefused(Commands::masked(commandData), refusal);
-        return false;
-    }
-
-    echoCommand(commandData);
-
-    const bool serverPath = remoteMode && serverSocket && serverSocket->isOpen() && linkReady;
-    if (serverPath) {
-        lastWriteCommand.clear();
-        writeRaw(serverSocket, commandData, serverSocket->terminatesCommands());
-    } else {
-        if (!openSerialPort() || !linkReady) {
-            answerTimer->stop();
-            return false;
-        }
-        lastWriteCommand.clear();
-        if (!writeRaw(serialPort, commandData, true)) {
-            answerTimer->stop();
-            return false;
-        }
-    }
-
-    if (commandData.contains(QLatin1String("ERASE "))) {
-        answerTimer->start(Platform::scaledMs(eraseTimeoutMs));
-        return true;
-    }
-    if (!writeMode) {
-        answerTimer->start(Platform::scaledMs(answerTimeoutMs));
-        return true;
-    }
-    lastWriteCommand = commandData;
-    answerTimer->start(Platform::scaledMs(serverPath ? 15000 : longAnswerTimeoutMs));
-    return true;
+    return m_engine->send(commandData);
 }
 
 void DeviceInterface::readComPortData()
 {
-    Transport *t = activeTransport();
-    if (!t)
-        return;
-    const QByteArray chunk = t->readAll();
-    receiveBuffer->append(chunk);
-    logToBinFile(chunk);
-
-    if (!receiveBuffer->endsWith('\r') && !receiveBuffer->endsWith("\r\n")) {
-        // A stream that never ends a line is not an answer; it must not grow
-        // without bound.
-        if (receiveBuffer->size() > kMaxAnswerBytes) {
-            qWarning().noquote() << "Answer without line end dropped, bytes: " << receiveBuffer->size() << "/C:12";
-            receiveBuffer->clear();
-        }
-        return;
-    }
-
-    const int nul = receiveBuffer->indexOf('\0');
-    const QString text = QString::fromUtf8(nul < 0 ? *receiveBuffer : receiveBuffer->left(nul));
-    receiveBuffer->clear();
-    answerTimer->stop();
-    retryCount = 0;
-
-    const QStringList lines = text.split(QStringLiteral("\r\n"));
-    QString answer = text;
-    answer.remove(QLatin1Char('\r'));
-    answer.remove(QLatin1Char('\n'));
-
-    if (answer.contains(QLatin1String("RDFILE"), Qt::CaseInsensitive)) {
-        emit printToTerminal(QStringLiteral("<font color=green>&lt; </font>") + tr("Binary answer."));
-        qDebug().noquote() << "Answer: Hiden or binary answer.";
-    } else {
-        for (const QString &line : lines) {
-            if (line.isEmpty())
-                continue;
-            emit printToTerminal(QStringLiteral("<font color=green>&lt; </font>")
-                                 + QString(line).replace(QLatin1Char(' '), QStringLiteral("&nbsp;")));
-        }
-        if (!quietAnswer(currentCmd))
-            qDebug().noquote() << "Answer: " << Commands::maskedForLog(answer) << "/C:10";
-    }
-
-    if (answer.contains(QLatin1String("Not supported!"))) {
-        if (writeMode && configWriteRunning) {
-            nextProcessParam();
-            receiveBuffer->clear();
-            return;
-        }
-        if (currentCmd != 0 && currentCmd != Cmd::Console && !isConfigNumber(currentCmd)) {
-            // Outside a configuration write this is the failure of the one
-            // command, never a step of a write.
-            qWarning().noquote() << "Command not supported: " << currentCmd << "/C:12";
-            emit commandNotSupported(currentCmd);
-        }
-    }
-
-    dispatch(answer);
-    receiveBuffer->clear();
-}
-
-void DeviceInterface::dispatch(const QString &answer)
-{
-    const CommandNumber cmd = currentCmd;
-    switch (cmd) {
-    case 2: case 5: case 14: case 15: case 209: case 210: case 225: case 249: case 252: case 253:
-        handlePoll(cmd, answer);
-        return;
-    case Cmd::Who:
-        handleWho(answer);
-        return;
-    case Cmd::Login:
-        handleLogin(answer);
-        return;
-    case Cmd::Imei:
-    case Cmd::SerialNumber: {
-        const bool ok = answer.contains(cmd == Cmd::Imei ? QLatin1String("IMEI") : QLatin1String("SN"),
-                                        Qt::CaseInsensitive);
-        if (!ok && !answerRetried) {
-            missedKeyword(cmd);
-            return;
-        }
-        answerRetried = false;
-        continueSequence();
-        return;
-    }
-    case 4: case 19: case 34: case 35: case 46: case 48: case 200: case 201: case 228: case 269: case 270:
-        handleOneShot(cmd, answer);
-        return;
-    default:
-        if (isConfigNumber(cmd))
-            handleConfigAnswer(cmd, answer);
-        return;
-    }
+    m_engine->readAvailable();
 }
 
 void DeviceInterface::answerTimeout()
 {
-    answerTimer->stop();
-    if (currentCmd == Cmd::EraseMemory) {
-        // An erase is never repeated; an unanswered one gives up the link.
-        qWarning().noquote() << "Erase not answered, port closed!" << "/C:12";
-        writeMode = false;
-        currentCmd = 0;
-        retryCount = 0;
-        serialPort->close();
-        serialPort->setName(QString());
-        emit changeDeviceStatus(STATE_NOT_RESPOND);
-        return;
+    m_engine->answerTimeout();
+}
+
+bool DeviceInterface::send(const QString &command, CommandNumber cmd)
+{
+    const bool sent = writeCommand(command);
+    m_engine->expect(cmd);
+    return sent;
+}
+
+void DeviceInterface::request(CommandNumber cmd, int index)
+{
+    send(Commands::getterText(cmd, index, m_devicePassword), cmd);
+    if (Commands::isGetter(cmd))
+        addProgress();
+}
+
+void DeviceInterface::addProgress()
+{
+    m_progressValue += m_progressStep;
+    emit setProgress(m_progressValue);
+}
+
+const QList<DeviceInterface::AnswerRoute> &DeviceInterface::answerRoutes()
+{
+    static const QList<AnswerRoute> routes = {
+        {&Commands::isPoll, &DeviceInterface::handlePoll},
+        {&isWho, &DeviceInterface::handleWho},
+        {&isLogin, &DeviceInterface::handleLogin},
+        {&isIdentity, &DeviceInterface::handleIdentity},
+        {&Commands::isOneShot, &DeviceInterface::handleOneShot},
+        {&isConfigNumber, &DeviceInterface::handleConfigAnswer},
+    };
+    return routes;
+}
+
+void DeviceInterface::answerReceived(CommandNumber cmd, const QString &answer)
+{
+    if (answer.contains(QLatin1String("Not supported!"))) {
+        if (m_engine->writeMode() && m_configWriteRunning) {
+            nextProcessParam();
+            return;
+        }
+        if (cmd != 0 && cmd != Cmd::Console && !isConfigNumber(cmd)) {
+            // Outside a configuration write this is the failure of the one
+            // command, never a step of a write.
+            qCWarning(lcDevice).noquote() << "Command not supported: " << cmd << "/C:12";
+            emit commandNotSupported(cmd);
+        }
     }
-    if (retryCount >= 3) {
-        askAfterRetries();
-        return;
-    }
-    if (remoteMode) {
-        qDebug().noquote() << "Remote device not respond.";
-        disconnectFromServer();
-        emit changeDeviceStatus(STATE_REMOTE_SERVER_UNAVAILABLE);
-        return;
-    }
-    ++retryCount;
-    qDebug().noquote() << "Data IO Error, request num: " << retryCount << " cmd: " << currentCmd;
-    if (writeMode) {
-        answerTimer->start(Platform::scaledMs(longAnswerTimeoutMs));
-        writeCommand(lastWriteCommand);
-    } else {
-        answerTimer->start(Platform::scaledMs(answerTimeoutMs));
-        resend(currentCmd);
+    // A number without a route (0 among them) awaits nothing: the answer is dropped.
+    for (const AnswerRoute &route : answerRoutes()) {
+        if (route.matches(cmd)) {
+            (this->*route.handler)(cmd, answer);
+            return;
+        }
     }
 }
 
+// The time-out's re-send outside write mode: the request's own sender again.
 void DeviceInterface::resend(CommandNumber cmd)
 {
     switch (cmd) {
     case Cmd::Login:
-        authenticationDevice(devicePassword);
+        authenticationDevice(m_devicePassword);
         return;
     case Cmd::Status:
         getStatus();
@@ -575,48 +235,51 @@ void DeviceInterface::resend(CommandNumber cmd)
         return;
     default:
         if (Commands::isGetter(cmd) || Commands::isPoll(cmd))
-            request(cmd, getterIndex);
+            request(cmd, m_getterIndex);
         return;
     }
 }
 
-void DeviceInterface::askAfterRetries()
+int DeviceInterface::askUser(Platform::QuestionIcon icon, const QString &title, const QString &text, int buttons,
+                             bool fixedSize)
 {
-    retryCount = 0;
+    Platform::Question question;
+    question.icon = icon;
+    question.title = title;
+    question.text = text;
+    question.buttons = buttons;
+    question.styleSheet = QString::fromLatin1(kBoxStyle);
+    question.fixedSize = fixedSize;
+    return Platform::ask(question);
+}
+
+void DeviceInterface::askAfterRetries(CommandNumber)
+{
     emit setProgress(0);
-    QMessageBox box(QMessageBox::Critical, tr("Чтение конфигурации"),
-                    tr("Терминал не отвечает на команду.") + QLatin1Char('\n')
-                        + (writeMode ? tr("Продолжить запись конфигурации?") : tr("Продолжить чтение конфигурации?")),
-                    QMessageBox::Yes | QMessageBox::No);
-    box.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-    box.setStyleSheet(QString::fromLatin1(kBoxStyle));
-    const int answer = Platform::execMessageBox(box);
-    if (answer == QMessageBox::Yes) {
-        if (writeMode && configWriteRunning)
+    const int answer = askUser(Platform::QuestionIcon::Critical, tr("Чтение конфигурации"),
+                               tr("Терминал не отвечает на команду.") + QLatin1Char('\n')
+                                   + (m_engine->writeMode() ? tr("Продолжить запись конфигурации?")
+                                                            : tr("Продолжить чтение конфигурации?")),
+                               Platform::Yes | Platform::No, true);
+    // The number still awaited once the box has closed decides.
+    const CommandNumber cmd = m_engine->awaited();
+    if (answer == Platform::Yes) {
+        if (m_engine->writeMode() && m_configWriteRunning)
             nextProcessParam();
-        else if (readRunning && (currentCmd == Cmd::Who || currentCmd == Cmd::Login))
+        else if (m_readRunning && (cmd == Cmd::Who || cmd == Cmd::Login))
             // Without identification or login there is nothing to walk.
             endReadWithError(QStringLiteral("no answer to identification or login"));
-        else if (readRunning)
+        else if (m_readRunning)
             nextReadCommand();
         else
             abandonRequest();
-    } else if (answer == QMessageBox::No) {
-        currentCmd = 0;
-        readRunning = false;
-        if (configWriteRunning) {
-            // The write ends here; what was not written stays pending.
-            markInFlightFailed();
-            for (QDomNode n = writeCursor; !n.isNull(); n = n.nextSibling())
-                if (!n.toElement().tagName().isEmpty())
-                    m_failedWriteTags.append(n.toElement().tagName());
-            writeCursor = QDomNode();
-            configWriteRunning = false;
-            writeMode = false;
-            emit writeElementsFailed(m_failedWriteTags);
-        }
-        qDebug().noquote() << "Device not respond, port closed!";
-        serialPort->close();
+    } else if (answer == Platform::No) {
+        m_engine->expect(0);
+        m_readRunning = false;
+        if (m_configWriteRunning)
+            abandonWrite();
+        qCDebug(lcDevice).noquote() << "Device not respond, port closed!";
+        activeTransport()->close();
         emit changeDeviceStatus(STATE_NOT_RESPOND);
     }
 }
@@ -625,349 +288,23 @@ void DeviceInterface::askAfterRetries()
 // up on its own, so a poll chain goes on and no sequence is started by mistake.
 void DeviceInterface::abandonRequest()
 {
-    const CommandNumber cmd = currentCmd;
-    qWarning().noquote() << "Request abandoned, cmd: " << cmd << "/C:12";
-    currentCmd = 0;
-    writeMode = false;
+    const CommandNumber cmd = m_engine->awaited();
+    qCWarning(lcDevice).noquote() << "Request abandoned, cmd: " << cmd << "/C:12";
+    m_engine->expect(0);
+    m_engine->setWriteMode(false);
     if (Commands::isPoll(cmd))
         emit pollFailed(cmd, QString());
 }
 
-// ---------------------------------------------------------------------------
-// Command slots
-
-void DeviceInterface::addProgress()
+// An erase is never repeated; an unanswered one gives up the link.
+void DeviceInterface::requestGivenUp(CommandNumber)
 {
-    progressValue += progressStep;
-    emit setProgress(progressValue);
-}
-
-void DeviceInterface::request(CommandNumber cmd, int index)
-{
-    writeCommand(Commands::getterText(cmd, index, devicePassword));
-    currentCmd = cmd;
-    if (Commands::isGetter(cmd))
-        addProgress();
-}
-
-void DeviceInterface::getName() { request(Cmd::Name); }
-void DeviceInterface::viewAuthPhones() { request(Cmd::AuthPhones); }
-void DeviceInterface::getImei() { request(Cmd::Imei); }
-void DeviceInterface::getGprsConfig(uchar sim_num) { request(Cmd::GprsConfig, sim_num); }
-void DeviceInterface::getHostIp(uchar ipID) { request(Cmd::HostIp, ipID); }
-void DeviceInterface::getServ() { request(Cmd::Serv); }
-void DeviceInterface::getQualityTrack() { request(Cmd::QualityTrack); }
-void DeviceInterface::getOutput(int outNum) { request(Cmd::Output, outNum); }
-void DeviceInterface::getPeriod() { request(Cmd::Period); }
-void DeviceInterface::getPstatic() { request(Cmd::Pstatic); }
-void DeviceInterface::getMaxAcc() { request(Cmd::MaxAcc); }
-void DeviceInterface::getLls() { request(Cmd::Lls); }
-void DeviceInterface::getRs485Interface() { request(Cmd::Rs485Interface); }
-void DeviceInterface::getRs232Interface() { request(Cmd::Rs232Interface); }
-void DeviceInterface::getInputsMode() { request(Cmd::InputsMode); }
-void DeviceInterface::getTraffic() { request(Cmd::Traffic); }
-void DeviceInterface::getPinStatus(uchar simNum) { request(Cmd::PinStatus, simNum); }
-void DeviceInterface::getSimMode() { request(Cmd::SimMode); }
-void DeviceInterface::getUploadMode() { request(Cmd::UploadMode); }
-void DeviceInterface::getOwTempUpload() { request(Cmd::OwTempUpload); }
-void DeviceInterface::getOwBtnUpload() { request(Cmd::OwBtnUpload); }
-void DeviceInterface::getIntTempUpload() { request(Cmd::IntTempUpload); }
-void DeviceInterface::getAccUpload() { request(Cmd::AccUpload); }
-void DeviceInterface::getRssiUpload() { request(Cmd::RssiUpload); }
-void DeviceInterface::getExtVoltageUpload() { request(Cmd::ExtVoltageUpload); }
-void DeviceInterface::getAkbVoltageUpload() { request(Cmd::AkbVoltageUpload); }
-void DeviceInterface::getSerialNumber() { request(Cmd::SerialNumber); }
-void DeviceInterface::getAnalogInputLimit(uchar input_num) { request(Cmd::AnalogInputLimit, input_num); }
-void DeviceInterface::getFwVer() { request(Cmd::Who); }
-void DeviceInterface::getInStatic() { request(Cmd::InStatic); }
-void DeviceInterface::getProto() { request(Cmd::Proto); }
-void DeviceInterface::getRoamingSim(uchar simNum) { request(Cmd::RoamingSim, simNum); }
-void DeviceInterface::getCanLogSettings() { request(Cmd::CanLogSettings); }
-void DeviceInterface::getStatusMask() { request(Cmd::StatusMask); }
-void DeviceInterface::getMaxhdop() { request(Cmd::Maxhdop); }
-void DeviceInterface::getSathdop() { request(Cmd::Sathdop); }
-void DeviceInterface::getRfidSettings() { request(Cmd::RfidSettings); }
-void DeviceInterface::getOdomSettings() { request(Cmd::OdomSettings); }
-void DeviceInterface::getChargeSettings() { request(Cmd::ChargeSettings); }
-void DeviceInterface::getDischargeSettings() { request(Cmd::DischargeSettings); }
-void DeviceInterface::getPowerSaveSettings() { request(Cmd::PowerSaveSettings); }
-void DeviceInterface::getEnableLeds() { request(Cmd::EnableLeds); }
-void DeviceInterface::getBboxStorge() { request(Cmd::BboxStorage); }
-void DeviceInterface::getRemConfig() { request(Cmd::RemConfig); }
-void DeviceInterface::getOwFixed() { request(Cmd::OwFixed); }
-void DeviceInterface::getVoiceSettings() { request(Cmd::VoiceSettings); }
-void DeviceInterface::getRingsSettings() { request(Cmd::RingsSettings); }
-void DeviceInterface::getWhiteTelList() { request(Cmd::WhiteTelList); }
-void DeviceInterface::getDialTelList() { request(Cmd::DialTelList); }
-
-void DeviceInterface::getStatus()
-{
-    writeCommand(Commands::getterText(Cmd::Status));
-    emit changeDeviceStatus(STATE_STATUS_REQUEST);
-    currentCmd = Cmd::Status;
-}
-void DeviceInterface::getImeiStatus() { request(Cmd::ImeiStatus); }
-void DeviceInterface::getFuel() { request(Cmd::Fuel); }
-void DeviceInterface::getAnalogInput() { request(Cmd::AnalogInput); }
-void DeviceInterface::getOneWireStatus() { request(Cmd::OneWireStatus); }
-void DeviceInterface::getInternalTemp() { request(Cmd::InternalTemp); }
-void DeviceInterface::getAccValues() { request(Cmd::AccValues); }
-void DeviceInterface::getRfid() { request(Cmd::Rfid); }
-void DeviceInterface::getOdom() { request(Cmd::Odometer); }
-void DeviceInterface::getCanLogData() { request(Cmd::CanLogData); }
-
-void DeviceInterface::reloadDevice()
-{
-    writeCommand(Commands::reload());
-    currentCmd = Cmd::Reload;
-}
-
-void DeviceInterface::resetDevice()
-{
-    writeCommand(Commands::reset());
-    currentCmd = Cmd::Reset;
-}
-
-void DeviceInterface::changePass(QString newPass)
-{
-    newPassword = newPass;
-    writeCommand(Commands::changePass(devicePassword, newPass));
-    currentCmd = Cmd::ChangePass;
-}
-
-void DeviceInterface::setPin(QString pin, uchar simNum)
-{
-    writeMode = true;
-    writeCommand(Commands::setPin(pin, simNum));
-    currentCmd = Cmd::SetPin;
-}
-
-void DeviceInterface::desablePin(uchar simNum)
-{
-    writeMode = true;
-    writeCommand(Commands::disablePin(simNum));
-    currentCmd = Cmd::DisablePin;
-}
-
-void DeviceInterface::setupRemoteConfig(bool state)
-{
-    writeMode = true;
-    writeCommand(Commands::remoteConfig(state));
-    currentCmd = state ? Cmd::RemCfgEnable : Cmd::RemCfgDisable;
-}
-
-void DeviceInterface::changeOutputState(bool state)
-{
-    writeCommand(Commands::outputState(state));
-    currentCmd = Cmd::OutputState;
-}
-
-void DeviceInterface::eraseMemory(QString param)
-{
-    writeMode = true;
-    writeCommand(Commands::erase(param));
-    currentCmd = Cmd::EraseMemory;
-}
-
-void DeviceInterface::startGprsUpdate() {}
-
-void DeviceInterface::sendTerminalCmd(QString cmd)
-{
-    const QString refusal = Commands::refusalReason(cmd);
-    if (!refusal.isEmpty()) {
-        qWarning().noquote() << "Command refused: " << refusal << "/C:12";
-        emit printToTerminal(QStringLiteral("<font color=red>") + tr("Команда не отправлена: недопустимые символы")
-                             + QStringLiteral("</font>"));
-        emit commandRefused(Commands::masked(cmd), refusal);
-        currentCmd = Cmd::Console;
-        return;
-    }
-    // The console text is typed by the user; a password or PIN in it is
-    // masked like in any other command.
-    currentCmd = Cmd::Console;    // console commands are always echoed and logged
-    if (remoteMode && serverSocket) {
-        echoCommand(cmd);
-        writeRaw(serverSocket, cmd, serverSocket->terminatesCommands());
-    } else if (openSerialPort() && linkReady) {
-        echoCommand(cmd);
-        writeRaw(serialPort, cmd, true);
-    }
-}
-
-void DeviceInterface::activateDebugMode(QString cmd)
-{
-    const QString refusal = Commands::refusalReason(cmd);
-    if (!refusal.isEmpty()) {
-        qWarning().noquote() << "Command refused: " << refusal << "/C:12";
-        emit commandRefused(Commands::masked(cmd), refusal);
-        currentCmd = Cmd::DebugMode;
-        return;
-    }
-    currentCmd = Cmd::DebugMode;
-    if (remoteMode && serverSocket && serverSocket->isOpen() && linkReady) {
-        echoCommand(cmd);
-        writeRaw(serverSocket, cmd, true);
-    } else if (openSerialPort() && linkReady) {
-        echoCommand(cmd);
-        writeRaw(serialPort, cmd, true);
-    }
-}
-
-// ---------------------------------------------------------------------------
-// One-shot answers
-
-void DeviceInterface::handleOneShot(CommandNumber cmd, const QString &answer)
-{
-    static const QRegularExpression pinOk(QStringLiteral("PIN\\d OK"));
-    static const QRegularExpression outputRe(QStringLiteral("OUTPUT\\d"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    switch (cmd) {
-    case Cmd::Reload:
-    case Cmd::Reset:
-        if (remoteMode && serverSocket)
-            serverSocket->close();
-        else
-            serialPort->close();
-        if (answer.contains(QLatin1String("Reloading..."), Qt::CaseInsensitive)) {
-            serialPort->setName(QString());
-            emit changeDeviceStatus(STATE_RELOAD);
-        } else {
-            askBox(QMessageBox::Critical, tr("Перезагрузка"), tr("Ошибка перезапуска терминала"), QMessageBox::Ok);
-        }
-        break;
-    case Cmd::ChangePass:
-        if (answer.contains(QLatin1String("PASS OK"), Qt::CaseInsensitive)) {
-            devicePassword = newPassword;
-            emit changeDeviceStatus(STATE_PASS_CHANGE_OK);
-        } else {
-            emit changeDeviceStatus(STATE_PASS_CHANGE_ERROR);
-        }
-        break;
-    case Cmd::SetPin:
-        writeMode = false;
-        emit changeDeviceStatus(pinOk.match(answer).hasMatch() ? STATE_PIN_SET_OK : STATE_PIN_SET_ERROR);
-        break;
-    case Cmd::DisablePin:
-        writeMode = false;
-        emit changeDeviceStatus(pinOk.match(answer).hasMatch() ? STATE_PIN_DISABLE_OK : STATE_PIN_DISABLE_ERROR);
-        break;
-    case Cmd::RemCfgEnable:
-        writeMode = false;
-        emit changeDeviceStatus(answer.contains(QLatin1String("REMCFG=OK"), Qt::CaseInsensitive)
-                                    ? STATE_REMCFG_ENABLE_OK
-                                    : STATE_REMCFG_ENABLE_ERROR);
-        break;
-    case Cmd::RemCfgDisable:
-        writeMode = false;
-        emit changeDeviceStatus(answer.contains(QLatin1String("REMCFG=OK"), Qt::CaseInsensitive)
-                                    ? STATE_REMCFG_DISABLE_OK
-                                    : STATE_REMCFG_DISABLE_ERROR);
-        break;
-    case Cmd::OutputState:
-        if (configWriteRunning) {
-            handleOutputWriteAnswer(answer);
-            break;
-        }
-        if (outputRe.match(answer).hasMatch())
-            emit changeDeviceStatus(STATE_READY);
-        break;
-    case Cmd::EraseMemory:
-        writeMode = false;
-        serialPort->close();
-        qDebug().noquote() << "Erase answer: " << answer;
-        if (answer.contains(QLatin1String("ERASE"), Qt::CaseInsensitive)) {
-            serialPort->setName(QString());
-            emit changeDeviceStatus(STATE_RELOAD);
-        }
-        break;
-    case Cmd::DebugMode:
-        if (answer.contains(QLatin1String("SYSLOG=0"), Qt::CaseInsensitive)) {
-            writeCommand(Commands::syslogTargetUsb());
-            currentCmd = 0;
-        }
-        break;
-    default:
-        break;
-    }
-}
-
-// ---------------------------------------------------------------------------
-// Live-status answers
-
-void DeviceInterface::handlePoll(CommandNumber cmd, const QString &answer)
-{
-    bool ok = true;
-    switch (cmd) {
-    case Cmd::Status:
-        currentCmd = 0;
-        ok = answer.startsWith(QLatin1String("ID="));
-        if (ok)
-            parceStatus(answer);
-        break;
-    case Cmd::ImeiStatus: {
-        QString imei;
-        ok = StatusParsers::parseImei(answer, imei);
-        if (ok)
-            emit updateImei(imei);
-        break;
-    }
-    case Cmd::Fuel:
-        emit fuelParams(StatusParsers::parseFuel(answer));
-        break;
-    case Cmd::AnalogInput:
-        emit analogInput(StatusParsers::parseInputs(answer));
-        break;
-    case Cmd::OneWireStatus: {
-        ONEWIRE_STATUS ow;
-        ok = StatusParsers::parseOneWire(answer, ow);
-        if (ok)
-            emit oneWireStatus(ow);
-        break;
-    }
-    case Cmd::InternalTemp: {
-        QString temp;
-        ok = StatusParsers::parseTemp(answer, temp);
-        if (ok)
-            emit updateInternalTemp(temp);
-        break;
-    }
-    case Cmd::AccValues: {
-        ACC_VALUES acc;
-        ok = StatusParsers::parseAcc(answer, acc);
-        if (ok)
-            emit updateAccValues(acc);
-        break;
-    }
-    case Cmd::CanLogData:
-        emit updateCanLogData(StatusParsers::parseCanLog(answer));
-        break;
-    case Cmd::Rfid: {
-        const QList<RFID_PARAMS> list = StatusParsers::parseRfid(answer);
-        for (int i = 0; i < list.size(); ++i)
-            qDebug().noquote() << "RFID " << i << " key value :" << list.at(i).keyValue << " radio_label: "
-                               << list.at(i).radioLabel << "/C:15";
-        if (!list.isEmpty())
-            qDebug().noquote() << "RFID count: " << list.size();
-        emit updateRfid(list);
-        break;
-    }
-    case Cmd::Odometer:
-        emit updateOdometr(StatusParsers::parseOdometer(answer));
-        break;
-    default:
-        break;
-    }
-    if (!ok) {
-        // Reported, not swallowed: the poll chain must be able to go on.
-        qWarning().noquote() << "Status answer not recognised, cmd: " << cmd << "/C:12";
-        emit pollFailed(cmd, answer);
-    }
-}
-
-void DeviceInterface::parceStatus(QString answerStatus)
-{
-    DEVICE_STATUS status = StatusParsers::statusFields(answerStatus);
-    emit statusReaded(&status);
+    qCWarning(lcDevice).noquote() << "Erase not answered, port closed!" << "/C:12";
+    m_engine->setWriteMode(false);
+    m_engine->expect(0);
+    activeTransport()->close();
+    m_port->setName(QString());
+    emit changeDeviceStatus(STATE_NOT_RESPOND);
 }
 
 // ---------------------------------------------------------------------------
@@ -975,17 +312,10 @@ void DeviceInterface::parceStatus(QString answerStatus)
 
 void DeviceInterface::startWriteBinLogFile(QString fPath)
 {
-    if (binLogFile.isOpen())
-        binLogFile.close();
-    binLogFile.setFileName(fPath);
-    if (!binLogFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        qWarning().noquote() << "Exchange log not opened:" << fPath << binLogFile.errorString();
-        emit exchangeLogFailed(fPath, binLogFile.errorString());
-    }
+    m_engine->startLog(fPath);
 }
 
 void DeviceInterface::stopWriteBinLogFile()
 {
-    if (binLogFile.isOpen())
-        binLogFile.close();
+    m_engine->stopLog();
 }

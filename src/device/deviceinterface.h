@@ -3,6 +3,8 @@
 #include "devicetypes.h"
 #include "transport.h"
 
+#include "platform/questions.h"
+
 #include <QBuffer>
 #include <QDomDocument>
 #include <QDomNode>
@@ -12,11 +14,18 @@
 #include <QString>
 #include <QStringList>
 
-class QTimer;
+class ExchangeEngine;
 
-// The one link to a tracker: discovery, the command exchange (one request in
-// flight, answer time-outs and re-sends), the configuration read and write
-// sequences and the live-status answers. Everything runs on the GUI thread.
+// The one link to a tracker, the public face of the device subsystem: its
+// slots are the requests of the window, its signals the parsed answers and
+// the device states. Inside, the exchange engine carries the one request in
+// flight over the one active transport; discovery, the command set, the live
+// status and the read and write sequences each live in a file of their own
+// (deviceinterface_*.cpp). Its state is private; the read accessors serve the
+// window and the tests. Everything runs on the GUI thread.
+//
+// A new kind of link is a Transport made active with useTransport(); a new
+// sequence is a file of DeviceInterface slots plus a row of answerRoutes().
 class DeviceInterface : public QObject
 {
     Q_OBJECT
@@ -26,52 +35,36 @@ public:
     explicit DeviceInterface(Transport *serialTransport, QObject *parent = nullptr);
     ~DeviceInterface() override;
 
-    bool isRemote() const { return remoteMode; }
-    void setConfiguratorVersion(const QString &version) { configuratorVersion = version; }
+    bool isRemote() const;
+    void setConfiguratorVersion(const QString &version) { m_configuratorVersion = version; }
     void disconnectFromServer();
 
     // The password a fresh link logs in with ("Device"/"DefaultPassword").
     static QString defaultPassword();
 
-    // --- state shared with the main window and the sequences ---------------
-    bool linkReady = false;
-    QString devicePassword;
-    bool fwUpdateMode = false;
-    Transport *serialPort = nullptr;
-    QByteArray *receiveBuffer = nullptr;
-    QTimer *answerTimer = nullptr;
-    QBuffer *configBuffer = nullptr;
-    CommandNumber currentCmd = 0;
-    quint8 retryCount = 0;
-    quint8 getterIndex = 0;
-    bool answerRetried = false;
-    QStringList portList;
-    QStringList serialList;
-    bool writeMode = false;
-    QString lastWriteCommand;
-    QString newPassword;
-    int progressStep = 0;
-    int progressValue = 0;
-    QStringList deviceList;
-    int readCmdIndex = 0;
-    QList<int> readCmdList;
-    QDomDocument *readDoc = nullptr;
-    QDomNode writeCursor;
-    QDomDocument *writeDoc = nullptr;
-    QBuffer *fileBuffer = nullptr;
-    QFile binLogFile;
-    Transport *serverSocket = nullptr;
-    bool remoteMode = false;
-    int answerTimeoutMs = 5000;
-    int longAnswerTimeoutMs = 15000;
-    // An erase may take long, but must not leave the link waiting for ever.
-    int eraseTimeoutMs = 60000;
-    QString configuratorVersion;
-    bool backToLocal = false;
-    int maxPackSize = 1024;
-    // Which sequence the answers and the time-out question belong to.
-    bool readRunning = false;
-    bool configWriteRunning = false;
+    // A firmware upload runs: file commands then target "/flash/update.bin".
+    // The window sets it when the user confirms an upload and clears it when
+    // the link drops or the upload's write ends.
+    void setFwUpdateMode(bool on) { m_fwUpdateMode = on; }
+    bool fwUpdateMode() const { return m_fwUpdateMode; }
+
+    // --- read accessors ----------------------------------------------------
+    QString devicePassword() const { return m_devicePassword; }
+    // Commands are written only while the link is up: from the announcement
+    // of a connection until the link drops.
+    bool isLinkReady() const;
+    // Number of the request whose answer is awaited (0: none).
+    CommandNumber awaitedCommand() const;
+    bool isWriteMode() const;
+    bool answerTimerActive() const;
+    int answerTimerInterval() const;
+    bool hasPartialAnswer() const;
+    int progressStep() const { return m_progressStep; }
+    int maxPackSize() const { return m_maxPackSize; }
+    // The configuration text handed over with parceAnswerComplite.
+    QBuffer *configBuffer() const { return m_configBuffer; }
+    // The tracker's local serial port (discovery opens and names it).
+    Transport *port() const { return m_port; }
 
 signals:
     void parceAnswerComplite(QBuffer *buffer);
@@ -218,38 +211,96 @@ public slots:
 
 private slots:
     void parceStatus(QString answerStatus);
+    void answerReceived(CommandNumber cmd, const QString &answer);
+    void resend(CommandNumber cmd);
+    void askAfterRetries(CommandNumber cmd);
+    void requestGivenUp(CommandNumber cmd);
 
 private:
-    void init(Transport *serial);
+    using AnswerHandler = void (DeviceInterface::*)(CommandNumber cmd, const QString &answer);
+    struct AnswerRoute {
+        bool (*matches)(CommandNumber cmd);
+        AnswerHandler handler;
+    };
+    // Which handler takes the answer to which request, first match wins.
+    static const QList<AnswerRoute> &answerRoutes();
+
+    void init(Transport *port);
+    // Every question and notice of the link, in the link's own box style.
+    static int askUser(Platform::QuestionIcon icon, const QString &title, const QString &text, int buttons,
+                       bool fixedSize = false);
     Transport *activeTransport() const;
+    // Makes `transport` the one the exchange runs over.
+    void useTransport(Transport *transport);
+    void setLinkReady(bool ready);
+    // A request: the command, then the number of the answer it awaits (the
+    // number is set once the command is out, so the send's log line still
+    // sees the request before). False when the command did not go.
+    bool send(const QString &command, CommandNumber cmd);
+    // A getter or poll by its number (with the instance index where it has one).
     void request(CommandNumber cmd, int index = 0);
-    void resend(CommandNumber cmd);
     void addProgress();
-    void logToBinFile(const QByteArray &bytes);
-    void echoCommand(const QString &command);
-    bool writeRaw(Transport *t, const QString &command, bool terminate);
-    void routeAnswersTo(Transport *t);
-    bool openSerialPort();
-    int askBox(int icon, const QString &title, const QString &text, int buttons);
-    void askAfterRetries();
-    void abandonRequest();
-    void dispatch(const QString &answer);
+    void announceConnected();
+
+    // discovery and port errors (deviceinterface_discovery.cpp)
+    void dropPort();
+
+    // one-shot and live-status answers (deviceinterface_commands.cpp)
     void handleOneShot(CommandNumber cmd, const QString &answer);
     void handlePoll(CommandNumber cmd, const QString &answer);
-    void handleWho(const QString &answer);
-    void handleLogin(const QString &answer);
+    void abandonRequest();
+
+    // read sequence (deviceinterface_read.cpp)
+    void handleWho(CommandNumber cmd, const QString &answer);
+    void handleLogin(CommandNumber cmd, const QString &answer);
+    void handleIdentity(CommandNumber cmd, const QString &answer);
     void handleConfigAnswer(CommandNumber cmd, const QString &answer);
     void missedKeyword(CommandNumber cmd);
     void continueSequence();
     void endReadWithError(const QString &why);
     void fetchSupportedCommands(int divisorExtra);
-    bool isConfigNumber(CommandNumber cmd) const;
 
+    // write sequence (deviceinterface_write.cpp)
     void handleOutputWriteAnswer(const QString &answer);
     void markInFlightFailed();
     void failWrite(const QString &why);
+    void abandonWrite();
 
-    QStringList m_failedWriteTags;   // elements of the running write that did not go
-    QString m_inFlightTag;           // element whose write command awaits its answer
-    bool m_inFlightDone = false;     // its answer was taken
+    ExchangeEngine *m_engine = nullptr;
+    Transport *m_port = nullptr;           // the local serial port
+    QString m_devicePassword;
+    QString m_newPassword;                 // asked for by a password change
+    QString m_configuratorVersion;
+    bool m_fwUpdateMode = false;
+    bool m_backToLocal = false;
+    int m_maxPackSize = 1024;
+
+    // discovery
+    QStringList m_portList;
+    QStringList m_serialList;
+    QStringList m_deviceList;
+
+    // progress of a sequence
+    int m_progressStep = 0;
+    int m_progressValue = 0;
+
+    // read sequence
+    bool m_readRunning = false;
+    quint8 m_getterIndex = 0;              // instance 0 or 1 of a two-instance read
+    bool m_answerRetried = false;          // a read was re-sent once for a missing keyword
+    int m_readCmdIndex = 0;
+    QList<int> m_readCmdList;
+    QDomDocument m_readDoc;
+    QBuffer *m_configBuffer = nullptr;
+
+    // write sequence
+    bool m_configWriteRunning = false;
+    QDomDocument m_writeDoc;
+    QDomNode m_writeCursor;
+    QStringList m_failedWriteTags;         // elements of the running write that did not go
+    QString m_inFlightTag;                 // element whose write command awaits its answer
+    bool m_inFlightDone = false;           // its answer was taken
+
+    // file transfers
+    QBuffer *m_fileBuffer = nullptr;
 };

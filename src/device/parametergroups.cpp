@@ -1,6 +1,8 @@
 #include "parametergroups.h"
 
 #include "config/configdocument.h"
+#include "device/devicelog.h"
+#include "device/devicetypes.h"
 
 #include <QDebug>
 #include <QDomNamedNodeMap>
@@ -232,10 +234,10 @@ Parsed parseAnswer(quint16 cmd, const QString &answer, int getterIndex)
         static const QRegularExpression pinRe(QStringLiteral("^PIN(\\d) "));
         int named = -1;
         switch (row->readNumber) {
-        case 107: named = instanceInAnswer(a, gprsRe); break;
-        case 25:  named = instanceInAnswer(a, setlimRe); break;
-        case 208: named = instanceInAnswer(a, roamingRe); break;
-        case 202: named = instanceInAnswer(a, pinRe); break;
+        case Cmd::GprsConfig: named = instanceInAnswer(a, gprsRe); break;
+        case Cmd::AnalogInputLimit: named = instanceInAnswer(a, setlimRe); break;
+        case Cmd::RoamingSim: named = instanceInAnswer(a, roamingRe); break;
+        case Cmd::PinStatus: named = instanceInAnswer(a, pinRe); break;
         default: break;
         }
         out.instance = named >= 0 ? named : getterIndex;
@@ -247,7 +249,7 @@ Parsed parseAnswer(quint16 cmd, const QString &answer, int getterIndex)
     QString r = a;
     QStringList pairs;
     switch (row->readNumber) {
-    case 101: // device_name
+    case Cmd::Name: // device_name
         if (!a.startsWith(QLatin1String("Device Name"), CI) && !a.startsWith(QLatin1String("NAME"), CI))
             return Parsed();
         if (!stripLeading(r, QStringLiteral("Device Name ")))
@@ -257,7 +259,7 @@ Parsed parseAnswer(quint16 cmd, const QString &answer, int getterIndex)
             r = r.mid(1, r.size() - 2);
         pairs << QStringLiteral("name") << r;
         break;
-    case 109: { // server_params
+    case Cmd::Serv: { // server_params
         if (!a.startsWith(QLatin1String("SERVER"), CI))
             return Parsed();
         stripLeading(r, QStringLiteral("SERVER="));
@@ -269,10 +271,10 @@ Parsed parseAnswer(quint16 cmd, const QString &answer, int getterIndex)
         }
         break;
     }
-    case 107: { // gprs_settings_
+    case Cmd::GprsConfig: { // gprs_settings_
         if (!a.startsWith(QLatin1String("GPRS"), CI))
             return Parsed();
-        qDebug() << "GPRS config parce";
+        qCDebug(lcDevice) << "GPRS config parce";
         static const QRegularExpression gprsKey(QStringLiteral("^GPRS\\d: "));
         if (!stripLeading(r, gprsKey))
             stripLeading(r, QStringLiteral("GPRS: "));
@@ -293,17 +295,17 @@ Parsed parseAnswer(quint16 cmd, const QString &answer, int getterIndex)
             if (!stripLeading(v, keys[i]))
                 v.clear();
             pairs << row->attributes.at(i) << v;
-            qDebug() << "Params: " << maskedGprsPairs(pairs);
+            qCDebug(lcDevice) << "Params: " << maskedGprsPairs(pairs);
         }
         break;
     }
-    case 144: // quality_track
+    case Cmd::QualityTrack: // quality_track
         if (!a.startsWith(QLatin1String("TRACK"), CI))
             return Parsed();
         stripLeading(r, QStringLiteral("TRACK "));
         pairs = existingPairs(row->attributes, r.split(QLatin1Char(',')));
         break;
-    case 103: { // phones
+    case Cmd::AuthPhones: { // phones
         if (!a.startsWith(QLatin1String("PHONES"), CI))
             return Parsed();
         stripLeading(r, QStringLiteral("PHONES"));
@@ -314,7 +316,7 @@ Parsed parseAnswer(quint16 cmd, const QString &answer, int getterIndex)
         pairs = numberedPairs(QStringLiteral("number_"), p, 0);
         break;
     }
-    case 113: { // period
+    case Cmd::Period: { // period
         if (!a.startsWith(QLatin1String("PERIOD"), CI))
             return Parsed();
         stripLeading(r, QStringLiteral("PERIOD "));
@@ -328,7 +330,7 @@ Parsed parseAnswer(quint16 cmd, const QString &answer, int getterIndex)
         }
         break;
     }
-    case 157: // lls_adreses
+    case Cmd::Lls: // lls_adreses
         if (!a.startsWith(QLatin1String("LLS485"), CI))
             return Parsed();
         stripLeading(r, QStringLiteral("LLS485="));
@@ -337,7 +339,7 @@ Parsed parseAnswer(quint16 cmd, const QString &answer, int getterIndex)
         else
             pairs = numberedPairs(QStringLiteral("lls_adr"), r.split(QLatin1Char(',')), 0);
         break;
-    case 146: { // digital_output: the state goes to the window, not into the document
+    case Cmd::Output: { // digital_output: the state goes to the window, not into the document
         static const QRegularExpression keyword(QStringLiteral("^OUTPUT\\d"),
                                                 QRegularExpression::CaseInsensitiveOption);
         static const QRegularExpression outputKey(QStringLiteral("^OUTPUT\\d="),
@@ -349,7 +351,7 @@ Parsed parseAnswer(quint16 cmd, const QString &answer, int getterIndex)
         out.special = QLatin1String(SpecialOutputState);
         break;
     }
-    case 25: { // input_limits_
+    case Cmd::AnalogInputLimit: { // input_limits_
         if (!a.startsWith(QLatin1String("SETLIM"), CI))
             return Parsed();
         static const QRegularExpression setlimKey(QStringLiteral("^SETLIM\\d="));
@@ -357,13 +359,13 @@ Parsed parseAnswer(quint16 cmd, const QString &answer, int getterIndex)
         pairs = fixedPairs(row->attributes, r.split(QLatin1Char(',')));
         break;
     }
-    case 140: // protocol: an empty alternative keeps its place, so the third stays third
+    case Cmd::Proto: // protocol: an empty alternative keeps its place, so the third stays third
         if (!a.startsWith(QLatin1String("SETPROTOCOL"), CI))
             return Parsed();
         stripLeading(r, QStringLiteral("SETPROTOCOL="));
         pairs = fixedPairs(row->attributes, r.split(QLatin1Char(',')));
         break;
-    case 208: { // roaming_sim
+    case Cmd::RoamingSim: { // roaming_sim
         if (!a.startsWith(QLatin1String("ROAMING"), CI))
             return Parsed();
         static const QRegularExpression roamingKey(QStringLiteral("^ROAMING\\d="),
@@ -372,7 +374,7 @@ Parsed parseAnswer(quint16 cmd, const QString &answer, int getterIndex)
         pairs << QStringLiteral("param") << r;
         break;
     }
-    case 202: { // pin
+    case Cmd::PinStatus: { // pin
         if (!a.startsWith(QLatin1String("PIN"), CI))
             return Parsed();
         static const QRegularExpression pinKey(QStringLiteral("^PIN\\d "));
@@ -380,7 +382,7 @@ Parsed parseAnswer(quint16 cmd, const QString &answer, int getterIndex)
         pairs << QStringLiteral("status") << r;
         break;
     }
-    case 268: { // remote_config: reduced to "1" or "0"
+    case Cmd::RemConfig: { // remote_config: reduced to "1" or "0"
         if (!a.startsWith(QLatin1String("REMCFG"), CI))
             return Parsed();
         stripLeading(r, QStringLiteral("REMCFG="));
@@ -496,12 +498,12 @@ WriteCommand buildWriteCommand(const QDomElement &element, const QList<int> &rea
     QString text;
 
     switch (row->readNumber) {
-    case 101: { // device_name: an empty name is sent as two quotes
+    case Cmd::Name: { // device_name: an empty name is sent as two quotes
         const QString name = at("name");
         text = name.isEmpty() ? QStringLiteral("NAME \"\"") : QStringLiteral("NAME ") + name;
         break;
     }
-    case 109: { // server_params
+    case Cmd::Serv: { // server_params
         const QString ip = at("ip").remove(QLatin1Char(' '));
         if (ip.isEmpty()) {
             out.result = WriteResult::NotSupported;
@@ -521,24 +523,24 @@ WriteCommand buildWriteCommand(const QDomElement &element, const QList<int> &rea
             if (altSent)
                 text += QLatin1Char(',') + thirdIp + QLatin1Char(':') + thirdPort;
             else
-                qWarning() << "Third server not written: no alternative server is set";
+                qCWarning(lcDevice) << "Third server not written: no alternative server is set";
         }
         break;
     }
-    case 103: // phones: always five numbers
+    case Cmd::AuthPhones: // phones: always five numbers
         text = QStringLiteral("PHONES ") + devicePassword;
         for (int i = 0; i < 5; ++i)
             text += QStringLiteral(" (%1)=").arg(i) + e.attribute(QStringLiteral("number_%1").arg(i));
         break;
-    case 157: // lls_adreses
+    case Cmd::Lls: // lls_adreses
         text = at("lls_adr0") == QLatin1String("-")
                    ? QStringLiteral("LLS485 -")
                    : QStringLiteral("LLS485 ") + addressList(e, QStringLiteral("lls_adr"), 7);
         break;
-    case 146: // digital_output
+    case Cmd::Output: // digital_output
         text = QStringLiteral("OUTPUT ") + at("param");
         break;
-    case 140: { // protocol: third only after a non-empty alt
+    case Cmd::Proto: { // protocol: third only after a non-empty alt
         text = QStringLiteral("SETPROTOCOL ") + at("main");
         const QString alt = at("alt");
         const QString third = at("third");
@@ -549,22 +551,22 @@ WriteCommand buildWriteCommand(const QDomElement &element, const QList<int> &rea
         }
         break;
     }
-    case 107: case 25: case 208: // gprs_settings_, input_limits_, roaming_sim
+    case Cmd::GprsConfig: case Cmd::AnalogInputLimit: case Cmd::RoamingSim: // gprs_settings_, input_limits_, roaming_sim
         text = row->readText + index + QLatin1Char(' ') + joinedAttributes(e, row->attributes);
         break;
-    case 229: { // statusMask: the priority only when set
+    case Cmd::StatusMask: { // statusMask: the priority only when set
         text = QStringLiteral("STATMASK ") + at("param");
         const QString priority = at("priority");
         if (!priority.isEmpty())
             text += QLatin1Char(',') + priority;
         break;
     }
-    case 247: // rfid
+    case Cmd::RfidSettings: // rfid
         text = at("rfid_adr0") == QLatin1String("-")
                    ? QStringLiteral("SETRFID -")
                    : QStringLiteral("SETRFID ") + addressList(e, QStringLiteral("rfid_adr"), 4);
         break;
-    case 271: // ow_adr_settings
+    case Cmd::OwFixed: // ow_adr_settings
         text = QStringLiteral("OWFIXED ") + addressList(e, QStringLiteral("ow_adr"), 4);
         break;
     default: {

@@ -28,13 +28,18 @@ QString SerialTransport::name() const { return m_name; }
 
 bool SerialTransport::open()
 {
-    return m_port->open(QIODevice::ReadWrite);
+    if (!m_port->open(QIODevice::ReadWrite))
+        return false;
+    emit opened();
+    return true;
 }
 
 void SerialTransport::close()
 {
-    if (m_port->isOpen())
-        m_port->close();
+    if (!m_port->isOpen())
+        return;
+    m_port->close();
+    emit closed();
 }
 
 bool SerialTransport::isOpen() const { return m_port->isOpen(); }

@@ -1,6 +1,8 @@
 #include "debugform.h"
 #include "ui_debugform.h"
 
+#include "dialogs/dialogslog.h"
+
 #include <QDebug>
 
 namespace {
@@ -66,7 +68,7 @@ void DebugForm::on_runDebugButton_clicked()
     const QString source = sourceCode();
     if (level.isEmpty() || source.isEmpty())
         return;
-    qDebug().noquote() << "SYSLOG: " + source + QLatin1Char(',') + level;
+    qCDebug(lcDialogs).noquote() << "SYSLOG: " + source + QLatin1Char(',') + level;
     emit setTerminalDebugMode(source != QLatin1String("ALL") && level != QLatin1String("F"));
     emit sendCmd(QStringLiteral("SYSLOG LEVEL=") + source + QLatin1Char(',') + level);
     deleteLater();

@@ -1,5 +1,6 @@
 #include "filedialogform.h"
 #include "ui_filedialogform.h"
+#include "dialogs/dialogslog.h"
 
 #include <QDebug>
 
@@ -55,7 +56,7 @@ void FileDialogForm::on_okPushButton_clicked()
     const QString name = ui->lineEdit->text();
     const QString problem = nameProblem(name, initialName);
     if (!problem.isEmpty()) {
-        qDebug().noquote() << "File name refused:" << problem;
+        qCDebug(lcDialogs).noquote() << "File name refused:" << problem;
         return;
     }
     emit fNameChanged(initialName, name, actType);

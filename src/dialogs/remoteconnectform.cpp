@@ -10,7 +10,7 @@ RemoteConnectForm::RemoteConnectForm(QWidget *parent)
     ui->setupUi(this);
     finishFrame();
 
-    const QVariant stored = Platform::loadSetting(QStringLiteral("RemConf"), QStringLiteral("lastImei"));
+    const QVariant stored = SettingsStore::loadValue(QStringLiteral("RemConf"), QStringLiteral("lastImei"));
     if (!stored.isNull()) {
         ui->imeiLineEdit->setText(stored.toString());
         lastImei = ui->imeiLineEdit->text();
@@ -31,7 +31,7 @@ void RemoteConnectForm::on_connectButton_clicked()
     const QString imei = ui->imeiLineEdit->text();
     if (imei != lastImei) {
         lastImei = imei;
-        Platform::saveSetting(QStringLiteral("RemConf"), QStringLiteral("lastImei"), imei);
+        SettingsStore::saveValue(QStringLiteral("RemConf"), QStringLiteral("lastImei"), imei);
     }
     emit connectToServer(imei, ui->passLineEdit->text());
     deleteLater();

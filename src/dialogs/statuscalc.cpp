@@ -1,6 +1,8 @@
 #include "statuscalc.h"
 #include "ui_statuscalc.h"
 
+#include "dialogs/dialogslog.h"
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDebug>
@@ -61,7 +63,7 @@ StatusCalc::~StatusCalc()
 void StatusCalc::setSupportStatusMask(int statMask)
 {
     supportStatusMask = statMask;
-    qDebug().noquote() << "Support status mask: " << QString::number(statMask);
+    qCDebug(lcDialogs).noquote() << "Support status mask: " << QString::number(statMask);
 }
 
 void StatusCalc::setServSettings(bool _main, bool _alt, bool _third)
@@ -124,7 +126,7 @@ void StatusCalc::decryptStatus()
     bool known = false;
     const uint code = ui->statusCode->text().toUInt(&known, ui->hexRadioButton->isChecked() ? 16 : 10);
     if (!known)
-        qDebug().noquote() << "Status code not readable: " << ui->statusCode->text();
+        qCDebug(lcDialogs).noquote() << "Status code not readable: " << ui->statusCode->text();
     const QMap<int, QStringList> bits = emit getStatusBits();
 
     clearRows();

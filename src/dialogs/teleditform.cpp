@@ -1,6 +1,7 @@
 #include "teleditform.h"
 #include "ui_teleditform.h"
 
+#include "dialogs/dialogslog.h"
 #include "platform/desktop.h"
 
 #include <QDebug>
@@ -90,12 +91,12 @@ void TelEditForm::on_ok_pushButton_clicked()
     text.remove(QLatin1Char(' '));
     ui->lineEdit->setText(text);
 
-    qDebug().noquote() << "Inserted tel num: " + text;
+    qCDebug(lcDialogs).noquote() << "Inserted tel num: " + text;
     for (int i = 0; i < 3; ++i)
-        qDebug().noquote() << QStringLiteral("Test %1 result: %2").arg(i + 1).arg(firstMatch(i, text));
+        qCDebug(lcDialogs).noquote() << QStringLiteral("Test %1 result: %2").arg(i + 1).arg(firstMatch(i, text));
 
     if (matchingPattern(text) < 0) {
-        qDebug().noquote() << "Invalid tel number";
+        qCDebug(lcDialogs).noquote() << "Invalid tel number";
         Platform::warning(this, tr("Ошибка ввода"),
                           tr("Введен некорректный номер телефона.\n"
                              "Введите номер в одном из форматов:\n"
@@ -108,7 +109,7 @@ void TelEditForm::on_ok_pushButton_clicked()
     }
 
     const QString bare = bareNumber(text);
-    qDebug().noquote() << "Valid tel number: " + bare;
+    qCDebug(lcDialogs).noquote() << "Valid tel number: " + bare;
     if (editMode)
         emit telNumberEdited(bare);
     else

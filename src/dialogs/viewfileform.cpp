@@ -1,6 +1,7 @@
 #include "viewfileform.h"
 #include "ui_viewfileform.h"
 
+#include "dialogs/dialogslog.h"
 #include "platform/appdir.h"
 
 #include <QDebug>
@@ -61,7 +62,7 @@ void ViewFileForm::setFileName(QString fileName)
     const bool bare = !fileName.isEmpty() && fileName != QLatin1String(".") && fileName != QLatin1String("..")
                       && !fileName.contains(QLatin1Char('/')) && !fileName.contains(QLatin1Char('\\'));
     if (!bare) {
-        qWarning().noquote() << "File viewer: refused the name" << fileName;
+        qCWarning(lcDialogs).noquote() << "File viewer: refused the name" << fileName;
         return;
     }
     m_filePath = copyFolder() + QLatin1Char('/') + fileName;
@@ -73,7 +74,7 @@ void ViewFileForm::process()
         return;
     QFile file(m_filePath);
     if (!file.open(QIODevice::ReadOnly))
-        qWarning().noquote() << "File viewer: cannot open" << m_filePath << file.errorString();
+        qCWarning(lcDialogs).noquote() << "File viewer: cannot open" << m_filePath << file.errorString();
     const QByteArray bytes = file.readAll();
     file.close();
     ui->asciiView->setPlainText(textOf(bytes));
@@ -85,7 +86,7 @@ void ViewFileForm::process()
         if (QDir(copy.absolutePath()).canonicalPath() == QDir(copyFolder()).canonicalPath())
             QFile::remove(m_filePath);
         else
-            qWarning().noquote() << "File viewer: kept" << m_filePath << "(outside its folder)";
+            qCWarning(lcDialogs).noquote() << "File viewer: kept" << m_filePath << "(outside its folder)";
     }
 }
 

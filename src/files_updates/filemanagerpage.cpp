@@ -2,6 +2,7 @@
 
 #include "dialogs/filedialogform.h"
 #include "dialogs/viewfileform.h"
+#include "files_updates/fileslog.h"
 #include "platform/desktop.h"
 
 #include <QAction>
@@ -118,8 +119,8 @@ void FileManagerPage::setPathParts(const QStringList &parts)
 
 void FileManagerPage::logSelection() const
 {
-    qDebug().noquote() << "Current device path: " << m_devCurrentPath;
-    qDebug().noquote() << "Current device file selected" << m_selectedFileName;
+    qCDebug(lcFiles).noquote() << "Current device path: " << m_devCurrentPath;
+    qCDebug(lcFiles).noquote() << "Current device file selected" << m_selectedFileName;
 }
 
 void FileManagerPage::setEntryActionsEnabled(bool rename, bool del, bool cut, bool view)
@@ -160,7 +161,7 @@ bool FileManagerPage::ask(const QString &title, const QString &text)
 
 void FileManagerPage::fail(const QString &title, const QString &text)
 {
-    qWarning().noquote() << title << ":" << text;
+    qCWarning(lcFiles).noquote() << title << ":" << text;
     Platform::critical(m_window, title, text);
 }
 
@@ -201,7 +202,7 @@ void FileManagerPage::setRootDirectories(QList<QStringList> entries)
     for (const QStringList &entry : entries) {
         const QString name = entry.value(0);
         if (name.isEmpty()) {
-            qWarning() << "Tracker listing: an entry without a name is left out";
+            qCWarning(lcFiles) << "Tracker listing: an entry without a name is left out";
             continue;
         }
         const QString attributes = entry.value(1);
@@ -269,7 +270,7 @@ void FileManagerPage::viewFolders(QModelIndex index)
         }
         m_selectedFileName.clear();
         m_selectedDirName.clear();
-        qDebug().noquote() << "Selected index: " << name;
+        qCDebug(lcFiles).noquote() << "Selected index: " << name;
         setPathParts(m_devPathParts + QStringList{name, QStringLiteral("/")});
         waitIdle();
         emit readFolders(m_devCurrentPath);
@@ -331,7 +332,7 @@ void FileManagerPage::fileDialogEnd(QString oldFName, QString fName, int actType
         return;
     const QString problem = FileDialogForm::nameProblem(fName, oldFName);
     if (!problem.isEmpty()) {
-        qWarning().noquote() << "File name refused:" << problem;
+        qCWarning(lcFiles).noquote() << "File name refused:" << problem;
         return;
     }
     if (rowOfName(fName) >= 0) {
@@ -340,15 +341,15 @@ void FileManagerPage::fileDialogEnd(QString oldFName, QString fName, int actType
     }
     switch (actType) {
     case FileDialogForm::NewFolder:
-        qDebug() << "Make new directory";
+        qCDebug(lcFiles) << "Make new directory";
         emit makeDirectory(m_devCurrentPath, fName);
         break;
     case FileDialogForm::NewFile:
-        qDebug() << "Make new file";
+        qCDebug(lcFiles) << "Make new file";
         emit makeFile(m_devCurrentPath, fName);
         break;
     case FileDialogForm::Rename:
-        qDebug() << "Rename file or directory";
+        qCDebug(lcFiles) << "Rename file or directory";
         emit renameFile(m_devCurrentPath, oldFName, fName);
         break;
     default:
@@ -377,7 +378,7 @@ void FileManagerPage::slotCutFile()
     if (m_devCurrentPath.isEmpty() || m_selectedFileName.isEmpty())
         return;
     m_cutFilePath = m_devCurrentPath + m_selectedFileName;
-    qDebug().noquote() << "Cut file path: " << m_cutFilePath;
+    qCDebug(lcFiles).noquote() << "Cut file path: " << m_cutFilePath;
 }
 
 void FileManagerPage::slotPasteFile()
@@ -443,7 +444,7 @@ void FileManagerPage::sendFileToDevice()
 
 void FileManagerPage::reciveFileFromDevice()
 {
-    qDebug().noquote() << "Curent pc path: " << m_pcDirPath;
+    qCDebug(lcFiles).noquote() << "Curent pc path: " << m_pcDirPath;
     const QFileInfo folder(m_pcDirPath);
     if (m_pcDirPath.isEmpty() || !folder.isDir() || !folder.isWritable() || m_selectedFileName.isEmpty()) {
         fail(tr("Ошибка ФС"), tr("Не возможно скопировать в выбранный каталог"));
@@ -513,7 +514,7 @@ void FileManagerPage::setPcFilePath(QModelIndex index)
     if (!model)
         return;
     const QString path = model->filePath(index);
-    qDebug().noquote() << "File Path: " << path;
+    qCDebug(lcFiles).noquote() << "File Path: " << path;
     const QFileInfo info(path);
     if (info.isFile() && info.isReadable()) {
         ui.sendFileToDevice->setEnabled(true);
@@ -524,7 +525,7 @@ void FileManagerPage::setPcFilePath(QModelIndex index)
     }
     if (info.isDir()) {
         m_pcDirPath = path;
-        qDebug().noquote() << "PC Dir: " << m_pcDirPath;
+        qCDebug(lcFiles).noquote() << "PC Dir: " << m_pcDirPath;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "firmwarestore.h"
 
+#include "files_updates/fileslog.h"
 #include "platform/appdir.h"
 
 #include <QDebug>
@@ -80,7 +81,7 @@ QMap<QString, QString> scan(const QString &dir, quint16 deviceType)
     QDir store(dir);
     if (!store.exists()) {
         if (!QDir().mkpath(dir))
-            qWarning().noquote() << "Cannot create the firmware folder" << dir;
+            qCWarning(lcFiles).noquote() << "Cannot create the firmware folder" << dir;
         return files;
     }
     const QStringList names =
@@ -93,7 +94,7 @@ QMap<QString, QString> scan(const QString &dir, quint16 deviceType)
         const auto header = FirmwareHeader::parse(file.read(FirmwareHeader::kSize));
         if (!header || header->deviceType != deviceType)
             continue;
-        qDebug().noquote() << "Found local FW Ver: " << header->version();
+        qCDebug(lcFiles).noquote() << "Found local FW Ver: " << header->version();
         files.insert(header->version(), path);
     }
     return files;
@@ -102,7 +103,7 @@ QMap<QString, QString> scan(const QString &dir, quint16 deviceType)
 QString newest(const QMap<QString, QString> &files, const std::function<int(const QString &, const QString &)> &compare)
 {
     if (files.isEmpty()) {
-        qDebug() << "Local firmware not found";
+        qCDebug(lcFiles) << "Local firmware not found";
         return QStringLiteral("0.0.0");
     }
     QString best = files.firstKey();
@@ -110,7 +111,7 @@ QString newest(const QMap<QString, QString> &files, const std::function<int(cons
         if (compare(it.key(), best) > 0)
             best = it.key();
     }
-    qDebug().noquote() << "Local actual FW: " << best;
+    qCDebug(lcFiles).noquote() << "Local actual FW: " << best;
     return best;
 }
 

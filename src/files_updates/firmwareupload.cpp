@@ -1,6 +1,7 @@
 #include "firmwareupload.h"
 
 #include "firmwarestore.h"
+#include "files_updates/fileslog.h"
 #include "platform/desktop.h"
 #include "platform/timerscale.h"
 
@@ -78,20 +79,20 @@ void FirmwareUpload::ask(const QString &version, const QString &path, const QStr
         return;
     // Nothing is written from a file that is gone or no firmware image.
     if (!isFirmwareFile(path)) {
-        qWarning().noquote() << "Firmware upload: no usable image for" << version << path;
+        qCWarning(lcFiles).noquote() << "Firmware upload: no usable image for" << version << path;
         Platform::critical(window, title, QCoreApplication::translate("MainWindow", "Файл прошивки не найден или повреждён."));
         emit declined();
         return;
     }
     if (serialNumber.isEmpty()) {
-        qWarning() << "Firmware upload: the serial number is not known yet";
+        qCWarning(lcFiles) << "Firmware upload: the serial number is not known yet";
         Platform::critical(window, title, QCoreApplication::translate("MainWindow", "Ошибка обновления прошивки. Перезагрузите терминал и повторите обновление."));
         emit declined();
         return;
     }
     image = path;
     aborted = false;
-    qDebug().noquote() << "Firmware upload of" << version << "from" << path;
+    qCDebug(lcFiles).noquote() << "Firmware upload of" << version << "from" << path;
     emit started();
     if (waitForIdleLink)
         waitForIdleLink();
@@ -172,7 +173,7 @@ void FirmwareUpload::fail(const QString &why)
 {
     if (!running())
         return;
-    qWarning().noquote() << "Firmware upload ended:" << why << "/C:12";
+    qCWarning(lcFiles).noquote() << "Firmware upload ended:" << why << "/C:12";
     enter(Step::Idle);
     emit failed();
 }

@@ -1,6 +1,7 @@
 #include "net.h"
 
 #include "firmwarestore.h"
+#include "files_updates/fileslog.h"
 #include "platform/appdir.h"
 #include "platform/settingsstore.h"
 #include "platform/timerscale.h"
@@ -31,7 +32,7 @@ const QString kDefaultFtpLogin = QStringLiteral("klerm");
 
 QString setting(const char *key, const QString &fallback)
 {
-    const QVariant v = Platform::loadSetting(QStringLiteral("UpdateServer"), QLatin1String(key));
+    const QVariant v = SettingsStore::loadValue(QStringLiteral("UpdateServer"), QLatin1String(key));
     return v.isNull() ? fallback : v.toString();
 }
 } // namespace
@@ -53,11 +54,11 @@ Net::Net(const QString &host, int port, QObject *parent)
         if (ftpProbe) {
             ftpProbeFailed();
         } else if (ftpReply) {
-            qWarning() << "FTP download stalled";
+            qCWarning(lcFiles) << "FTP download stalled";
             ftpReply->abort();
         }
     });
-    qDebug().noquote() << "\n----------------Updater Started----------------" << "/C:14";
+    qCDebug(lcFiles).noquote() << "\n----------------Updater Started----------------" << "/C:14";
 }
 
 Net::~Net()
@@ -149,7 +150,7 @@ void Net::discardSocket()
 void Net::connectToServer()
 {
     if (active) {
-        qWarning() << "UPDATER: an exchange is running; the new one is not started";
+        qCWarning(lcFiles) << "UPDATER: an exchange is running; the new one is not started";
         return;
     }
     discardSocket();
@@ -167,7 +168,7 @@ void Net::connectToServer()
     connect(tcpSocket, &QTcpSocket::readyRead, this, &Net::readData);
     connect(tcpSocket, &QTcpSocket::disconnected, this, &Net::connectionClosed);
     connect(tcpSocket, &QAbstractSocket::errorOccurred, this, &Net::socketError);
-    qDebug().noquote() << "UPDATER: Connecting to server " + serverHost + ":" + QString::number(serverPort) + "...";
+    qCDebug(lcFiles).noquote() << "UPDATER: Connecting to server " + serverHost + ":" + QString::number(serverPort) + "...";
     // The connection attempt is bounded like an answer.
     answerTimer->start(Platform::scaledMs(answerTimeoutMs));
     tcpSocket->connectToHost(serverHost, quint16(serverPort));
@@ -176,24 +177,24 @@ void Net::connectToServer()
 void Net::connectToHostOk()
 {
     answerTimer->stop();
-    qDebug().noquote() << "UPDATER:" << "Connect to server " + serverHost + ":" + QString::number(serverPort) + " OK"
+    qCDebug(lcFiles).noquote() << "UPDATER:" << "Connect to server " + serverHost + ":" + QString::number(serverPort) + " OK"
                        << "/C:2";
     clock.start();
     switch (mode) {
     case Mode::FirmwareCheck:
-        qDebug() << "UPDATER: Check Firmware version";
+        qCDebug(lcFiles) << "UPDATER: Check Firmware version";
         if (deviceModel.isEmpty())
             deviceModel = QStringLiteral("Orvo500");
         sendRequest(UpdateProtocol::firmwareCheckRequest(currentVersion, UpdateProtocol::timeStamp(), deviceModel),
                     "UPDATER: TCP socket open OK. Check new firmware for ");
         break;
     case Mode::SoftwareCheck:
-        qDebug() << "UPDATER: Check Software version";
+        qCDebug(lcFiles) << "UPDATER: Check Software version";
         sendRequest(UpdateProtocol::softwareCheckRequest(currentVersion, UpdateProtocol::timeStamp()),
                     "UPDATER: TCP socket open OK. Check new software");
         break;
     case Mode::Download: {
-        qDebug() << "UPDATER: Start downloading software";
+        qCDebug(lcFiles) << "UPDATER: Start downloading software";
         // The FTP service first; without an answer the archive comes in chunks.
         ftpProbe = new QTcpSocket(this);
         connect(ftpProbe, &QTcpSocket::connected, this, &Net::ftpProbeConnected);
@@ -208,14 +209,14 @@ void Net::connectToHostOk()
 void Net::sendRequest(const QByteArray &request, const char *logLine)
 {
     if (!tcpSocket || tcpSocket->state() != QAbstractSocket::ConnectedState) {
-        qWarning().noquote() << "UPDATER: Error open TCP socket." << "/C:12";
+        qCWarning(lcFiles).noquote() << "UPDATER: Error open TCP socket." << "/C:12";
         finish(NoAnswer);
         return;
     }
     if (mode == Mode::FirmwareCheck)
-        qDebug().noquote() << QString::fromLatin1(logLine) + deviceModel + "...";
+        qCDebug(lcFiles).noquote() << QString::fromLatin1(logLine) + deviceModel + "...";
     else
-        qDebug().noquote() << QString::fromLatin1(logLine);
+        qCDebug(lcFiles).noquote() << QString::fromLatin1(logLine);
     answerTimer->start(Platform::scaledMs(answerTimeoutMs));
     tcpSocket->write(request);
 }
@@ -275,19 +276,19 @@ void Net::handleText(const QByteArray &text)
     if (a.complete) {
         transferComplete();
     } else if (a.fwUpToDate) {
-        qDebug() << "UPDATER: FW Is UpToDate.";
+        qCDebug(lcFiles) << "UPDATER: FW Is UpToDate.";
         finish(Closed);
         emit fwIsUpToDate();
     } else if (a.swUpToDate) {
-        qDebug() << "UPDATER: SW Is UpToDate.";
+        qCDebug(lcFiles) << "UPDATER: SW Is UpToDate.";
         emit swIsUpToDate();
         finish(Closed);
     } else if (a.offer) {
-        qDebug().noquote() << "UPDATER: SW ver on server: " + a.offeredVersion + "Size: " + QString::number(a.size);
+        qCDebug(lcFiles).noquote() << "UPDATER: SW ver on server: " + a.offeredVersion + "Size: " + QString::number(a.size);
         finish(Closed);
         emit availableSw(a.offeredVersion, a.size, a.fileName);
     } else {
-        qWarning().noquote() << "UPDATER: answer not understood:" << QString::fromUtf8(text.left(200));
+        qCWarning(lcFiles).noquote() << "UPDATER: answer not understood:" << QString::fromUtf8(text.left(200));
     }
 }
 
@@ -298,7 +299,7 @@ void Net::handleChunk(const UpdateProtocol::Message &chunk)
     const qint64 count = chunk.data.size();
     bool accepted = false;
     if (mode == Mode::SoftwareCheck) {
-        qWarning() << "UPDATER: a file part in a version check is not taken";
+        qCWarning(lcFiles) << "UPDATER: a file part in a version check is not taken";
     } else if (chunk.wellFormed && offsetOk) {
         if (offset == receivedBytes) {
             if (!store(chunk.data))
@@ -310,10 +311,10 @@ void Net::handleChunk(const UpdateProtocol::Message &chunk)
         } else if (offset >= 0 && offset + count <= receivedBytes) {
             // Our acknowledgement went missing and the part came again: it is
             // already stored.
-            qDebug().noquote() << "UPDATER: part at" << offset << "received again, kept once";
+            qCDebug(lcFiles).noquote() << "UPDATER: part at" << offset << "received again, kept once";
             accepted = true;
         } else {
-            qWarning().noquote() << "UPDATER: part at" << offset << "does not follow the" << receivedBytes
+            qCWarning(lcFiles).noquote() << "UPDATER: part at" << offset << "does not follow the" << receivedBytes
                                  << "bytes received";
         }
     }
@@ -323,10 +324,10 @@ void Net::handleChunk(const UpdateProtocol::Message &chunk)
         return;
     }
     tcpSocket->write(UpdateProtocol::refuseChunk());
-    qWarning().noquote() << "UPDATER: Error receive part" << "/C:12";
+    qCWarning(lcFiles).noquote() << "UPDATER: Error receive part" << "/C:12";
     ++errorCount;
     if (++rejectsInARow > kMaxRejectsInARow) {
-        qWarning() << "UPDATER: the server keeps sending parts that cannot be taken; exchange given up";
+        qCWarning(lcFiles) << "UPDATER: the server keeps sending parts that cannot be taken; exchange given up";
         finish(NoAnswer);
     }
 }
@@ -337,7 +338,7 @@ bool Net::store(const QByteArray &data)
 {
     const qint64 limit = mode == Mode::Download ? qMin(announcedSize, kMaxArchiveBytes) : kMaxFirmwareBytes;
     if (receivedBytes + data.size() > limit) {
-        qWarning().noquote() << "UPDATER: the server sends more than the" << limit << "bytes expected; refused";
+        qCWarning(lcFiles).noquote() << "UPDATER: the server sends more than the" << limit << "bytes expected; refused";
         finish(DownloadFailed);
         return false;
     }
@@ -347,14 +348,14 @@ bool Net::store(const QByteArray &data)
             return true;
         const auto header = FirmwareHeader::parse(firmwareHead);
         if (!header) {
-            qWarning() << "UPDATER: the received file is no tracker firmware; refused";
+            qCWarning(lcFiles) << "UPDATER: the received file is no tracker firmware; refused";
             finish(DownloadFailed);
             return false;
         }
         QDir().mkpath(FirmwareStore::folder());
         sink.reset(new QSaveFile(FirmwareStore::folder() + QLatin1Char('/') + header->downloadFileName()));
         if (!sink->open(QIODevice::WriteOnly) || sink->write(firmwareHead) != firmwareHead.size()) {
-            qWarning().noquote() << "UPDATER: cannot write" << sink->fileName() << sink->errorString();
+            qCWarning(lcFiles).noquote() << "UPDATER: cannot write" << sink->fileName() << sink->errorString();
             finish(DownloadFailed);
             return false;
         }
@@ -366,13 +367,13 @@ bool Net::store(const QByteArray &data)
         emptyFolder(updatesFolder());
         sink.reset(new QSaveFile(archivePath()));
         if (!sink->open(QIODevice::WriteOnly)) {
-            qWarning().noquote() << "UPDATER: cannot write" << archivePath() << sink->errorString();
+            qCWarning(lcFiles).noquote() << "UPDATER: cannot write" << archivePath() << sink->errorString();
             finish(DownloadFailed);
             return false;
         }
     }
     if (sink->write(data) != data.size()) {
-        qWarning().noquote() << "UPDATER: cannot write" << sink->fileName() << sink->errorString();
+        qCWarning(lcFiles).noquote() << "UPDATER: cannot write" << sink->fileName() << sink->errorString();
         finish(DownloadFailed);
         return false;
     }
@@ -382,28 +383,28 @@ bool Net::store(const QByteArray &data)
 void Net::logTransferStatistics()
 {
     const float seconds = float(clock.elapsed()) / 1000.0f;
-    qDebug() << "UPDATER: Recive done!";
-    qDebug().noquote() << "UPDATER: \n**************************\nTransfer time:" << seconds << "sec";
-    qDebug().noquote() << "UPDATER: Speed: " << (seconds > 0 ? float(receivedBytes) / seconds / 1024.0f : 0.0f)
+    qCDebug(lcFiles) << "UPDATER: Recive done!";
+    qCDebug(lcFiles).noquote() << "UPDATER: \n**************************\nTransfer time:" << seconds << "sec";
+    qCDebug(lcFiles).noquote() << "UPDATER: Speed: " << (seconds > 0 ? float(receivedBytes) / seconds / 1024.0f : 0.0f)
                        << "KB/Sec";
-    qDebug().noquote() << "UPDATER: Errors count: " << errorCount << "\n**************************\n";
+    qCDebug(lcFiles).noquote() << "UPDATER: Errors count: " << errorCount << "\n**************************\n";
 }
 
 void Net::transferComplete()
 {
     logTransferStatistics();
     if (mode == Mode::SoftwareCheck) {
-        qWarning() << "UPDATER: end of a transfer in a version check";
+        qCWarning(lcFiles) << "UPDATER: end of a transfer in a version check";
         finish(Closed);
         return;
     }
     if (mode == Mode::Download && receivedBytes != announcedSize) {
-        qWarning().noquote() << "UPDATER: received" << receivedBytes << "bytes of" << announcedSize << "; refused";
+        qCWarning(lcFiles).noquote() << "UPDATER: received" << receivedBytes << "bytes of" << announcedSize << "; refused";
         finish(DownloadFailed);
         return;
     }
     if (!sink) {
-        qWarning() << "UPDATER: the transfer ended without a complete file; refused";
+        qCWarning(lcFiles) << "UPDATER: the transfer ended without a complete file; refused";
         finish(DownloadFailed);
         return;
     }
@@ -411,11 +412,11 @@ void Net::transferComplete()
     const bool saved = sink->commit();
     sink.reset();
     if (!saved) {
-        qWarning().noquote() << "UPDATER: cannot save" << path;
+        qCWarning(lcFiles).noquote() << "UPDATER: cannot save" << path;
         finish(DownloadFailed);
         return;
     }
-    qDebug().noquote() << "UPDATER: saved" << path;
+    qCDebug(lcFiles).noquote() << "UPDATER: saved" << path;
     finish(Closed);
     if (mode == Mode::FirmwareCheck)
         emit fwDownloaded();
@@ -441,7 +442,7 @@ void Net::finish(int code)
 
 void Net::connectionClosed()
 {
-    qDebug().noquote() << "UPDATER: Connection closed" << "/C:16";
+    qCDebug(lcFiles).noquote() << "UPDATER: Connection closed" << "/C:16";
     // While the archive comes over FTP the server may drop its own connection.
     if (ftpReply)
         return;
@@ -453,20 +454,20 @@ void Net::socketError(QAbstractSocket::SocketError error)
     const bool connected = tcpSocket && tcpSocket->state() == QAbstractSocket::ConnectedState;
     switch (error) {
     case QAbstractSocket::ConnectionRefusedError:
-        qWarning() << "UPDATER: Connection Refused";
-        qWarning().noquote() << "UPDATER: Server not available or dead." << "/C:12";
+        qCWarning(lcFiles) << "UPDATER: Connection Refused";
+        qCWarning(lcFiles).noquote() << "UPDATER: Server not available or dead." << "/C:12";
         break;
     case QAbstractSocket::RemoteHostClosedError:
-        qDebug() << "UPDATER: Remote Host Closed";
+        qCDebug(lcFiles) << "UPDATER: Remote Host Closed";
         return;   // the disconnection ends the exchange
     case QAbstractSocket::HostNotFoundError:
-        qWarning() << "UPDATER: Host Not Found";
+        qCWarning(lcFiles) << "UPDATER: Host Not Found";
         break;
     case QAbstractSocket::SocketTimeoutError:
-        qWarning() << "UPDATER: Socket Timeout";
+        qCWarning(lcFiles) << "UPDATER: Socket Timeout";
         break;
     default:
-        qWarning().noquote() << "UPDATER: Other soket error." << (tcpSocket ? tcpSocket->errorString() : QString());
+        qCWarning(lcFiles).noquote() << "UPDATER: Other soket error." << (tcpSocket ? tcpSocket->errorString() : QString());
         break;
     }
     if (ftpReply)
@@ -479,11 +480,11 @@ void Net::answerTimeout()
     if (!active)
         return;
     if (tcpSocket && tcpSocket->state() != QAbstractSocket::ConnectedState) {
-        qWarning().noquote() << "UPDATER: Server not available or dead." << "/C:12";
+        qCWarning(lcFiles).noquote() << "UPDATER: Server not available or dead." << "/C:12";
         finish(Unreachable);
         return;
     }
-    qWarning().noquote() << "UPDATER: Timed out response. Disconnect from server." << "/C:12";
+    qCWarning(lcFiles).noquote() << "UPDATER: Timed out response. Disconnect from server." << "/C:12";
     finish(NoAnswer);
 }
 
@@ -501,20 +502,20 @@ void Net::dropFtpProbe()
 void Net::ftpProbeConnected()
 {
     dropFtpProbe();
-    qDebug() << "FTP server state OK!";
+    qCDebug(lcFiles) << "FTP server state OK!";
     startFtp();
 }
 
 void Net::ftpProbeFailed()
 {
     dropFtpProbe();
-    qDebug() << "FTP server not answer. Classic download...";
+    qCDebug(lcFiles) << "FTP server not answer. Classic download...";
     downloadUpdateSw();
 }
 
 void Net::startFtp()
 {
-    qDebug() << "Start download file from FTP...";
+    qCDebug(lcFiles) << "Start download file from FTP...";
     QUrl url(QStringLiteral("ftp://") + serverHost + QLatin1Char('/') + swFileName, QUrl::TolerantMode);
     url.setPort(ftpPort());
     url.setUserName(ftpUser(), QUrl::DecodedMode);
@@ -531,7 +532,7 @@ void Net::ftpProgress(qint64 received, qint64 total)
 {
     ftpTimer->start(Platform::scaledMs(ftpStallTimeoutMs));
     if (received > kMaxArchiveBytes + kFtpPrefixBytes) {
-        qWarning() << "FTP download larger than any update; stopped";
+        qCWarning(lcFiles) << "FTP download larger than any update; stopped";
         ftpReply->abort();
         return;
     }
@@ -560,7 +561,7 @@ void Net::ftpFinished()
     ftpTimer->stop();
     bool ok = reply->error() == QNetworkReply::NoError;
     if (!ok)
-        qWarning().noquote() << "Reply error: " + reply->errorString();
+        qCWarning(lcFiles).noquote() << "Reply error: " + reply->errorString();
     const QByteArray content = ok ? reply->readAll() : QByteArray();
     reply->disconnect(this);
     ftpReply = nullptr;
@@ -569,7 +570,7 @@ void Net::ftpFinished()
     ftpManager = nullptr;
 
     if (ok && content.size() <= kFtpPrefixBytes) {
-        qWarning() << "FTP download holds no archive";
+        qCWarning(lcFiles) << "FTP download holds no archive";
         ok = false;
     }
     if (ok) {
@@ -579,18 +580,18 @@ void Net::ftpFinished()
         const qint64 size = content.size() - kFtpPrefixBytes;
         if (!file.open(QIODevice::WriteOnly) || file.write(content.constData() + kFtpPrefixBytes, size) != size
             || !file.commit()) {
-            qWarning().noquote() << "UPDATER: cannot save" << archivePath() << file.errorString();
+            qCWarning(lcFiles).noquote() << "UPDATER: cannot save" << archivePath() << file.errorString();
             finish(DownloadFailed);
             return;
         }
-        qDebug() << "File downloaded OK!";
+        qCDebug(lcFiles) << "File downloaded OK!";
         finish(Closed);
         emit swDownloaded();
         return;
     }
-    qWarning() << "Download update from FTP server error. Classic download...";
+    qCWarning(lcFiles) << "Download update from FTP server error. Classic download...";
     if (!tcpSocket || tcpSocket->state() != QAbstractSocket::ConnectedState) {
-        qWarning() << "UPDATER: the server closed the connection meanwhile";
+        qCWarning(lcFiles) << "UPDATER: the server closed the connection meanwhile";
         finish(NoAnswer);
         return;
     }

@@ -1,5 +1,6 @@
 #include "updateunpacker.h"
 
+#include "files_updates/fileslog.h"
 #include "platform/appdir.h"
 #include "platform/updatelauncher.h"
 
@@ -109,7 +110,7 @@ bool UpdateUnpacker::extractArchive(const QString &archive, const QString &folde
     auto refuse = [why](const QString &reason) {
         if (why)
             *why = reason;
-        qWarning().noquote() << "Update archive refused:" << reason;
+        qCWarning(lcFiles).noquote() << "Update archive refused:" << reason;
         return false;
     };
     QZipReader reader(archive);
@@ -118,7 +119,7 @@ bool UpdateUnpacker::extractArchive(const QString &archive, const QString &folde
     if (reader.status() != QZipReader::NoError)
         return refuse(QStringLiteral("the archive cannot be read"));
     const QVector<QZipReader::FileInfo> entries = reader.fileInfoList();
-    qDebug().noquote() << "Number of items in the zip archive =" << entries.size();
+    qCDebug(lcFiles).noquote() << "Number of items in the zip archive =" << entries.size();
     if (entries.size() > kMaxEntries)
         return refuse(QStringLiteral("%1 entries").arg(entries.size()));
     QFile raw(archive);
@@ -137,11 +138,11 @@ bool UpdateUnpacker::extractArchive(const QString &archive, const QString &folde
     QList<QPair<QZipReader::FileInfo, QString>> plan;
     for (const QZipReader::FileInfo &e : entries) {
         if (e.isFile)
-            qDebug().noquote() << "File:" << e.filePath << "size: " << e.size;
+            qCDebug(lcFiles).noquote() << "File:" << e.filePath << "size: " << e.size;
         else if (e.isDir)
-            qDebug().noquote() << "Dir:" << e.filePath;
+            qCDebug(lcFiles).noquote() << "Dir:" << e.filePath;
         else
-            qDebug().noquote() << "SymLink:" << e.filePath;
+            qCDebug(lcFiles).noquote() << "SymLink:" << e.filePath;
         if (e.isSymLink || (!e.isFile && !e.isDir))
             return refuse(QStringLiteral("entry %1 is a link").arg(e.filePath));
         const QString relative = safeRelativePath(e.filePath);
@@ -187,7 +188,7 @@ void UpdateUnpacker::startUpdate()
     const QString folder = programFolder + QStringLiteral("/updates");
     const QString archive = folder + QStringLiteral("/update.zip");
     if (!QFileInfo(archive).isFile()) {
-        qDebug() << "No update files. Updater closed";
+        qCDebug(lcFiles) << "No update files. Updater closed";
         emit finished(NoArchive, QString());
         deleteLater();
         return;
@@ -208,14 +209,14 @@ void UpdateUnpacker::startUpdate()
     const QByteArray bytes = prepareScript(content, programFolder);
     if (!prepared.open(QIODevice::WriteOnly) || prepared.write(bytes) != bytes.size() || !prepared.commit()) {
         const QString reason = QStringLiteral("cannot write %1: %2").arg(scriptPath, prepared.errorString());
-        qWarning().noquote() << reason;
+        qCWarning(lcFiles).noquote() << reason;
         emit finished(NotStarted, reason);
         return;
     }
 
     switch (Platform::startUpdateScript(scriptPath, dialogParent)) {
     case Platform::UpdateStart::Started:
-        qDebug() << "Update script started; the configurator ends";
+        qCDebug(lcFiles) << "Update script started; the configurator ends";
         Platform::endProcessForUpdate();
         emit finished(Started, scriptPath);
         break;
@@ -223,7 +224,7 @@ void UpdateUnpacker::startUpdate()
         emit finished(LeftToUser, folder);
         break;
     case Platform::UpdateStart::Failed:
-        qWarning().noquote() << "The update script could not be started:" << scriptPath;
+        qCWarning(lcFiles).noquote() << "The update script could not be started:" << scriptPath;
         emit finished(NotStarted, scriptPath);
         break;
     }

@@ -1,5 +1,7 @@
 #include "desktop.h"
 
+#include "questions.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -40,6 +42,30 @@ QMessageBox::StandardButton runBox(QWidget *parent, QMessageBox::Icon icon, cons
         box.setStyleSheet(styleSheet);
     return static_cast<QMessageBox::StandardButton>(execMessageBox(box));
 }
+
+static_assert(int(QuestionButton::Yes) == int(QMessageBox::Yes) && int(QuestionButton::No) == int(QMessageBox::No)
+                  && int(QuestionButton::Ok) == int(QMessageBox::Ok)
+                  && int(QuestionButton::Cancel) == int(QMessageBox::Cancel),
+              "question buttons are message box buttons");
+
+// Questions of the window-less parts become modal message boxes without a
+// parent, run through execMessageBox like every other box.
+int askWithMessageBox(const Question &q)
+{
+    QMessageBox box(QMessageBox::Icon(int(q.icon)), q.title, q.text, QMessageBox::StandardButtons(q.buttons));
+    if (q.fixedSize)
+        box.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    if (!q.styleSheet.isEmpty())
+        box.setStyleSheet(q.styleSheet);
+    return execMessageBox(box);
+}
+
+// Whatever program links the message boxes answers questions with them.
+void installQuestionBoxes()
+{
+    setDefaultQuestionHandler(askWithMessageBox);
+}
+Q_CONSTRUCTOR_FUNCTION(installQuestionBoxes)
 } // namespace
 
 int execMessageBox(QMessageBox &box)

@@ -1,5 +1,7 @@
 #include "hotplug.h"
 
+#include "platform/platformlog.h"
+
 #include <QDebug>
 #include <QList>
 #include <QSocketNotifier>
@@ -20,13 +22,13 @@ HotPlugNotifier::HotPlugNotifier(QObject *parent) : QObject(parent)
     liveNotifiers().append(this);
     m_udev = udev_new();
     if (!m_udev) {
-        qWarning() << "Device change monitor unavailable (udev)";
+        qCWarning(lcPlatform) << "Device change monitor unavailable (udev)";
         return;
     }
     m_monitor = udev_monitor_new_from_netlink(m_udev, "udev");
     if (!m_monitor || udev_monitor_filter_add_match_subsystem_devtype(m_monitor, "tty", nullptr) < 0
         || udev_monitor_enable_receiving(m_monitor) < 0) {
-        qWarning() << "Device change monitor unavailable (udev monitor)";
+        qCWarning(lcPlatform) << "Device change monitor unavailable (udev monitor)";
         if (m_monitor)
             udev_monitor_unref(m_monitor);
         m_monitor = nullptr;

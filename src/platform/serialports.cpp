@@ -1,5 +1,7 @@
 #include "serialports.h"
 
+#include "platform/platformlog.h"
+
 #include <QFileInfo>
 #include <QSerialPortInfo>
 #include <QCoreApplication>
@@ -38,7 +40,7 @@ QList<SerialPortEntry> parseSimPorts(const QString &spec)
         const quint16 vid = ids.size() >= 2 ? ids.at(0).toUShort(&okV, 16) : 0;
         const quint16 pid = ids.size() >= 2 ? ids.at(1).toUShort(&okP, 16) : 0;
         if (!okV || !okP) {
-            qWarning().noquote() << "ORVO_SIM_PORTS: entry ignored:" << entry;
+            qCWarning(lcPlatform).noquote() << "ORVO_SIM_PORTS: entry ignored:" << entry;
             continue;
         }
         SerialPortEntry e;

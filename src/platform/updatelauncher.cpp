@@ -1,6 +1,7 @@
 #include "updatelauncher.h"
 
 #include "desktop.h"
+#include "platformlog.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -36,7 +37,7 @@ UpdateStart startUpdateScript(const QString &scriptPath, QWidget *parent)
     return ok ? UpdateStart::Started : UpdateStart::Failed;
 #else
     const QString folder = QFileInfo(scriptPath).absolutePath();
-    qDebug().noquote() << "Update unpacked into" << folder << "; its Windows script is not run here";
+    qCDebug(lcPlatform).noquote() << "Update unpacked into" << folder << "; its Windows script is not run here";
     openUrl(QUrl::fromLocalFile(folder));
     information(parent, QCoreApplication::translate("Platform", "Обновление конфигуратора"),
                 QCoreApplication::translate("Platform",

@@ -4,16 +4,15 @@
 #include "../support/filesizelimit.h"
 
 #include "device/deviceinterface.h"
-#include "app/settings/settingsform.h"
 #include "platform/appdir.h"
-#include "platform/desktop.h"
+#include "platform/questions.h"
 #include "platform/serialports.h"
+#include "platform/settingsstore.h"
 #include "platform/timerscale.h"
 
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QLabel>
 #include <QtTest>
 
 namespace {
@@ -80,7 +79,6 @@ private slots:
     void discovery();
     void discoveryIdsFromSettings();
     void portErrors();
-    void boxesUseTheProgramFont();
 
     void readSequenceFrame();
     void whoMissedTwiceEndsRead();
@@ -91,7 +89,7 @@ private:
     void connectLink(DeviceInterface &di, FakeTransport *t);
     QTemporaryDir *m_dir = nullptr;
     QStringList m_boxes;
-    int m_boxAnswer = QMessageBox::No;
+    int m_boxAnswer = Platform::No;
 };
 
 void TstDeviceInterface::init()
@@ -101,9 +99,9 @@ void TstDeviceInterface::init()
     Platform::setTimerScale(0.01);
     Platform::clearSerialPortOverride();
     m_boxes.clear();
-    m_boxAnswer = QMessageBox::No;
-    Platform::setMessageBoxHandler([this](QMessageBox &box) {
-        m_boxes.append(box.windowTitle() + QLatin1Char('|') + box.text());
+    m_boxAnswer = Platform::No;
+    Platform::setQuestionHandler([this](const Platform::Question &q) {
+        m_boxes.append(q.title + QLatin1Char('|') + q.text);
         return m_boxAnswer;
     });
     g_log.clear();
@@ -113,27 +111,23 @@ void TstDeviceInterface::init()
 void TstDeviceInterface::cleanup()
 {
     qInstallMessageHandler(nullptr);
-    Platform::setMessageBoxHandler({});
+    Platform::setQuestionHandler({});
     Platform::clearSerialPortOverride();
     Platform::setApplicationDirOverride(QString());
     delete m_dir;
     m_dir = nullptr;
 }
 
-// Brings the link up the way the program does: a read over the port, which
-// the main window's state handler lets write, ending with an empty list.
+// Brings the link up the way the program does: a read over the port, ending
+// with an empty list.
 void TstDeviceInterface::connectLink(DeviceInterface &di, FakeTransport *t)
 {
-    connect(&di, &DeviceInterface::changeDeviceStatus, &di, [&di](int s) {
-        if (s == STATE_CONNECTED || s == STATE_READY)
-            di.linkReady = true;
-    });
     t->setName(QStringLiteral("ttyFAKE"));
     di.readConfiguration();
     QCOMPARE(t->writtenLines(), QStringList{"WHO"});
     t->feed("DEV: Orvo500 FW: 1.2.5 SN: 00012345 OPT: A IMEI: 861234567890123\r\n");
     t->feed("PASS OK\r\n");
-    QCOMPARE(di.currentCmd, CommandNumber(0));
+    QCOMPARE(di.awaitedCommand(), CommandNumber(0));
     t->written.clear();
     g_log.clear();
 }
@@ -156,11 +150,11 @@ void TstDeviceInterface::maxPackSize()
     QFETCH(QVariant, stored);
     QFETCH(int, expected);
     if (stored.isValid())
-        SettingsForm::saveValue(QStringLiteral("Device"), QStringLiteral("MaxPackSize"), stored);
+        SettingsStore::saveValue(QStringLiteral("Device"), QStringLiteral("MaxPackSize"), stored);
     DeviceInterface di(new FakeTransport);
-    QCOMPARE(di.maxPackSize, expected);
+    QCOMPARE(di.maxPackSize(), expected);
     // Absent gains 1024; anything else is left as it was.
-    const QVariant after = SettingsForm::loadValue(QStringLiteral("Device"), QStringLiteral("MaxPackSize"));
+    const QVariant after = SettingsStore::loadValue(QStringLiteral("Device"), QStringLiteral("MaxPackSize"));
     QCOMPARE(after.toString(), stored.isValid() ? stored.toString() : QStringLiteral("1024"));
 }
 
@@ -168,12 +162,12 @@ void TstDeviceInterface::defaultPasswordFromSettings()
 {
     {
         DeviceInterface di(new FakeTransport);
-        QCOMPARE(di.devicePassword, QStringLiteral("0"));
-        QCOMPARE(SettingsForm::loadValue("Device", "DefaultPassword").toString(), QStringLiteral("0"));
+        QCOMPARE(di.devicePassword(), QStringLiteral("0"));
+        QCOMPARE(SettingsStore::loadValue("Device", "DefaultPassword").toString(), QStringLiteral("0"));
     }
-    SettingsForm::saveValue(QStringLiteral("Device"), QStringLiteral("DefaultPassword"), QStringLiteral("7"));
+    SettingsStore::saveValue(QStringLiteral("Device"), QStringLiteral("DefaultPassword"), QStringLiteral("7"));
     DeviceInterface di(new FakeTransport);
-    QCOMPARE(di.devicePassword, QStringLiteral("7"));
+    QCOMPARE(di.devicePassword(), QStringLiteral("7"));
     auto *t = new FakeTransport;
     DeviceInterface di2(t);
     connectLink(di2, t);
@@ -192,11 +186,11 @@ void TstDeviceInterface::answerCompletion()
     QCOMPARE(odo.count(), 0);
     t->feed("2\n");          // LF alone completes nothing
     QCOMPARE(odo.count(), 0);
-    QVERIFY(di.answerTimer->isActive());
+    QVERIFY(di.answerTimerActive());
     t->feed("\r");           // a final CR does
     QCOMPARE(odo.count(), 1);
     QCOMPARE(odo.at(0).at(0).toString(), QStringLiteral("12"));
-    QVERIFY(!di.answerTimer->isActive());
+    QVERIFY(!di.answerTimerActive());
 
     di.getOdom();
     t->feed("ODM=5\r\n");
@@ -212,7 +206,7 @@ void TstDeviceInterface::endlessAnswerDropped()
     QSignalSpy odo(&di, &DeviceInterface::updateOdometr);
     di.getOdom();
     t->feed(QByteArray((1 << 20) + 10, 'x'));
-    QVERIFY(di.receiveBuffer->isEmpty());
+    QVERIFY(!di.hasPartialAnswer());
     t->feed("ODM=9\r\n");
     QCOMPARE(odo.count(), 1);
     QCOMPARE(odo.at(0).at(0).toString(), QStringLiteral("9"));
@@ -253,12 +247,15 @@ void TstDeviceInterface::notSentWithoutLinkReady()
     auto *t = new FakeTransport;
     DeviceInterface di(t);
     t->setName(QStringLiteral("ttyFAKE"));
+    QVERIFY(!di.isLinkReady());
     QVERIFY(!di.writeCommand(QStringLiteral("STATUS")));
     QVERIFY(t->written.isEmpty());
-    QVERIFY(!di.answerTimer->isActive());
-    // The read start clears linkReady; without a state handler nothing is sent.
+    QVERIFY(!di.answerTimerActive());
+    // The read start announces the connection and lets itself send: nobody
+    // outside the link has to make it ready.
     di.readConfiguration();
-    QVERIFY(t->written.isEmpty());
+    QVERIFY(di.isLinkReady());
+    QCOMPARE(t->writtenLines(), QStringList{"WHO"});
 }
 
 void TstDeviceInterface::sendLogExclusion()
@@ -266,19 +263,30 @@ void TstDeviceInterface::sendLogExclusion()
     auto *t = new FakeTransport;
     DeviceInterface di(t);
     connectLink(di, t);
+    // Each request leaves its number awaited for the command sent after it.
+    auto awaitAnswerTo = [&di](int cmd) {
+        switch (cmd) {
+        case 2: di.getOneWireStatus(); break;
+        case 5: di.getStatus(); break;
+        case 6: di.getImei(); break;
+        case 14: di.getAnalogInput(); break;
+        case 253: di.getImeiStatus(); break;
+        }
+        QCOMPARE(int(di.awaitedCommand()), cmd);
+    };
     for (int prev : {6, 14, 253}) {
+        awaitAnswerTo(prev);
         g_log.clear();
-        di.currentCmd = CommandNumber(prev);
         di.writeCommand(QStringLiteral("SETSERV"));
         QVERIFY2(!logContains(QStringLiteral("Command send:")), qPrintable(QString::number(prev)));
     }
+    awaitAnswerTo(5);
     g_log.clear();
-    di.currentCmd = 5;
     di.writeCommand(QStringLiteral("SETSERV"));
     QVERIFY(logContains(QStringLiteral("Command send:  SETSERV /C:13")));
     // A hidden command is logged as hidden whatever the previous number.
+    awaitAnswerTo(2);
     g_log.clear();
-    di.currentCmd = 2;
     di.writeCommand(QStringLiteral("FsLogin 99"));
     QVERIFY(logContains(QStringLiteral("Command send: Hiden or binary command")));
 }
@@ -343,7 +351,7 @@ void TstDeviceInterface::injectionRefused()
     QCOMPARE(refused.count(), 4);
     // The refused password change carries no secret in the report either.
     QVERIFY(!refused.at(3).at(0).toString().contains(QStringLiteral("RELOAD")));
-    QVERIFY(!di.answerTimer->isActive());
+    QVERIFY(!di.answerTimerActive());
 }
 
 void TstDeviceInterface::exchangeLogRecordsBothWays()
@@ -404,7 +412,7 @@ void TstDeviceInterface::silentTrackerResendsThenAsks()
     QVERIFY(logContains(QStringLiteral("Data IO Error, request num:  3  cmd:  15")));
     QCOMPARE(states.last().at(0).toInt(), int(STATE_NOT_RESPOND));
     QVERIFY(!t->isOpen());
-    QCOMPARE(di.currentCmd, CommandNumber(0));
+    QCOMPARE(di.awaitedCommand(), CommandNumber(0));
 }
 
 void TstDeviceInterface::questionYesOutsideSequenceAbandonsPoll()
@@ -412,7 +420,7 @@ void TstDeviceInterface::questionYesOutsideSequenceAbandonsPoll()
     auto *t = new FakeTransport;
     DeviceInterface di(t);
     connectLink(di, t);
-    m_boxAnswer = QMessageBox::Yes;
+    m_boxAnswer = Platform::Yes;
     QSignalSpy failed(&di, &DeviceInterface::pollFailed);
     QSignalSpy done(&di, &DeviceInterface::parceAnswerComplite);
     di.getStatus();
@@ -429,17 +437,17 @@ void TstDeviceInterface::writeModeResendsLastCommand()
     auto *t = new FakeTransport;
     DeviceInterface di(t);
     connectLink(di, t);
-    m_boxAnswer = QMessageBox::Yes;
+    m_boxAnswer = Platform::Yes;
     di.setupRemoteConfig(true);
-    QVERIFY(di.writeMode);
-    QCOMPARE(di.answerTimer->interval(), Platform::scaledMs(15000));
+    QVERIFY(di.isWriteMode());
+    QCOMPARE(di.answerTimerInterval(), Platform::scaledMs(15000));
     QTRY_COMPARE_WITH_TIMEOUT(m_boxes.size(), 1, 3000);
     QVERIFY(m_boxes.at(0).endsWith(QStringLiteral("Продолжить запись конфигурации?")));
     QCOMPARE(t->writtenLines(), QStringList({"REMCFG ENABLE", "REMCFG ENABLE", "REMCFG ENABLE", "REMCFG ENABLE"}));
     // Yes outside a configuration write must not end a write with RELOAD.
     QTest::qWait(50);
     QVERIFY(!t->writtenLines().contains(QStringLiteral("RELOAD")));
-    QVERIFY(!di.writeMode);
+    QVERIFY(!di.isWriteMode());
 }
 
 void TstDeviceInterface::eraseArmsTimer()
@@ -450,12 +458,12 @@ void TstDeviceInterface::eraseArmsTimer()
     QSignalSpy states(&di, &DeviceInterface::changeDeviceStatus);
     di.eraseMemory(QStringLiteral("ALL"));
     QCOMPARE(t->writtenLines(), QStringList{"ERASE ALL"});
-    QVERIFY(di.answerTimer->isActive());
+    QVERIFY(di.answerTimerActive());
     QTRY_COMPARE_WITH_TIMEOUT(states.count(), 1, 3000);
     QCOMPARE(states.at(0).at(0).toInt(), int(STATE_NOT_RESPOND));
     // An erase is never repeated by the time-out.
     QCOMPARE(t->writtenLines(), QStringList{"ERASE ALL"});
-    QVERIFY(!di.writeMode);
+    QVERIFY(!di.isWriteMode());
     QVERIFY(m_boxes.isEmpty());
 }
 
@@ -508,9 +516,9 @@ void TstDeviceInterface::oneShotAnswers()
         QCOMPARE(states.count(), 0);
     else
         QCOMPARE(states.last().at(0).toInt(), state);
-    QVERIFY(!di.writeMode);
+    QVERIFY(!di.isWriteMode());
     if (slot == "pass")
-        QCOMPARE(di.devicePassword, state == STATE_PASS_CHANGE_OK ? QStringLiteral("new1") : QStringLiteral("0"));
+        QCOMPARE(di.devicePassword(), state == STATE_PASS_CHANGE_OK ? QStringLiteral("new1") : QStringLiteral("0"));
     if (slot == "reload" || slot == "erase")
         QVERIFY(!t->isOpen());
     if (slot == "reload" && state < 0)
@@ -531,7 +539,7 @@ void TstDeviceInterface::notSupportedOutsideWriteIsError()
     QCOMPARE(notSupported.count(), 1);
     QCOMPARE(notSupported.at(0).at(0).toInt(), 269);
     QCOMPARE(t->writtenLines(), QStringList{"REMCFG ENABLE"});   // no RELOAD
-    QVERIFY(!di.writeMode);
+    QVERIFY(!di.isWriteMode());
 }
 
 void TstDeviceInterface::debugModeAnswerSendsTarget()
@@ -540,16 +548,16 @@ void TstDeviceInterface::debugModeAnswerSendsTarget()
     DeviceInterface di(t);
     connectLink(di, t);
     di.activateDebugMode(QStringLiteral("SYSLOG LEVEL=GSM,3"));
-    QVERIFY(!di.answerTimer->isActive());
+    QVERIFY(!di.answerTimerActive());
     t->feed("SYSLOG=0\r\n");
     QCOMPARE(t->writtenLines(), QStringList({"SYSLOG LEVEL=GSM,3", "SYSLOG TARGET=USB"}));
-    QCOMPARE(di.currentCmd, CommandNumber(0));
+    QCOMPARE(di.awaitedCommand(), CommandNumber(0));
     // An answer with no request awaited is echoed and dropped.
     QSignalSpy term(&di, &DeviceInterface::printToTerminal);
     t->feed("SYSLOG TARGET=USB\r\n");
     QCOMPARE(term.count(), 1);
     QCOMPARE(t->writtenLines().size(), 2);
-    QVERIFY(!di.answerTimer->isActive());
+    QVERIFY(!di.answerTimerActive());
 }
 
 void TstDeviceInterface::pollAnswers()
@@ -565,7 +573,7 @@ void TstDeviceInterface::pollAnswers()
     QCOMPARE(states.at(0).at(0).toInt(), int(STATE_STATUS_REQUEST));
     t->feed("ID=42 Nav=1\r\n");
     QCOMPARE(statusId, QStringLiteral("42/1"));
-    QCOMPARE(di.currentCmd, CommandNumber(0));
+    QCOMPARE(di.awaitedCommand(), CommandNumber(0));
 
     QSignalSpy fuel(&di, &DeviceInterface::fuelParams);
     di.getFuel();
@@ -655,10 +663,6 @@ void TstDeviceInterface::discovery()
     QCOMPARE(t->opens, 0);
 
     // Choosing row 1 opens the second port and starts a read.
-    connect(&di, &DeviceInterface::changeDeviceStatus, &di, [&di](int s) {
-        if (s == STATE_CONNECTED)
-            di.linkReady = true;
-    });
     di.setCurrentDevice(1);
     QCOMPARE(t->name(), QStringLiteral("ttyUSB0"));
     QVERIFY(t->isOpen());
@@ -688,35 +692,13 @@ void TstDeviceInterface::discoveryIdsFromSettings()
     Platform::setSerialPortOverride({port("ttyA", 0x1234, 0xABCD, "AVL1"), port("ttyB", 0x0483, 0x5740, "AVL2"),
                                      port("ttyC", 0x1234, 0xABCD, "AVL3")});
     // VID alone leaves both defaults: ttyB is the one tracker.
-    SettingsForm::saveValue(QStringLiteral("Device"), QStringLiteral("VID"), QStringLiteral("1234"));
+    SettingsStore::saveValue(QStringLiteral("Device"), QStringLiteral("VID"), QStringLiteral("1234"));
     di.enumerateDevices();
     QCOMPARE(t->name(), QStringLiteral("ttyB"));
-    SettingsForm::saveValue(QStringLiteral("Device"), QStringLiteral("PID"), QStringLiteral("abcd"));
+    SettingsStore::saveValue(QStringLiteral("Device"), QStringLiteral("PID"), QStringLiteral("abcd"));
     di.enumerateDevices();
     QCOMPARE(select.count(), 1);
     QCOMPARE(select.at(0).at(0).toStringList().size(), 2);
-}
-
-// The link's message boxes have no parent and so none of the window's style
-// sheet: their text takes the program's font from the link's own sheet.
-void TstDeviceInterface::boxesUseTheProgramFont()
-{
-    auto *t = new FakeTransport;
-    DeviceInterface di(t);
-    connectLink(di, t);
-    QString family;
-    Platform::setMessageBoxHandler([&family](QMessageBox &box) {
-        box.ensurePolished();
-        auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
-        if (label) {
-            label->ensurePolished();
-            family = label->font().family();
-        }
-        return int(QMessageBox::Ok);
-    });
-    t->setName(QStringLiteral("ttyFAKE"));
-    t->fail(Transport::PermissionError);
-    QCOMPARE(family, QStringLiteral("PT Sans"));
 }
 
 void TstDeviceInterface::portErrors()
@@ -734,13 +716,13 @@ void TstDeviceInterface::portErrors()
 
     t->setName(QStringLiteral("ttyFAKE"));
     t->open();
-    di.linkReady = true;
+    QVERIFY(di.isLinkReady());
     di.getStatus();
     t->fail(Transport::WriteError);
     QCOMPARE(m_boxes, QStringList{QStringLiteral("Ошибка|Ошибка обмена данными с терминалом:\nтерминал отключен от ПК")});
-    QVERIFY(!di.linkReady);
+    QVERIFY(!di.isLinkReady());
     QVERIFY(!t->isOpen());
-    QVERIFY(!di.answerTimer->isActive());
+    QVERIFY(!di.answerTimerActive());
 
     m_boxes.clear();
     t->setName(QStringLiteral("ttyFAKE"));
@@ -756,12 +738,9 @@ void TstDeviceInterface::portErrors()
 
 void TstDeviceInterface::readSequenceFrame()
 {
+    SettingsStore::saveValue(QStringLiteral("Device"), QStringLiteral("DefaultPassword"), QStringLiteral("9q9q"));
     auto *t = new FakeTransport;
     DeviceInterface di(t);
-    connect(&di, &DeviceInterface::changeDeviceStatus, &di, [&di](int s) {
-        if (s == STATE_CONNECTED || s == STATE_READY)
-            di.linkReady = true;
-    });
     QStringList fw;
     connect(&di, &DeviceInterface::setCurrentFwVer, this,
             [&](QString v, QString opt, QString id, QString name) { fw = QStringList{v, opt, id, name}; });
@@ -769,11 +748,10 @@ void TstDeviceInterface::readSequenceFrame()
     QSignalSpy progress(&di, &DeviceInterface::setProgress);
     QSignalSpy done(&di, &DeviceInterface::parceAnswerComplite);
     t->setName(QStringLiteral("ttyFAKE"));
-    di.devicePassword = QStringLiteral("9q9q");
     di.readConfiguration();
     t->feed("DEV: Orvo500 FW: 1.2.5 SN: 00012345 OPT: AB IMEI: 861234567890123\r\n");
     QCOMPARE(fw, QStringList({"1.2.5", "AB", "500", "Orvo500"}));
-    QCOMPARE(di.progressStep, 1000 / (4 / 2 + 4));
+    QCOMPARE(di.progressStep(), 1000 / (4 / 2 + 4));
     QCOMPARE(t->writtenLines(), QStringList({"WHO", "USB 9q9q"}));
     t->feed("PASS OK\r\n");
     QCOMPARE(t->writtenLines().last(), QStringLiteral("SETSERV"));
@@ -785,10 +763,6 @@ void TstDeviceInterface::whoMissedTwiceEndsRead()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
-    connect(&di, &DeviceInterface::changeDeviceStatus, &di, [&di](int s) {
-        if (s == STATE_CONNECTED)
-            di.linkReady = true;
-    });
     QSignalSpy states(&di, &DeviceInterface::changeDeviceStatus);
     t->setName(QStringLiteral("ttyFAKE"));
     di.readConfiguration();
@@ -797,18 +771,14 @@ void TstDeviceInterface::whoMissedTwiceEndsRead()
     t->feed("garbage\r\n");
     QCOMPARE(t->writtenLines(), QStringList({"WHO", "WHO"}));   // no login, no walk
     QCOMPARE(states.last().at(0).toInt(), int(STATE_READ_ERROR));
-    QCOMPARE(di.currentCmd, CommandNumber(0));
-    QVERIFY(!di.answerTimer->isActive());
+    QCOMPARE(di.awaitedCommand(), CommandNumber(0));
+    QVERIFY(!di.answerTimerActive());
 }
 
 void TstDeviceInterface::loginWithoutVerdictIsError()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
-    connect(&di, &DeviceInterface::changeDeviceStatus, &di, [&di](int s) {
-        if (s == STATE_CONNECTED)
-            di.linkReady = true;
-    });
     QSignalSpy states(&di, &DeviceInterface::changeDeviceStatus);
     QSignalSpy authFail(&di, &DeviceInterface::authenticationFail);
     t->setName(QStringLiteral("ttyFAKE"));
@@ -825,12 +795,8 @@ void TstDeviceInterface::unansweredWhoEndsReadOnYes()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
-    connect(&di, &DeviceInterface::changeDeviceStatus, &di, [&di](int s) {
-        if (s == STATE_CONNECTED)
-            di.linkReady = true;
-    });
     connect(&di, &DeviceInterface::getSupportedCommands, this, [] { return QList<int>{101}; });
-    m_boxAnswer = QMessageBox::Yes;
+    m_boxAnswer = Platform::Yes;
     QSignalSpy states(&di, &DeviceInterface::changeDeviceStatus);
     QSignalSpy done(&di, &DeviceInterface::parceAnswerComplite);
     t->setName(QStringLiteral("ttyFAKE"));

@@ -1,14 +1,13 @@
 // The device link over a real serial port: a simulated tracker on a
 // pseudo-terminal poses as the USB tracker.
-#include "simulatedtracker.h"
-#include "simulatedport.h"
+#include "trackerfixture.h"
 
 #include "device/deviceinterface.h"
-#include "app/settings/settingsform.h"
 #include "platform/appdir.h"
-#include "platform/desktop.h"
+#include "platform/questions.h"
 #include "platform/hotplug.h"
 #include "platform/serialports.h"
+#include "platform/settingsstore.h"
 #include "platform/timerscale.h"
 
 #include <QDomDocument>
@@ -43,11 +42,9 @@ private slots:
     void passwordChangeAgainstTracker();
 
 private:
-    // A link whose state handler behaves like the main window's.
-    DeviceInterface *makeLink();
     QTemporaryDir *m_dir = nullptr;
     QStringList m_boxes;
-    int m_boxAnswer = QMessageBox::No;
+    int m_boxAnswer = Platform::No;
 };
 
 void TstDeviceLinkPty::init()
@@ -56,12 +53,12 @@ void TstDeviceLinkPty::init()
     Platform::setApplicationDirOverride(m_dir->path());
     Platform::setTimerScale(0.02);
     m_boxes.clear();
-    m_boxAnswer = QMessageBox::No;
-    Platform::setMessageBoxHandler([this](QMessageBox &box) {
-        m_boxes.append(box.windowTitle() + QLatin1Char('|') + box.text());
+    m_boxAnswer = Platform::No;
+    Platform::setQuestionHandler([this](const Platform::Question &q) {
+        m_boxes.append(q.title + QLatin1Char('|') + q.text);
         return m_boxAnswer;
     });
-    SettingsForm::saveValue(QStringLiteral("Device"), QStringLiteral("DefaultPassword"), QStringLiteral("1234"));
+    SettingsStore::saveValue(QStringLiteral("Device"), QStringLiteral("DefaultPassword"), QStringLiteral("1234"));
     g_log.clear();
     qInstallMessageHandler(captureLog);
 }
@@ -69,52 +66,36 @@ void TstDeviceLinkPty::init()
 void TstDeviceLinkPty::cleanup()
 {
     qInstallMessageHandler(nullptr);
-    Platform::setMessageBoxHandler({});
+    Platform::setQuestionHandler({});
     Platform::clearSerialPortOverride();
     Platform::setApplicationDirOverride(QString());
     delete m_dir;
     m_dir = nullptr;
 }
 
-DeviceInterface *TstDeviceLinkPty::makeLink()
-{
-    auto *di = new DeviceInterface;
-    connect(di, &DeviceInterface::changeDeviceStatus, di, [di](int s) {
-        if (s == STATE_CONNECTED || s == STATE_READY)
-            di->linkReady = true;
-    });
-    connect(di, &DeviceInterface::getSupportedCommands, di, [] { return QList<int>{6, 205}; });
-    return di;
-}
-
 void TstDeviceLinkPty::discoveryOpensTrackerAndReads()
 {
-    SimulatedTracker sim;
-    QVERIFY(sim.loadProfile(QStringLiteral("fw500_1")));
-    QVERIFY2(sim.start(), qPrintable(sim.lastError()));
-    Platform::setSerialPortOverride({trackerPortEntry(sim)});
-
-    QScopedPointer<DeviceInterface> di(makeLink());
-    QSignalSpy done(di.data(), &DeviceInterface::parceAnswerComplite);
-    QSignalSpy fw(di.data(), &DeviceInterface::setCurrentFwVer);
-    di->enumerateDevices();
-    QVERIFY(done.wait(5000));
+    TrackerFixture tracker;
+    QVERIFY2(tracker.start(QStringLiteral("fw500_1")), qPrintable(tracker.sim.lastError()));
+    SimulatedTracker &sim = tracker.sim;
+    DeviceInterface *di = tracker.link();
+    QSignalSpy fw(di, &DeviceInterface::setCurrentFwVer);
+    const QDomDocument doc = tracker.read();
+    QVERIFY(!doc.isNull());
     QCOMPARE(sim.receivedCommands(), QStringList({"WHO", "USB 1234", "SN", "IMEI"}));
     QCOMPARE(fw.at(0).at(0).toString(), QStringLiteral("1.2.5"));
 
-    QDomDocument doc;
-    QVERIFY(doc.setContent(di->configBuffer->data()));
     const QDomElement root = doc.documentElement();
     QCOMPARE(root.tagName(), QStringLiteral("configuration"));
     QCOMPARE(root.firstChildElement(QStringLiteral("fw_ver")).attribute(QStringLiteral("param")),
              QStringLiteral("1.2.5"));
     QCOMPARE(root.firstChildElement(QStringLiteral("serial_number")).attribute(QStringLiteral("param")),
              QStringLiteral("AVL00012345"));
-    QCOMPARE(di->currentCmd, CommandNumber(0));
+    QCOMPARE(di->awaitedCommand(), CommandNumber(0));
     QVERIFY(g_log.join('\n').contains(QStringLiteral("Port open OK!")));
 
     // A second scan finds the same tracker on the port in use: no new read.
-    QSignalSpy same(di.data(), &DeviceInterface::checkGetStatusState);
+    QSignalSpy same(di, &DeviceInterface::checkGetStatusState);
     sim.clearReceived();
     di->enumerateDevices();
     QCOMPARE(same.count(), 1);
@@ -128,14 +109,15 @@ void TstDeviceLinkPty::severalTrackersOfferChoice()
     QVERIFY(a.loadProfile(QStringLiteral("fw500_1")) && b.loadProfile(QStringLiteral("fw510_2")));
     b.setSerialNumber(QStringLiteral("AVL00099999"));
     QVERIFY(a.start() && b.start());
+    TrackerFixture tracker;
     Platform::setSerialPortOverride({trackerPortEntry(a), trackerPortEntry(b)});
-    QScopedPointer<DeviceInterface> di(makeLink());
-    QSignalSpy select(di.data(), &DeviceInterface::selectDevice);
+    DeviceInterface *di = tracker.link();
+    QSignalSpy select(di, &DeviceInterface::selectDevice);
     di->enumerateDevices();
     QCOMPARE(select.count(), 1);
     QCOMPARE(select.at(0).at(0).toStringList(),
              QStringList({a.portName() + ", S\\N: 00012345", b.portName() + ", S\\N: 00099999"}));
-    QSignalSpy fw(di.data(), &DeviceInterface::setCurrentFwVer);
+    QSignalSpy fw(di, &DeviceInterface::setCurrentFwVer);
     di->setCurrentDevice(1);
     QVERIFY(fw.wait(5000));
     QCOMPARE(fw.at(0).at(0).toString(), QStringLiteral("5.2.3"));
@@ -144,13 +126,13 @@ void TstDeviceLinkPty::severalTrackersOfferChoice()
 
 void TstDeviceLinkPty::noTrackerFound()
 {
-    SimulatedTracker sim;
-    QVERIFY(sim.start());
+    TrackerFixture tracker;
+    SimulatedTracker &sim = tracker.sim;
     // The right ids but a lower-case serial prefix is no tracker.
     sim.setSerialNumber(QStringLiteral("avl00012345"));
-    Platform::setSerialPortOverride({trackerPortEntry(sim)});
-    QScopedPointer<DeviceInterface> di(makeLink());
-    QSignalSpy states(di.data(), &DeviceInterface::changeDeviceStatus);
+    QVERIFY(tracker.start());
+    DeviceInterface *di = tracker.link();
+    QSignalSpy states(di, &DeviceInterface::changeDeviceStatus);
     di->enumerateDevices();
     QCOMPARE(states.count(), 1);
     QCOMPARE(states.at(0).at(0).toInt(), int(STATE_DISCONNECTED));
@@ -194,14 +176,11 @@ void TstDeviceLinkPty::pacedAndSplitAnswers_data()
 void TstDeviceLinkPty::pacedAndSplitAnswers()
 {
     QFETCH(int, mode);
-    SimulatedTracker sim;
-    QVERIFY(sim.loadProfile(QStringLiteral("fw500_2")));
-    QVERIFY(sim.start());
-    Platform::setSerialPortOverride({trackerPortEntry(sim)});
-    QScopedPointer<DeviceInterface> di(makeLink());
-    QSignalSpy done(di.data(), &DeviceInterface::parceAnswerComplite);
-    di->enumerateDevices();
-    QVERIFY(done.wait(5000));
+    TrackerFixture tracker;
+    QVERIFY(tracker.start(QStringLiteral("fw500_2")));
+    QVERIFY(tracker.find());
+    SimulatedTracker &sim = tracker.sim;
+    DeviceInterface *di = tracker.link();
     // A slow answer must finish before the (scaled) time-out re-sends.
     Platform::setTimerScale(0.2);
     sim.setMode(SimulatedTracker::Mode(mode));
@@ -211,7 +190,7 @@ void TstDeviceLinkPty::pacedAndSplitAnswers()
     sim.addAnswer(QStringLiteral("STATUS"),
                   QStringLiteral("ID=7 Soft=1.2.10 GPS=1 Time=10:11:12 14.09.18 Nav=1 Lat=55.1 Lon=37.2"));
     QString lat;
-    connect(di.data(), &DeviceInterface::statusReaded, this, [&](DEVICE_STATUS *s) { lat = s->lat; });
+    connect(di, &DeviceInterface::statusReaded, this, [&](DEVICE_STATUS *s) { lat = s->lat; });
     di->getStatus();
     QTRY_COMPARE_WITH_TIMEOUT(lat, QStringLiteral("55.1"), 5000);
     QCOMPARE(sim.receivedCommands().count(QStringLiteral("STATUS")), 1);
@@ -219,18 +198,15 @@ void TstDeviceLinkPty::pacedAndSplitAnswers()
 
 void TstDeviceLinkPty::silentTrackerAsksThenGivesUp()
 {
-    SimulatedTracker sim;
-    QVERIFY(sim.loadProfile(QStringLiteral("fw500_1")));
-    QVERIFY(sim.start());
-    Platform::setSerialPortOverride({trackerPortEntry(sim)});
-    QScopedPointer<DeviceInterface> di(makeLink());
-    QSignalSpy done(di.data(), &DeviceInterface::parceAnswerComplite);
-    di->enumerateDevices();
-    QVERIFY(done.wait(5000));
+    TrackerFixture tracker;
+    QVERIFY(tracker.start(QStringLiteral("fw500_1")));
+    QVERIFY(tracker.find());
+    SimulatedTracker &sim = tracker.sim;
+    DeviceInterface *di = tracker.link();
 
     sim.setMode(SimulatedTracker::Mode::Silent);
     sim.clearReceived();
-    QSignalSpy states(di.data(), &DeviceInterface::changeDeviceStatus);
+    QSignalSpy states(di, &DeviceInterface::changeDeviceStatus);
     di->getStatus();
     // 4 x 5 s, scaled: the question comes after the third re-send.
     QTRY_COMPARE_WITH_TIMEOUT(m_boxes.size(), 1, 5000);
@@ -242,40 +218,34 @@ void TstDeviceLinkPty::silentTrackerAsksThenGivesUp()
 
 void TstDeviceLinkPty::unplugMidExchange()
 {
-    SimulatedTracker sim;
-    QVERIFY(sim.loadProfile(QStringLiteral("fw500_1")));
-    QVERIFY(sim.start());
-    Platform::setSerialPortOverride({trackerPortEntry(sim)});
-    QScopedPointer<DeviceInterface> di(makeLink());
-    QSignalSpy done(di.data(), &DeviceInterface::parceAnswerComplite);
-    di->enumerateDevices();
-    QVERIFY(done.wait(5000));
+    TrackerFixture tracker;
+    QVERIFY(tracker.start(QStringLiteral("fw500_1")));
+    QVERIFY(tracker.find());
+    SimulatedTracker &sim = tracker.sim;
+    DeviceInterface *di = tracker.link();
 
-    QSignalSpy states(di.data(), &DeviceInterface::changeDeviceStatus);
+    QSignalSpy states(di, &DeviceInterface::changeDeviceStatus);
     sim.setMode(SimulatedTracker::Mode::Dropped);
     di->getStatus();
     QTRY_VERIFY_WITH_TIMEOUT(!states.isEmpty() && states.last().at(0).toInt() == STATE_DISCONNECTED, 5000);
     QVERIFY(g_log.join('\n').contains(QStringLiteral("Port error: ")));
     // The port's name is forgotten, so the tracker plugged in again is read anew.
-    QVERIFY(di->serialPort->name().isEmpty());
+    QVERIFY(di->port()->name().isEmpty());
     // One report, no flood of errors, no question about an unplugged tracker.
     QTest::qWait(600);
     QCOMPARE(g_log.filter(QStringLiteral("Port error: ResourceError")).size(), 1);
     QCOMPARE(states.count(), 2);   // the status request, then the loss
     QVERIFY(m_boxes.isEmpty());
-    QVERIFY(!di->serialPort->isOpen());
+    QVERIFY(!di->port()->isOpen());
 }
 
 void TstDeviceLinkPty::injectionNeverReachesTracker()
 {
-    SimulatedTracker sim;
-    QVERIFY(sim.loadProfile(QStringLiteral("fw500_1")));
-    QVERIFY(sim.start());
-    Platform::setSerialPortOverride({trackerPortEntry(sim)});
-    QScopedPointer<DeviceInterface> di(makeLink());
-    QSignalSpy done(di.data(), &DeviceInterface::parceAnswerComplite);
-    di->enumerateDevices();
-    QVERIFY(done.wait(5000));
+    TrackerFixture tracker;
+    QVERIFY(tracker.start(QStringLiteral("fw500_1")));
+    QVERIFY(tracker.find());
+    SimulatedTracker &sim = tracker.sim;
+    DeviceInterface *di = tracker.link();
     sim.clearReceived();
     di->sendTerminalCmd(QStringLiteral("Name x\r\nERASE ALL"));
     di->changePass(QStringLiteral("new\r\nERASE ALL"));
@@ -285,18 +255,15 @@ void TstDeviceLinkPty::injectionNeverReachesTracker()
 
 void TstDeviceLinkPty::secretsMaskedOnTheWire()
 {
-    SimulatedTracker sim;
-    QVERIFY(sim.loadProfile(QStringLiteral("fw500_1")));
-    QVERIFY(sim.start());
-    Platform::setSerialPortOverride({trackerPortEntry(sim)});
-    QScopedPointer<DeviceInterface> di(makeLink());
+    TrackerFixture tracker;
+    QVERIFY(tracker.start(QStringLiteral("fw500_1")));
+    SimulatedTracker &sim = tracker.sim;
+    DeviceInterface *di = tracker.link();
     const QString binPath = m_dir->filePath(QStringLiteral("exchange.log"));
     di->startWriteBinLogFile(binPath);
     QStringList console;
-    connect(di.data(), &DeviceInterface::printToTerminal, this, [&](const QString &l) { console << l; });
-    QSignalSpy done(di.data(), &DeviceInterface::parceAnswerComplite);
-    di->enumerateDevices();
-    QVERIFY(done.wait(5000));
+    connect(di, &DeviceInterface::printToTerminal, this, [&](const QString &l) { console << l; });
+    QVERIFY(tracker.find());
     di->sendTerminalCmd(QStringLiteral("PIN0 9090"));
     QTRY_VERIFY_WITH_TIMEOUT(sim.receivedCommands().contains(QStringLiteral("PIN0 9090")), 3000);
     QTest::qWait(100);
@@ -320,19 +287,16 @@ void TstDeviceLinkPty::secretsMaskedOnTheWire()
 
 void TstDeviceLinkPty::passwordChangeAgainstTracker()
 {
-    SimulatedTracker sim;
-    QVERIFY(sim.loadProfile(QStringLiteral("fw500_1")));
-    QVERIFY(sim.start());
-    Platform::setSerialPortOverride({trackerPortEntry(sim)});
-    QScopedPointer<DeviceInterface> di(makeLink());
-    QSignalSpy done(di.data(), &DeviceInterface::parceAnswerComplite);
-    di->enumerateDevices();
-    QVERIFY(done.wait(5000));
-    QSignalSpy states(di.data(), &DeviceInterface::changeDeviceStatus);
+    TrackerFixture tracker;
+    QVERIFY(tracker.start(QStringLiteral("fw500_1")));
+    QVERIFY(tracker.find());
+    SimulatedTracker &sim = tracker.sim;
+    DeviceInterface *di = tracker.link();
+    QSignalSpy states(di, &DeviceInterface::changeDeviceStatus);
     di->changePass(QStringLiteral("4321"));
     QTRY_COMPARE_WITH_TIMEOUT(states.size(), 1, 3000);
     QCOMPARE(states.at(0).at(0).toInt(), int(STATE_PASS_CHANGE_OK));
-    QCOMPARE(di->devicePassword, QStringLiteral("4321"));
+    QCOMPARE(di->devicePassword(), QStringLiteral("4321"));
     QCOMPARE(sim.parameter(QStringLiteral("password")), QStringLiteral("4321"));
 }
 

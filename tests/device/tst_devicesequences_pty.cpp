@@ -1,14 +1,13 @@
 // The configuration read and write sequences against the simulated tracker.
 #include "awkwardconfiguration.h"
-#include "simulatedtracker.h"
-#include "simulatedport.h"
+#include "trackerfixture.h"
 
 #include "device/deviceinterface.h"
 #include "device/parametergroups.h"
-#include "app/settings/settingsform.h"
 #include "platform/appdir.h"
-#include "platform/desktop.h"
+#include "platform/questions.h"
 #include "platform/serialports.h"
+#include "platform/settingsstore.h"
 #include "platform/timerscale.h"
 
 #include <QDomDocument>
@@ -67,8 +66,6 @@ private slots:
     void readThenWriteBackLeavesTrackerUnchanged();
 
 private:
-    DeviceInterface *connectTo(SimulatedTracker &sim, const QList<int> &supported);
-    QDomDocument readAll(DeviceInterface *di);
     QTemporaryDir *m_dir = nullptr;
     QStringList m_boxes;
     QDomDocument m_scratch;   // owns elements made by the tests
@@ -80,11 +77,11 @@ void TstDeviceSequencesPty::init()
     Platform::setApplicationDirOverride(m_dir->path());
     Platform::setTimerScale(0.2);
     m_boxes.clear();
-    Platform::setMessageBoxHandler([this](QMessageBox &box) {
-        m_boxes.append(box.text());
-        return int(QMessageBox::No);
+    Platform::setQuestionHandler([this](const Platform::Question &q) {
+        m_boxes.append(q.text);
+        return int(Platform::No);
     });
-    SettingsForm::saveValue(QStringLiteral("Device"), QStringLiteral("DefaultPassword"), QStringLiteral("1234"));
+    SettingsStore::saveValue(QStringLiteral("Device"), QStringLiteral("DefaultPassword"), QStringLiteral("1234"));
     g_log.clear();
     qInstallMessageHandler(captureLog);
 }
@@ -92,37 +89,11 @@ void TstDeviceSequencesPty::init()
 void TstDeviceSequencesPty::cleanup()
 {
     qInstallMessageHandler(nullptr);
-    Platform::setMessageBoxHandler({});
+    Platform::setQuestionHandler({});
     Platform::clearSerialPortOverride();
     Platform::setApplicationDirOverride(QString());
     delete m_dir;
     m_dir = nullptr;
-}
-
-DeviceInterface *TstDeviceSequencesPty::connectTo(SimulatedTracker &sim, const QList<int> &supported)
-{
-    Platform::setSerialPortOverride({trackerPortEntry(sim)});
-    auto *di = new DeviceInterface;
-    connect(di, &DeviceInterface::changeDeviceStatus, di, [di](int s) {
-        if (s == STATE_CONNECTED || s == STATE_READY)
-            di->linkReady = true;
-    });
-    connect(di, &DeviceInterface::getSupportedCommands, di, [supported] { return supported; });
-    return di;
-}
-
-QDomDocument TstDeviceSequencesPty::readAll(DeviceInterface *di)
-{
-    QSignalSpy done(di, &DeviceInterface::parceAnswerComplite);
-    if (di->serialPort->name().isEmpty())
-        di->enumerateDevices();
-    else
-        di->readConfiguration();
-    QDomDocument doc;
-    if (!done.wait(20000))
-        return doc;
-    doc.setContent(di->configBuffer->data());
-    return doc;
 }
 
 void TstDeviceSequencesPty::fullRead_data()
@@ -138,13 +109,13 @@ void TstDeviceSequencesPty::fullRead()
 {
     QFETCH(QString, profile);
     QFETCH(bool, second);
-    SimulatedTracker sim;
-    QVERIFY(sim.loadProfile(profile));
-    QVERIFY(sim.start());
+    TrackerFixture tracker;
+    QVERIFY(tracker.start(profile));
+    SimulatedTracker &sim = tracker.sim;
     sim.setParameter(QStringLiteral("gprs_settings_0.pass"), QStringLiteral("s3cretApn"));
-    QScopedPointer<DeviceInterface> di(connectTo(sim, supportedFor(second)));
-    QSignalSpy progress(di.data(), &DeviceInterface::setProgress);
-    const QDomDocument doc = readAll(di.data());
+    DeviceInterface *di = tracker.link(supportedFor(second));
+    QSignalSpy progress(di, &DeviceInterface::setProgress);
+    const QDomDocument doc = tracker.read(20000);
     const QDomElement root = doc.documentElement();
     QCOMPARE(root.tagName(), QStringLiteral("configuration"));
 
@@ -168,7 +139,7 @@ void TstDeviceSequencesPty::fullRead()
     // No request was refused or repeated; the walk ends at the list's start.
     QVERIFY(!g_log.join('\n').contains(QStringLiteral("Not supported!")));
     QVERIFY(!g_log.join('\n').contains(QStringLiteral("Data IO Error")));
-    QCOMPARE(di->currentCmd, CommandNumber(0));
+    QCOMPARE(di->awaitedCommand(), CommandNumber(0));
     QCOMPARE(progress.at(progress.size() - 2).at(0).toInt(), 999);
     QCOMPARE(progress.last().at(0).toInt(), 0);
     // The mobile network password is in the document but in no log line.
@@ -184,21 +155,21 @@ void TstDeviceSequencesPty::fullRead()
 
 void TstDeviceSequencesPty::secondReadStartsEmpty()
 {
-    SimulatedTracker sim;
-    QVERIFY(sim.loadProfile(QStringLiteral("fw500_1")));
-    QVERIFY(sim.start());
-    QScopedPointer<DeviceInterface> di(connectTo(sim, {101, 109}));
-    QSignalSpy done(di.data(), &DeviceInterface::parceAnswerComplite);
+    TrackerFixture tracker;
+    QVERIFY(tracker.start(QStringLiteral("fw500_1")));
+    SimulatedTracker &sim = tracker.sim;
+    DeviceInterface *di = tracker.link({101, 109});
+    QSignalSpy done(di, &DeviceInterface::parceAnswerComplite);
     di->enumerateDevices();
     QVERIFY(done.wait(5000));
-    const QString first = QString::fromUtf8(di->configBuffer->data());
+    const QString first = QString::fromUtf8(di->configBuffer()->data());
     QVERIFY(first.contains(QStringLiteral("<!DOCTYPE Configuration>")));
 
     // A write in between adds its answers' elements; the next read does not
     // hand them over as read.
     QBuffer buf;
     buf.setData(docText({m_scratch.createElement(QStringLiteral("device_name"))}));
-    QSignalSpy states(di.data(), &DeviceInterface::changeDeviceStatus);
+    QSignalSpy states(di, &DeviceInterface::changeDeviceStatus);
     di->writeConfiguration(&buf);
     QTRY_VERIFY_WITH_TIMEOUT(sim.receivedCommands().contains(QStringLiteral("RELOAD")), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(!states.isEmpty() && states.last().at(0).toInt() == STATE_RELOAD, 5000);
@@ -206,7 +177,7 @@ void TstDeviceSequencesPty::secondReadStartsEmpty()
     // Plugged in again: read anew.
     di->enumerateDevices();
     QVERIFY(done.wait(5000));
-    const QString second = QString::fromUtf8(di->configBuffer->data());
+    const QString second = QString::fromUtf8(di->configBuffer()->data());
     QVERIFY(!second.contains(QStringLiteral("DOCTYPE")));
     QCOMPARE(second.count(QStringLiteral("<device_name")), 1);
     QVERIFY(second.indexOf(QStringLiteral("<fw_ver")) < second.indexOf(QStringLiteral("<device_name")));
@@ -214,11 +185,11 @@ void TstDeviceSequencesPty::secondReadStartsEmpty()
 
 void TstDeviceSequencesPty::writeChangesThenReload()
 {
-    SimulatedTracker sim;
-    QVERIFY(sim.loadProfile(QStringLiteral("fw500_2")));
-    QVERIFY(sim.start());
-    QScopedPointer<DeviceInterface> di(connectTo(sim, supportedFor(true)));
-    const QDomDocument doc = readAll(di.data());
+    TrackerFixture tracker;
+    QVERIFY(tracker.start(QStringLiteral("fw500_2")));
+    SimulatedTracker &sim = tracker.sim;
+    DeviceInterface *di = tracker.link(supportedFor(true));
+    const QDomDocument doc = tracker.read(20000);
     QVERIFY(!doc.isNull());
 
     const QDomElement root = doc.documentElement();
@@ -235,10 +206,10 @@ void TstDeviceSequencesPty::writeChangesThenReload()
 
     QBuffer buf;
     buf.setData(docText({fw, track, output, evil, unknown, name}));
-    QSignalSpy states(di.data(), &DeviceInterface::changeDeviceStatus);
-    QSignalSpy failed(di.data(), &DeviceInterface::writeElementsFailed);
-    QSignalSpy outputState(di.data(), &DeviceInterface::setOutputState);
-    QSignalSpy progress(di.data(), &DeviceInterface::setProgress);
+    QSignalSpy states(di, &DeviceInterface::changeDeviceStatus);
+    QSignalSpy failed(di, &DeviceInterface::writeElementsFailed);
+    QSignalSpy outputState(di, &DeviceInterface::setOutputState);
+    QSignalSpy progress(di, &DeviceInterface::setProgress);
     sim.clearReceived();
     di->writeConfiguration(&buf);
     QCOMPARE(states.first().at(0).toInt(), int(STATE_WRITE_CONFIG));
@@ -261,16 +232,16 @@ void TstDeviceSequencesPty::writeChangesThenReload()
     // Progress: one step per element, then 999 and 0.
     QCOMPARE(progress.at(0).at(0).toInt(), 24);
     QCOMPARE(progress.at(progress.size() - 2).at(0).toInt(), 999);
-    QVERIFY(!di->writeMode);
+    QVERIFY(!di->isWriteMode());
 }
 
 void TstDeviceSequencesPty::notSupportedDuringWriteIsReported()
 {
-    SimulatedTracker sim;
-    QVERIFY(sim.loadProfile(QStringLiteral("fw500_2")));
-    QVERIFY(sim.start());
-    QScopedPointer<DeviceInterface> di(connectTo(sim, supportedFor(true)));
-    QVERIFY(!readAll(di.data()).isNull());
+    TrackerFixture tracker;
+    QVERIFY(tracker.start(QStringLiteral("fw500_2")));
+    SimulatedTracker &sim = tracker.sim;
+    DeviceInterface *di = tracker.link(supportedFor(true));
+    QVERIFY(!tracker.read(20000).isNull());
 
     sim.addAnswer(QStringLiteral("PERIOD .*"), QStringLiteral("Not supported!"));
     QDomDocument d;
@@ -281,7 +252,8 @@ void TstDeviceSequencesPty::notSupportedDuringWriteIsReported()
     name.setAttribute(QStringLiteral("name"), QStringLiteral("N"));
     QBuffer buf;
     buf.setData(docText({period, name}));
-    QSignalSpy failed(di.data(), &DeviceInterface::writeElementsFailed);
+    QSignalSpy failed(di, &DeviceInterface::writeElementsFailed);
+    QSignalSpy states(di, &DeviceInterface::changeDeviceStatus);
     sim.clearReceived();
     di->writeConfiguration(&buf);
     QTRY_VERIFY_WITH_TIMEOUT(sim.receivedCommands().contains(QStringLiteral("RELOAD")), 5000);
@@ -294,8 +266,11 @@ void TstDeviceSequencesPty::notSupportedDuringWriteIsReported()
     ok.setData(docText({name}));
     failed.clear();
     g_log.clear();
-    // After RELOAD the port was closed; a new discovery opens it again.
-    QVERIFY(!readAll(di.data()).isNull());
+    // After RELOAD the port was closed; a new discovery opens it again. The
+    // restart's answer is taken first: a read started before it would take
+    // it as the answer to its identification.
+    QTRY_VERIFY_WITH_TIMEOUT(!states.isEmpty() && states.last().at(0).toInt() == STATE_RELOAD, 5000);
+    QVERIFY(!tracker.read(20000).isNull());
     sim.clearReceived();
     di->writeConfiguration(&ok);
     QTRY_VERIFY_WITH_TIMEOUT(sim.receivedCommands().contains(QStringLiteral("RELOAD")), 5000);
@@ -305,20 +280,20 @@ void TstDeviceSequencesPty::notSupportedDuringWriteIsReported()
 
 void TstDeviceSequencesPty::writeEdgeCases()
 {
-    SimulatedTracker sim;
-    QVERIFY(sim.loadProfile(QStringLiteral("fw500_1")));
-    QVERIFY(sim.start());
-    QScopedPointer<DeviceInterface> di(connectTo(sim, supportedFor(false)));
-    QVERIFY(!readAll(di.data()).isNull());
+    TrackerFixture tracker;
+    QVERIFY(tracker.start(QStringLiteral("fw500_1")));
+    SimulatedTracker &sim = tracker.sim;
+    DeviceInterface *di = tracker.link(supportedFor(false));
+    QVERIFY(!tracker.read(20000).isNull());
 
     // Not XML: nothing sent, the ready state again.
-    QSignalSpy states(di.data(), &DeviceInterface::changeDeviceStatus);
+    QSignalSpy states(di, &DeviceInterface::changeDeviceStatus);
     QBuffer junk;
     junk.setData("this is not xml");
     sim.clearReceived();
     di->writeConfiguration(&junk);
     QCOMPARE(states.last().at(0).toInt(), int(STATE_READY));
-    QVERIFY(!di->writeMode);
+    QVERIFY(!di->isWriteMode());
 
     // Only identification elements: rejected, then at once the end and RELOAD.
     QDomDocument d;
@@ -327,7 +302,7 @@ void TstDeviceSequencesPty::writeEdgeCases()
     QDomElement imei = d.createElement(QStringLiteral("imei"));
     QBuffer ids;
     ids.setData(docText({fw, sn, imei}));
-    QSignalSpy failed(di.data(), &DeviceInterface::writeElementsFailed);
+    QSignalSpy failed(di, &DeviceInterface::writeElementsFailed);
     di->writeConfiguration(&ids);
     QTRY_COMPARE_WITH_TIMEOUT(sim.receivedCommands(), QStringList{"RELOAD"}, 5000);
     QCOMPARE(g_log.filter(QStringLiteral("The item is not recorded. Item rejected.")).size(), 3);
@@ -336,16 +311,16 @@ void TstDeviceSequencesPty::writeEdgeCases()
 
 void TstDeviceSequencesPty::unansweredElementSkippedOnYes()
 {
-    SimulatedTracker sim;
-    QVERIFY(sim.loadProfile(QStringLiteral("fw500_2")));
-    QVERIFY(sim.start());
-    QScopedPointer<DeviceInterface> di(connectTo(sim, supportedFor(true)));
-    QVERIFY(!readAll(di.data()).isNull());
+    TrackerFixture tracker;
+    QVERIFY(tracker.start(QStringLiteral("fw500_2")));
+    SimulatedTracker &sim = tracker.sim;
+    DeviceInterface *di = tracker.link(supportedFor(true));
+    QVERIFY(!tracker.read(20000).isNull());
 
     Platform::setTimerScale(0.005);   // 15 s write time-out -> 75 ms
-    Platform::setMessageBoxHandler([this](QMessageBox &box) {
-        m_boxes.append(box.text());
-        return int(QMessageBox::Yes);
+    Platform::setQuestionHandler([this](const Platform::Question &q) {
+        m_boxes.append(q.text);
+        return int(Platform::Yes);
     });
     sim.addAnswer(QStringLiteral("PERIOD .*"), QString());   // never answered
     QDomElement period = m_scratch.createElement(QStringLiteral("period"));
@@ -355,7 +330,7 @@ void TstDeviceSequencesPty::unansweredElementSkippedOnYes()
     name.setAttribute(QStringLiteral("name"), QStringLiteral("N"));
     QBuffer buf;
     buf.setData(docText({period, name}));
-    QSignalSpy failed(di.data(), &DeviceInterface::writeElementsFailed);
+    QSignalSpy failed(di, &DeviceInterface::writeElementsFailed);
     sim.clearReceived();
     di->writeConfiguration(&buf);
     QTRY_VERIFY_WITH_TIMEOUT(sim.receivedCommands().contains(QStringLiteral("RELOAD")), 5000);
@@ -385,13 +360,14 @@ void TstDeviceSequencesPty::readThenWriteBackLeavesTrackerUnchanged()
 {
     QFETCH(QString, profile);
     QFETCH(int, variant);
-    SimulatedTracker sim;
+    TrackerFixture tracker;
+    SimulatedTracker &sim = tracker.sim;
     QVERIFY(sim.loadProfile(profile));
     loadAwkwardConfiguration(sim.model(), variant);
-    QVERIFY(sim.start());
+    QVERIFY(tracker.start());
     const bool second = sim.model().series().contains(2);
-    QScopedPointer<DeviceInterface> di(connectTo(sim, supportedFor(second)));
-    const QDomDocument read = readAll(di.data());
+    DeviceInterface *di = tracker.link(supportedFor(second));
+    const QDomDocument read = tracker.read(20000);
     QVERIFY(!read.isNull());
     QCOMPARE(read.documentElement().firstChildElement(QStringLiteral("device_name")).attribute(QStringLiteral("name")),
              sim.parameter(QStringLiteral("device_name")));
@@ -399,7 +375,7 @@ void TstDeviceSequencesPty::readThenWriteBackLeavesTrackerUnchanged()
 
     QBuffer buf;
     buf.setData(read.toByteArray(1));
-    QSignalSpy states(di.data(), &DeviceInterface::changeDeviceStatus);
+    QSignalSpy states(di, &DeviceInterface::changeDeviceStatus);
     sim.clearReceived();
     di->writeConfiguration(&buf);
     QTRY_VERIFY_WITH_TIMEOUT(!states.isEmpty() && states.last().at(0).toInt() == STATE_RELOAD, 10000);

@@ -3,7 +3,7 @@
 // tests: the link's slot names, the command texts it sends for each, and
 // answers from the simulated tracker's file system (logged in). Transfers run
 // at once, chunk by chunk, and end with the states the link reports. While the
-// flag `updateMode` points at is set, file writes go to /flash/update.bin and
+// flag `updateMode` reads is set, file writes go to /flash/update.bin and
 // end without a listing, as the link's firmware mode does.
 #include "trackerfilesystem.h"
 
@@ -23,7 +23,7 @@ public:
     int aborts = 0;
     int chunk = 1024;
     QString accessCode = QStringLiteral("0000");
-    const bool *updateMode = nullptr;
+    std::function<bool()> updateMode;
     // Commands (by their first word) the tracker refuses with status 1.
     QStringList refusedWords;
     // Called after each chunk written; an abort requested meanwhile ends the
@@ -132,7 +132,7 @@ public slots:
 
 private:
     bool abortPending = false;
-    bool firmwareMode() const { return updateMode && *updateMode; }
+    bool firmwareMode() const { return updateMode && updateMode(); }
     QString send(const QString &command)
     {
         commands << command;

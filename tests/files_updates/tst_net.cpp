@@ -70,7 +70,7 @@ class TstNet : public QObject
     }
     void setFtpPort(quint16 port)
     {
-        Platform::saveSetting(QStringLiteral("UpdateServer"), QStringLiteral("FtpPort"), port);
+        SettingsStore::saveValue(QStringLiteral("UpdateServer"), QStringLiteral("FtpPort"), port);
     }
 
 private slots:
@@ -267,8 +267,8 @@ private slots:
             log += ftp.readAll();
         }
         setFtpPort(quint16(m.captured(1).toUInt()));
-        Platform::saveSetting("UpdateServer", "FtpUser", "updater");
-        Platform::saveSetting("UpdateServer", "FtpPassword", "s3cret");
+        SettingsStore::saveValue("UpdateServer", "FtpUser", "updater");
+        SettingsStore::saveValue("UpdateServer", "FtpPassword", "s3cret");
         server->setConfigurator("1.4.0", archiveBytes(777), "conf_1.4.0.zip");   // what TCP would send
 
         QSignalSpy downloaded(net.get(), &Net::swDownloaded);
@@ -277,7 +277,7 @@ private slots:
         QCOMPARE(readFile(Net::archivePath()), archive);
         QCOMPARE(server->requests().size(), 0);   // no download over TCP
 
-        Platform::saveSetting("UpdateServer", "FtpPassword", "wrong");
+        SettingsStore::saveValue("UpdateServer", "FtpPassword", "wrong");
         net->reqestDownloadSw("1.3.5", 777, "conf_1.4.0.zip");
         QVERIFY(downloaded.wait(20000));
         QCOMPARE(readFile(Net::archivePath()), archiveBytes(777));

@@ -1,10 +1,8 @@
 #include "settingsform.h"
 #include "ui_settingsform.h"
 
-#include "platform/appdir.h"
 #include "platform/settingsstore.h"
 
-#include <QLocale>
 #include <QSettings>
 
 SettingsForm::SettingsForm(QWidget *parent) : QDialog(parent), ui(new Ui::SettingsForm)
@@ -78,88 +76,28 @@ void SettingsForm::on_cancelButton_clicked()
 
 QString SettingsForm::settingsFilePath()
 {
-    return Platform::settingsFilePath();
+    return SettingsStore::filePath();
 }
 
 QVariant SettingsForm::loadValue(const QString &group, const QString &key)
 {
-    return Platform::loadSetting(group, key);
+    return SettingsStore::loadValue(group, key);
 }
 
 void SettingsForm::saveValue(const QString &group, const QString &key, const QVariant &value)
 {
-    Platform::saveSetting(group, key, value);
+    SettingsStore::saveValue(group, key, value);
 }
 
-QVariant SettingsForm::loadOrStoreDefault(const QString &group, const QString &key,
-                                          const QVariant &defaultValue)
+QVariant SettingsForm::loadOrStoreDefault(const QString &group, const QString &key, const QVariant &defaultValue)
 {
-    const QVariant value = loadValue(group, key);
-    if (!value.isNull())
-        return value;
-    saveValue(group, key, defaultValue);
-    return defaultValue;
+    return SettingsStore::loadOrStoreDefault(group, key, defaultValue);
 }
 
-QString SettingsForm::defaultLanguage()
-{
-    return QLocale::system().name() == QLatin1String("ru_RU") ? QStringLiteral("ru")
-                                                               : QStringLiteral("en");
-}
-
-QString SettingsForm::defaultUpdateServerHost()
-{
-    return QStringLiteral("update.orvo.example");
-}
-
-int SettingsForm::defaultUpdateServerPort()
-{
-    return 12358;
-}
-
-void SettingsForm::updateServer(QString *host, int *port)
-{
-    const QVariant storedHost = loadValue(QStringLiteral("UpdateServer"), QStringLiteral("IP"));
-    const QVariant storedPort = loadValue(QStringLiteral("UpdateServer"), QStringLiteral("Port"));
-    QString h = defaultUpdateServerHost();
-    int p = defaultUpdateServerPort();
-    if (storedHost.isNull() || storedPort.isNull()) {
-        saveValue(QStringLiteral("UpdateServer"), QStringLiteral("IP"), h);
-        saveValue(QStringLiteral("UpdateServer"), QStringLiteral("Port"), p);
-    } else {
-        h = storedHost.toString();
-        p = storedPort.toInt();
-    }
-    if (host)
-        *host = h;
-    if (port)
-        *port = p;
-}
-
-bool SettingsForm::tankCalibrationDisabled()
-{
-    return loadOrStoreDefault(QStringLiteral("TankCalibration"), QStringLiteral("TankCalibrationDisable"), false)
-        .toBool();
-}
-
-int SettingsForm::maxPackSize()
-{
-    const int size = loadOrStoreDefault(QStringLiteral("Device"), QStringLiteral("MaxPackSize"), 1024).toInt();
-    return (size >= 1 && size <= 1024) ? size : 1024;
-}
-
-void SettingsForm::usbIds(quint16 *vendorId, quint16 *productId)
-{
-    quint16 vid = 0x0483;
-    quint16 pid = 0x5740;
-    const QVariant storedVid = loadValue(QStringLiteral("Device"), QStringLiteral("VID"));
-    const QVariant storedPid = loadValue(QStringLiteral("Device"), QStringLiteral("PID"));
-    if (!storedVid.isNull() && !storedPid.isNull()) {
-        vid = quint16(storedVid.toString().toUInt(nullptr, 16));
-        pid = quint16(storedPid.toString().toUInt(nullptr, 16));
-    }
-    if (vendorId)
-        *vendorId = vid;
-    if (productId)
-        *productId = pid;
-}
+QString SettingsForm::defaultLanguage() { return SettingsStore::defaultLanguage(); }
+QString SettingsForm::defaultUpdateServerHost() { return SettingsStore::defaultUpdateServerHost(); }
+int SettingsForm::defaultUpdateServerPort() { return SettingsStore::defaultUpdateServerPort(); }
+void SettingsForm::updateServer(QString *host, int *port) { SettingsStore::updateServer(host, port); }
+bool SettingsForm::tankCalibrationDisabled() { return SettingsStore::tankCalibrationDisabled(); }
+int SettingsForm::maxPackSize() { return SettingsStore::maxPackSize(); }
+void SettingsForm::usbIds(quint16 *vendorId, quint16 *productId) { SettingsStore::usbIds(vendorId, productId); }

@@ -8,20 +8,10 @@ namespace Ui {
 class SettingsForm;
 }
 
-// The configurator's own settings ("settings.conf" beside the executable, INI),
-// read and written one key at a time by every part of the program, and the small
-// window in which the user switches the continuous status and fuel sensor polls.
-//
-// Keys of the program (group/key: default; what happens when absent):
-//   Language/lang                        "ru" on a ru_RU system, else "en"; written
-//   Survey/Status, Survey/FLS            true; written by this window
-//   TankCalibration/AutoContinuationEnable  false; written
-//   TankCalibration/AutoContinuationTime    0 (minutes); written
-//   TankCalibration/TankCalibrationDisable  false; written
-//   Device/MaxPackSize                   1024; written; outside 1..1024 -> 1024
-//   Device/VID, Device/PID               0483, 5740 (hex); used only as a pair, never written
-//   UpdateServer/IP, UpdateServer/Port   maker's host, 12358; unless both present, both written
-//   RemConf/lastImei                     none; never written by default
+// The small window in which the user switches the continuous status and fuel
+// sensor polls. The settings file itself belongs to the settings store
+// (platform/settingsstore.h, which lists every key); the static functions here
+// forward to it.
 class SettingsForm : public QDialog
 {
     Q_OBJECT

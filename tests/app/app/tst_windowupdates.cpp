@@ -149,7 +149,7 @@ private slots:
         if (serverState == "firmware") {
             // Saved into the store under the name its header gives.
             QVERIFY(QFile::exists(path("firmware/1.2.3_update.bin")));
-            QVERIFY(!state(w)->fwUpdateAvailable);
+            QVERIFY(!state(w)->fwUpdateAvailable());
         }
         // A second check starts afresh.
         boxes.clear();

@@ -5,8 +5,7 @@
 #include "calibrationwindow.h"
 
 #include "fuelscript.h"
-#include "simulatedport.h"
-#include "simulatedtracker.h"
+#include "trackerfixture.h"
 
 #include "device/devicetypes.h"
 #include "platform/serialports.h"
@@ -25,14 +24,14 @@ private slots:
         CalibrationWindow f;
         Platform::setTimerScale(0.01);
         QSettings(f.dir.filePath("settings.conf"), QSettings::IniFormat).setValue("Device/DefaultPassword", "1234");
-        SimulatedTracker sim;
+        TrackerFixture tracker;
+        SimulatedTracker &sim = tracker.sim;
         QVERIFY(sim.loadProfile("fw500_2"));
         sim.setParameter("device_name", "Bus12");
         FuelSensorScript fuel(&sim);
         fuel.setLevel(0, 100);
         fuel.setNoise(0, 1);
-        QVERIFY(sim.start());
-        Platform::setSerialPortOverride({trackerPortEntry(sim)});
+        QVERIFY(tracker.start());
 
         f.window.reset(new MainWindow);
         f.window->show();

@@ -191,7 +191,7 @@ private slots:
         QVERIFY2(f.boxes.isEmpty(), qPrintable(f.boxes.value(0).text));
         QCOMPARE(f.page(), QStringLiteral("tankCalibrationPage"));
         QVERIFY(!f.w<QListWidget>("terminalMenu")->isEnabled());
-        QVERIFY(f.state()->calibrationActive);
+        QVERIFY(f.state()->calibrationActive());
         auto *table1 = f.w<QTableWidget>("tank1CalibrationTable");
         QCOMPARE(table1->columnCount(), 7);
         QCOMPARE(table1->isColumnHidden(3), tankMode == TankMode::OneTankOneSensor);
@@ -238,7 +238,7 @@ private slots:
         f.w<QLabel>("time_lbl")->setText(QStringLiteral("11:30:00"));
         f.click("goToReportPage");
         QCOMPARE(f.page(), QStringLiteral("calibrationReportPage"));
-        QVERIFY(!f.state()->calibrationActive);
+        QVERIFY(!f.state()->calibrationActive());
         QVERIFY(!f.tick()->isActive());
         QVERIFY(!f.wizard());
 
@@ -325,7 +325,7 @@ private slots:
         QMetaObject::invokeMethod(f.window.get(), "on_abortCalibrationButton_clicked");
         QCOMPARE(f.boxes.last().text, QStringLiteral("Удалить все данные тарировки?"));
         QVERIFY(!f.tick()->isActive());
-        QVERIFY(!f.state()->calibrationActive);
+        QVERIFY(!f.state()->calibrationActive());
         QVERIFY(!f.wizard());
         QCOMPARE(f.w<QTableWidget>("tank1CalibrationTable")->rowCount(), 0);
         QCOMPARE(f.w<QTableWidget>("tank1CalibrationTable")->columnCount(), 0);
@@ -340,7 +340,7 @@ private slots:
         f.readings(3, 100);
         QMetaObject::invokeMethod(f.window.get(), "on_endCalibrationButton_clicked");
         QVERIFY(!f.tick()->isActive());
-        QVERIFY(!f.state()->calibrationActive);
+        QVERIFY(!f.state()->calibrationActive());
         QVERIFY(f.w<QListWidget>("terminalMenu")->isEnabled());
         QCOMPARE(f.page(), QStringLiteral("statusPage"));
         QVERIFY(!f.wizard());

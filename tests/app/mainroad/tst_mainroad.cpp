@@ -17,8 +17,7 @@
 #include "platform/serialports.h"
 #include "platform/timerscale.h"
 #include "awkwardconfiguration.h"
-#include "simulatedtracker.h"
-#include "simulatedport.h"
+#include "trackerfixture.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -100,12 +99,12 @@ private:
     }
     void openWindow() { window.reset(new MainWindow); }
     // A tracker of the profile on its pseudo-terminal, offered to discovery.
-    static bool startTracker(SimulatedTracker &sim, const QString &profile)
+    static bool startTracker(TrackerFixture &tracker, const QString &profile)
     {
-        if (!sim.loadProfile(profile))
+        if (!tracker.start(profile))
             return false;
-        sim.setParameter("device_name", "Bus12");   // fits the form's name line
-        return sim.start();
+        tracker.sim.setParameter("device_name", "Bus12");   // fits the form's name line
+        return true;
     }
     static void enterPassword(AuthenticationForm *prompt, const QString &password)
     {
@@ -143,9 +142,9 @@ private slots:
 
     void readShowPollEditWriteReadAgain()
     {
-        SimulatedTracker sim;
-        QVERIFY(startTracker(sim, "fw500_2"));
-        Platform::setSerialPortOverride({trackerPortEntry(sim)});
+        TrackerFixture tracker;
+        QVERIFY(startTracker(tracker, "fw500_2"));
+        SimulatedTracker &sim = tracker.sim;
         openWindow();
         WAIT_READY();
         QCOMPARE(sim.receivedCommands().value(0), QStringLiteral("WHO"));
@@ -234,9 +233,9 @@ private slots:
 
     void saveThenOpenGivesTheSameDocument()
     {
-        SimulatedTracker sim;
-        QVERIFY(startTracker(sim, "fw510_2"));
-        Platform::setSerialPortOverride({trackerPortEntry(sim)});
+        TrackerFixture tracker;
+        QVERIFY(startTracker(tracker, "fw510_2"));
+        SimulatedTracker &sim = tracker.sim;
         openWindow();
         WAIT_READY();
         const QString read = documents()->configDoc()->toString(1);
@@ -272,11 +271,11 @@ private slots:
         QFETCH(QString, profile);
         QFETCH(int, variant);
         QFETCH(QStringList, unwritable);
-        SimulatedTracker sim;
+        TrackerFixture tracker;
+        SimulatedTracker &sim = tracker.sim;
         QVERIFY(sim.loadProfile(profile));
         loadAwkwardConfiguration(sim.model(), variant);
-        QVERIFY(sim.start());
-        Platform::setSerialPortOverride({trackerPortEntry(sim)});
+        QVERIFY(tracker.start());
         openWindow();
         WAIT_READY();
         QVERIFY2(boxes.isEmpty(), qPrintable(boxes.value(0).text));
@@ -318,9 +317,8 @@ private slots:
     void refusedFileLeavesTheConfiguration()
     {
         QFETCH(QByteArray, content);
-        SimulatedTracker sim;
-        QVERIFY(startTracker(sim, "fw500_2"));
-        Platform::setSerialPortOverride({trackerPortEntry(sim)});
+        TrackerFixture tracker;
+        QVERIFY(startTracker(tracker, "fw500_2"));
         openWindow();
         WAIT_READY();
         type(widget<QLineEdit>("nameLine"), "Truck7");
@@ -342,9 +340,9 @@ private slots:
     void droppedLineMidWriteKeepsEveryEdit()
     {
         setting("Survey/Status", false);   // only the write on the line
-        SimulatedTracker sim;
-        QVERIFY(startTracker(sim, "fw500_2"));
-        Platform::setSerialPortOverride({trackerPortEntry(sim)});
+        TrackerFixture tracker;
+        QVERIFY(startTracker(tracker, "fw500_2"));
+        SimulatedTracker &sim = tracker.sim;
         openWindow();
         WAIT_READY();
         type(widget<QLineEdit>("nameLine"), "Truck7");
@@ -374,9 +372,9 @@ private slots:
     void wrongPasswordAsksAgain()
     {
         setting("Device/DefaultPassword", "0000");
-        SimulatedTracker sim;
-        QVERIFY(startTracker(sim, "fw500_1"));
-        Platform::setSerialPortOverride({trackerPortEntry(sim)});
+        TrackerFixture tracker;
+        QVERIFY(startTracker(tracker, "fw500_1"));
+        SimulatedTracker &sim = tracker.sim;
         openWindow();
 
         // First refusal: the prompt, no message.
@@ -396,15 +394,14 @@ private slots:
     void cancelledPasswordEndsTheConnection()
     {
         setting("Device/DefaultPassword", "0000");
-        SimulatedTracker sim;
-        QVERIFY(startTracker(sim, "fw500_1"));
-        Platform::setSerialPortOverride({trackerPortEntry(sim)});
+        TrackerFixture tracker;
+        QVERIFY(startTracker(tracker, "fw500_1"));
         openWindow();
         AuthenticationForm *prompt = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((prompt = topLevel<AuthenticationForm>()) != nullptr, 10000);
         prompt->findChild<QAbstractButton *>("cancelButton")->click();
         QCOMPARE(state()->globalState(), int(STATE_AUTH_ERROR));
-        QVERIFY(!state()->authenticationRequested);
+        QVERIFY(!state()->authenticationRequested());
         QVERIFY(!widget<QAbstractButton>("readConfigButton")->isEnabled());
     }
 
@@ -430,11 +427,11 @@ private slots:
 
     void unknownFirmwareIsWarned()
     {
-        SimulatedTracker sim;
+        TrackerFixture tracker;
+        SimulatedTracker &sim = tracker.sim;
         QVERIFY(sim.loadProfile("fw500_2"));
         sim.addAnswer("WHO", "DEV: Orvo500 FW: 1.0.0 SN: AVL00012345 OPT: CAN IMEI: 861234567890123");
-        QVERIFY(sim.start());
-        Platform::setSerialPortOverride({trackerPortEntry(sim)});
+        QVERIFY(tracker.start());
         openWindow();
         QTRY_VERIFY_WITH_TIMEOUT(sawBox(QStringLiteral("Версия прошивки терминала не поддерживается конфигуратором")),
                                  10000);
@@ -451,9 +448,9 @@ private slots:
 
     void lostLineClearsTheWindow()
     {
-        SimulatedTracker sim;
-        QVERIFY(startTracker(sim, "fw500_2"));
-        Platform::setSerialPortOverride({trackerPortEntry(sim)});
+        TrackerFixture tracker;
+        QVERIFY(startTracker(tracker, "fw500_2"));
+        SimulatedTracker &sim = tracker.sim;
         openWindow();
         WAIT_READY();
         QTRY_VERIFY_WITH_TIMEOUT(!widget<QLabel>("imei_lbl")->text().isEmpty(), 5000);
@@ -482,9 +479,8 @@ private slots:
         QCOMPARE(state()->globalState(), int(STATE_DISCONNECTED));
         QVERIFY(!search->isActive());   // nothing searches on its own
 
-        SimulatedTracker sim;
-        QVERIFY(startTracker(sim, "fw500_2"));
-        Platform::setSerialPortOverride({trackerPortEntry(sim)});
+        TrackerFixture tracker;
+        QVERIFY(startTracker(tracker, "fw500_2"));
         Platform::HotPlugNotifier::simulateChange();
         WAIT_READY();
     }

@@ -15,8 +15,7 @@
 #include "platform/desktop.h"
 #include "platform/serialports.h"
 #include "platform/timerscale.h"
-#include "simulatedtracker.h"
-#include "simulatedport.h"
+#include "trackerfixture.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -70,7 +69,8 @@ class TstWindowActions : public QObject
     Q_OBJECT
 private:
     std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<SimulatedTracker> sim;
+    std::unique_ptr<TrackerFixture> tracker;
+    SimulatedTracker *sim = nullptr;
     std::unique_ptr<MainWindow> window;
     QList<Box> boxes;
     QList<int> answers;
@@ -137,10 +137,9 @@ private slots:
         });
         Platform::setTimerScale(0.05);
 
-        sim.reset(new SimulatedTracker);
-        QVERIFY(sim->loadProfile("fw500_2"));
-        QVERIFY(sim->start());
-        Platform::setSerialPortOverride({trackerPortEntry(*sim)});
+        tracker.reset(new TrackerFixture);
+        QVERIFY(tracker->start("fw500_2"));
+        sim = &tracker->sim;
         window.reset(new MainWindow);
         QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_READY), 10000);
         sim->clearReceived();
@@ -148,7 +147,8 @@ private slots:
     void cleanup()
     {
         window.reset();
-        sim.reset();
+        sim = nullptr;
+        tracker.reset();
         Platform::setTimerScale(1.0);
         Platform::clearSerialPortOverride();
         Platform::setMessageBoxHandler({});
@@ -194,7 +194,7 @@ private slots:
         answers = {QMessageBox::Yes};
         pin1->setChecked(true);
         pin1->click();
-        QCOMPARE(state()->pinSimNum, 1);
+        QCOMPARE(state()->pinSimNum(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(sent().contains("PIN1 -"), 5000);
     }
 
@@ -445,7 +445,7 @@ private slots:
         source->setCurrentIndex(source->findText("GSM"));
         level->setCurrentIndex(level->findText("Отладка"));
         form->findChild<QAbstractButton *>("runDebugButton")->click();
-        QVERIFY(state()->terminalDebugMode);
+        QVERIFY(state()->terminalDebugMode());
         QTRY_VERIFY_WITH_TIMEOUT(sent().contains("SYSLOG LEVEL=GSM,D"), 5000);
         QTRY_VERIFY(!form);
     }

@@ -3,6 +3,7 @@
 // the configuration actions around it, as the main window wires them, with
 // message boxes and file dialogs answered by the test.
 #include "app/configactions.h"
+#include "app/devicesession.h"
 #include "app/devicestatecontroller.h"
 #include "app/statuspoller.h"
 #include "config/configdocuments.h"
@@ -11,6 +12,7 @@
 #include "platform/appdir.h"
 #include "platform/desktop.h"
 #include "platform/serialports.h"
+#include "platform/settingsstore.h"
 #include "platform/timerscale.h"
 #include "ui_mainwindow.h"
 
@@ -30,8 +32,11 @@ class StateFixture
 {
 public:
     // With `withLink` a real device link (no port opened) is built, so its
-    // flags can be checked; otherwise the parts run without one.
-    explicit StateFixture(bool withLink = true)
+    // flags can be checked; otherwise the parts run without one. The link
+    // runs over `transport` when one is given, and logs in with
+    // `devicePassword` when one is given.
+    explicit StateFixture(bool withLink = true, Transport *transport = nullptr,
+                          const QString &devicePassword = QString())
     {
         Platform::setApplicationDirOverride(dir.path());
         QFile::copy(QStringLiteral(ORVO_FIXTURES_DIR "/devices.db"), dir.path() + QStringLiteral("/devices.db"));
@@ -47,25 +52,38 @@ public:
         ui.setupUi(&window);
         db = new DB_Worker(&window);
         db->checkDb();   // as the window does at start; it names the catalogue file
+        if (!devicePassword.isEmpty())
+            SettingsStore::saveValue(QStringLiteral("Device"), QStringLiteral("DefaultPassword"), devicePassword);
         if (withLink)
-            link.reset(new DeviceInterface());
+            link.reset(transport ? new DeviceInterface(transport) : new DeviceInterface());
         state = new DeviceStateController(&ui, link.get(), db, &window, &window);
-        poller = new StatusPoller(&ui, link.get(), db, state, &window, &window);
-        state->setStatusPoller(poller);
-        state->setConfigDocuments(&docs);
-        actions = new ConfigActions(&ui, &docs, link.get(), state, poller, &window, &window);
-        actions->fwSupported = [this] { return fwSupported; };
-        actions->deviceId = [] { return QStringLiteral("500"); };
-        actions->updateGui = [this](const QDomElement &root) { filledFrom = root.ownerDocument().toString(1); };
+        poller = new StatusPoller(&ui, link.get(), db, &window, &window);
+        session = new DeviceSession(&ui, state, poller, &window, &window);
+        session->setConfigDocuments(&docs);
+        actions = new ConfigActions(&ui, &docs, link.get(), session, &window, &window);
+        actions->setFirmwareProfile(QStringLiteral("500"), true);
+        QObject::connect(actions, &ConfigActions::configurationLoaded, &window,
+                         [this](const QDomElement &root) { filledFrom = root.ownerDocument().toString(1); });
+        // Navigation as the form alone does it: the row and its page.
+        QObject::connect(state, &DeviceStateController::navigationRowRequested, &window, [this](int row) {
+            ui.terminalMenu->setCurrentRow(row);
+            ui.stackedWidget->setCurrentIndex(row);
+        });
         state->connectLink();
         poller->connectLink();
         actions->connectLink();
+        if (link) {
+            QObject::connect(session, &DeviceSession::enumerateDevices, link.get(), &DeviceInterface::enumerateDevices);
+            QObject::connect(session, &DeviceSession::startReadConfiguration, link.get(),
+                             &DeviceInterface::readConfiguration);
+        }
         ui.stackedWidget->setCurrentIndex(0);
     }
     ~StateFixture()
     {
         // The parts go before the link they are connected to.
         delete actions;
+        delete session;
         delete poller;
         delete state;
         link.reset();
@@ -83,12 +101,12 @@ public:
     ConfigDocuments docs;
     DeviceStateController *state = nullptr;
     StatusPoller *poller = nullptr;
+    DeviceSession *session = nullptr;
     ConfigActions *actions = nullptr;
 
     QList<ShownBox> boxes;
     QList<QMessageBox::StandardButton> boxAnswers;
     Platform::FileDialogRequest lastDialog{Platform::FileDialogKind::Open, {}, {}, {}};
     QString dialogAnswer;
-    bool fwSupported = true;
     QString filledFrom;
 };

@@ -183,7 +183,7 @@ void TestConfigActions::readBufferTakenOverOrReportedAsFailed()
     f.state->setGlobalState(STATE_READ_CONFIG);
     f.actions->readXmlBuffer(&garbled);
     QCOMPARE(f.state->globalState(), int(STATE_READ_ERROR));
-    QVERIFY(!f.state->deviceReady);
+    QVERIFY(!f.state->deviceReady());
     QCOMPARE(f.docs.configText(), before);
     QVERIFY(f.filledFrom.isEmpty());
     QVERIFY(f.ui.readConfigButton->isEnabled());   // the user can read again
@@ -232,12 +232,12 @@ void TestConfigActions::writeRefusals()
     QCOMPARE(f.boxes.last().text, QStringLiteral("Отсутствуют изменения для записи в терминал"));
 
     QVERIFY(f.docs.replaceElement(QStringLiteral("device_name"), {QStringLiteral("name"), QStringLiteral("x")}));
-    f.fwSupported = false;
+    f.actions->setFirmwareProfile(QStringLiteral("500"), false);
     f.actions->writeConfig();
     QCOMPARE(f.boxes.last().text, QStringLiteral("Версия прошивки терминала не поддерживается конфигуратором"));
 
     // A value with a line break never reaches the link, whatever put it there.
-    f.fwSupported = true;
+    f.actions->setFirmwareProfile(QStringLiteral("500"), true);
     ConfigDocuments::addElement(f.docs.changesDoc(), QStringLiteral("white_list"),
                                 {QStringLiteral("tel"), QStringLiteral("1\r\nRELOAD")});
     f.actions->writeConfig();
@@ -279,7 +279,7 @@ void TestConfigActions::failedWriteKeepsChangesAndClearsQuit()
 
     f.state->setGlobalState(STATE_READY);
     QVERIFY(f.actions->writeChangesAndQuit());   // the close question's Yes
-    QVERIFY(f.state->quitAfterWrite);
+    QVERIFY(f.state->quitAfterWrite());
     QCOMPARE(writes.count(), 1);
     QBuffer *buffer = f.actions->xmlBuffer();
     QCOMPARE(QString::fromUtf8(buffer->data()), pending);
@@ -289,13 +289,13 @@ void TestConfigActions::failedWriteKeepsChangesAndClearsQuit()
     f.state->setGlobalState(STATE_WRITE_CONFIG);
     f.state->setGlobalState(endState);
     QCOMPARE(f.docs.changesText(), pending);
-    QVERIFY(!f.state->quitAfterWrite);
+    QVERIFY(!f.state->quitAfterWrite());
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.first().first().toBool(), false);
 
     // A later restart is not taken for the confirmation of that write.
     int quits = 0;
-    f.state->quitApplication = [&] { ++quits; };
+    QObject::connect(f.state, &DeviceStateController::quitRequested, [&] { ++quits; });
     f.state->setGlobalState(STATE_RELOAD);
     QCOMPARE(f.docs.changesText(), pending);
     QCOMPARE(quits, 0);

@@ -1,5 +1,7 @@
 #include "statefixture.h"
 
+#include "faketransport.h"
+
 #include "device/devicetypes.h"
 #include "platform/hotplug.h"
 
@@ -86,7 +88,7 @@ void TestDeviceState::stateReactions()
                                           f.ui.updateFwButton,   f.ui.terminalMenu,      f.ui.abortFSOperate};
         for (QWidget *w : widgets)
             w->setEnabled(before);
-        f.state->deviceBusy = before;
+        f.state->setDeviceBusy(before);
         f.ui.globalStatusText->setText(QStringLiteral("unchanged"));
 
         f.state->setGlobalState(code);
@@ -98,7 +100,7 @@ void TestDeviceState::stateReactions()
                      qPrintable(QStringLiteral("%1 from %2").arg(widgets.at(i)->objectName()).arg(before)));
         }
         const bool expectedBusy = busy == QLatin1Char('_') ? before : busy == QLatin1Char('1');
-        QCOMPARE(f.state->deviceBusy, expectedBusy);
+        QCOMPARE(f.state->deviceBusy(), expectedBusy);
         QCOMPARE(f.ui.globalStatusText->text(), text);
     }
 }
@@ -108,28 +110,22 @@ void TestDeviceState::readyRestartsPollingUnlessWaiting()
     StateFixture f;
     f.state->setGlobalState(STATE_STATUS_REQUEST);
     f.state->setGlobalState(STATE_READY);
-    QVERIFY(f.link->linkReady);
-    QVERIFY(f.state->deviceReady);
+    QVERIFY(f.state->deviceReady());
     QVERIFY(f.poller->statusPollTimer()->isActive());
 
     // A running tank calibration keeps the navigation locked.
-    f.state->calibrationActive = true;
+    f.state->setCalibrationActive(true);
     f.ui.terminalMenu->setEnabled(false);
     f.state->setGlobalState(STATE_READY);
     QVERIFY(!f.ui.terminalMenu->isEnabled());
-    f.state->calibrationActive = false;
-
-    // Entering the connected state lets the link send the read's first command.
-    f.link->linkReady = false;
-    f.state->setGlobalState(STATE_CONNECTED);
-    QVERIFY(f.link->linkReady);
+    f.state->setCalibrationActive(false);
 
     // A disconnection stops the poll and clears the upload flag of the link.
-    f.link->fwUpdateMode = true;
+    f.link->setFwUpdateMode(true);
     f.state->setGlobalState(STATE_DISCONNECTED);
     QVERIFY(!f.poller->statusPollTimer()->isActive());
-    QVERIFY(!f.link->fwUpdateMode);
-    QVERIFY(!f.state->deviceReady);
+    QVERIFY(!f.link->fwUpdateMode());
+    QVERIFY(!f.state->deviceReady());
 
     // While an action waits for the end of a cycle, ready does not restart the timer.
     f.state->setGlobalState(STATE_STATUS_REQUEST);
@@ -145,13 +141,13 @@ void TestDeviceState::readyRestartsPollingUnlessWaiting()
 
 void TestDeviceState::remoteTexts()
 {
-    StateFixture f;
-    f.link->remoteMode = true;
+    auto *relay = new FakeTransport;
+    relay->remote = true;
+    StateFixture f(true, relay);
     f.state->setGlobalState(STATE_READ_CONFIG);
     QCOMPARE(f.ui.globalStatusText->text(), QStringLiteral("Удаленное считывание конфигурации"));
     f.state->setGlobalState(STATE_READY);
     QCOMPARE(f.ui.globalStatusText->text(), QStringLiteral("Терминал подключен удаленно"));
-    f.link->remoteMode = false;
 }
 
 void TestDeviceState::resultBoxesReturnToReady_data()
@@ -179,7 +175,7 @@ void TestDeviceState::resultBoxesReturnToReady()
     QFETCH(QString, text);
 
     StateFixture f;
-    f.state->pinSimNum = pinSim;
+    f.state->setPinSimNum(pinSim);
     f.ui.usePin0CheckBox->setChecked(false);
     f.ui.usePin1CheckBox->setChecked(true);
     f.ui.enableRemCfg->setChecked(true);
@@ -188,7 +184,7 @@ void TestDeviceState::resultBoxesReturnToReady()
     QCOMPARE(f.boxes.first().title, title);
     QCOMPARE(f.boxes.first().text, text);
     QCOMPARE(f.state->globalState(), int(STATE_READY));
-    QCOMPARE(f.state->pinSimNum, -1);
+    QCOMPARE(f.state->pinSimNum(), -1);
     if (code == 12)
         QVERIFY(!f.ui.usePin1CheckBox->isChecked());
     if (code == 14)
@@ -210,8 +206,8 @@ void TestDeviceState::rebootBoxClosesItselfAndQuitsAfterWrite()
         return box.exec();
     });
     int quits = 0;
-    f.state->quitApplication = [&] { ++quits; };
-    f.state->quitAfterWrite = true;
+    QObject::connect(f.state, &DeviceStateController::quitRequested, [&] { ++quits; });
+    f.state->setQuitAfterWrite(true);
     QElapsedTimer clock;
     clock.start();
     f.state->setGlobalState(STATE_RELOAD);
@@ -226,7 +222,7 @@ void TestDeviceState::rebootBoxClosesItselfAndQuitsAfterWrite()
 void TestDeviceState::rebootBoxClosedEarlyLeavesNoTimer()
 {
     StateFixture f;
-    f.state->fwUpdateInProgress = true;
+    f.state->setFwUpdateInProgress(true);
     f.state->setGlobalState(STATE_RELOAD);   // the handler "presses OK" at once
     QCOMPARE(f.boxes.size(), 1);
     QCOMPARE(f.boxes.first().text, QStringLiteral("Обновление прошивки..."));
@@ -238,30 +234,30 @@ void TestDeviceState::rebootBoxClosedEarlyLeavesNoTimer()
 void TestDeviceState::refreshInNotRespondingAsksBeforeDroppingChanges()
 {
     StateFixture f(false);
-    QSignalSpy reads(f.state, &DeviceStateController::startReadConfiguration);
-    QSignalSpy enumerations(f.state, &DeviceStateController::enumerateDevices);
+    QSignalSpy reads(f.session, &DeviceSession::startReadConfiguration);
+    QSignalSpy enumerations(f.session, &DeviceSession::enumerateDevices);
     QVERIFY(f.docs.replaceElement(QStringLiteral("device_name"), {QStringLiteral("name"), QStringLiteral("truck")}));
     f.state->setGlobalState(STATE_NOT_RESPOND);
 
     f.boxAnswers = {QMessageBox::No};
-    f.state->refreshDeviceList();
+    f.session->refreshDeviceList();
     QCOMPARE(f.boxes.size(), 1);
     QCOMPARE(f.boxes.first().icon, int(QMessageBox::Question));
     QVERIFY(f.docs.hasPendingChanges());
     QCOMPARE(reads.count(), 0);
 
     f.boxAnswers = {QMessageBox::Yes};
-    f.state->refreshDeviceList();
+    f.session->refreshDeviceList();
     QVERIFY(!f.docs.hasPendingChanges());
     QCOMPARE(reads.count(), 1);
     QCOMPARE(enumerations.count(), 0);
 
     // Without pending changes nothing is asked; outside state 8 the ports are scanned.
-    f.state->refreshDeviceList();
+    f.session->refreshDeviceList();
     QCOMPARE(f.boxes.size(), 2);
     QCOMPARE(reads.count(), 2);
     f.state->setGlobalState(STATE_READY);
-    f.state->refreshDeviceList();
+    f.session->refreshDeviceList();
     QCOMPARE(enumerations.count(), 1);
 }
 
@@ -288,7 +284,7 @@ void TestDeviceState::hotPlugRestartsEnumeration()
     QVERIFY(!f.poller->statusPollTimer()->isActive());
     timer->stop();
 
-    f.state->deviceBusy = true;   // a read, write or transfer runs: nothing
+    f.state->setDeviceBusy(true);   // a read, write or transfer runs: nothing
     Platform::HotPlugNotifier::simulateChange();
     QVERIFY(!timer->isActive());
 }
@@ -298,14 +294,14 @@ void TestDeviceState::deviceChoiceOneDialogAtATime()
     StateFixture f;
     int made = 0;
     QPointer<FakeChooser> dialog;
-    f.state->deviceChooser = [&](QWidget *parent, const QStringList &devices) -> QDialog * {
+    f.state->setDeviceChooser([&](QWidget *parent, const QStringList &devices) -> QDialog * {
         ++made;
         auto *d = new FakeChooser(parent);
         d->setAttribute(Qt::WA_DeleteOnClose);
         d->devices = devices;
         dialog = d;
         return d;
-    };
+    });
     f.state->showDeviceList({QStringLiteral("AVL1"), QStringLiteral("AVL2")});
     f.state->showDeviceList({QStringLiteral("AVL3")});   // dropped while the first is open
     QCOMPARE(made, 1);
@@ -337,7 +333,7 @@ void TestDeviceState::fileTransferProgressAndFirmwareUpload()
 {
     StateFixture f(false);
     QSignalSpy reboots(f.state, &DeviceStateController::rebootDev);
-    f.state->selectedIsBlockFile = true;
+    f.state->setSelectedIsBlockFile(true);
     f.state->setGlobalState(STATE_READ_FILE);
     QCOMPARE(f.ui.progressBar->maximum(), 0);   // busy indicator
     f.state->setGlobalState(STATE_READ_FILE_DONE);
@@ -345,10 +341,10 @@ void TestDeviceState::fileTransferProgressAndFirmwareUpload()
     QCOMPARE(f.state->globalState(), int(STATE_READY));
 
     // The end of a firmware upload restarts the tracker and waits for it.
-    f.state->fwUpdateInProgress = true;
+    f.state->setFwUpdateInProgress(true);
     f.state->setGlobalState(STATE_WRITE_FILE);
     QCOMPARE(f.ui.globalStatusText->text(), QStringLiteral("Обновление прошивки"));
-    QVERIFY(!f.state->deviceReady);
+    QVERIFY(!f.state->deviceReady());
     f.state->setGlobalState(STATE_WRITE_FILE_DONE);
     QCOMPARE(reboots.count(), 1);
     QCOMPARE(f.state->globalState(), int(STATE_WRITE_FILE_DONE));
@@ -356,7 +352,7 @@ void TestDeviceState::fileTransferProgressAndFirmwareUpload()
     // A failed upload says so, ends it and returns to ready.
     f.state->setGlobalState(STATE_WRITE_FILE_ERROR);
     QCOMPARE(f.boxes.last().title, QStringLiteral("Обновление прошивки"));
-    QVERIFY(!f.state->fwUpdateInProgress);
+    QVERIFY(!f.state->fwUpdateInProgress());
     QCOMPARE(f.ui.progressBar->value(), 0);
     QCOMPARE(f.state->globalState(), int(STATE_READY));
 }

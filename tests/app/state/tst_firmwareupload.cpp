@@ -39,7 +39,7 @@ class TestFirmwareUpload : public QObject
             upload = new FirmwareUpload(&f.window, &f.window);
             upload->stepTimeoutMs = 3000;
             f.state->attachFirmwareUpload(upload);
-            link.updateMode = &f.link->fwUpdateMode;
+            link.updateMode = [this] { return f.link->fwUpdateMode(); };
             link.accessCode = QStringLiteral("54321NS");   // the serial number backwards
             link.fs.setLoggedIn(false);
             // The window's wiring of the upload and the state machine to the link.
@@ -51,7 +51,7 @@ class TestFirmwareUpload : public QObject
             QObject::connect(f.state, &DeviceStateController::rebootDev, &link, &FakeFileLink::reloadDevice);
             QObject::connect(&link, &FakeFileLink::changeDeviceStatus, f.state, &DeviceStateController::setGlobalState);
             QObject::connect(&link, &FakeFileLink::setRootDirectories, upload, [this](QList<QStringList> entries) {
-                if (f.state->fwUpdateInProgress)
+                if (f.state->fwUpdateInProgress())
                     upload->flashListed(entries);
             });
             imagePath = f.dir.filePath("firmware.bin");
@@ -68,7 +68,7 @@ class TestFirmwareUpload : public QObject
             f.boxAnswers = {answer};
             upload->ask(QStringLiteral("1.2.4"), imagePath, QStringLiteral("SN12345"), QStringLiteral("http://x/"));
         }
-        bool flagsClear() const { return !f.state->fwUpdateInProgress && !f.link->fwUpdateMode; }
+        bool flagsClear() const { return !f.state->fwUpdateInProgress() && !f.link->fwUpdateMode(); }
     };
 
 private slots:
@@ -105,14 +105,14 @@ private slots:
         QCOMPARE(rest.last(), QStringLiteral("RELOAD"));
         QCOMPARE(r.link.fs.fileData("/flash/update.bin"), r.bytes);
         QCOMPARE(r.f.boxes.size(), 1);   // no error
-        QVERIFY(!r.f.link->fwUpdateMode);
+        QVERIFY(!r.f.link->fwUpdateMode());
         QVERIFY(!r.upload->running());
     }
 
     void declinedOrNoImage()
     {
         Rig r;
-        r.f.state->fwUpdateInProgress = true;   // left from nowhere: No clears it anyway
+        r.f.state->setFwUpdateInProgress(true);   // left from nowhere: No clears it anyway
         r.start(QMessageBox::No);
         QVERIFY(r.link.commands.isEmpty());
         QVERIFY(r.flagsClear());
@@ -146,7 +146,7 @@ private slots:
         else
             r.link.refusedWords << fault;
         r.start();
-        QVERIFY(r.f.state->fwUpdateInProgress);   // waiting for an answer that does not come
+        QVERIFY(r.f.state->fwUpdateInProgress());   // waiting for an answer that does not come
         QTRY_VERIFY(r.flagsClear());
         QCOMPARE(r.link.commands.last(), lastCommand);
         QVERIFY(!r.link.commands.contains(QStringLiteral("RELOAD")));

@@ -4,8 +4,7 @@
 
 #include "app/settings/settingsform.h"
 #include "device/devicetypes.h"
-#include "simulatedtracker.h"
-#include "simulatedport.h"
+#include "trackerfixture.h"
 
 #include <QtTest>
 
@@ -22,7 +21,7 @@ void joinCatalogue(StateFixture &f)
                          const QString group = f.db->getFwGroup(fw, devId);
                          f.db->setCurrentFwGroup(group);
                          f.poller->setFwSupported(!group.isEmpty());
-                         f.fwSupported = !group.isEmpty();
+                         f.actions->setFirmwareProfile(QStringLiteral("500"), !group.isEmpty());
                      });
 }
 
@@ -64,14 +63,10 @@ void TestStatePty::readThenPollCycle_data()
 void TestStatePty::readThenPollCycle()
 {
     QFETCH(QString, profile);
-    SimulatedTracker sim;
-    QVERIFY(sim.loadProfile(profile));
-    QVERIFY2(sim.start(), qPrintable(sim.lastError()));
-
-    StateFixture f;
-    SettingsForm::saveValue(QStringLiteral("Device"), QStringLiteral("DefaultPassword"), QStringLiteral("1234"));
-    f.link->devicePassword = QStringLiteral("1234");
-    Platform::setSerialPortOverride({trackerPortEntry(sim)});
+    StateFixture f(true, nullptr, QStringLiteral("1234"));
+    TrackerFixture tracker;
+    QVERIFY2(tracker.start(profile), qPrintable(tracker.sim.lastError()));
+    SimulatedTracker &sim = tracker.sim;
     joinCatalogue(f);
 
     f.state->startEnumeration();
@@ -92,13 +87,10 @@ void TestStatePty::readThenPollCycle()
 
 void TestStatePty::writeKeptOnDropAndClearedAfterRestart()
 {
-    SimulatedTracker sim;
-    QVERIFY(sim.loadProfile(QStringLiteral("fw500_2")));
-    QVERIFY2(sim.start(), qPrintable(sim.lastError()));
-
-    StateFixture f;
-    f.link->devicePassword = QStringLiteral("1234");
-    Platform::setSerialPortOverride({trackerPortEntry(sim)});
+    StateFixture f(true, nullptr, QStringLiteral("1234"));
+    TrackerFixture tracker;
+    QVERIFY2(tracker.start(QStringLiteral("fw500_2")), qPrintable(tracker.sim.lastError()));
+    SimulatedTracker &sim = tracker.sim;
     joinCatalogue(f);
     SettingsForm settings(&f.window);
     settings.statusSurvey = false;   // keep the line quiet apart from the write
@@ -120,8 +112,7 @@ void TestStatePty::writeKeptOnDropAndClearedAfterRestart()
     // Back on the line, read again: the pending value is still shown, and a
     // write that the tracker takes leaves nothing pending.
     sim.setMode(SimulatedTracker::Mode::Instant);
-    QVERIFY(sim.start());
-    Platform::setSerialPortOverride({trackerPortEntry(sim)});
+    QVERIFY(tracker.start());
     f.state->setGlobalState(STATE_DISCONNECTED);
     f.state->enumerateTimer()->start(1);
     QTRY_COMPARE_WITH_TIMEOUT(f.state->globalState(), int(STATE_READY), 10000);

@@ -209,7 +209,7 @@ void TestStatusPoller::statusReadings()
 {
     StateFixture f(false);
     uint shownWord = 1;
-    f.poller->updateStatusLabels = [&](uint w) { shownWord = w; };
+    QObject::connect(f.poller, &StatusPoller::statusWordChanged, [&](uint w) { shownWord = w; });
     f.poller->setFwSupported(true);
     f.state->setGlobalState(STATE_STATUS_REQUEST);
 

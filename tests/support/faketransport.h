@@ -18,6 +18,7 @@ public:
         return m_open;
     }
     void close() override { m_open = false; }
+    bool isRemote() const override { return remote; }
     bool isOpen() const override { return m_open; }
     qint64 write(const QByteArray &data) override
     {
@@ -50,6 +51,7 @@ public:
     QByteArray written;
     bool openOk = true;
     bool failWrites = false;
+    bool remote = false;     // poses as a link through the configuration server
     int opens = 0;
 
 private:

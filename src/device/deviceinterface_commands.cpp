@@ -1,0 +1,293 @@
+// The command set: one slot per request, the answers of the one-shot
+// commands and of the live-status polls.
+#include "deviceinterface.h"
+
+#include "commands.h"
+#include "devicelog.h"
+#include "exchangeengine.h"
+#include "statusparsers.h"
+
+#include <QRegularExpression>
+
+void DeviceInterface::getName() { request(Cmd::Name); }
+void DeviceInterface::viewAuthPhones() { request(Cmd::AuthPhones); }
+void DeviceInterface::getImei() { request(Cmd::Imei); }
+void DeviceInterface::getGprsConfig(uchar sim_num) { request(Cmd::GprsConfig, sim_num); }
+void DeviceInterface::getHostIp(uchar ipID) { request(Cmd::HostIp, ipID); }
+void DeviceInterface::getServ() { request(Cmd::Serv); }
+void DeviceInterface::getQualityTrack() { request(Cmd::QualityTrack); }
+void DeviceInterface::getOutput(int outNum) { request(Cmd::Output, outNum); }
+void DeviceInterface::getPeriod() { request(Cmd::Period); }
+void DeviceInterface::getPstatic() { request(Cmd::Pstatic); }
+void DeviceInterface::getMaxAcc() { request(Cmd::MaxAcc); }
+void DeviceInterface::getLls() { request(Cmd::Lls); }
+void DeviceInterface::getRs485Interface() { request(Cmd::Rs485Interface); }
+void DeviceInterface::getRs232Interface() { request(Cmd::Rs232Interface); }
+void DeviceInterface::getInputsMode() { request(Cmd::InputsMode); }
+void DeviceInterface::getTraffic() { request(Cmd::Traffic); }
+void DeviceInterface::getPinStatus(uchar simNum) { request(Cmd::PinStatus, simNum); }
+void DeviceInterface::getSimMode() { request(Cmd::SimMode); }
+void DeviceInterface::getUploadMode() { request(Cmd::UploadMode); }
+void DeviceInterface::getOwTempUpload() { request(Cmd::OwTempUpload); }
+void DeviceInterface::getOwBtnUpload() { request(Cmd::OwBtnUpload); }
+void DeviceInterface::getIntTempUpload() { request(Cmd::IntTempUpload); }
+void DeviceInterface::getAccUpload() { request(Cmd::AccUpload); }
+void DeviceInterface::getRssiUpload() { request(Cmd::RssiUpload); }
+void DeviceInterface::getExtVoltageUpload() { request(Cmd::ExtVoltageUpload); }
+void DeviceInterface::getAkbVoltageUpload() { request(Cmd::AkbVoltageUpload); }
+void DeviceInterface::getSerialNumber() { request(Cmd::SerialNumber); }
+void DeviceInterface::getAnalogInputLimit(uchar input_num) { request(Cmd::AnalogInputLimit, input_num); }
+void DeviceInterface::getFwVer() { request(Cmd::Who); }
+void DeviceInterface::getInStatic() { request(Cmd::InStatic); }
+void DeviceInterface::getProto() { request(Cmd::Proto); }
+void DeviceInterface::getRoamingSim(uchar simNum) { request(Cmd::RoamingSim, simNum); }
+void DeviceInterface::getCanLogSettings() { request(Cmd::CanLogSettings); }
+void DeviceInterface::getStatusMask() { request(Cmd::StatusMask); }
+void DeviceInterface::getMaxhdop() { request(Cmd::Maxhdop); }
+void DeviceInterface::getSathdop() { request(Cmd::Sathdop); }
+void DeviceInterface::getRfidSettings() { request(Cmd::RfidSettings); }
+void DeviceInterface::getOdomSettings() { request(Cmd::OdomSettings); }
+void DeviceInterface::getChargeSettings() { request(Cmd::ChargeSettings); }
+void DeviceInterface::getDischargeSettings() { request(Cmd::DischargeSettings); }
+void DeviceInterface::getPowerSaveSettings() { request(Cmd::PowerSaveSettings); }
+void DeviceInterface::getEnableLeds() { request(Cmd::EnableLeds); }
+void DeviceInterface::getBboxStorge() { request(Cmd::BboxStorage); }
+void DeviceInterface::getRemConfig() { request(Cmd::RemConfig); }
+void DeviceInterface::getOwFixed() { request(Cmd::OwFixed); }
+void DeviceInterface::getVoiceSettings() { request(Cmd::VoiceSettings); }
+void DeviceInterface::getRingsSettings() { request(Cmd::RingsSettings); }
+void DeviceInterface::getWhiteTelList() { request(Cmd::WhiteTelList); }
+void DeviceInterface::getDialTelList() { request(Cmd::DialTelList); }
+
+void DeviceInterface::getStatus()
+{
+    writeCommand(Commands::getterText(Cmd::Status));
+    emit changeDeviceStatus(STATE_STATUS_REQUEST);
+    m_engine->expect(Cmd::Status);
+}
+void DeviceInterface::getImeiStatus() { request(Cmd::ImeiStatus); }
+void DeviceInterface::getFuel() { request(Cmd::Fuel); }
+void DeviceInterface::getAnalogInput() { request(Cmd::AnalogInput); }
+void DeviceInterface::getOneWireStatus() { request(Cmd::OneWireStatus); }
+void DeviceInterface::getInternalTemp() { request(Cmd::InternalTemp); }
+void DeviceInterface::getAccValues() { request(Cmd::AccValues); }
+void DeviceInterface::getRfid() { request(Cmd::Rfid); }
+void DeviceInterface::getOdom() { request(Cmd::Odometer); }
+void DeviceInterface::getCanLogData() { request(Cmd::CanLogData); }
+
+// ---------------------------------------------------------------------------
+// One-shot commands
+
+void DeviceInterface::reloadDevice()
+{
+    send(Commands::reload(), Cmd::Reload);
+}
+
+void DeviceInterface::resetDevice()
+{
+    send(Commands::reset(), Cmd::Reset);
+}
+
+void DeviceInterface::changePass(QString newPass)
+{
+    m_newPassword = newPass;
+    send(Commands::changePass(m_devicePassword, newPass), Cmd::ChangePass);
+}
+
+void DeviceInterface::setPin(QString pin, uchar simNum)
+{
+    m_engine->setWriteMode(true);
+    send(Commands::setPin(pin, simNum), Cmd::SetPin);
+}
+
+void DeviceInterface::desablePin(uchar simNum)
+{
+    m_engine->setWriteMode(true);
+    send(Commands::disablePin(simNum), Cmd::DisablePin);
+}
+
+void DeviceInterface::setupRemoteConfig(bool state)
+{
+    m_engine->setWriteMode(true);
+    send(Commands::remoteConfig(state), state ? Cmd::RemCfgEnable : Cmd::RemCfgDisable);
+}
+
+void DeviceInterface::changeOutputState(bool state)
+{
+    send(Commands::outputState(state), Cmd::OutputState);
+}
+
+void DeviceInterface::eraseMemory(QString param)
+{
+    m_engine->setWriteMode(true);
+    send(Commands::erase(param), Cmd::EraseMemory);
+}
+
+void DeviceInterface::startGprsUpdate() {}
+
+void DeviceInterface::sendTerminalCmd(QString cmd)
+{
+    // Console commands are always echoed and logged; a password or PIN typed
+    // in one is masked like in any other command.
+    m_engine->expect(Cmd::Console);
+    if (!m_engine->refuses(cmd, true))
+        m_engine->sendUntimed(cmd);
+}
+
+void DeviceInterface::activateDebugMode(QString cmd)
+{
+    m_engine->expect(Cmd::DebugMode);
+    if (!m_engine->refuses(cmd, false))
+        m_engine->sendUntimed(cmd);
+}
+
+void DeviceInterface::handleOneShot(CommandNumber cmd, const QString &answer)
+{
+    static const QRegularExpression pinOk(QStringLiteral("PIN\\d OK"));
+    static const QRegularExpression outputRe(QStringLiteral("OUTPUT\\d"), QRegularExpression::CaseInsensitiveOption);
+    switch (cmd) {
+    case Cmd::Reload:
+    case Cmd::Reset:
+        activeTransport()->close();
+        if (answer.contains(QLatin1String("Reloading..."), Qt::CaseInsensitive)) {
+            m_port->setName(QString());
+            emit changeDeviceStatus(STATE_RELOAD);
+        } else {
+            askUser(Platform::QuestionIcon::Critical, tr("Перезагрузка"), tr("Ошибка перезапуска терминала"),
+                    Platform::Ok);
+        }
+        break;
+    case Cmd::ChangePass:
+        if (answer.contains(QLatin1String("PASS OK"), Qt::CaseInsensitive)) {
+            m_devicePassword = m_newPassword;
+            emit changeDeviceStatus(STATE_PASS_CHANGE_OK);
+        } else {
+            emit changeDeviceStatus(STATE_PASS_CHANGE_ERROR);
+        }
+        break;
+    case Cmd::SetPin:
+        m_engine->setWriteMode(false);
+        emit changeDeviceStatus(pinOk.match(answer).hasMatch() ? STATE_PIN_SET_OK : STATE_PIN_SET_ERROR);
+        break;
+    case Cmd::DisablePin:
+        m_engine->setWriteMode(false);
+        emit changeDeviceStatus(pinOk.match(answer).hasMatch() ? STATE_PIN_DISABLE_OK : STATE_PIN_DISABLE_ERROR);
+        break;
+    case Cmd::RemCfgEnable:
+        m_engine->setWriteMode(false);
+        emit changeDeviceStatus(answer.contains(QLatin1String("REMCFG=OK"), Qt::CaseInsensitive)
+                                    ? STATE_REMCFG_ENABLE_OK
+                                    : STATE_REMCFG_ENABLE_ERROR);
+        break;
+    case Cmd::RemCfgDisable:
+        m_engine->setWriteMode(false);
+        emit changeDeviceStatus(answer.contains(QLatin1String("REMCFG=OK"), Qt::CaseInsensitive)
+                                    ? STATE_REMCFG_DISABLE_OK
+                                    : STATE_REMCFG_DISABLE_ERROR);
+        break;
+    case Cmd::OutputState:
+        if (m_configWriteRunning) {
+            handleOutputWriteAnswer(answer);
+            break;
+        }
+        if (outputRe.match(answer).hasMatch())
+            emit changeDeviceStatus(STATE_READY);
+        break;
+    case Cmd::EraseMemory:
+        m_engine->setWriteMode(false);
+        activeTransport()->close();
+        qCDebug(lcDevice).noquote() << "Erase answer: " << answer;
+        if (answer.contains(QLatin1String("ERASE"), Qt::CaseInsensitive)) {
+            m_port->setName(QString());
+            emit changeDeviceStatus(STATE_RELOAD);
+        }
+        break;
+    case Cmd::DebugMode:
+        if (answer.contains(QLatin1String("SYSLOG=0"), Qt::CaseInsensitive)) {
+            send(Commands::syslogTargetUsb(), 0);
+        }
+        break;
+    default:
+        // The console's answer is shown by its echo; nothing more happens.
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Live-status answers
+
+void DeviceInterface::handlePoll(CommandNumber cmd, const QString &answer)
+{
+    bool ok = true;
+    switch (cmd) {
+    case Cmd::Status:
+        m_engine->expect(0);
+        ok = answer.startsWith(QLatin1String("ID="));
+        if (ok)
+            parceStatus(answer);
+        break;
+    case Cmd::ImeiStatus: {
+        QString imei;
+        ok = StatusParsers::parseImei(answer, imei);
+        if (ok)
+            emit updateImei(imei);
+        break;
+    }
+    case Cmd::Fuel:
+        emit fuelParams(StatusParsers::parseFuel(answer));
+        break;
+    case Cmd::AnalogInput:
+        emit analogInput(StatusParsers::parseInputs(answer));
+        break;
+    case Cmd::OneWireStatus: {
+        ONEWIRE_STATUS ow;
+        ok = StatusParsers::parseOneWire(answer, ow);
+        if (ok)
+            emit oneWireStatus(ow);
+        break;
+    }
+    case Cmd::InternalTemp: {
+        QString temp;
+        ok = StatusParsers::parseTemp(answer, temp);
+        if (ok)
+            emit updateInternalTemp(temp);
+        break;
+    }
+    case Cmd::AccValues: {
+        ACC_VALUES acc;
+        ok = StatusParsers::parseAcc(answer, acc);
+        if (ok)
+            emit updateAccValues(acc);
+        break;
+    }
+    case Cmd::CanLogData:
+        emit updateCanLogData(StatusParsers::parseCanLog(answer));
+        break;
+    case Cmd::Rfid: {
+        const QList<RFID_PARAMS> list = StatusParsers::parseRfid(answer);
+        for (int i = 0; i < list.size(); ++i)
+            qCDebug(lcDevice).noquote() << "RFID " << i << " key value :" << list.at(i).keyValue << " radio_label: "
+                                        << list.at(i).radioLabel << "/C:15";
+        if (!list.isEmpty())
+            qCDebug(lcDevice).noquote() << "RFID count: " << list.size();
+        emit updateRfid(list);
+        break;
+    }
+    case Cmd::Odometer:
+        emit updateOdometr(StatusParsers::parseOdometer(answer));
+        break;
+    default:
+        break;
+    }
+    if (!ok) {
+        // Reported, not swallowed: the poll chain must be able to go on.
+        qCWarning(lcDevice).noquote() << "Status answer not recognised, cmd: " << cmd << "/C:12";
+        emit pollFailed(cmd, answer);
+    }
+}
+
+void DeviceInterface::parceStatus(QString answerStatus)
+{
+    DEVICE_STATUS status = StatusParsers::statusFields(answerStatus);
+    emit statusReaded(&status);
+}

@@ -1,0 +1,179 @@
+// Discovery of trackers among the serial ports, the choice among several,
+// and the serial port's errors.
+#include "deviceinterface.h"
+
+#include "devicelog.h"
+#include "exchangeengine.h"
+
+#include "platform/serialports.h"
+#include "platform/settingsstore.h"
+
+
+void DeviceInterface::enumerateDevices()
+{
+    qCDebug(lcDevice).noquote() << "\n-----------------Start device enumeration-----------------\n";
+    qCDebug(lcDevice).noquote() << "Remote config flag is: " << (isRemote() ? "true" : "false");
+    m_portList.clear();
+    m_serialList.clear();
+    m_deviceList.clear();
+
+    quint16 vid = 0;
+    quint16 pid = 0;
+    SettingsStore::usbIds(&vid, &pid);
+
+    const QList<Platform::SerialPortEntry> ports = Platform::availableSerialPorts();
+    if (ports.isEmpty()) {
+        m_port->close();
+        m_port->clearError();
+        qCDebug(lcDevice).noquote() << "No avabable COM ports!" << "/C:12";
+        m_port->setName(QString());
+    } else {
+        for (const Platform::SerialPortEntry &p : ports) {
+            const QString name = p.portName;
+            if (p.vendorId == vid && p.productId == pid && p.serialNumber.left(3) == QLatin1String("AVL")) {
+                const QString sn = QString(p.serialNumber).remove(QStringLiteral("AVL"));
+                qCDebug(lcDevice).noquote() << "Found available device on: " << name;
+                qCDebug(lcDevice).noquote() << "SN: " << sn;
+                qCDebug(lcDevice).noquote() << "Vendor ID: 0x" + QString::number(p.vendorId, 16);
+                qCDebug(lcDevice).noquote() << "Product ID: 0x" + QString::number(p.productId, 16);
+                m_portList.append(name);
+                m_serialList.append(sn);
+            }
+            if (p.vendorId == 0x0E8D && p.productId == 0x0003) {
+                qCDebug(lcDevice).noquote() << "Found available SIM868 on: " << name;
+                m_portList.append(name);
+                m_serialList.append(p.serialNumber);
+            }
+        }
+
+        if (isRemote() && !m_portList.isEmpty()) {
+            const int answer = askUser(Platform::QuestionIcon::Question, tr("Чтение конфигурации"),
+                                        tr("Конфигуратор подключен к серверу конфигурирования,\n"
+                                           "переключиться в режим локального конфигурирования?"),
+                                        Platform::Yes | Platform::No);
+            if (answer == Platform::Yes) {
+                disconnectFromServer();
+                m_backToLocal = true;
+            }
+            return;
+        }
+
+        if (m_portList.size() == 1) {
+            if (m_portList.first() == m_port->name()) {
+                emit checkGetStatusState();
+            } else {
+                m_port->close();
+                m_port->setName(m_portList.first());
+                readConfiguration();
+            }
+        } else if (m_portList.size() > 1) {
+            for (int i = 0; i < m_portList.size(); ++i)
+                m_deviceList.append(m_portList.at(i) + QStringLiteral(", S\\N: ") + m_serialList.value(i));
+            emit selectDevice(m_deviceList);
+        } else {
+            m_port->setName(QString());
+            m_port->close();
+            m_port->clearError();
+            qCDebug(lcDevice).noquote() << "No available devices." << "/C:16";
+        }
+        if (!m_portList.isEmpty())
+            return;
+    }
+    if (!isRemote())
+        emit changeDeviceStatus(STATE_DISCONNECTED);
+}
+
+void DeviceInterface::setCurrentDevice(int index)
+{
+    m_port->close();
+    m_port->setName(m_portList.value(index));
+    qCDebug(lcDevice).noquote() << "Selected device port: " << m_port->name();
+    readConfiguration();
+}
+
+void DeviceInterface::disconnectDevice()
+{
+    qCDebug(lcDevice).noquote() << "Disconnecting device after error..." << "/C:16";
+    m_port->clearError();
+    m_port->close();
+    setLinkReady(false);
+    m_port->setName(QString());
+    m_readRunning = false;
+    emit changeDeviceStatus(STATE_DISCONNECTED);
+}
+
+void DeviceInterface::closePort()
+{
+    m_port->close();
+}
+
+// The port is gone or unusable: it loses its name, so the next scan opens the
+// tracker anew, and the window hears of the lost link.
+void DeviceInterface::dropPort()
+{
+    m_port->setName(QString());
+    m_readRunning = false;
+    emit changeDeviceStatus(STATE_DISCONNECTED);
+}
+
+void DeviceInterface::errorHandler(int error, const QString &)
+{
+    const QString line = QStringLiteral("Port error: ") + Transport::errorName(error);
+    switch (error) {
+    case Transport::DeviceNotFoundError:
+        qCDebug(lcDevice).noquote() << line;
+        m_engine->stopAnswerTimer();
+        disconnectDevice();
+        break;
+    case Transport::PermissionError: {
+        qCDebug(lcDevice).noquote() << line;
+        const QString name = m_port->name();
+        m_port->setName(QString());
+        // A port we may not open for lack of rights is not "busy": say which
+        // group the user must join.
+        const QString text = Platform::serialPortLacksPermission(name)
+                                 ? Platform::serialPortPermissionHint(name)
+                                 : tr("Терминал занят другой программой.\n"
+                                      "Закройте программу использующую терминал и повторите подключение.");
+        askUser(Platform::QuestionIcon::Critical, tr("Ошибка"), text, Platform::Ok);
+        emit changeDeviceStatus(STATE_DISCONNECTED);
+        break;
+    }
+    case Transport::OpenError:
+    case Transport::UnsupportedOperationError:
+    case Transport::TimeoutError:
+    case Transport::NotOpenError:
+        qCDebug(lcDevice).noquote() << line;
+        break;
+    case Transport::WriteError:
+        qCDebug(lcDevice).noquote() << line;
+        m_engine->stopAnswerTimer();
+        m_port->close();
+        m_port->setName(QString());
+        if (isLinkReady())
+            askUser(Platform::QuestionIcon::Critical, tr("Ошибка"),
+                     tr("Ошибка обмена данными с терминалом:\nтерминал отключен от ПК"), Platform::Ok);
+        setLinkReady(false);
+        dropPort();
+        break;
+    case Transport::ReadError:
+        qCDebug(lcDevice).noquote() << line;
+        m_port->close();
+        m_port->clearError();
+        dropPort();
+        break;
+    case Transport::ResourceError:
+        qCDebug(lcDevice).noquote() << line;
+        // The device is gone (unplugged). Left open, the port reports this
+        // error again on every event-loop pass, and the pending request would
+        // end in a "not responding" question about a tracker that is no longer
+        // there; so the port is closed and the wait ends here.
+        m_engine->stopAnswerTimer();
+        m_port->close();
+        m_port->clearError();
+        dropPort();
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,260 @@
+// The configuration read: identification, login, then one getter for every
+// command the firmware supports, each answer an element of the read document.
+#include "deviceinterface.h"
+
+#include "commands.h"
+#include "devicelog.h"
+#include "exchangeengine.h"
+#include "parametergroups.h"
+
+#include "config/configdocument.h"
+
+#include <QRegularExpression>
+
+void DeviceInterface::readConfiguration()
+{
+    qCDebug(lcDevice).noquote() << "READ CONFIGURATION!";
+    m_progressStep = 24;
+    m_progressValue = 0;
+    m_getterIndex = 0;
+    setLinkReady(false);
+    m_answerRetried = false;
+    // A read starts from an empty document, so nothing left over from an
+    // aborted read or a write's answers is handed over as read.
+    // (The declaration and document type of a fresh document stay.)
+    QDomElement root = m_readDoc.documentElement();
+    while (!root.isNull() && root.hasChildNodes())
+        root.removeChild(root.firstChild());
+    m_readRunning = true;
+
+    Transport *link = activeTransport();
+    if (!link->isOpen()) {
+        if (!link->open()) {
+            qCDebug(lcDevice).noquote() << "Error open Com port: " << link->name() << "/C:12";
+            m_readRunning = false;
+            return;
+        }
+        qCDebug(lcDevice).noquote() << "Port flush: " << (link->flush() ? "true" : "false");
+        qCDebug(lcDevice).noquote() << "Port open OK!" << link->name();
+    } else if (link == m_port) {
+        qCDebug(lcDevice).noquote() << "Selected port open OK!";
+    }
+    announceConnected();
+    qCDebug(lcDevice).noquote() << "Started the data exchange with the device.";
+    emit changeDeviceStatus(STATE_READ_CONFIG);
+
+    m_engine->setWriteMode(false);
+    getFwVer();
+}
+
+void DeviceInterface::authenticationDevice(QString devPass)
+{
+    if (devPass != m_devicePassword)
+        m_devicePassword = devPass;
+    send(Commands::login(activeTransport()->loginWord(), devPass), Cmd::Login);
+}
+
+void DeviceInterface::fetchSupportedCommands(int divisorExtra)
+{
+    m_readCmdList = getSupportedCommands();
+    m_readCmdIndex = m_readCmdList.size();
+    m_progressStep = 1000 / (m_readCmdList.size() / 2 + divisorExtra);
+}
+
+void DeviceInterface::endReadWithError(const QString &why)
+{
+    qCWarning(lcDevice).noquote() << "Configuration read failed: " << why << "/C:12";
+    m_engine->stopAnswerTimer();
+    m_engine->expect(0);
+    m_answerRetried = false;
+    m_readRunning = false;
+    emit setProgress(999);
+    emit setProgress(0);
+    emit changeDeviceStatus(STATE_READ_ERROR);
+}
+
+void DeviceInterface::handleWho(CommandNumber, const QString &answer)
+{
+    if (!answer.contains(QLatin1String("FW"), Qt::CaseInsensitive)) {
+        if (!m_answerRetried) {
+            m_answerRetried = true;
+            if (m_engine->writeMode() && m_configWriteRunning)
+                nextProcessParam();
+            else
+                getFwVer();
+            return;
+        }
+        // Without identification there is no firmware group and no login: a
+        // walk now would read with a wrong or empty command list.
+        endReadWithError(QStringLiteral("no identification answer"));
+        return;
+    }
+
+    static const QRegularExpression sep(QStringLiteral(" ?[A-Z]{0,4}: "));
+    const QStringList pieces = answer.split(sep);
+    qCDebug(lcDevice).noquote() << "WHO Params: " << pieces;
+    const QString model = pieces.value(1);
+    const QString fw = pieces.value(2);
+    const QString sn = pieces.value(3);
+    const QString opt = pieces.value(4);
+    const QString imei = pieces.value(5);
+
+    addElement(QStringLiteral("fw_ver"), {QStringLiteral("param"), fw});
+    addElement(QStringLiteral("serial_number"), {QStringLiteral("param"), sn});
+    addElement(QStringLiteral("imei"), {QStringLiteral("param"), imei});
+
+    static const QRegularExpression nonDigits(QStringLiteral("\\D+"));
+    emit setCurrentFwVer(fw, opt, QString(model).remove(nonDigits), model);
+
+    m_answerRetried = false;
+    fetchSupportedCommands(4);
+    authenticationDevice(m_devicePassword);
+}
+
+void DeviceInterface::handleLogin(CommandNumber, const QString &answer)
+{
+    const bool ok = answer.contains(QLatin1String("PASS OK"), Qt::CaseInsensitive);
+    const bool fail = answer.contains(QLatin1String("PASS FAIL"), Qt::CaseInsensitive);
+    if (ok) {
+        m_answerRetried = false;
+        nextReadCommand();
+    }
+    if (fail)
+        emit authenticationFail();
+    if (!ok && !fail) {
+        // Neither accepted nor refused: report it instead of waiting for ever.
+        endReadWithError(QStringLiteral("unexpected login answer"));
+    }
+}
+
+// IMEI and serial number: only their keyword is looked for.
+void DeviceInterface::handleIdentity(CommandNumber cmd, const QString &answer)
+{
+    const bool ok = answer.contains(cmd == Cmd::Imei ? QLatin1String("IMEI") : QLatin1String("SN"),
+                                    Qt::CaseInsensitive);
+    if (!ok && !m_answerRetried) {
+        missedKeyword(cmd);
+        return;
+    }
+    m_answerRetried = false;
+    continueSequence();
+}
+
+void DeviceInterface::nextReadCommand()
+{
+    --m_readCmdIndex;
+    while (m_readCmdIndex >= 0) {
+        const int number = m_readCmdList.at(m_readCmdIndex);
+        switch (number) {
+        case Cmd::AnalogInputLimit:
+        case Cmd::GprsConfig:
+        case Cmd::PinStatus:
+        case Cmd::RoamingSim:
+            request(CommandNumber(number), m_getterIndex);
+            return;
+        case Cmd::Output:
+            request(Cmd::Output, 0);
+            return;
+        case Cmd::HostIp:
+        case Cmd::Who:
+            break;    // no getter in the walk
+        default:
+            if (Commands::isGetter(CommandNumber(number))) {
+                request(CommandNumber(number), 0);
+                return;
+            }
+            break;
+        }
+        --m_readCmdIndex;
+    }
+    deviceExchangeEnd();
+}
+
+void DeviceInterface::addElement(QString elementName, QStringList params)
+{
+    if (m_readDoc.isNull()) {
+        m_readDoc.appendChild(m_readDoc.createProcessingInstruction(
+            QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
+        m_readDoc.appendChild(m_readDoc.createElement(QStringLiteral("configuration")));
+    }
+    m_readDoc.documentElement().appendChild(createConfigElement(m_readDoc, elementName, params));
+}
+
+void DeviceInterface::deviceExchangeEnd()
+{
+    m_engine->expect(0);
+    m_readRunning = false;
+    if (m_configBuffer->isOpen())
+        m_configBuffer->close();
+    if (!m_configBuffer->open(QIODevice::ReadWrite)) {
+        qCWarning(lcDevice).noquote() << "Configuration buffer cannot be opened" << "/C:12";
+        return;
+    }
+    m_configBuffer->buffer().clear();
+    m_configBuffer->write(m_readDoc.toString(1).toUtf8());
+    m_readDoc.clear();
+    m_configBuffer->close();
+    emit setProgress(999);
+    emit setProgress(0);
+    emit parceAnswerComplite(m_configBuffer);
+}
+
+// An answer without its keyword: the request is sent once more, then the
+// sequence goes on without it.
+void DeviceInterface::missedKeyword(CommandNumber cmd)
+{
+    if (!m_answerRetried) {
+        m_answerRetried = true;
+        if (m_engine->writeMode()) {
+            if (m_configWriteRunning)
+                nextProcessParam();
+            return;
+        }
+        resend(cmd);
+        return;
+    }
+    m_answerRetried = false;
+    continueSequence();
+}
+
+void DeviceInterface::continueSequence()
+{
+    if (m_engine->writeMode()) {
+        if (m_configWriteRunning)
+            nextProcessParam();
+    } else if (m_readRunning) {
+        nextReadCommand();
+    }
+}
+
+// The answer of a parameter group, read or write: one element of the document.
+void DeviceInterface::handleConfigAnswer(CommandNumber cmd, const QString &answer)
+{
+    const ParameterGroups::Row *row = ParameterGroups::rowForNumber(cmd);
+    const ParameterGroups::Parsed parsed = ParameterGroups::parseAnswer(cmd, answer, m_getterIndex);
+    if (!parsed.ok) {
+        missedKeyword(row ? CommandNumber(row->readNumber) : cmd);
+        return;
+    }
+    m_answerRetried = false;
+    m_inFlightDone = true;
+    if (parsed.special == QLatin1String(ParameterGroups::SpecialOutputState))
+        emit setOutputState(parsed.pairs.value(1));
+    else if (parsed.special != QLatin1String(ParameterGroups::SpecialNoElement))
+        addElement(parsed.tag, parsed.pairs);
+
+    if (row && row->twoInstances) {
+        if (m_getterIndex == 0) {
+            m_getterIndex = 1;
+            if (m_engine->writeMode()) {
+                if (m_configWriteRunning)
+                    nextProcessParam();
+            } else if (m_readRunning) {
+                request(CommandNumber(row->readNumber), m_getterIndex);
+            }
+            return;
+        }
+        m_getterIndex = 0;
+    }
+    continueSequence();
+}

@@ -1,0 +1,169 @@
+// The configuration write: one set command for every element of the changes
+// document, then the tracker's restart. Elements that did not go are reported
+// and stay pending in the window.
+#include "deviceinterface.h"
+
+#include "commands.h"
+#include "devicelog.h"
+#include "exchangeengine.h"
+#include "parametergroups.h"
+
+void DeviceInterface::writeConfiguration(QBuffer *newConfBuf)
+{
+    m_progressStep = 24;
+    m_progressValue = 0;
+    qCDebug(lcDevice).noquote() << "\nStart write config" << "/C:16";
+    if (!newConfBuf || !newConfBuf->open(QIODevice::ReadOnly))
+        return;
+    qCDebug(lcDevice).noquote() << "Reading config buffer";
+    m_writeDoc.clear();
+    m_writeCursor = QDomNode();
+    if (!m_writeDoc.setContent(newConfBuf->readAll())) {
+        qCDebug(lcDevice).noquote() << "There is no data for the configuration entry!";
+        emit changeDeviceStatus(STATE_READY);
+        newConfBuf->close();
+        return;
+    }
+    qCDebug(lcDevice).noquote() << "Buffer ready, parce XML";
+    m_writeCursor = m_writeDoc.documentElement().firstChild();
+
+    Transport *link = activeTransport();
+    if (!link->isOpen() && !link->open()) {
+        // Nothing could be sent, so no answer would ever come.
+        qCWarning(lcDevice).noquote() << "Error open Com port: " << link->name() << "/C:12";
+        newConfBuf->close();
+        emit changeDeviceStatus(STATE_WRITE_ERROR);
+        return;
+    }
+
+    m_engine->setWriteMode(true);
+    m_configWriteRunning = true;
+    m_failedWriteTags.clear();
+    m_inFlightTag.clear();
+    emit changeDeviceStatus(STATE_WRITE_CONFIG);
+    m_engine->expect(0);
+    nextProcessParam();
+    newConfBuf->close();
+}
+
+void DeviceInterface::nextProcessParam()
+{
+    static const QStringList skipList{QStringLiteral("imei"), QStringLiteral("serial_number"),
+                                      QStringLiteral("fw_ver"), QStringLiteral("pin0"),
+                                      QStringLiteral("pin1"), QStringLiteral("remote_config")};
+    // Reached for a "Not supported!" answer, a missed keyword or a given-up
+    // request too: whatever was in flight did not go.
+    if (!m_inFlightTag.isEmpty() && !m_inFlightDone)
+        markInFlightFailed();
+    m_inFlightTag.clear();
+    m_inFlightDone = false;
+
+    // Skipped and rejected elements are passed over in a loop, not by nesting.
+    for (;;) {
+        if (m_writeCursor.isNull()) {
+            deviceWriteEnd();
+            return;
+        }
+        const QDomElement element = m_writeCursor.toElement();
+        const QString tag = element.tagName();
+        qCDebug(lcDevice).noquote() << "\nElement for write: " << tag << "/C:9";
+        addProgress();
+        m_writeCursor = m_writeCursor.nextSibling();
+
+        if (element.isNull() || skipList.contains(tag)) {
+            qCDebug(lcDevice).noquote() << "The item is not recorded. Item rejected.";
+            continue;
+        }
+        const ParameterGroups::WriteCommand wc =
+            ParameterGroups::buildWriteCommand(element, m_readCmdList, m_devicePassword);
+        switch (wc.result) {
+        case ParameterGroups::WriteResult::NotSupported:
+            qCDebug(lcDevice).noquote() << "Command not support in current fw" << "/C:8";
+            m_failedWriteTags.append(tag);
+            continue;
+        case ParameterGroups::WriteResult::Rejected:
+            qCDebug(lcDevice).noquote() << "The item is not recorded. Item rejected.";
+            m_failedWriteTags.append(tag);
+            continue;
+        case ParameterGroups::WriteResult::Refused:
+            qCWarning(lcDevice).noquote() << "Element refused: " << tag << wc.error << "/C:12";
+            m_failedWriteTags.append(tag);
+            continue;
+        case ParameterGroups::WriteResult::Send:
+            break;
+        }
+        m_inFlightTag = tag;
+        if (!send(wc.text, wc.number))
+            // The link is gone: nothing more can be written now.
+            failWrite(QStringLiteral("the command could not be written"));
+        return;
+    }
+}
+
+// The output switch answer while a configuration write runs: the element's
+// answer, so the write goes on instead of stopping at this element.
+void DeviceInterface::handleOutputWriteAnswer(const QString &answer)
+{
+    const ParameterGroups::Parsed parsed = ParameterGroups::parseAnswer(Cmd::OutputState, answer, m_getterIndex);
+    if (!parsed.ok) {
+        missedKeyword(Cmd::Output);
+        return;
+    }
+    m_answerRetried = false;
+    m_inFlightDone = true;
+    emit setOutputState(parsed.pairs.value(1));
+    nextProcessParam();
+}
+
+void DeviceInterface::markInFlightFailed()
+{
+    if (!m_inFlightTag.isEmpty() && !m_failedWriteTags.contains(m_inFlightTag))
+        m_failedWriteTags.append(m_inFlightTag);
+    m_inFlightTag.clear();
+}
+
+// The element in flight and every one not reached yet stay pending.
+void DeviceInterface::abandonWrite()
+{
+    markInFlightFailed();
+    for (QDomNode n = m_writeCursor; !n.isNull(); n = n.nextSibling()) {
+        const QString tag = n.toElement().tagName();
+        if (!tag.isEmpty())
+            m_failedWriteTags.append(tag);
+    }
+    m_writeCursor = QDomNode();
+    m_configWriteRunning = false;
+    m_engine->setWriteMode(false);
+    emit writeElementsFailed(m_failedWriteTags);
+}
+
+void DeviceInterface::failWrite(const QString &why)
+{
+    qCWarning(lcDevice).noquote() << "Configuration write failed: " << why << "/C:12";
+    m_engine->stopAnswerTimer();
+    m_getterIndex = 0;
+    abandonWrite();
+    emit setProgress(999);
+    emit setProgress(0);
+    emit changeDeviceStatus(STATE_WRITE_ERROR);
+}
+
+void DeviceInterface::deviceWriteEnd()
+{
+    emit setProgress(999);
+    emit setProgress(0);
+    m_getterIndex = 0;
+    m_writeCursor = QDomNode();
+    m_configWriteRunning = false;
+    if (m_failedWriteTags.isEmpty()) {
+        qCDebug(lcDevice).noquote() << "Write config done!" << "/C:14";
+    } else {
+        // Reported, not hidden behind "done": these changes are still pending.
+        qCWarning(lcDevice).noquote() << "Write config incomplete, not written: "
+                                      << m_failedWriteTags.join(QStringLiteral(", ")) << "/C:12";
+        emit writeElementsFailed(m_failedWriteTags);
+    }
+    m_engine->dropPartialAnswer();
+    m_engine->setWriteMode(false);
+    send(Commands::reload(), Cmd::Reload);
+}
