@@ -347,18 +347,6 @@ Close the program that uses the tracker and connect again.</translation>
 the tracker is disconnected from the PC</translation>
         </message>
         <message>
-            <source>Hiden or binary command</source>
-            <translation>Hiden or binary command</translation>
-        </message>
-        <message>
-            <source>Команда не отправлена: недопустимые символы</source>
-            <translation>Command not sent: invalid characters</translation>
-        </message>
-        <message>
-            <source>Binary answer.</source>
-            <translation>Binary answer.</translation>
-        </message>
-        <message>
             <source>Терминал не отвечает на команду.</source>
             <translation>The tracker does not answer the command.</translation>
         </message>
@@ -1827,42 +1815,6 @@ Or add the user to the dialout group (sudo usermod -aG dialout $USER), then log 
             <translation>Authorisation error</translation>
         </message>
         <message>
-            <source>Установка PIN</source>
-            <translation>Setting the PIN</translation>
-        </message>
-        <message>
-            <source>PIN на SIM</source>
-            <translation>PIN on SIM</translation>
-        </message>
-        <message>
-            <source> успешно установлен</source>
-            <translation> set successfully</translation>
-        </message>
-        <message>
-            <source> не установлен</source>
-            <translation> not set</translation>
-        </message>
-        <message>
-            <source> успешно отключен</source>
-            <translation> disabled successfully</translation>
-        </message>
-        <message>
-            <source>Ошибка отключения PIN на SIM</source>
-            <translation>Error disabling the PIN on SIM</translation>
-        </message>
-        <message>
-            <source>Смена пароля</source>
-            <translation>Password change</translation>
-        </message>
-        <message>
-            <source>Пароль успешно измёнен</source>
-            <translation>Password changed successfully</translation>
-        </message>
-        <message>
-            <source>Ошибка изменения пароля</source>
-            <translation>Error changing the password</translation>
-        </message>
-        <message>
             <source>Чтение файла</source>
             <translation>Reading the file</translation>
         </message>
@@ -1875,48 +1827,12 @@ Or add the user to the dialout group (sudo usermod -aG dialout $USER), then log 
             <translation>Writing the file</translation>
         </message>
         <message>
-            <source>Ошибка файловой системы</source>
-            <translation>File system error</translation>
-        </message>
-        <message>
             <source>Ошибка обновления прошивки. Перезагрузите терминал и повторите обновление.</source>
             <translation>Firmware update failed. Restart the tracker and update again.</translation>
         </message>
         <message>
             <source>Загрузка обновления</source>
             <translation>Downloading the update</translation>
-        </message>
-        <message>
-            <source>Терминал не подключен к серверу!</source>
-            <translation>The tracker is not connected to the server!</translation>
-        </message>
-        <message>
-            <source>Терминал уже конфигурируется!</source>
-            <translation>The tracker is already being configured!</translation>
-        </message>
-        <message>
-            <source>Сервер конфигурирования недоступен!</source>
-            <translation>The configuration server is unavailable!</translation>
-        </message>
-        <message>
-            <source>Ошибка обмена данными с сервером конфигурирования!</source>
-            <translation>Data exchange with the configuration server failed!</translation>
-        </message>
-        <message>
-            <source>Удаленное конфигурирование успешно включено</source>
-            <translation>Remote configuration enabled successfully</translation>
-        </message>
-        <message>
-            <source>Ошибка включения удаленного конфигурирования</source>
-            <translation>Error enabling remote configuration</translation>
-        </message>
-        <message>
-            <source>Удаленное конфигурирование успешно отключено</source>
-            <translation>Remote configuration disabled successfully</translation>
-        </message>
-        <message>
-            <source>Ошибка отключения удаленного конфигурирования</source>
-            <translation>Error disabling remote configuration</translation>
         </message>
         <message>
             <source>Терминал подключен удаленно</source>
@@ -1933,18 +1849,6 @@ Or add the user to the dialout group (sudo usermod -aG dialout $USER), then log 
         <message>
             <source>Ошибка записи конфигурации</source>
             <translation>Configuration write error</translation>
-        </message>
-        <message>
-            <source>Перезагрузка</source>
-            <translation>Restart</translation>
-        </message>
-        <message>
-            <source>Обновление прошивки...</source>
-            <translation>Updating the firmware...</translation>
-        </message>
-        <message>
-            <source>Терминал перезагружается...</source>
-            <translation>The tracker is restarting...</translation>
         </message>
         <message>
             <source>Имеются не записанные в терминал изменения.
