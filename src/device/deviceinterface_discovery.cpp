@@ -94,6 +94,7 @@ void DeviceInterface::setCurrentDevice(int index)
 void DeviceInterface::disconnectDevice()
 {
     qCDebug(lcDevice).noquote() << "Disconnecting device after error..." << "/C:16";
+    endSequencesOnLinkLoss();
     m_port->clearError();
     m_port->close();
     setLinkReady(false);
@@ -111,9 +112,31 @@ void DeviceInterface::closePort()
 // tracker anew, and the window hears of the lost link.
 void DeviceInterface::dropPort()
 {
+    endSequencesOnLinkLoss();
     m_port->setName(QString());
     m_readRunning = false;
     emit changeDeviceStatus(STATE_DISCONNECTED);
+}
+
+// Nothing waits for an answer any more: no timer re-sends to a closed port,
+// no progress stays half-way, and a write under way is reported broken off.
+void DeviceInterface::endSequencesOnLinkLoss()
+{
+    m_engine->stopAnswerTimer();
+    m_engine->expect(0);
+    m_engine->dropPartialAnswer();
+    m_readRunning = false;
+    m_answerRetried = false;
+    m_getterIndex = 0;
+    if (m_configWriteRunning || m_reloadAfterWrite) {
+        qCWarning(lcDevice).noquote() << "Configuration write broken off: the link is gone" << "/C:12";
+        abandonWrite(true);
+    }
+    m_engine->setWriteMode(false);
+    if (m_progressValue != 0) {
+        m_progressValue = 0;
+        emit setProgress(0);
+    }
 }
 
 void DeviceInterface::errorHandler(int error, const QString &)
@@ -158,6 +181,7 @@ void DeviceInterface::errorHandler(int error, const QString &)
         break;
     case Transport::ReadError:
         qCDebug(lcDevice).noquote() << line;
+        m_engine->stopAnswerTimer();
         m_port->close();
         m_port->clearError();
         dropPort();

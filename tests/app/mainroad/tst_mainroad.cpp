@@ -363,6 +363,14 @@ private slots:
         QVERIFY(sim.receivedCommands().size() >= 2);
         QVERIFY(sim.parameter("device_name") == "Truck7" || sim.parameter("quality_track").startsWith("7,")
                 || sim.parameter("period.min") == "45");
+        // Told, not only logged: broken off, and what is still pending.
+        QTRY_VERIFY_WITH_TIMEOUT(!boxes.isEmpty() && boxes.last().text.contains(QStringLiteral("Связь с терминалом "
+                                                                                               "прервалась")),
+                                 5000);
+        for (const char *tag : {"device_name", "quality_track", "period"})
+            QVERIFY2(boxes.last().text.contains(QStringLiteral("«%1»").arg(tag)), qPrintable(boxes.last().text));
+        QVERIFY(sim.parameter("device_name") == "Truck7" || sim.parameter("quality_track").startsWith("7,")
+                || sim.parameter("period.min") == "45");
         // Also the group the tracker took stays pending: it has not restarted with it.
         QCOMPARE(documents()->changesText(), pending);
         QVERIFY(state()->globalState() != STATE_RELOAD);
@@ -483,6 +491,60 @@ private slots:
         QVERIFY(startTracker(tracker, "fw500_2"));
         Platform::HotPlugNotifier::simulateChange();
         WAIT_READY();
+    }
+
+    // The tracker takes the changes but never answers the restart: the
+    // question belongs to the write, and the write ends as not written.
+    void unansweredRestartEndsTheWriteAsNotWritten()
+    {
+        setting("Survey/Status", false);
+        TrackerFixture tracker;
+        QVERIFY(startTracker(tracker, "fw500_2"));
+        SimulatedTracker &sim = tracker.sim;
+        sim.addAnswer("^RELOAD$", "");
+        openWindow();
+        WAIT_READY();
+        type(widget<QLineEdit>("periodMinLine"), "45");
+        const QString pending = documents()->changesText();
+
+        answers = {QMessageBox::Yes, QMessageBox::Yes};
+        widget<QAbstractButton>("writeConfigButton")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_WRITE_ERROR), 10000);
+        QVERIFY(sawBox(QStringLiteral("Терминал не отвечает на команду.\nПродолжить запись конфигурации?")));
+        QTRY_VERIFY_WITH_TIMEOUT(!boxes.isEmpty() && boxes.last().text.startsWith(
+                                     QStringLiteral("Конфигурация не записана в терминал.")), 5000);
+        QVERIFY2(boxes.last().text.contains("«period»"), qPrintable(boxes.last().text));
+        QCOMPARE(documents()->changesText(), pending);
+        QVERIFY(!state()->deviceBusy());
+        QVERIFY(widget<QListWidget>("terminalMenu")->isEnabled());
+        QVERIFY(widget<QAbstractButton>("refreshButton")->isEnabled());
+    }
+
+    // Closing from the title bar with changes the tracker cannot take now.
+    void closeWithPendingChangesAfterAFailureAsks_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::newRow("not responding") << int(STATE_NOT_RESPOND);
+        QTest::newRow("read error") << int(STATE_READ_ERROR);
+        QTest::newRow("write error") << int(STATE_WRITE_ERROR);
+    }
+    void closeWithPendingChangesAfterAFailureAsks()
+    {
+        QFETCH(int, code);
+        openWindow();
+        window->show();
+        QTRY_VERIFY_WITH_TIMEOUT(!state()->enumerateTimer()->isActive(), 5000);
+        documents()->replaceElement("period", {"min", "40", "max", "120"});
+        state()->setGlobalState(code);
+        boxes.clear();
+        answers = {QMessageBox::No};
+        widget<QAbstractButton>("closeMainWindow")->click();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(boxes.at(0).text.startsWith(QStringLiteral("Имеются не записанные в терминал изменения.")));
+        QVERIFY(window->isVisible());
+        answers = {QMessageBox::Yes};
+        widget<QAbstractButton>("closeMainWindow")->click();
+        QVERIFY(!window->isVisible());
     }
 };
 
