@@ -111,6 +111,9 @@ signals:
 public slots:
     // serial link and discovery
     void enumerateDevices();
+    // The search, but only when a tracker's port is there: a quiet look while
+    // no tracker is linked (a restart that no hot-plug notice reports).
+    void searchIfTrackerPresent();
     void setCurrentDevice(int index);
     void errorHandler(int error, const QString &text = QString());
     void disconnectDevice();

@@ -8,6 +8,16 @@
 #include "platform/serialports.h"
 #include "platform/settingsstore.h"
 
+#include <QFileInfo>
+
+namespace {
+bool isTrackerPort(const Platform::SerialPortEntry &p, quint16 vid, quint16 pid)
+{
+    return (p.vendorId == vid && p.productId == pid && p.serialNumber.left(3) == QLatin1String("AVL"))
+        || (p.vendorId == 0x0E8D && p.productId == 0x0003);
+}
+} // namespace
+
 
 void DeviceInterface::enumerateDevices()
 {
@@ -81,6 +91,26 @@ void DeviceInterface::enumerateDevices()
     }
     if (!isRemote())
         emit changeDeviceStatus(STATE_DISCONNECTED);
+}
+
+void DeviceInterface::searchIfTrackerPresent()
+{
+    if (isRemote() || m_port->isOpen())
+        return;
+    quint16 vid = 0;
+    quint16 pid = 0;
+    SettingsStore::usbIds(&vid, &pid);
+    const QList<Platform::SerialPortEntry> ports = Platform::availableSerialPorts();
+    for (const Platform::SerialPortEntry &p : ports) {
+        if (!isTrackerPort(p, vid, pid))
+            continue;
+        // A port whose device node has gone cannot be opened: no search for it.
+        const QString path = p.systemLocation.isEmpty() ? p.portName : p.systemLocation;
+        if (path.startsWith(QLatin1Char('/')) && !QFileInfo::exists(path))
+            continue;
+        enumerateDevices();
+        return;
+    }
 }
 
 void DeviceInterface::setCurrentDevice(int index)
