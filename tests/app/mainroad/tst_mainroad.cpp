@@ -127,7 +127,7 @@ private slots:
         });
         Platform::setFileDialogHandler([this](const Platform::FileDialogRequest &) { return dialogAnswer; });
         Platform::setSerialPortOverride({});
-        Platform::setTimerScale(0.05);
+        Platform::setTimerScale(0.2);
     }
     void cleanup()
     {
