@@ -28,6 +28,12 @@ QString DeviceInterface::calcMKey(QString _imei)
 void DeviceInterface::connectToServer(QString _imei, QString _pass)
 {
     disconnectDevice();
+    // A request still awaited from the local tracker will not be answered:
+    // its time-out must not end the server session.
+    m_engine->stopAnswerTimer();
+    m_engine->expect(0);
+    m_engine->dropPartialAnswer();
+    m_engine->setWriteMode(false);
 
     QString host;
     int port = 0;

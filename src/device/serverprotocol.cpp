@@ -3,6 +3,9 @@
 #include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QList>
+#include <QPair>
+#include <QStringList>
 
 namespace ServerProtocol {
 
@@ -47,15 +50,19 @@ QByteArray closingText()
 
 Notice noticeOf(const QString &answer)
 {
-    const QString text = answer.trimmed();
-    if (text == QLatin1String("PING"))
-        return Notice::Ping;
-    if (text == QLatin1String("notRegistred"))
-        return Notice::NotRegistered;
-    if (text == QLatin1String("registredBusy"))
-        return Notice::Busy;
-    if (text == QLatin1String("terminalNotAnswer"))
-        return Notice::TerminalNotAnswer;
+    static const QList<QPair<QString, Notice>> notices = {
+        {QStringLiteral("PING"), Notice::Ping},
+        {QStringLiteral("notRegistred"), Notice::NotRegistered},
+        {QStringLiteral("registredBusy"), Notice::Busy},
+        {QStringLiteral("terminalNotAnswer"), Notice::TerminalNotAnswer},
+    };
+    QStringList lines;
+    for (const QString &line : answer.split(QLatin1Char('\n')))
+        lines << line.trimmed();   // CR and blanks around
+    for (const auto &notice : notices) {
+        if (lines.contains(notice.first))
+            return notice.second;
+    }
     return Notice::None;
 }
 

@@ -23,8 +23,10 @@ QByteArray loginObject(const QString &imei, const QString &version, const QByteA
 // What closes the session, sent without a line end.
 QByteArray closingText();
 
-// A message of the server, recognised only when it is the whole answer: a
-// tracker's answer that merely holds the word (a name "SHIPPING") is none.
+// A message of the server, recognised only as a whole line of what came (the
+// server may send it right before or after relayed bytes): a tracker's answer
+// that merely holds the word (a name "SHIPPING") is none. Where lines hold
+// several, the first of the order below counts.
 enum class Notice {
     None,
     Ping,              // "PING": the tracker is there, read its configuration

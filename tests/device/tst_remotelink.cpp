@@ -185,7 +185,14 @@ private slots:
         QTest::newRow("not registered") << "notRegistred" << int(N::NotRegistered);
         QTest::newRow("busy") << "registredBusy" << int(N::Busy);
         QTest::newRow("not answering") << "terminalNotAnswer" << int(N::TerminalNotAnswer);
-        QTest::newRow("a value holding PING") << "Device Name \"SHIPPING\"" << int(N::None);
+        QTest::newRow("as received") << "PING\r\n" << int(N::Ping);
+        QTest::newRow("before relayed bytes") << "PING\r\nID=0001 Soft=1.2.10\r\n" << int(N::Ping);
+        QTest::newRow("after relayed bytes") << "SERVER=1.2.3.4:5\r\nterminalNotAnswer\r\n"
+                                             << int(N::TerminalNotAnswer);
+        QTest::newRow("first in order") << "registredBusy\r\nnotRegistred\r\n" << int(N::NotRegistered);
+        QTest::newRow("a value holding PING") << "Device Name \"SHIPPING\"\r\n" << int(N::None);
+        QTest::newRow("a value that is PING") << "Device Name \"PING\"\r\n" << int(N::None);
+        QTest::newRow("lines run together") << "PINGID=0001 Soft=1.2.10\r\n" << int(N::None);
         QTest::newRow("PING inside a word") << "PINGS" << int(N::None);
         QTest::newRow("two notices") << "PINGnotRegistred" << int(N::None);
         QTest::newRow("other case") << "ping" << int(N::None);
@@ -360,6 +367,31 @@ private slots:
         QCOMPARE(states(stateSpy), (QList<int>{STATE_DISCONNECTED, STATE_CONNECTED, STATE_READ_CONFIG}));
         QVERIFY(local.receivedCommands().contains(QStringLiteral("USB ") + kPassword));
         QCOMPARE(link->port()->name(), local.portName());
+    }
+
+    // A request of the local tracker still in flight when the person connects
+    // to the server is dropped with the port; its time-out cannot end the session.
+    void localRequestInFlightIsDropped()
+    {
+        sim->setParameter(QStringLiteral("password"), QStringLiteral("1234"));
+        Platform::setSerialPortOverride({trackerPortEntry(*sim)});
+        makeLink();
+        QSignalSpy done(link.get(), &DeviceInterface::parceAnswerComplite);
+        link->enumerateDevices();
+        QVERIFY(done.wait(20000));
+        Platform::setSerialPortOverride({});
+        link->getStatus();
+        QVERIFY(link->answerTimerActive());
+
+        sim->setParameter(QStringLiteral("password"), kPassword);
+        QSignalSpy stateSpy(link.get(), &DeviceInterface::changeDeviceStatus);
+        link->connectToServer(kImei, kPassword);
+        QVERIFY(!link->answerTimerActive());
+        QCOMPARE(link->awaitedCommand(), CommandNumber(0));
+        QVERIFY(!link->port()->isOpen());
+        QVERIFY(done.wait(20000));
+        QCOMPARE(states(stateSpy), (QList<int>{STATE_DISCONNECTED, STATE_CONNECTED, STATE_READ_CONFIG}));
+        QVERIFY(link->isRemote());
     }
 
     // No server: 31 at once, the link stays local and finds a local tracker.
