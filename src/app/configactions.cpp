@@ -153,7 +153,7 @@ void ConfigActions::writeConfig()
     }
     const QString unsafe = ConfigDocuments::findUnsafeValue(*m_docs->changesDoc());
     if (!unsafe.isEmpty()) {
-        qCWarning(lcApp).noquote() << "Write refused, a value holds a line break or NUL: " << unsafe << "/C:12";
+        qCWarning(lcApp).noquote() << "Write refused, a value holds a character no command can carry: " << unsafe << "/C:12";
         Platform::critical(m_window, QCoreApplication::translate("MainWindow", "Запись конфигурации"),
                            QCoreApplication::translate("MainWindow", "Изменения содержат недопустимые символы: ")
                                + unsafe);
@@ -280,7 +280,7 @@ void ConfigActions::openFileSlot()
         if (!doc.isNull()) {
             const QString unsafe = ConfigDocuments::findUnsafeValue(doc);
             if (!unsafe.isEmpty()) {
-                error = QStringLiteral("a value holds a line break or NUL: ") + unsafe;
+                error = QStringLiteral("a value holds a character no command can carry: ") + unsafe;
                 doc = QDomDocument();
             }
         }

@@ -2,11 +2,16 @@
 
 #include "parametergroups.h"
 
+#include "platform/textsafety.h"
+
 #include <QHash>
 #include <QRegularExpression>
 
 namespace Commands {
 namespace {
+// What stands in a log or on the console in place of a secret.
+const QString kMask = QStringLiteral("****");
+
 struct Getter {
     const char *text;
     bool indexed;
@@ -192,6 +197,9 @@ bool isQuietSend(CommandNumber previous)
 
 bool isHidden(const QString &command)
 {
+    // A text the expressions cannot read may hold a secret they would miss.
+    if (!TextSafety::isWellFormed(command))
+        return true;
     static const char *const words[] = {"WrFile", "FSLOGIN", "FSLOGOUT", "USB"};
     for (const char *w : words) {
         if (command.contains(QLatin1String(w), Qt::CaseInsensitive))
@@ -202,10 +210,12 @@ bool isHidden(const QString &command)
 
 QString masked(const QString &command)
 {
+    if (!TextSafety::isWellFormed(command))
+        return kMask;
     const QRegularExpressionMatch m = secretRe().match(command);
     if (!m.hasMatch())
         return command;
-    return m.captured(1) + QStringLiteral("****");
+    return m.captured(1) + kMask;
 }
 
 QString maskedForLog(const QString &text)
@@ -215,6 +225,8 @@ QString maskedForLog(const QString &text)
     static const QRegularExpression gprsWrite(QStringLiteral("^(SETGPRS\\d+ [^,]*,[^,]*,)(.+)$"),
                                               QRegularExpression::CaseInsensitiveOption
                                                   | QRegularExpression::DotMatchesEverythingOption);
+    if (!TextSafety::isWellFormed(text))
+        return kMask;
     QString out = masked(text);
     out.replace(gprsWrite, QStringLiteral("\\1****"));
     out.replace(answerPass, QStringLiteral("\\1****"));
@@ -223,10 +235,8 @@ QString maskedForLog(const QString &text)
 
 QString refusalReason(const QString &command)
 {
-    if (command.contains(QLatin1Char('\r')) || command.contains(QLatin1Char('\n'))
-        || command.contains(QChar(0)))
-        return QStringLiteral("the command contains a line break or NUL character");
-    return QString();
+    const QString why = TextSafety::commandRefusal(command);
+    return why.isEmpty() ? why : QStringLiteral("the command contains ") + why;
 }
 
 } // namespace Commands

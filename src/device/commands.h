@@ -33,7 +33,9 @@ bool isQuietSend(CommandNumber previous);
 bool isQuietAnswer(CommandNumber cmd);
 
 // A command that carries a password, PIN or access code, or a file transfer:
-// never shown or logged in the clear.
+// never shown or logged in the clear. The masks fail closed: a text that is not
+// valid UTF-16 (which the expressions cannot read) counts as hidden and is
+// masked whole.
 bool isHidden(const QString &command);
 // The command with its secret replaced by a mask, for the exchange log.
 QString masked(const QString &command);
@@ -43,7 +45,8 @@ QString masked(const QString &command);
 QString maskedForLog(const QString &text);
 
 // Why a command may not be sent (CR, LF or NUL inside would start a second
-// command on the tracker); empty when it is fine.
+// command on the tracker, text that is not valid UTF-16 cannot be sent or
+// masked as it stands); empty when it is fine.
 QString refusalReason(const QString &command);
 
 } // namespace Commands

@@ -50,7 +50,7 @@ public:
     // A command typed by the person: echoed, logged and written, no timer.
     bool sendUntimed(const QString &command);
     // True (and reported) when the text may not be sent: a line break or NUL
-    // inside would make the tracker run a second command.
+    // inside would make the tracker run a second command (Commands::refusalReason).
     bool refuses(const QString &command, bool tellConsole);
 
     void expect(CommandNumber cmd) { m_awaited = cmd; }

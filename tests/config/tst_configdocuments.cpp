@@ -151,7 +151,7 @@ private slots:
         QCOMPARE(tags(*docs.changesDoc()), QStringList{"leds_settings"});
     }
 
-    void lineBreaksAndNulAreRefused_data()
+    void commandBreakingValuesAreRefused_data()
     {
         QTest::addColumn<QString>("element");
         QTest::addColumn<QStringList>("params");
@@ -162,9 +162,12 @@ private slots:
         QTest::newRow("CRLF in last value") << "white_list" << QStringList{"enabled", "1", "number_1", "+7\r\n"};
         QTest::newRow("LF in element name") << "period\nERASE ALL" << QStringList{"min", "1"};
         QTest::newRow("LF in odd last name") << "period" << QStringList{"min", "1", "max\n"};
+        QTest::newRow("unpaired surrogate in value")
+            << "gprs_settings_0" << QStringList{"apn", QString("int") + QChar(0xD800), "user", "", "pass", "secret"};
+        QTest::newRow("unpaired surrogate in name") << QString("period") + QChar(0xDC00) << QStringList{"min", "1"};
     }
 
-    void lineBreaksAndNulAreRefused()
+    void commandBreakingValuesAreRefused()
     {
         QFETCH(QString, element);
         QFETCH(QStringList, params);
@@ -193,6 +196,12 @@ private slots:
         QVERIFY(file.setContent(QString("<configuration><period min=\"1\"/>"
                                         "<device_name name=\"a&#10;RELOAD\"/></configuration>")));
         QCOMPARE(ConfigDocuments::findUnsafeValue(file), QString("device_name/name"));
+
+        // A character reference to a lone surrogate gives text no command can carry.
+        QDomDocument broken;
+        if (broken.setContent(QString("<configuration><gprs_settings_0 apn=\"a&#xD800;\" user=\"u\" pass=\"p\"/>"
+                                      "</configuration>")))
+            QCOMPARE(ConfigDocuments::findUnsafeValue(broken), QString("gprs_settings_0/apn"));
 
         QVERIFY(ConfigDocuments::isCommandSafe("NAME \"car\""));
         QVERIFY(!ConfigDocuments::isCommandSafe("a\rb"));

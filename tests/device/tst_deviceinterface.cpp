@@ -352,6 +352,21 @@ void TstDeviceInterface::injectionRefused()
     // The refused password change carries no secret in the report either.
     QVERIFY(!refused.at(3).at(0).toString().contains(QStringLiteral("RELOAD")));
     QVERIFY(!di.answerTimerActive());
+
+    // Text that is not valid UTF-16: refused, and neither the report nor the
+    // log shows the secrets the masks could not find in it.
+    g_log.clear();
+    di.changePass(QStringLiteral("n3w") + QChar(0xD800));
+    QVERIFY(!di.writeCommand(QStringLiteral("SETGPRS0 int") + QChar(0xDC00) + QStringLiteral(",u,s3cret")));
+    QVERIFY(t->written.isEmpty());
+    QCOMPARE(refused.count(), 6);
+    for (int i = 4; i < 6; ++i) {
+        QCOMPARE(refused.at(i).at(0).toString(), QStringLiteral("****"));
+        QVERIFY(!refused.at(i).at(1).toString().isEmpty());
+    }
+    const QString log = g_log.join('\n');
+    QVERIFY(!log.contains(QStringLiteral("s3cret")) && !log.contains(QStringLiteral("n3w")));
+    QVERIFY(!log.contains(DeviceInterface::defaultPassword()));
 }
 
 void TstDeviceInterface::exchangeLogRecordsBothWays()

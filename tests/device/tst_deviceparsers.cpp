@@ -109,6 +109,9 @@ void TstDeviceParsers::hiddenAndMasked_data()
     QTest::newRow("pin disable") << "PIN0 -" << false << "PIN0 -";
     QTest::newRow("status") << "STATUS" << false << "STATUS";
     QTest::newRow("remcfg") << "REMCFG ENABLE" << false << "REMCFG ENABLE";
+    // A text the expressions cannot read fails closed: hidden and masked whole.
+    QTest::newRow("pass change, broken new") << QString("PASS 1234,5" + QString(QChar(0xD800))) << true << "****";
+    QTest::newRow("broken first") << QString(QString(QChar(0xDC00)) + "USB 1234") << true << "****";
 }
 
 void TstDeviceParsers::hiddenAndMasked()
@@ -129,6 +132,11 @@ void TstDeviceParsers::logMask_data()
     QTest::newRow("gprs read") << "SETGPRS1" << "SETGPRS1";
     QTest::newRow("login") << "USB 1234" << "USB ****";
     QTest::newRow("plain") << "TRACK 5,15,300,20" << "TRACK 5,15,300,20";
+    QTest::newRow("gprs write, no password") << "SETGPRS0 internet,u," << "SETGPRS0 internet,u,";
+    QTest::newRow("gprs write, broken apn")
+        << QString("SETGPRS0 int" + QString(QChar(0xD800)) + ",u,secret") << "****";
+    QTest::newRow("gprs answer, broken apn")
+        << QString("GPRS0: APN=" + QString(QChar(0xDBFF)) + ",user=u,pass=secret") << "****";
 }
 
 void TstDeviceParsers::logMask()
@@ -147,6 +155,11 @@ void TstDeviceParsers::refusal_data()
     QTest::newRow("lf") << "Name x\nRELOAD" << true;
     QTest::newRow("cr") << "Name x\rRELOAD" << true;
     QTest::newRow("nul") << QString(QStringLiteral("Name x") + QChar(0) + QStringLiteral("y")) << true;
+    QTest::newRow("unpaired high surrogate") << QString("SETGPRS0 a" + QString(QChar(0xD800)) + ",u,p") << true;
+    QTest::newRow("unpaired low surrogate at end") << QString("NAME a" + QString(QChar(0xDFFF))) << true;
+    QTest::newRow("pair in wrong order") << QString("NAME " + QString(QChar(0xDC00)) + QChar(0xD800)) << true;
+    QTest::newRow("surrogate pair") << QString("NAME " + QString::fromUtf8("\xF0\x9F\x9A\x97")) << false;
+    QTest::newRow("cyrillic") << QString::fromUtf8("NAME \xD0\x9C\xD0\xB0\xD1\x88\xD0\xB8\xD0\xBD\xD0\xB0") << false;
 }
 
 void TstDeviceParsers::refusal()

@@ -2,6 +2,7 @@
 #include "platform/appdir.h"
 #include "platform/timerscale.h"
 #include "platform/desktop.h"
+#include "platform/textsafety.h"
 
 #include <QApplication>
 #include <QFile>
@@ -43,6 +44,27 @@ private slots:
         QCOMPARE(Platform::question(nullptr, "Заголовок", "Текст?"), QMessageBox::No);
         QCOMPARE(seen, QString("Заголовок|Текст?"));
         Platform::setMessageBoxHandler({});
+    }
+
+    void commandRefusal_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("safe");
+        QTest::newRow("plain") << "SETSERV 1.2.3.4:5" << true;
+        QTest::newRow("empty") << "" << true;
+        QTest::newRow("cyrillic and a pair") << QString::fromUtf8("Маз \xF0\x9F\x9A\x97") << true;
+        QTest::newRow("LF") << "a\nb" << false;
+        QTest::newRow("NUL") << QString("a") + QChar(0) << false;
+        QTest::newRow("lone high") << QString("a") + QChar(0xD800) << false;
+        QTest::newRow("lone low") << QString(QChar(0xDC00)) + "a" << false;
+        QTest::newRow("two highs") << QString(QChar(0xD800)) + QChar(0xD801) + QChar(0xDC00) << false;
+    }
+    void commandRefusal()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, safe);
+        QCOMPARE(TextSafety::isCommandSafe(text), safe);
+        QCOMPARE(TextSafety::commandRefusal(text).isEmpty(), safe);
     }
 
     void timerScale()
