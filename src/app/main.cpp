@@ -4,6 +4,7 @@
 
 #include "app/applog.h"
 #include "platform/desktop.h"
+#include "platform/textsafety.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -31,7 +32,8 @@ int main(int argc, char *argv[])
     // the box's text goes to standard error and counts as answered with its default.
     if (qEnvironmentVariableIntValue("ORVO_NONINTERACTIVE") == 1) {
         Platform::setMessageBoxHandler([](QMessageBox &box) {
-            fprintf(stderr, "%s: %s\n", qPrintable(box.windowTitle()), qPrintable(box.text()));
+            fprintf(stderr, "%s: %s\n", qPrintable(TextSafety::escapedForLog(box.windowTitle())),
+                    qPrintable(TextSafety::escapedForLog(box.text())));
             return int(box.defaultButton() ? box.standardButton(box.defaultButton()) : QMessageBox::Ok);
         });
     }

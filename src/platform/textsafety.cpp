@@ -53,6 +53,8 @@ QString commandRefusal(const QString &text)
     for (const QChar c : text) {
         if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c.isNull())
             return QStringLiteral("a line break or NUL character");
+        if (isOtherControl(c))
+            return QStringLiteral("a control character");
     }
     if (!isWellFormed(text))
         return QStringLiteral("text that is not valid Unicode");

@@ -162,6 +162,8 @@ private slots:
         QTest::newRow("CRLF in last value") << "white_list" << QStringList{"enabled", "1", "number_1", "+7\r\n"};
         QTest::newRow("LF in element name") << "period\nERASE ALL" << QStringList{"min", "1"};
         QTest::newRow("LF in odd last name") << "period" << QStringList{"min", "1", "max\n"};
+        QTest::newRow("ESC in value") << "device_name" << QStringList{"name", QString("car") + QChar(0x1b) + "[2J"};
+        QTest::newRow("tab in value") << "period" << QStringList{"min", "1\t", "max", "2"};
         QTest::newRow("unpaired surrogate in value")
             << "gprs_settings_0" << QStringList{"apn", QString("int") + QChar(0xD800), "user", "", "pass", "secret"};
         QTest::newRow("unpaired surrogate in name") << QString("period") + QChar(0xDC00) << QStringList{"min", "1"};

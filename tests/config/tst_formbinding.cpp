@@ -513,7 +513,8 @@ void TestFormBinding::capture_data()
     const QString same = QStringLiteral("Задание одинаковых серверов ни к чему хорошему не приведет!");
     const QString range = QStringLiteral("Значение должно быть в диапазоне 10...3600");
     const QString order = QStringLiteral("Период во время движения не должен быть больше периода во время стоянки.");
-    const QString control = QStringLiteral("Перевод строки, возврат каретки и нулевой символ недопустимы в значениях и удалены.");
+    const QString control = QStringLiteral("Управляющие символы (перевод строки, возврат каретки, нулевой символ и "
+                                           "другие) недопустимы в значениях и удалены.");
 
     QTest::newRow("out of range") << QStringList() << 48 << QStringList() << QStringList() << QStringList();
     QTest::newRow("1 name") << QStringList{"nameLine=Bus 12"} << 1 << QStringList{"device_name name=Bus 12"}
@@ -521,6 +522,10 @@ void TestFormBinding::capture_data()
     QTest::newRow("1 line feed stripped")
         << QStringList{"nameLine=ab\\ncd"} << 1 << QStringList{"device_name name=abcd"} << QStringList{control}
         << QStringList{"nameLine=abcd"};
+    // ESC and the other control characters would reach the tracker as commands of their own.
+    QTest::newRow("1 escape sequence stripped")
+        << QStringList{QString("nameLine=ab") + QChar(0x1b) + "[2J" + QChar(0x9b) + "cd" + QChar(0x7f)} << 1
+        << QStringList{"device_name name=ab[2Jcd"} << QStringList{control} << QStringList{"nameLine=ab[2Jcd"};
     // Values a tracker command cannot carry are refused, not written as something else.
     const QString notSaved = QStringLiteral("\nИзменение не сохранено.");
     QTest::newRow("1 quote in the name")
@@ -547,6 +552,9 @@ void TestFormBinding::capture_data()
     QTest::newRow("2 control in a number")
         << QStringList{"@management=+7900\r1,+7901"} << 2 << QStringList{"phones number_0=+79001 number_1=+7901"}
         << QStringList{control} << QStringList();
+    QTest::newRow("2 tab and a lone surrogate in a number")
+        << QStringList{QString("@management=+7900\t1,+79") + QChar(0xD800) + "01"} << 2
+        << QStringList{"phones number_0=+79001 number_1=+7901"} << QStringList{control} << QStringList();
     QTest::newRow("5 port too big")
         << QStringList{"host0_ip_line=a.example", "port0_line=65536"} << 5
         << QStringList{"server_params ip=a.example port="} << QStringList{port} << QStringList{"port0_line="};

@@ -158,6 +158,10 @@ void TstDeviceParsers::refusal_data()
     QTest::newRow("unpaired high surrogate") << QString("SETGPRS0 a" + QString(QChar(0xD800)) + ",u,p") << true;
     QTest::newRow("unpaired low surrogate at end") << QString("NAME a" + QString(QChar(0xDFFF))) << true;
     QTest::newRow("pair in wrong order") << QString("NAME " + QString(QChar(0xDC00)) + QChar(0xD800)) << true;
+    QTest::newRow("escape") << QString("Name x" + QString(QChar(0x1b)) + "[2J") << true;
+    QTest::newRow("tab") << "SETGPRS0 a\tb,u,p" << true;
+    QTest::newRow("delete") << QString("Name x" + QString(QChar(0x7f))) << true;
+    QTest::newRow("C1 control") << QString("Name x" + QString(QChar(0x9b)) + "2J") << true;
     QTest::newRow("surrogate pair") << QString("NAME " + QString::fromUtf8("\xF0\x9F\x9A\x97")) << false;
     QTest::newRow("cyrillic") << QString::fromUtf8("NAME \xD0\x9C\xD0\xB0\xD1\x88\xD0\xB8\xD0\xBD\xD0\xB0") << false;
 }

@@ -91,6 +91,8 @@ void TestConfigActions::refusedFileLeavesConfiguration_data()
         << QByteArray("<configuration><device_name name=\"x&#10;RELOAD\"/></configuration>");
     QTest::newRow("carriage return in element text")
         << QByteArray("<configuration><white_list>1&#13;2</white_list></configuration>");
+    QTest::newRow("escape in a value")
+        << QByteArray("<configuration><device_name name=\"x&#27;[2J\"/></configuration>");
 }
 
 void TestConfigActions::refusedFileLeavesConfiguration()
