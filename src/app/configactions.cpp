@@ -66,6 +66,13 @@ void ConfigActions::connectLink()
 
 QDomDocument ConfigActions::parseConfiguration(const QByteArray &bytes, QString *error)
 {
+    // Nothing nested deeper than a configuration reaches the DOM parser.
+    const QString shape = configurationShapeError(bytes);
+    if (!shape.isEmpty()) {
+        if (error)
+            *error = shape;
+        return QDomDocument();
+    }
     QDomDocument doc;
     QString parseError;
     int line = 0;

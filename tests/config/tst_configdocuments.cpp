@@ -187,6 +187,34 @@ private slots:
         QCOMPARE(replaced.count(), 0);
     }
 
+    void onlyFlatDocumentsPassTheShapeCheck_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("flat");
+        QTest::newRow("groups") << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<configuration>\n"
+                                              " <period min=\"10\" max=\"60\"/>\n <white_list>1,2</white_list>\n"
+                                              "</configuration>\n")
+                                << true;
+        QTest::newRow("root only") << QByteArray("<configuration/>") << true;
+        QTest::newRow("one level too deep")
+            << QByteArray("<configuration><period><min>1</min></period></configuration>") << false;
+        QTest::newRow("deep after flat groups")
+            << QByteArray("<configuration><a/><b/>" + QByteArray("<c>").repeated(50000) + QByteArray("</c>").repeated(50000)
+                          + "</configuration>")
+            << false;
+        QTest::newRow("deep and never closed") << QByteArray("<c>").repeated(200000) << false;
+        QTest::newRow("not XML") << QByteArray("PERIOD 10,60") << false;
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("two roots") << QByteArray("<configuration/><configuration/>") << false;
+    }
+
+    void onlyFlatDocumentsPassTheShapeCheck()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, flat);
+        QCOMPARE(configurationShapeError(bytes).isEmpty(), flat);
+    }
+
     void unsafeValuesFoundInLoadedDocuments()
     {
         QDomDocument clean;
