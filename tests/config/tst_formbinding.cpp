@@ -240,6 +240,8 @@ private slots:
     void fill_data();
     void fill();
     void fillRules();
+    void melodyNumbersFromOutside_data();
+    void melodyNumbersFromOutside();
     void fillInputMirror();
     void everyBoundWidgetExists();
 
@@ -396,6 +398,34 @@ void TestFormBinding::fill()
     QCOMPARE(filled->prop(name, property.toLatin1().constData()), expected);
     // Tracker text is shown as it is, never as markup.
     QCOMPARE(filled->ui.deviceName_lbl->textFormat(), Qt::PlainText);
+}
+
+// The ring melody counts from 1; a number from a file or a tracker answer
+// ("RINGS=0,1,-2147483648") may be anything an int holds.
+void TestFormBinding::melodyNumbersFromOutside_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<int>("index");
+    QTest::newRow("first") << "1" << 0;
+    QTest::newRow("last") << "5" << 4;
+    QTest::newRow("zero") << "0" << -1;
+    QTest::newRow("beyond the list") << "6" << -1;
+    QTest::newRow("int minimum") << "-2147483648" << -1;
+    QTest::newRow("int maximum") << "2147483647" << -1;
+    QTest::newRow("beyond int") << "99999999999" << -1;
+}
+
+void TestFormBinding::melodyNumbersFromOutside()
+{
+    QFETCH(QString, number);
+    QFETCH(int, index);
+    Fixture f;
+    QVERIFY(f.profile(QStringLiteral("1.2.10"), QStringLiteral("can rs232 sdcard Hosting")));
+    QCOMPARE(f.ui.melodyComboBox->count(), 5);
+    f.ui.melodyComboBox->setCurrentIndex(2);
+    f.fill(QStringLiteral("<configuration><rings_param auto_answer='0' ring_vol='1' ring_melody='%1'/>"
+                          "</configuration>").arg(number));
+    QCOMPARE(f.ui.melodyComboBox->currentIndex(), index);
 }
 
 void TestFormBinding::fillRules()
