@@ -62,6 +62,7 @@ private slots:
     void exchangeLogRecordsBothWays();
     void exchangeLogFailureReported();
 
+    void silentTrackerResendsThenAsks_data();
     void silentTrackerResendsThenAsks();
     void questionYesOutsideSequenceAbandonsPoll();
     void writeModeResendsLastCommand();
@@ -413,8 +414,20 @@ void TstDeviceInterface::exchangeLogFailureReported()
     QCOMPARE(t->writtenLines(), QStringList({"ODM", "ODM"}));   // the exchange itself goes on
 }
 
+void TstDeviceInterface::silentTrackerResendsThenAsks_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("no") << int(Platform::No);
+    // A box closed another way, or nobody to ask, counts as No.
+    QTest::newRow("closed") << int(Platform::NoButton);
+    QTest::newRow("cancel") << int(Platform::Cancel);
+    QTest::newRow("ok") << int(Platform::Ok);
+}
+
 void TstDeviceInterface::silentTrackerResendsThenAsks()
 {
+    QFETCH(int, answer);
+    m_boxAnswer = answer;
     auto *t = new FakeTransport;
     DeviceInterface di(t);
     connectLink(di, t);

@@ -46,6 +46,37 @@ private slots:
         Platform::setMessageBoxHandler({});
     }
 
+    // A run without a person answers every box as if Escape closed it.
+    void escapeAnswer_data()
+    {
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("escape");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("yes no") << int(QMessageBox::Yes | QMessageBox::No) << 0 << int(QMessageBox::No);
+        QTest::newRow("yes no, default yes") << int(QMessageBox::Yes | QMessageBox::No) << -1 << int(QMessageBox::No);
+        QTest::newRow("yes no cancel") << int(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel) << 0
+                                       << int(QMessageBox::Cancel);
+        QTest::newRow("ok") << int(QMessageBox::Ok) << 0 << int(QMessageBox::Ok);
+        QTest::newRow("open cancel") << int(QMessageBox::Open | QMessageBox::Cancel) << 0 << int(QMessageBox::Cancel);
+        QTest::newRow("retry abort") << int(QMessageBox::Retry | QMessageBox::Abort) << 0 << int(QMessageBox::Abort);
+        QTest::newRow("own escape button") << int(QMessageBox::Yes | QMessageBox::No) << int(QMessageBox::Yes)
+                                           << int(QMessageBox::Yes);
+        QTest::newRow("none to tell") << int(QMessageBox::Yes | QMessageBox::YesToAll) << 0
+                                      << int(QMessageBox::NoButton);
+    }
+    void escapeAnswer()
+    {
+        QFETCH(int, buttons);
+        QFETCH(int, escape);
+        QFETCH(int, answer);
+        QMessageBox box(QMessageBox::Question, "t", "x", QMessageBox::StandardButtons(buttons));
+        if (escape > 0)
+            box.setEscapeButton(QMessageBox::StandardButton(escape));
+        if (escape < 0)
+            box.setDefaultButton(QMessageBox::Yes);
+        QCOMPARE(Platform::escapeAnswer(box), answer);
+    }
+
     void commandRefusal_data()
     {
         QTest::addColumn<QString>("text");
