@@ -83,7 +83,8 @@ void ExchangeEngine::echo(const QString &command)
         qCDebug(lcDevice).noquote() << "Command send: Hiden or binary command";
         return;
     }
-    emit printToTerminal(kSentArrow + command);
+    // The console is rich text: what was typed or sent is shown, never read as markup.
+    emit printToTerminal(kSentArrow + command.toHtmlEscaped());
     if (!Commands::isQuietSend(m_awaited))
         qCDebug(lcDevice).noquote() << "Command send: " << Commands::maskedForLog(command) << "/C:13";
 }
@@ -197,7 +198,8 @@ void ExchangeEngine::readAvailable()
     } else {
         for (const QString &line : lines) {
             if (!line.isEmpty())
-                emit printToTerminal(kReceivedArrow + QString(line).replace(QLatin1Char(' '), QStringLiteral("&nbsp;")));
+                emit printToTerminal(kReceivedArrow
+                                     + line.toHtmlEscaped().replace(QLatin1Char(' '), QStringLiteral("&nbsp;")));
         }
         if (!Commands::isQuietAnswer(m_awaited))
             qCDebug(lcDevice).noquote() << "Answer: " << Commands::maskedForLog(answer) << "/C:10";

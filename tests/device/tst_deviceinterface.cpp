@@ -53,6 +53,7 @@ private slots:
     void answerCompletion();
     void endlessAnswerDropped();
     void consoleEchoOfLines();
+    void consoleShowsMarkupAsText();
     void nulCutsAnswer();
     void notSentWithoutLinkReady();
     void sendLogExclusion();
@@ -229,6 +230,25 @@ void TstDeviceInterface::consoleEchoOfLines()
                                  "<font color=green>&lt; </font>C\rD"}));
     QVERIFY(logContains(QStringLiteral("Command send:  HELP ME")));
     QVERIFY(logContains(QStringLiteral("Answer:  A BCD")));
+}
+
+// A tracker or a typed line cannot forge console lines: only the arrows the
+// link adds are markup.
+void TstDeviceInterface::consoleShowsMarkupAsText()
+{
+    auto *t = new FakeTransport;
+    DeviceInterface di(t);
+    connectLink(di, t);
+    QSignalSpy term(&di, &DeviceInterface::printToTerminal);
+    di.sendTerminalCmd(QStringLiteral("<b>x</b> & \"y\""));
+    QCOMPARE(t->writtenLines(), QStringList{"<b>x</b> & \"y\""});
+    t->feed("<font color=green>&lt; </font>PASS OK<span style=\"display:none\">x</span>\r\n");
+    QStringList lines;
+    for (const auto &args : term)
+        lines << args.at(0).toString();
+    QCOMPARE(lines, (QStringList{"<font color=blue>&gt; </font>&lt;b&gt;x&lt;/b&gt; &amp; &quot;y&quot;",
+                                 "<font color=green>&lt; </font>&lt;font&nbsp;color=green&gt;&amp;lt;&nbsp;&lt;/font&gt;"
+                                 "PASS&nbsp;OK&lt;span&nbsp;style=&quot;display:none&quot;&gt;x&lt;/span&gt;"}));
 }
 
 void TstDeviceInterface::nulCutsAnswer()
