@@ -202,7 +202,7 @@ void ExchangeEngine::readAvailable()
                                      + line.toHtmlEscaped().replace(QLatin1Char(' '), QStringLiteral("&nbsp;")));
         }
         if (!Commands::isQuietAnswer(m_awaited))
-            qCDebug(lcDevice).noquote() << "Answer: " << Commands::maskedForLog(answer) << "/C:10";
+            qCDebug(lcDevice).noquote() << "Answer: " << Commands::maskedAnswer(answer) << "/C:10";
     }
 
     if (m_transport->takeNotice(answer))

@@ -61,6 +61,7 @@ private slots:
     void secretsMaskedEverywhere();
     void injectionRefused();
     void exchangeLogRecordsBothWays();
+    void debugLogKeepsVerdictsOfSecretCommands();
     void exchangeLogFailureReported();
 
     void silentTrackerResendsThenAsks_data();
@@ -404,6 +405,23 @@ void TstDeviceInterface::exchangeLogRecordsBothWays()
     QFile f(binPath);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("ODM\r\nODM=3\r\n"));
+}
+
+// The debug log masks the secret inside a command, not the answer to it: a
+// failed login must not look like a successful one.
+void TstDeviceInterface::debugLogKeepsVerdictsOfSecretCommands()
+{
+    auto *t = new FakeTransport;
+    DeviceInterface di(t);
+    connectLink(di, t);
+    di.writeCommand(QStringLiteral("USB 4321"));
+    t->feed("PASS FAIL\r\n");
+    di.viewAuthPhones();
+    t->feed("PHONES (0)=+7901 (1)=+7902\r\n");
+    const QString log = g_log.join('\n');
+    QVERIFY2(log.contains(QStringLiteral("Answer:  PASS FAIL")), qPrintable(log));
+    QVERIFY(log.contains(QStringLiteral("Answer:  PHONES (0)=+7901 (1)=+7902")));
+    QVERIFY(!log.contains(QStringLiteral("4321")));
 }
 
 // A log that cannot be opened, or stops being written, is closed and reported once.

@@ -15,6 +15,8 @@ private slots:
     void hiddenAndMasked();
     void logMask_data();
     void logMask();
+    void answerMask_data();
+    void answerMask();
     void refusal_data();
     void refusal();
 
@@ -98,6 +100,8 @@ void TstDeviceParsers::hiddenAndMasked_data()
     QTest::newRow("remote login") << "REMOTE 1234" << true << "REMOTE ****";
     QTest::newRow("pass change") << "PASS 1234,5678" << true << "PASS ****";
     QTest::newRow("phones") << "PHONES 1234" << true << "PHONES ****";
+    // Of the phone-list write only the password is a secret.
+    QTest::newRow("phones write") << "PHONES 1234 (0)=+7901 (1)= (2)=+7903" << true << "PHONES **** (0)=+7901 (1)= (2)=+7903";
     QTest::newRow("pin set") << "PIN1 4321" << true << "PIN1 ****";
     QTest::newRow("fs login") << "FsLogin 777" << true << "FsLogin ****";
     QTest::newRow("fs login upper") << "FSLOGIN 777" << true << "FSLOGIN ****";
@@ -144,6 +148,34 @@ void TstDeviceParsers::logMask()
     QFETCH(QString, text);
     QFETCH(QString, logged);
     QCOMPARE(Commands::maskedForLog(text), logged);
+}
+
+// Answers keep their verdicts; only the mobile network password inside one is
+// masked, as the link would read it.
+void TstDeviceParsers::answerMask_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("login ok") << "PASS OK" << "PASS OK";
+    QTest::newRow("login failed") << "PASS FAIL" << "PASS FAIL";
+    QTest::newRow("phone list") << "PHONES (0)=+7901 (1)= (2)=+7903" << "PHONES (0)=+7901 (1)= (2)=+7903";
+    QTest::newRow("pin set") << "PIN1 OK" << "PIN1 OK";
+    QTest::newRow("pin state") << "PIN0 SET" << "PIN0 SET";
+    QTest::newRow("fs login") << "FSLOGIN=0" << "FSLOGIN=0";
+    QTest::newRow("gprs") << "GPRS0: APN=internet,user=u,pass=secret" << "GPRS0: APN=internet,user=u,pass=****";
+    QTest::newRow("gprs, label spaced") << "GPRS1: APN=a,user=u, PASS = sec ret" << "GPRS1: APN=a,user=u, PASS =****";
+    // The reader takes the third value whatever its label.
+    QTest::newRow("gprs, no label") << "GPRS: a,u,secret" << "GPRS: a,u,****";
+    QTest::newRow("gprs, empty password") << "GPRS0: APN=a,user=u,pass=" << "GPRS0: APN=a,user=u,pass=";
+    QTest::newRow("pass value elsewhere") << "X pass=secret,y" << "X pass=****,y";
+    QTest::newRow("status") << "ID=1 Soft=2 GPS=3" << "ID=1 Soft=2 GPS=3";
+}
+
+void TstDeviceParsers::answerMask()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, logged);
+    QCOMPARE(Commands::maskedAnswer(answer), logged);
 }
 
 void TstDeviceParsers::refusal_data()
