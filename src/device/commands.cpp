@@ -336,6 +336,11 @@ QString maskedAnswer(const QString &answer)
     return maskedSecrets(answer, kMask);
 }
 
+QByteArray maskedAnswerBytes(const QByteArray &bytes)
+{
+    return maskedSecrets(bytes, QByteArray("****"));
+}
+
 QString refusalReason(const QString &command)
 {
     const QString why = TextSafety::commandRefusal(command);

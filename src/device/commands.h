@@ -49,6 +49,9 @@ QString maskedForLog(const QString &command);
 // password inside it is masked, so "PASS OK", "PASS FAIL", the phone list and
 // the PIN state stay readable.
 QString maskedAnswer(const QString &answer);
+// The same for raw bytes read from a tracker, for the exchange log; line
+// breaks and every byte outside a secret stay as they came.
+QByteArray maskedAnswerBytes(const QByteArray &bytes);
 
 // Why a command may not be sent (CR, LF or NUL inside would start a second
 // command on the tracker, text that is not valid UTF-16 cannot be sent or

@@ -61,6 +61,7 @@ private slots:
     void secretsMaskedEverywhere();
     void injectionRefused();
     void exchangeLogRecordsBothWays();
+    void exchangeLogMasksTheNetworkPassword();
     void debugLogKeepsVerdictsOfSecretCommands();
     void exchangeLogFailureReported();
 
@@ -405,6 +406,34 @@ void TstDeviceInterface::exchangeLogRecordsBothWays()
     QFile f(binPath);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("ODM\r\nODM=3\r\n"));
+}
+
+// The mobile network password reaches neither the exchange log nor the debug
+// log, in a write or in an answer, also when the answer comes in pieces.
+void TstDeviceInterface::exchangeLogMasksTheNetworkPassword()
+{
+    auto *t = new FakeTransport;
+    DeviceInterface di(t);
+    connectLink(di, t);
+    const QString binPath = m_dir->filePath(QStringLiteral("gprs.log"));
+    di.startWriteBinLogFile(binPath);
+    QVERIFY(di.writeCommand(QStringLiteral("SETGPRS1 internet,u,n3wsecret")));
+    t->feed("SETGPRS1 OK\r\n");
+    di.getGprsConfig(0);
+    t->feed("GPRS0: APN=internet,user=u,pa");
+    t->feed("ss=s3cr");
+    t->feed("et\r\n");
+    di.getOdom();
+    t->feed("ODM=");   // still incomplete when the record stops
+    di.stopWriteBinLogFile();
+    QCOMPARE(t->writtenLines(), (QStringList{"SETGPRS1 internet,u,n3wsecret", "SETGPRS0", "ODM"}));
+    QFile f(binPath);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("SETGPRS1 internet,u,****\r\nSETGPRS1 OK\r\n"
+                                     "SETGPRS0\r\nGPRS0: APN=internet,user=u,pass=****\r\nODM\r\nODM="));
+    const QString log = g_log.join('\n');
+    QVERIFY(!log.contains(QStringLiteral("s3cret")) && !log.contains(QStringLiteral("n3wsecret")));
+    QVERIFY(log.contains(QStringLiteral("Answer:  GPRS0: APN=internet,user=u,pass=****")));
 }
 
 // The debug log masks the secret inside a command, not the answer to it: a

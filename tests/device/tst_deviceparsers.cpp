@@ -176,6 +176,10 @@ void TstDeviceParsers::answerMask()
     QFETCH(QString, answer);
     QFETCH(QString, logged);
     QCOMPARE(Commands::maskedAnswer(answer), logged);
+    // The raw record masks the same, and keeps line breaks inside a secret.
+    QCOMPARE(Commands::maskedAnswerBytes(answer.toUtf8() + "\r\n"), logged.toUtf8() + "\r\n");
+    QCOMPARE(Commands::maskedAnswerBytes("GPRS0: APN=a,user=u,pass=sec\r\nret\r\n"),
+             QByteArray("GPRS0: APN=a,user=u,pass=****\r\n\r\n"));
 }
 
 void TstDeviceParsers::refusal_data()
