@@ -141,6 +141,7 @@ void DeviceInterface::setLinkReady(bool ready)
 void DeviceInterface::announceConnected()
 {
     setLinkReady(true);
+    m_quietSearchPorts.clear();
     emit changeDeviceStatus(STATE_CONNECTED);
 }
 

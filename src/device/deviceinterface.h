@@ -305,6 +305,7 @@ private:
     QStringList m_portList;
     QStringList m_serialList;
     QStringList m_deviceList;
+    QStringList m_quietSearchPorts;        // tracker ports the last quiet search saw
 
     // progress of a sequence
     int m_progressStep = 0;

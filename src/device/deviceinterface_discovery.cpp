@@ -100,6 +100,7 @@ void DeviceInterface::searchIfTrackerPresent()
     quint16 vid = 0;
     quint16 pid = 0;
     SettingsStore::usbIds(&vid, &pid);
+    QStringList present;
     const QList<Platform::SerialPortEntry> ports = Platform::availableSerialPorts();
     for (const Platform::SerialPortEntry &p : ports) {
         if (!isTrackerPort(p, vid, pid))
@@ -108,9 +109,15 @@ void DeviceInterface::searchIfTrackerPresent()
         const QString path = p.systemLocation.isEmpty() ? p.portName : p.systemLocation;
         if (path.startsWith(QLatin1Char('/')) && !QFileInfo::exists(path))
             continue;
-        enumerateDevices();
-        return;
+        present << p.portName;
     }
+    // Only what is new is searched: a choice the person cancelled, or a port
+    // that would not open, is not offered or tried again and again.
+    if (present == m_quietSearchPorts)
+        return;
+    m_quietSearchPorts = present;
+    if (!present.isEmpty())
+        enumerateDevices();
 }
 
 void DeviceInterface::setCurrentDevice(int index)
