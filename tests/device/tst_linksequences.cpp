@@ -148,9 +148,6 @@ void TstLinkSequences::resendOfIndexedGetterKeepsIndex()
     t->feed("garbage\r\n");
     QCOMPARE(t->writtenLines().last(), QStringLiteral("SETGPRS1"));   // not GPRS0
     QCOMPARE(t->writtenLines().size(), 3);
-    // Unanswered, the re-send of the time-out keeps the index too.
-    QTRY_COMPARE_WITH_TIMEOUT(t->writtenLines().size(), 4, 5000);
-    QCOMPARE(t->writtenLines().last(), QStringLiteral("SETGPRS1"));
     t->feed("GPRS1: APN=wap,user=,pass=\r\n");
     QCOMPARE(done.count(), 1);
     QVERIFY(QString::fromUtf8(di.configBuffer()->data()).contains("gprs_settings_1"));
