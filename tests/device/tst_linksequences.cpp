@@ -159,11 +159,14 @@ void TstLinkSequences::yesToQuestionMidWalkGoesOn()
     DeviceInterface di(t);
     QSignalSpy done(&di, &DeviceInterface::parceAnswerComplite);
     QSignalSpy states(&di, &DeviceInterface::changeDeviceStatus);
+    // The time-outs come when the test says: no race with a loaded machine.
+    Platform::setTimerScale(1.0);
     login(di, t, {101, 113});
     m_answers = {Platform::Yes};
     t->feed("PASS OK\r\n");
     // PERIOD and its three re-sends go unanswered, then the question.
-    QTRY_COMPARE_WITH_TIMEOUT(t->writtenLines().size(), 5, 5000);
+    for (int i = 0; i < 4; ++i)
+        di.answerTimeout();
     QCOMPARE(m_boxes.size(), 1);
     QVERIFY(m_boxes.at(0).endsWith(QStringLiteral("Продолжить чтение конфигурации?")));
     QCOMPARE(t->writtenLines(), QStringList({"PERIOD", "PERIOD", "PERIOD", "PERIOD", "Name"}));
@@ -330,6 +333,8 @@ void TstLinkSequences::longEraseAsksToWaitLonger()
     QCOMPARE(SettingsStore::eraseTimeoutSeconds(), 600);   // generous, and written
     QCOMPARE(SettingsStore::loadValue("Device", "EraseTimeout").toInt(), 600);
     SettingsStore::saveValue("Device", "EraseTimeout", 10);
+    // The time-outs come when the test says: no race with a loaded machine.
+    Platform::setTimerScale(1.0);
     auto *t = new FakeTransport;
     DeviceInterface di(t);
     login(di, t, {});
@@ -337,14 +342,17 @@ void TstLinkSequences::longEraseAsksToWaitLonger()
     QSignalSpy states(&di, &DeviceInterface::changeDeviceStatus);
     m_answers = {Platform::Yes};
     di.eraseMemory(QStringLiteral("ALL"));
-    QCOMPARE(di.answerTimerInterval(), Platform::scaledMs(10000));
-    QTRY_COMPARE_WITH_TIMEOUT(m_boxes.size(), 1, 5000);
+    QCOMPARE(di.answerTimerInterval(), 10000);
+    di.answerTimeout();
+    QCOMPARE(m_boxes.size(), 1);
+    QVERIFY(m_boxes.at(0).endsWith(QStringLiteral("Подождать ещё?")));
     // Waiting longer: the link stays, nothing is sent again.
     QVERIFY(t->isOpen());
     QVERIFY(di.answerTimerActive());
     QCOMPARE(states.count(), 0);
     // The second time the person gives up.
-    QTRY_COMPARE_WITH_TIMEOUT(m_boxes.size(), 2, 5000);
+    di.answerTimeout();
+    QCOMPARE(m_boxes.size(), 2);
     QCOMPARE(states.last().at(0).toInt(), int(STATE_NOT_RESPOND));
     QVERIFY(!t->isOpen());
     QCOMPARE(t->writtenLines(), QStringList{"ERASE ALL"});
@@ -355,10 +363,10 @@ void TstLinkSequences::longEraseAsksToWaitLonger()
     login(di2, t2, {});
     t2->feed("PASS OK\r\n");
     QSignalSpy states2(&di2, &DeviceInterface::changeDeviceStatus);
-    m_boxes.clear();
     m_answers = {Platform::Yes};
     di2.eraseMemory(QStringLiteral("ALL"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_boxes.size(), 1, 5000);
+    di2.answerTimeout();
+    QCOMPARE(m_boxes.size(), 3);
     t2->feed("ERASE OK\r\n");
     QCOMPARE(states2.last().at(0).toInt(), int(STATE_RELOAD));
     QVERIFY(!di2.answerTimerActive());
