@@ -284,6 +284,7 @@ private:
 
     // tracker file system (deviceinterface_files.cpp)
     enum class Transfer { None, Reading, Writing };
+    bool sendFileCommand(const QString &command, CommandNumber cmd);
     void handleFileAnswer(CommandNumber cmd, const QString &answer);
     void handleListing(CommandNumber cmd, const QString &answer);
     void handleChunkRead(CommandNumber cmd, const QString &answer);

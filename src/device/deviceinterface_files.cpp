@@ -71,28 +71,40 @@ QString commandWord(CommandNumber cmd)
 }
 } // namespace
 
+// Only over a link that is up: a request without one would make the exchange
+// try to open a port that is gone.
+bool DeviceInterface::sendFileCommand(const QString &command, CommandNumber cmd)
+{
+    if (!isLinkReady()) {
+        qCWarning(lcDevice).noquote() << "File system: no tracker linked, not sent:" << commandWord(cmd) << "/C:12";
+        m_engine->setWriteMode(false);
+        return false;
+    }
+    return send(command, cmd);
+}
+
 // ---------------------------------------------------------------------------
 // Listing, login, logout
 
 void DeviceInterface::getRootDirectories()
 {
-    send(QStringLiteral("RdDir /"), FsCmd::RootDir);
+    sendFileCommand(QStringLiteral("RdDir /"), FsCmd::RootDir);
 }
 
 void DeviceInterface::readDirectory(QString dir)
 {
-    send(QStringLiteral("RdDir ") + dir, FsCmd::ReadDir);
+    sendFileCommand(QStringLiteral("RdDir ") + dir, FsCmd::ReadDir);
 }
 
 void DeviceInterface::loginFs(QString code)
 {
     // The command writer and the logs show this command only masked.
-    send(QStringLiteral("FsLogin ") + code, FsCmd::Login);
+    sendFileCommand(QStringLiteral("FsLogin ") + code, FsCmd::Login);
 }
 
 void DeviceInterface::logoutFs()
 {
-    send(QStringLiteral("FsLogout"), FsCmd::Logout);
+    sendFileCommand(QStringLiteral("FsLogout"), FsCmd::Logout);
 }
 
 // ---------------------------------------------------------------------------
@@ -102,34 +114,34 @@ void DeviceInterface::makeDirectory(QString pathDir, QString dirName)
 {
     m_engine->setWriteMode(true);
     m_devFilePath = pathDir;
-    send(QStringLiteral("MkFile ") + pathDir + dirName + QStringLiteral(",drw-rw-rw-,0"), FsCmd::MakeEntry);
+    sendFileCommand(QStringLiteral("MkFile ") + pathDir + dirName + QStringLiteral(",drw-rw-rw-,0"), FsCmd::MakeEntry);
 }
 
 void DeviceInterface::makeFile(QString pathFile, QString fileName)
 {
     m_engine->setWriteMode(true);
     m_devFilePath = pathFile;
-    send(QStringLiteral("MkFile ") + pathFile + fileName, FsCmd::MakeEntry);
+    sendFileCommand(QStringLiteral("MkFile ") + pathFile + fileName, FsCmd::MakeEntry);
 }
 
 void DeviceInterface::delFile(QString pathToFile, QString pcFilePath)
 {
     m_engine->setWriteMode(true);
     m_devFilePath = pathToFile;
-    send(QStringLiteral("RmFile ") + pathToFile + pcFilePath, FsCmd::RemoveEntry);
+    sendFileCommand(QStringLiteral("RmFile ") + pathToFile + pcFilePath, FsCmd::RemoveEntry);
 }
 
 void DeviceInterface::renameFile(QString pathDir, QString oldFileName, QString newFileName)
 {
     m_devFilePath = pathDir;
-    send(QStringLiteral("MvFile ") + pathDir + oldFileName + QLatin1Char(',') + pathDir + newFileName,
+    sendFileCommand(QStringLiteral("MvFile ") + pathDir + oldFileName + QLatin1Char(',') + pathDir + newFileName,
          FsCmd::MoveEntry);
 }
 
 void DeviceInterface::moveFile(QString pathDir, QString oldPath, QString newPath)
 {
     m_devFilePath = pathDir;
-    send(QStringLiteral("MvFile ") + oldPath + QLatin1Char(',') + newPath, FsCmd::MoveEntry);
+    sendFileCommand(QStringLiteral("MvFile ") + oldPath + QLatin1Char(',') + newPath, FsCmd::MoveEntry);
 }
 
 // ---------------------------------------------------------------------------
@@ -159,7 +171,8 @@ void DeviceInterface::getFileProperties(QString pathToFile, QString pcPath)
         emit changeDeviceStatus(STATE_READ_FILE_ERROR);
         return;
     }
-    send(QStringLiteral("RdDir ") + pathToFile, FsCmd::FileProperties);
+    if (!sendFileCommand(QStringLiteral("RdDir ") + pathToFile, FsCmd::FileProperties))
+        emit changeDeviceStatus(STATE_READ_FILE_ERROR);
 }
 
 void DeviceInterface::readFileFromDevice()
@@ -197,7 +210,7 @@ void DeviceInterface::requestReadChunk()
         qCDebug(lcDevice).noquote() << (m_chunkRequested == chunk ? "Read next part " : "Read end part ")
                                     << m_chunkRequested << " bytes";
     }
-    const bool sent = send(QStringLiteral("RdFile %1,%2,%3").arg(m_devFilePath).arg(m_bytesDone).arg(m_chunkRequested),
+    const bool sent = sendFileCommand(QStringLiteral("RdFile %1,%2,%3").arg(m_devFilePath).arg(m_bytesDone).arg(m_chunkRequested),
                            m_fileSize < 0 ? FsCmd::ReadOpenEnded : FsCmd::ReadChunk);
     if (!sent) {
         failTransfer(QStringLiteral("the read request could not be sent"));
@@ -300,7 +313,8 @@ void DeviceInterface::makeFileBeforeWrite(QString pathFile, QString pcFilePath)
                                 ? QStringLiteral("MkFile ") + kFirmwareImage
                                 : QStringLiteral("MkFile ") + pathFile + QFileInfo(pcFilePath).fileName()
                                       + QStringLiteral(",-rw-rw-rw-,0");
-    send(command, FsCmd::MakeBeforeWrite);
+    if (!sendFileCommand(command, FsCmd::MakeBeforeWrite))
+        emit changeDeviceStatus(STATE_WRITE_FILE_ERROR);
 }
 
 void DeviceInterface::delFileBeforeWrite(QString pathToFile, QString fileName)
@@ -313,7 +327,8 @@ void DeviceInterface::delFileBeforeWrite(QString pathToFile, QString fileName)
     m_devFilePath = pathToFile;
     const QString command = m_fwUpdateMode ? QStringLiteral("RmFile ") + kFirmwareImage
                                            : QStringLiteral("RmFile ") + pathToFile + QFileInfo(fileName).fileName();
-    send(command, FsCmd::RemoveBeforeWrite);
+    if (!sendFileCommand(command, FsCmd::RemoveBeforeWrite))
+        emit changeDeviceStatus(STATE_WRITE_FILE_ERROR);
 }
 
 void DeviceInterface::writeFileToDevice(QString deviceFilePath, QString pcFilePath)
@@ -355,7 +370,7 @@ void DeviceInterface::sendWriteChunk()
                                 .arg(m_bytesDone)
                                 .arg(m_chunkRequested)
                             + QString::fromLatin1(bytes.toBase64());
-    if (!send(command, FsCmd::WriteChunk)) {
+    if (!sendFileCommand(command, FsCmd::WriteChunk)) {
         failTransfer(QStringLiteral("the chunk could not be sent"));
         return;
     }

@@ -284,32 +284,20 @@ private slots:
         QVERIFY(checked >= 20);
     }
 
+    // The remote connection still has its stand-in; the file page's requests
+    // go to the link, which sends nothing while no tracker is linked.
     void standInsSayNotAvailable()
-    {
-        MainWindow w;
-        auto *button = w.findChild<QAbstractButton *>("updateFwButton");
-        for (QWidget *p = button; p != &w; p = p->parentWidget())
-            p->setEnabled(true);   // clicks on disabled parents go nowhere
-        button->click();
-        QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes.at(0).text, QStringLiteral("Эта функция пока недоступна."));
-    }
-
-    // Until the link has its file system and server connection, the window's
-    // requests to them say so; the page's own request on entry is only logged.
-    void fileAndRemoteRequestsWithoutTheLinkSide()
     {
         MainWindow w;
         w.setFsItemVisible(true);
         select(w, MainForm::FsPage);
-        QVERIFY(boxes.isEmpty());
         QVERIFY(w.findChild<QTreeView *>("pcFs_view")->model());
         QVERIFY(QMetaObject::invokeMethod(&w, "refreshFs"));
+        QVERIFY(boxes.isEmpty());
+        QCOMPARE(currentPage(w), QStringLiteral("fsPage"));
+        QVERIFY(QMetaObject::invokeMethod(&w, "startRemoteConfig"));
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes.at(0).text, QStringLiteral("Эта функция пока недоступна."));
-        QVERIFY(QMetaObject::invokeMethod(&w, "startRemoteConfig"));
-        QCOMPARE(boxes.size(), 2);
-        QCOMPARE(boxes.at(1).text, QStringLiteral("Эта функция пока недоступна."));
     }
 
     void languageSwitch()
