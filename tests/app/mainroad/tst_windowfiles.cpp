@@ -361,6 +361,34 @@ private slots:
         QVERIFY(!state()->fwUpdateInProgress());
     }
 
+    // A firmware write stopped by the user never restarts the tracker; what
+    // got through is removed and both update flags are cleared.
+    void stoppedFirmwareWrite()
+    {
+        QVERIFY(QDir(dir->path()).mkpath("firmware"));
+        QFile f(dir->filePath("firmware/fw.bin"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(firmwareBytes(5000));
+        f.close();
+        QString serial = window->findChild<QLabel *>("snLabel")->text();
+        std::reverse(serial.begin(), serial.end());
+        sim->setParameter("fs_code", serial);
+        fs().setTransferFault(TrackerFileSystem::TransferFault::Silent, 1);
+
+        answers = {QMessageBox::Yes};
+        QVERIFY(QMetaObject::invokeMethod(window.get(), "startUpdateFirmware"));
+        QTRY_COMPARE_WITH_TIMEOUT(fileCommands().filter("WrFile").size(), 2, 10000);
+        QVERIFY(QMetaObject::invokeMethod(window.get(), "on_abortFSOperate_clicked"));
+        QVERIFY(!state()->fwUpdateInProgress());
+        QTRY_VERIFY_WITH_TIMEOUT(!fs().exists("/flash/update.bin"), 5000);
+        QVERIFY(std::any_of(boxes.cbegin(), boxes.cend(), [](const Box &b) {
+            return b.text.startsWith(QStringLiteral("Ошибка обновления прошивки"));
+        }));
+        QTest::qWait(200);
+        QVERIFY(!fileCommands().contains("RELOAD"));
+        QCOMPARE(fileCommands().filter("RmFile"), QStringList({"RmFile /flash/update.bin"}));
+    }
+
     // A refused or unanswered step ends the upload with the firmware error and
     // both update flags cleared; the tracker is not restarted.
     void failedUploadStep_data()
