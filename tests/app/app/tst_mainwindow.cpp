@@ -284,9 +284,9 @@ private slots:
         QVERIFY(checked >= 20);
     }
 
-    // The remote connection still has its stand-in; the file page's requests
-    // go to the link, which sends nothing while no tracker is linked.
-    void standInsSayNotAvailable()
+    // The file page's requests go to the link, which sends nothing and asks
+    // nothing while no tracker is linked; the page stays.
+    void fileRequestsWithoutATracker()
     {
         MainWindow w;
         w.setFsItemVisible(true);
@@ -295,9 +295,6 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(&w, "refreshFs"));
         QVERIFY(boxes.isEmpty());
         QCOMPARE(currentPage(w), QStringLiteral("fsPage"));
-        QVERIFY(QMetaObject::invokeMethod(&w, "startRemoteConfig"));
-        QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes.at(0).text, QStringLiteral("Эта функция пока недоступна."));
     }
 
     void languageSwitch()
