@@ -308,7 +308,6 @@ private:
     void saveCalibrationPlot(bool tank2);
     CalibrationReport calibrationReport() const;
 
-    void notAvailableYet(const QString &what);
     // A new calculator on `code`, joined to the window and the catalogue.
     void openStatusCalc(const QString &code);
     void loadTranslation();
