@@ -25,11 +25,14 @@
 #include <QDebug>
 #include <QListWidget>
 #include <QTextEdit>
+#include <QTimer>
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::FramelessWindowHint), ui(new Ui::MainWindow)
 {
     ui->setupUi(this);
+    holdHiddenPages();
+    MainForm::applyStyleSheet(this);
     MainForm::polishNavigationScrollBar(ui->terminalMenu);
     dragEnabled = true;
 
@@ -79,8 +82,14 @@ MainWindow::MainWindow(QWidget *parent)
     ui->stackedWidget->setCurrentIndex(MainForm::StatusPage);
     createToolButtons();
 
-    // The first device search runs once the event loop is running.
-    state->startEnumeration();
+    // The first device search runs after the first frame; a window that is
+    // not shown searches once the event loop runs.
+    QTimer::singleShot(0, this, [this] {
+        if (!isVisible() || firstFramePainted)
+            startDeviceSearch();
+        else   // shown, but its frame is late (a window the desktop has not exposed)
+            QTimer::singleShot(1000, this, &MainWindow::startDeviceSearch);
+    });
 }
 
 MainWindow::~MainWindow()
@@ -98,6 +107,9 @@ MainWindow::~MainWindow()
     delete deviceInterface;
     delete ui;
     ui = nullptr;
+    // Pages never shown are still outside the window's tree.
+    qDeleteAll(heldPages);
+    heldPages.clear();
     qCDebug(lcApp) << "\n-----------------Configurator closed.-----------------\n";
     emit deleteDebugLog();
 }

@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QStringList>
+#include <QVector>
 #include <QTranslator>
 #include <functional>
 
@@ -61,6 +62,11 @@ public:
     // sent, but never kept in the command history or its file.
     static bool keptInHistory(const QString &command);
 
+    // Puts every page the window still holds back into the page stack at
+    // once; the window does it by itself page by page after its first frame
+    // and for any page shown before that.
+    void buildAllPages();
+
 public slots:
     void setFsItemVisible(bool visible);
 
@@ -101,6 +107,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
 
 private slots:
     // Window frame and shutdown (mainwindow.cpp)
@@ -334,6 +341,18 @@ private:
 
     // The binding's index of the form by object name serves every lookup.
     QWidget *namedFormWidget(const QString &name) const;
+
+    // Pages held out of the stack until after the first frame
+    // (mainwindow_pages.cpp).
+    void holdHiddenPages();
+    void attachPage(int index);
+    void attachNextHeldPage();
+    QVector<QWidget *> heldPages;   // by stack index; null once the page is in the stack
+    bool firstFramePainted = false;
+    // The first device search follows the first frame (or, for a window that is
+    // not shown, the first turn of the event loop).
+    void startDeviceSearch();
+    bool deviceSearchStarted = false;
 
     Ui::MainWindow *ui;
     QPoint dragOffset;

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QUiLoader>
@@ -112,8 +113,14 @@ int main(int argc, char *argv[])
     }
     auto *stack = window.findChild<QStackedWidget *>(QStringLiteral("stackedWidget"));
     auto *menu = window.findChild<QListWidget *>(QStringLiteral("terminalMenu"));
-    showSampleStatus(&window);
     window.show();
+    // Past the window's start: the first device search finds no tracker and
+    // the window shows it; only then do the sample pictures go in.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    showSampleStatus(&window);
     QCoreApplication::processEvents();
 
     int written = 0;
