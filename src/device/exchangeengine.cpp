@@ -203,7 +203,7 @@ void ExchangeEngine::readAvailable()
             qCDebug(lcDevice).noquote() << "Answer: " << Commands::maskedForLog(answer) << "/C:10";
     }
 
-    if (m_transport->takeNotice(answer))
+    if (m_transport->takeNotice(text))
         return;
     emit answerReceived(m_awaited, answer);
     m_received.clear();
