@@ -54,6 +54,7 @@ MainWindow::MainWindow(QWidget *parent)
     ui->cmdLine->setEditable(true);
     ui->cmdLine->setCompleter(cmdCompleter);
     ui->terminalEdit->document()->setMaximumBlockCount(10000);
+    createConsoleFlush();
 
     settingsForm = new SettingsForm(this);
     autoRefreshAtStart = settingsForm->statusSurvey;
@@ -82,14 +83,9 @@ MainWindow::MainWindow(QWidget *parent)
     ui->stackedWidget->setCurrentIndex(MainForm::StatusPage);
     createToolButtons();
 
-    // The first device search runs after the first frame; a window that is
-    // not shown searches once the event loop runs.
-    QTimer::singleShot(0, this, [this] {
-        if (!isVisible() || firstFramePainted)
-            startDeviceSearch();
-        else   // shown, but its frame is late (a window the desktop has not exposed)
-            QTimer::singleShot(1000, this, &MainWindow::startDeviceSearch);
-    });
+    // The first device search runs once the event loop is running; a window
+    // that is shown holds it back until its first frame is out.
+    state->startEnumeration();
 }
 
 MainWindow::~MainWindow()

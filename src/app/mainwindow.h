@@ -349,10 +349,17 @@ private:
     void attachNextHeldPage();
     QVector<QWidget *> heldPages;   // by stack index; null once the page is in the stack
     bool firstFramePainted = false;
-    // The first device search follows the first frame (or, for a window that is
-    // not shown, the first turn of the event loop).
-    void startDeviceSearch();
-    bool deviceSearchStarted = false;
+
+    // Console lines waiting for the console to be seen (mainwindow_console.cpp).
+    void createConsoleFlush();
+    void flushConsole();
+    QStringList pendingConsoleLines;
+    QTimer *consoleFlushTimer = nullptr;
+    bool flushingConsole = false;
+    int consoleLength = 0;   // the console document's length after its last change
+    // A shown window starts its first device search after its first frame.
+    void releaseDeviceSearch();
+    bool deviceSearchHeld = false;
 
     Ui::MainWindow *ui;
     QPoint dragOffset;

@@ -73,22 +73,28 @@ void MainWindow::buildAllPages()
 
 bool MainWindow::event(QEvent *event)
 {
+    if (event->type() == QEvent::Show && !firstFramePainted && state && state->enumerateTimer()->isActive()) {
+        state->enumerateTimer()->stop();
+        deviceSearchHeld = true;
+        // Should the desktop never expose the window, the search still starts.
+        QTimer::singleShot(1000, this, &MainWindow::releaseDeviceSearch);
+    }
     const bool handled = QMainWindow::event(event);
     if (event->type() == QEvent::Paint && !firstFramePainted) {
         firstFramePainted = true;
         // The rest of the work waits until the first frame is out.
         QTimer::singleShot(0, this, [this] {
-            startDeviceSearch();
+            releaseDeviceSearch();
             attachNextHeldPage();
         });
     }
     return handled;
 }
 
-void MainWindow::startDeviceSearch()
+void MainWindow::releaseDeviceSearch()
 {
-    if (deviceSearchStarted || !state)
+    if (!deviceSearchHeld)
         return;
-    deviceSearchStarted = true;
+    deviceSearchHeld = false;
     state->startEnumeration();
 }
