@@ -120,6 +120,29 @@ private slots:
         QCOMPARE(stack->currentWidget()->objectName(), QStringLiteral("statusPage"));
     }
 
+    // Lines for a hidden console arrive together and in order; lines waiting
+    // when the console is emptied go with the rest.
+    void consoleLinesWhileHidden()
+    {
+        MainWindow w;
+        w.buildAllPages();
+        auto *console = w.findChild<QTextEdit *>("terminalEdit");
+        auto *stack = w.findChild<QStackedWidget *>("stackedWidget");
+        for (const char *line : {"<b>&gt;&gt;</b> STATUS", "<font color=red>no answer</font>"})
+            QVERIFY(QMetaObject::invokeMethod(&w, "printToTerminal", Q_ARG(QString, QString::fromLatin1(line))));
+        QTRY_COMPARE(console->toPlainText(), QStringLiteral(">> STATUS\nno answer"));
+        QVERIFY(console->toHtml().contains("color:#ff0000"));
+
+        QVERIFY(QMetaObject::invokeMethod(&w, "printToTerminal", Q_ARG(QString, QStringLiteral("late"))));
+        console->clear();
+        stack->setCurrentIndex(MainForm::TerminalPage);   // shown: every waiting line is in
+        QVERIFY(console->toPlainText().isEmpty());
+        QVERIFY(QMetaObject::invokeMethod(&w, "printToTerminal", Q_ARG(QString, QStringLiteral("next"))));
+        stack->setCurrentIndex(MainForm::StatusPage);
+        stack->setCurrentIndex(MainForm::TerminalPage);
+        QCOMPARE(console->toPlainText(), QStringLiteral("next"));
+    }
+
     void frameAndStartState()
     {
         MainWindow w;
