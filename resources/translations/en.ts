@@ -1971,10 +1971,6 @@ The configurator functions are not available in this mode.
 Turn debug mode off?</translation>
         </message>
         <message>
-            <source>Эта функция пока недоступна.</source>
-            <translation>This function is not available yet.</translation>
-        </message>
-        <message>
             <source>Невозможно запустить конфигуратор, нарушена целосность файлов программы. Выполните переустановку конфигуратора.</source>
             <translation>The configurator cannot start: program files are damaged. Please reinstall the configurator.</translation>
         </message>
@@ -2285,6 +2281,22 @@ The configurator will close.</translation>
         <message>
             <source>Управляющие символы (перевод строки, возврат каретки, нулевой символ и другие) недопустимы в значениях и удалены.</source>
             <translation>Control characters (line feeds, carriage returns, null characters and others) are not allowed in values and were removed.</translation>
+        </message>
+        <message>
+            <source>Запись файла прервана</source>
+            <translation>File write stopped</translation>
+        </message>
+        <message>
+            <source>Чтение файла прервано</source>
+            <translation>File read stopped</translation>
+        </message>
+        <message>
+            <source>Ошибка ФС</source>
+            <translation>File system error</translation>
+        </message>
+        <message>
+            <source>Ошибка файловой системы</source>
+            <translation>File system error</translation>
         </message>
         <message>
             <source>Конфигурация не записана в терминал.</source>
