@@ -374,6 +374,16 @@ the tracker is disconnected from the PC</translation>
 Install the udev rules 60-orvo5xx.rules (scripts/install-udev-rules.sh) and reconnect the tracker.
 Or add the user to the dialout group (sudo usermod -aG dialout $USER), then log in again.</translation>
         </message>
+        <message>
+            <source>Очистка памяти</source>
+            <translation>Memory erase</translation>
+        </message>
+        <message>
+            <source>Терминал не ответил на команду очистки памяти за %1 с.
+Подождать ещё?</source>
+            <translation>The tracker has not answered the memory erase command for %1 s.
+Wait longer?</translation>
+        </message>
     </context>
     <context>
         <name>EraseForm</name>
@@ -2287,6 +2297,32 @@ The configurator will close.</translation>
         <message>
             <source>Ошибка файловой системы</source>
             <translation>File system error</translation>
+        </message>
+        <message>
+            <source>Конфигурация не записана в терминал.</source>
+            <translation>The configuration was not written to the tracker.</translation>
+        </message>
+        <message>
+            <source>Связь с терминалом прервалась во время записи: терминал мог принять часть изменений и не перезагружен.</source>
+            <translation>The link to the tracker was lost during the write: the tracker may have taken part of the changes and has not restarted.</translation>
+        </message>
+        <message>
+            <source>Изменения остаются не записанными:</source>
+            <translation>These changes are still not written:</translation>
+        </message>
+        <message>
+            <source>Эти изменения не записаны в терминал и остаются не записанными:</source>
+            <translation>These changes were not written to the tracker and are still pending:</translation>
+        </message>
+        <message>
+            <source>Прошивка терминала не поддерживает эти параметры, они исключены из изменений:</source>
+            <translation>The tracker's firmware does not support these settings; they were removed from the changes:</translation>
+        </message>
+        <message>
+            <source>Имеются не записанные в терминал изменения.
+Терминал сейчас не может их принять. Закрыть конфигуратор без записи?</source>
+            <translation>There are changes not written to the tracker.
+The tracker cannot take them now. Close the configurator without writing them?</translation>
         </message>
         <message>
             <source>Аналоговый</source>

@@ -60,6 +60,7 @@ void ConfigActions::connectLink()
         return;
     connect(m_link, &DeviceInterface::parceAnswerComplite, this, &ConfigActions::readXmlBuffer);
     connect(m_link, &DeviceInterface::writeElementsFailed, this, &ConfigActions::writeElementsFailed);
+    connect(m_link, &DeviceInterface::writeElementsUnsupported, this, &ConfigActions::writeElementsUnsupported);
     connect(this, &ConfigActions::startReadConfiguration, m_link, &DeviceInterface::readConfiguration);
     connect(this, &ConfigActions::startWriteConfiguration, m_link, &DeviceInterface::writeConfiguration);
 }
@@ -202,14 +203,79 @@ bool ConfigActions::handOverWrite()
     m_xmlBuffer->close();
     m_written = m_docs->changesDoc()->cloneNode(true).toDocument();
     m_failedTags.clear();
+    m_unsupportedTags.clear();
+    m_lineLost = false;
     m_writeInFlight = true;
     emit startWriteConfiguration(m_xmlBuffer);
     return true;
 }
 
-void ConfigActions::writeElementsFailed(const QStringList &tags)
+void ConfigActions::writeElementsFailed(const QStringList &tags, bool lineLost)
 {
-    m_failedTags += tags;
+    for (const QString &tag : tags) {
+        if (!m_failedTags.contains(tag))
+            m_failedTags.append(tag);
+    }
+    m_lineLost = m_lineLost || lineLost;
+}
+
+void ConfigActions::writeElementsUnsupported(const QStringList &tags)
+{
+    for (const QString &tag : tags) {
+        if (!m_unsupportedTags.contains(tag))
+            m_unsupportedTags.append(tag);
+    }
+}
+
+namespace {
+QString tagList(const QStringList &tags)
+{
+    QStringList quoted;
+    for (const QString &tag : tags)
+        quoted << QStringLiteral("«%1»").arg(tag);
+    return quoted.join(QStringLiteral(", "));
+}
+} // namespace
+
+void ConfigActions::reportWrite(bool completed)
+{
+    auto text = [](const char *source) { return QCoreApplication::translate("MainWindow", source); };
+    QStringList parts;
+    if (!completed) {
+        parts << text(QT_TRANSLATE_NOOP("MainWindow", "Конфигурация не записана в терминал."));
+        if (m_lineLost)
+            parts << text(QT_TRANSLATE_NOOP("MainWindow", "Связь с терминалом прервалась во время записи: "
+                                                          "терминал мог принять часть изменений и не перезагружен."));
+        QStringList pending;
+        const QDomElement root = m_docs->changesDoc()->documentElement();
+        for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+            pending << e.tagName();
+        if (!pending.isEmpty())
+            parts << text(QT_TRANSLATE_NOOP("MainWindow", "Изменения остаются не записанными:")) + QLatin1Char('\n')
+                         + tagList(pending);
+    } else if (!m_failedTags.isEmpty()) {
+        parts << text(QT_TRANSLATE_NOOP("MainWindow",
+                                        "Эти изменения не записаны в терминал и остаются не записанными:"))
+                     + QLatin1Char('\n') + tagList(m_failedTags);
+    }
+    if (!m_unsupportedTags.isEmpty())
+        parts << text(QT_TRANSLATE_NOOP("MainWindow",
+                                        "Прошивка терминала не поддерживает эти параметры, они исключены из изменений:"))
+                     + QLatin1Char('\n') + tagList(m_unsupportedTags);
+    m_unsupportedTags.clear();
+    m_lineLost = false;
+    if (parts.isEmpty())
+        return;
+    qCWarning(lcApp).noquote() << "Configuration write report: " << parts.join(QLatin1Char(' ')) << "/C:12";
+    const QString message = parts.join(QStringLiteral("\n\n"));
+    // After the state machine has shown the state the write ended in.
+    QTimer::singleShot(0, this, [this, completed, message] {
+        const QString title = QCoreApplication::translate("MainWindow", "Запись конфигурации");
+        if (completed)
+            Platform::warning(m_window, title, message);
+        else
+            Platform::critical(m_window, title, message);
+    });
 }
 
 void ConfigActions::onStateChanged(int code)
@@ -234,6 +300,12 @@ void ConfigActions::onStateChanged(int code)
         state()->setQuitAfterWrite(false);
         qCWarning(lcApp).noquote() << "Configuration write did not complete (state " << code
                              << "), the changes stay pending" << "/C:12";
+        // What the firmware cannot take is reported now and pending no more.
+        for (const QString &tag : qAsConst(m_unsupportedTags))
+            ConfigDocuments::delElement(m_docs->changesDoc(), tag);
+        if (m_docs->changesDoc()->documentElement().firstChildElement().isNull())
+            m_docs->clearChanges();
+        reportWrite(false);
         emit writeFinished(false);
         break;
     default:
@@ -260,6 +332,7 @@ void ConfigActions::confirmWrite()
     else
         qCDebug(lcApp).noquote() << "Changes not taken by the tracker stay pending: " << m_failedTags;
     m_written.clear();
+    reportWrite(true);
     emit writeFinished(true);
 }
 

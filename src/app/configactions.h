@@ -55,8 +55,12 @@ public slots:
     bool saveFileSlot();
     // The close question's Yes: write the pending changes, quit after the restart.
     bool writeChangesAndQuit();
-    // Elements the link skipped or the tracker refused during the write.
-    void writeElementsFailed(const QStringList &tags);
+    // Elements the link skipped or the tracker refused during the write;
+    // `lineLost`: the write broke off with the link.
+    void writeElementsFailed(const QStringList &tags, bool lineLost = false);
+    // Elements the firmware does not support: reported, then no longer pending.
+    void writeElementsUnsupported(const QStringList &tags);
+
 
 signals:
     void startReadConfiguration();
@@ -70,6 +74,8 @@ private:
     bool handOverWrite();
     void onStateChanged(int code);
     void confirmWrite();
+    // Tells the person what did not go, once the state machine has settled.
+    void reportWrite(bool completed);
     void setTitle();
     DeviceStateController *state() const;
 
@@ -84,4 +90,6 @@ private:
     bool m_writeInFlight = false;
     QDomDocument m_written;         // what the last write handed over
     QStringList m_failedTags;       // elements the link could not write
+    QStringList m_unsupportedTags;  // elements the firmware does not support
+    bool m_lineLost = false;        // the write broke off with the link
 };

@@ -24,6 +24,8 @@ constexpr int kChangeEnumerateMs = 300;
 constexpr int kIdleEnumerateMs = 1500;
 constexpr int kRebootMs = 10000;
 constexpr int kRebootBoxMs = 7000;
+// A tracker whose restart no hot-plug notice reports is found this often.
+constexpr int kIdleScanMs = 3000;
 
 QString windowText(const char *text)
 {
@@ -99,10 +101,12 @@ DeviceStateController::DeviceStateController(Ui::MainWindow *ui_, DeviceInterfac
     , m_window(window)
     , m_enumerateTimer(new QTimer(this))
     , m_rebootTimer(new QTimer(this))
+    , m_idleScanTimer(new QTimer(this))
     , m_hotPlug(new Platform::HotPlugNotifier(this))
 {
     m_enumerateTimer->setSingleShot(true);
     connect(m_rebootTimer, &QTimer::timeout, this, &DeviceStateController::rebootComplite);
+    connect(m_idleScanTimer, &QTimer::timeout, this, &DeviceStateController::idleScan);
     connect(m_hotPlug, &Platform::HotPlugNotifier::devicesChanged, this, &DeviceStateController::devicesChanged);
     m_deviceChooser = [](QWidget *parent, const QStringList &devices) -> QDialog * {
         return new SelectDeviceForm(parent, devices);
@@ -120,6 +124,7 @@ void DeviceStateController::connectLink()
     connect(m_link, &DeviceInterface::changeDeviceStatus, this, &DeviceStateController::setGlobalState);
     connect(m_link, &DeviceInterface::selectDevice, this, &DeviceStateController::showDeviceList);
     connect(this, &DeviceStateController::enumerateDevices, m_link, &DeviceInterface::enumerateDevices);
+    connect(this, &DeviceStateController::searchIfTrackerPresent, m_link, &DeviceInterface::searchIfTrackerPresent);
     connect(this, &DeviceStateController::rebootDev, m_link, &DeviceInterface::reloadDevice);
     // The file system requests are joined by signature: the link may add them later.
     const QMetaObject *mo = m_link->metaObject();
@@ -191,6 +196,13 @@ void DeviceStateController::setGlobalState(int code)
     m_globalState = static_cast<quint8>(code & 0xFF);
     emit stateChanged(code);
     react(code);
+    // Without a tracker the program keeps looking for one, quietly.
+    if (m_globalState == STATE_DISCONNECTED) {
+        if (!m_idleScanTimer->isActive())
+            m_idleScanTimer->start(Platform::scaledMs(kIdleScanMs));
+    } else {
+        m_idleScanTimer->stop();
+    }
     emit stateHandled(code);
 }
 
@@ -529,6 +541,16 @@ void DeviceStateController::rebootComplite()
 {
     m_rebootTimer->stop();
     ui->refreshButton->setEnabled(true);
+    // The tracker should be back: look for it even if no notice came.
+    idleScan();
+}
+
+void DeviceStateController::idleScan()
+{
+    if (m_globalState != STATE_DISCONNECTED || m_deviceBusy || m_selectDeviceForm || isRemote()
+        || m_rebootTimer->isActive() || m_enumerateTimer->isActive())
+        return;
+    emit searchIfTrackerPresent();
 }
 
 void DeviceStateController::showDeviceList(QStringList devices)

@@ -55,6 +55,8 @@ public:
     int globalState() const { return m_globalState; }
     QTimer *enumerateTimer() const { return m_enumerateTimer; }
     QTimer *rebootTimer() const { return m_rebootTimer; }
+    // Looks for a tracker now and then while none is linked and nothing runs.
+    QTimer *idleScanTimer() const { return m_idleScanTimer; }
     QDialog *selectDeviceForm() const { return m_selectDeviceForm; }
 
     // The window's device flags: read by all parts of the window, each
@@ -129,6 +131,8 @@ signals:
     void readFolders(QString path);
     void getRootDirectories();
     void enumerateDevices();
+    // A look for a tracker that searches only when a tracker's port is there.
+    void searchIfTrackerPresent();
 
     // What the rest of the window does for a reaction.
     void navigationRowRequested(int row);   // show page `row` as if chosen in the list
@@ -161,6 +165,7 @@ private:
     void enterDisconnected(const Reaction &reaction);
     void enterReady(const Reaction &reaction);
     void enterReload();
+    void idleScan();
     void pinResult(int code);
     void remoteSwitchResult(int code);
     void fileResult(int code);
@@ -176,6 +181,7 @@ private:
     QPointer<QObject> m_paramMapper;
     QTimer *m_enumerateTimer;
     QTimer *m_rebootTimer;
+    QTimer *m_idleScanTimer;
     Platform::HotPlugNotifier *m_hotPlug;
     QPointer<QDialog> m_selectDeviceForm;
     QPointer<FirmwareUpload> m_firmwareUpload;

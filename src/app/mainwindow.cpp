@@ -131,6 +131,19 @@ void MainWindow::on_closeMainWindow_clicked()
             QApplication::closeAllWindows();
         return;
     }
+    const int now = state->globalState();
+    if (documents && documents->hasPendingChanges()
+        && (now == STATE_NOT_RESPOND || now == STATE_READ_ERROR || now == STATE_WRITE_ERROR)) {
+        // The tracker cannot take them now: closing loses them, so ask.
+        const QMessageBox::StandardButton answer = Platform::question(
+            this, tr("Предупреждение"),
+            tr("Имеются не записанные в терминал изменения.\nТерминал сейчас не может их принять. "
+               "Закрыть конфигуратор без записи?"),
+            QMessageBox::Yes | QMessageBox::No);
+        if (answer == QMessageBox::Yes)
+            QApplication::closeAllWindows();
+        return;
+    }
     QApplication::closeAllWindows();
 }
 

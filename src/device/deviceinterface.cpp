@@ -77,6 +77,7 @@ void DeviceInterface::init(Transport *port)
     connect(m_server, &Transport::closed, this, &DeviceInterface::disconnectedRemoteCfg);
 
     m_maxPackSize = SettingsStore::maxPackSize();
+    m_engine->setEraseTimeoutMs(SettingsStore::eraseTimeoutSeconds() * 1000);
 }
 
 DeviceInterface::~DeviceInterface()
@@ -141,6 +142,7 @@ void DeviceInterface::setLinkReady(bool ready)
 void DeviceInterface::announceConnected()
 {
     setLinkReady(true);
+    m_quietSearchPorts.clear();
     emit changeDeviceStatus(STATE_CONNECTED);
 }
 
@@ -200,6 +202,8 @@ void DeviceInterface::answerReceived(CommandNumber cmd, const QString &answer)
 {
     if (answer.contains(QLatin1String("Not supported!"))) {
         if (m_engine->writeMode() && m_configWriteRunning) {
+            // The firmware has no such setting: reported once, not pending.
+            markInFlightUnsupported();
             nextProcessParam();
             return;
         }
@@ -257,15 +261,20 @@ void DeviceInterface::askAfterRetries(CommandNumber)
     if (endUnansweredFileRequest(m_engine->awaited()))
         return;
     emit setProgress(0);
+    // The restart that ends a write belongs to the write.
+    const bool writing = (m_engine->writeMode() && m_configWriteRunning) || m_reloadAfterWrite;
     const int answer = askUser(Platform::QuestionIcon::Critical, tr("Чтение конфигурации"),
                                tr("Терминал не отвечает на команду.") + QLatin1Char('\n')
-                                   + (m_engine->writeMode() ? tr("Продолжить запись конфигурации?")
-                                                            : tr("Продолжить чтение конфигурации?")),
+                                   + (writing || m_engine->writeMode() ? tr("Продолжить запись конфигурации?")
+                                                                       : tr("Продолжить чтение конфигурации?")),
                                Platform::Yes | Platform::No, true);
     // The number still awaited once the box has closed decides.
     const CommandNumber cmd = m_engine->awaited();
     if (answer == Platform::Yes) {
-        if (m_engine->writeMode() && m_configWriteRunning)
+        if (m_reloadAfterWrite && cmd == Cmd::Reload)
+            // Every element went, but the tracker has not restarted with them.
+            failWrite(QStringLiteral("the tracker did not answer the restart"));
+        else if (m_engine->writeMode() && m_configWriteRunning)
             nextProcessParam();
         else if (m_readRunning && (cmd == Cmd::Who || cmd == Cmd::Login))
             // Without identification or login there is nothing to walk.
@@ -279,8 +288,8 @@ void DeviceInterface::askAfterRetries(CommandNumber)
         // not stay waiting for an answer that will not come.
         m_engine->expect(0);
         m_readRunning = false;
-        if (m_configWriteRunning)
-            abandonWrite();
+        if (m_configWriteRunning || m_reloadAfterWrite)
+            abandonWrite(false);
         qCDebug(lcDevice).noquote() << "Device not respond, port closed!";
         activeTransport()->close();
         emit changeDeviceStatus(STATE_NOT_RESPOND);
@@ -299,10 +308,24 @@ void DeviceInterface::abandonRequest()
         emit pollFailed(cmd, QString());
 }
 
-// An erase is never repeated; an unanswered one gives up the link.
+// An erase is never repeated. A long one is no silent tracker: the person
+// decides whether to wait longer or give the link up.
 void DeviceInterface::requestGivenUp(CommandNumber)
 {
+    const int seconds = m_engine->eraseTimeoutMs() / 1000;
+    qCWarning(lcDevice).noquote() << "Erase not answered within " << seconds << " s" << "/C:12";
+    const int answer = askUser(Platform::QuestionIcon::Question, tr("Очистка памяти"),
+                               tr("Терминал не ответил на команду очистки памяти за %1 с.\n"
+                                  "Подождать ещё?").arg(seconds),
+                               Platform::Yes | Platform::No, true);
+    if (answer == Platform::Yes && m_engine->awaited() == Cmd::EraseMemory && activeTransport()->isOpen()) {
+        m_engine->waitLonger();
+        return;
+    }
+    if (m_engine->awaited() != Cmd::EraseMemory)
+        return;   // answered, or the link went, while the box was open
     qCWarning(lcDevice).noquote() << "Erase not answered, port closed!" << "/C:12";
+    m_engine->stopAnswerTimer();
     m_engine->setWriteMode(false);
     m_engine->expect(0);
     activeTransport()->close();

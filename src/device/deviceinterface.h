@@ -104,9 +104,13 @@ signals:
     void commandRefused(QString command, QString reason);
     // The tracker answered "Not supported!" to a command outside a write.
     void commandNotSupported(int cmd);
-    // Elements of a configuration write that were skipped or refused; they
-    // stay pending in the main window.
-    void writeElementsFailed(QStringList tags);
+    // Elements of a configuration write that were refused, not answered or
+    // not reached; they stay pending in the main window. `lineLost`: the write
+    // broke off because the link went (the tracker may hold part of it).
+    void writeElementsFailed(QStringList tags, bool lineLost = false);
+    // Elements the firmware does not support (its catalogue entry, or the
+    // tracker's "Not supported!"): they can never be written.
+    void writeElementsUnsupported(QStringList tags);
     // The exchange log could not be opened or written; it is closed.
     void exchangeLogFailed(QString path, QString reason);
     // A file transfer was stopped by the user: nothing was saved on the PC
@@ -119,6 +123,9 @@ signals:
 public slots:
     // serial link and discovery
     void enumerateDevices();
+    // The search, but only when a tracker's port is there: a quiet look while
+    // no tracker is linked (a restart that no hot-plug notice reports).
+    void searchIfTrackerPresent();
     void setCurrentDevice(int index);
     void errorHandler(int error, const QString &text = QString());
     void disconnectDevice();
@@ -321,8 +328,11 @@ private:
     // write sequence (deviceinterface_write.cpp)
     void handleOutputWriteAnswer(const QString &answer);
     void markInFlightFailed();
+    void markInFlightUnsupported();
     void failWrite(const QString &why);
-    void abandonWrite();
+    void abandonWrite(bool lineLost);
+    // The link went: a read or write under way ends here, no timer left.
+    void endSequencesOnLinkLoss();
 
     ExchangeEngine *m_engine = nullptr;
     Transport *m_port = nullptr;           // the local serial port
@@ -339,6 +349,7 @@ private:
     QStringList m_portList;
     QStringList m_serialList;
     QStringList m_deviceList;
+    QStringList m_quietSearchPorts;        // tracker ports the last quiet search saw
 
     // progress of a sequence
     int m_progressStep = 0;
@@ -358,6 +369,8 @@ private:
     QDomDocument m_writeDoc;
     QDomNode m_writeCursor;
     QStringList m_failedWriteTags;         // elements of the running write that did not go
+    QStringList m_unsupportedWriteTags;    // elements the firmware does not support
+    bool m_reloadAfterWrite = false;       // the write's closing restart awaits its answer
     QString m_inFlightTag;                 // element whose write command awaits its answer
     bool m_inFlightDone = false;           // its answer was taken
 

@@ -147,16 +147,23 @@ void DeviceInterface::handleOneShot(CommandNumber cmd, const QString &answer)
     static const QRegularExpression outputRe(QStringLiteral("OUTPUT\\d"), QRegularExpression::CaseInsensitiveOption);
     switch (cmd) {
     case Cmd::Reload:
-    case Cmd::Reset:
+    case Cmd::Reset: {
+        const bool afterWrite = m_reloadAfterWrite && cmd == Cmd::Reload;
+        m_reloadAfterWrite = false;
+        m_engine->expect(0);
         activeTransport()->close();
         if (answer.contains(QLatin1String("Reloading..."), Qt::CaseInsensitive)) {
             m_port->setName(QString());
             emit changeDeviceStatus(STATE_RELOAD);
+        } else if (afterWrite) {
+            // The changes went, but the tracker did not restart with them.
+            failWrite(QStringLiteral("the tracker refused the restart"));
         } else {
             askUser(Platform::QuestionIcon::Critical, tr("Перезагрузка"), tr("Ошибка перезапуска терминала"),
                     Platform::Ok);
         }
         break;
+    }
     case Cmd::ChangePass:
         if (answer.contains(QLatin1String("PASS OK"), Qt::CaseInsensitive)) {
             m_devicePassword = m_newPassword;
@@ -195,6 +202,7 @@ void DeviceInterface::handleOneShot(CommandNumber cmd, const QString &answer)
         break;
     case Cmd::EraseMemory:
         m_engine->setWriteMode(false);
+        m_engine->expect(0);
         activeTransport()->close();
         qCDebug(lcDevice).noquote() << "Erase answer: " << answer;
         if (answer.contains(QLatin1String("ERASE"), Qt::CaseInsensitive)) {

@@ -8,6 +8,16 @@
 #include "platform/serialports.h"
 #include "platform/settingsstore.h"
 
+#include <QFileInfo>
+
+namespace {
+bool isTrackerPort(const Platform::SerialPortEntry &p, quint16 vid, quint16 pid)
+{
+    return (p.vendorId == vid && p.productId == pid && p.serialNumber.left(3) == QLatin1String("AVL"))
+        || (p.vendorId == 0x0E8D && p.productId == 0x0003);
+}
+} // namespace
+
 
 void DeviceInterface::enumerateDevices()
 {
@@ -83,6 +93,33 @@ void DeviceInterface::enumerateDevices()
         emit changeDeviceStatus(STATE_DISCONNECTED);
 }
 
+void DeviceInterface::searchIfTrackerPresent()
+{
+    if (isRemote() || m_port->isOpen())
+        return;
+    quint16 vid = 0;
+    quint16 pid = 0;
+    SettingsStore::usbIds(&vid, &pid);
+    QStringList present;
+    const QList<Platform::SerialPortEntry> ports = Platform::availableSerialPorts();
+    for (const Platform::SerialPortEntry &p : ports) {
+        if (!isTrackerPort(p, vid, pid))
+            continue;
+        // A port whose device node has gone cannot be opened: no search for it.
+        const QString path = p.systemLocation.isEmpty() ? p.portName : p.systemLocation;
+        if (path.startsWith(QLatin1Char('/')) && !QFileInfo::exists(path))
+            continue;
+        present << p.portName;
+    }
+    // Only what is new is searched: a choice the person cancelled, or a port
+    // that would not open, is not offered or tried again and again.
+    if (present == m_quietSearchPorts)
+        return;
+    m_quietSearchPorts = present;
+    if (!present.isEmpty())
+        enumerateDevices();
+}
+
 void DeviceInterface::setCurrentDevice(int index)
 {
     m_port->close();
@@ -94,6 +131,7 @@ void DeviceInterface::setCurrentDevice(int index)
 void DeviceInterface::disconnectDevice()
 {
     qCDebug(lcDevice).noquote() << "Disconnecting device after error..." << "/C:16";
+    endSequencesOnLinkLoss();
     m_port->clearError();
     m_port->close();
     setLinkReady(false);
@@ -111,9 +149,31 @@ void DeviceInterface::closePort()
 // tracker anew, and the window hears of the lost link.
 void DeviceInterface::dropPort()
 {
+    endSequencesOnLinkLoss();
     m_port->setName(QString());
     m_readRunning = false;
     emit changeDeviceStatus(STATE_DISCONNECTED);
+}
+
+// Nothing waits for an answer any more: no timer re-sends to a closed port,
+// no progress stays half-way, and a write under way is reported broken off.
+void DeviceInterface::endSequencesOnLinkLoss()
+{
+    m_engine->stopAnswerTimer();
+    m_engine->expect(0);
+    m_engine->dropPartialAnswer();
+    m_readRunning = false;
+    m_answerRetried = false;
+    m_getterIndex = 0;
+    if (m_configWriteRunning || m_reloadAfterWrite) {
+        qCWarning(lcDevice).noquote() << "Configuration write broken off: the link is gone" << "/C:12";
+        abandonWrite(true);
+    }
+    m_engine->setWriteMode(false);
+    if (m_progressValue != 0) {
+        m_progressValue = 0;
+        emit setProgress(0);
+    }
 }
 
 void DeviceInterface::errorHandler(int error, const QString &)
@@ -158,6 +218,7 @@ void DeviceInterface::errorHandler(int error, const QString &)
         break;
     case Transport::ReadError:
         qCDebug(lcDevice).noquote() << line;
+        m_engine->stopAnswerTimer();
         m_port->close();
         m_port->clearError();
         dropPort();

@@ -42,6 +42,8 @@ void DeviceInterface::writeConfiguration(QBuffer *newConfBuf)
     m_engine->setWriteMode(true);
     m_configWriteRunning = true;
     m_failedWriteTags.clear();
+    m_unsupportedWriteTags.clear();
+    m_reloadAfterWrite = false;
     m_inFlightTag.clear();
     emit changeDeviceStatus(STATE_WRITE_CONFIG);
     m_engine->expect(0);
@@ -82,7 +84,7 @@ void DeviceInterface::nextProcessParam()
         switch (wc.result) {
         case ParameterGroups::WriteResult::NotSupported:
             qCDebug(lcDevice).noquote() << "Command not support in current fw" << "/C:8";
-            m_failedWriteTags.append(tag);
+            m_unsupportedWriteTags.append(tag);
             continue;
         case ParameterGroups::WriteResult::Rejected:
             qCDebug(lcDevice).noquote() << "The item is not recorded. Item rejected.";
@@ -125,27 +127,39 @@ void DeviceInterface::markInFlightFailed()
     m_inFlightTag.clear();
 }
 
+void DeviceInterface::markInFlightUnsupported()
+{
+    if (!m_inFlightTag.isEmpty() && !m_unsupportedWriteTags.contains(m_inFlightTag))
+        m_unsupportedWriteTags.append(m_inFlightTag);
+    m_inFlightTag.clear();
+}
+
 // The element in flight and every one not reached yet stay pending.
-void DeviceInterface::abandonWrite()
+void DeviceInterface::abandonWrite(bool lineLost)
 {
     markInFlightFailed();
     for (QDomNode n = m_writeCursor; !n.isNull(); n = n.nextSibling()) {
         const QString tag = n.toElement().tagName();
-        if (!tag.isEmpty())
+        if (!tag.isEmpty() && !m_failedWriteTags.contains(tag))
             m_failedWriteTags.append(tag);
     }
     m_writeCursor = QDomNode();
     m_configWriteRunning = false;
+    m_reloadAfterWrite = false;
     m_engine->setWriteMode(false);
-    emit writeElementsFailed(m_failedWriteTags);
+    if (!m_unsupportedWriteTags.isEmpty())
+        emit writeElementsUnsupported(m_unsupportedWriteTags);
+    emit writeElementsFailed(m_failedWriteTags, lineLost);
+    m_unsupportedWriteTags.clear();
 }
 
 void DeviceInterface::failWrite(const QString &why)
 {
     qCWarning(lcDevice).noquote() << "Configuration write failed: " << why << "/C:12";
     m_engine->stopAnswerTimer();
+    m_engine->expect(0);
     m_getterIndex = 0;
-    abandonWrite();
+    abandonWrite(false);
     emit setProgress(999);
     emit setProgress(0);
     emit changeDeviceStatus(STATE_WRITE_ERROR);
@@ -158,15 +172,24 @@ void DeviceInterface::deviceWriteEnd()
     m_getterIndex = 0;
     m_writeCursor = QDomNode();
     m_configWriteRunning = false;
-    if (m_failedWriteTags.isEmpty()) {
+    if (m_failedWriteTags.isEmpty() && m_unsupportedWriteTags.isEmpty()) {
         qCDebug(lcDevice).noquote() << "Write config done!" << "/C:14";
     } else {
-        // Reported, not hidden behind "done": these changes are still pending.
+        // Reported, not hidden behind "done": these changes did not go.
         qCWarning(lcDevice).noquote() << "Write config incomplete, not written: "
-                                      << m_failedWriteTags.join(QStringLiteral(", ")) << "/C:12";
-        emit writeElementsFailed(m_failedWriteTags);
+                                      << (m_failedWriteTags + m_unsupportedWriteTags).join(QStringLiteral(", "))
+                                      << "/C:12";
+        if (!m_unsupportedWriteTags.isEmpty())
+            emit writeElementsUnsupported(m_unsupportedWriteTags);
+        if (!m_failedWriteTags.isEmpty())
+            emit writeElementsFailed(m_failedWriteTags);
     }
+    m_unsupportedWriteTags.clear();
+    m_failedWriteTags.clear();
     m_engine->dropPartialAnswer();
     m_engine->setWriteMode(false);
-    send(Commands::reload(), Cmd::Reload);
+    // The restart is the write's last step: its failure fails the write.
+    m_reloadAfterWrite = true;
+    if (!send(Commands::reload(), Cmd::Reload))
+        failWrite(QStringLiteral("the restart command could not be written"));
 }

@@ -43,6 +43,8 @@ void ExchangeEngine::setTransport(Transport *transport)
 void ExchangeEngine::stopAnswerTimer()
 {
     m_timer->stop();
+    m_retryCount = 0;
+    m_singleTry = false;
 }
 
 bool ExchangeEngine::answerTimerActive() const
@@ -113,20 +115,19 @@ bool ExchangeEngine::send(const QString &command)
         m_timer->stop();
         return false;
     }
-    echo(command);
-    if (!ensureOpen() || !m_linkReady) {
-        m_timer->stop();
-        return false;
-    }
     m_lastWriteCommand.clear();
-    if (!writeToTransport(command)) {
+    // Echoed and logged only once it is really out: a command that never
+    // reached the tracker must not look sent.
+    if (!ensureOpen() || !m_linkReady || !writeToTransport(command)) {
         m_timer->stop();
+        m_singleTry = false;
         return false;
     }
+    echo(command);
 
     m_singleTry = command.contains(QLatin1String("ERASE "));
     if (m_singleTry) {
-        startTimer(kEraseTimeoutMs);
+        startTimer(m_eraseTimeoutMs);
         return true;
     }
     if (!m_writeMode) {
@@ -140,10 +141,16 @@ bool ExchangeEngine::send(const QString &command)
 
 bool ExchangeEngine::sendUntimed(const QString &command)
 {
-    if (!ensureOpen() || !m_linkReady)
+    if (!ensureOpen() || !m_linkReady || !writeToTransport(command))
         return false;
     echo(command);
-    return writeToTransport(command);
+    return true;
+}
+
+void ExchangeEngine::waitLonger()
+{
+    m_singleTry = true;
+    startTimer(m_eraseTimeoutMs);
 }
 
 // ---------------------------------------------------------------------------

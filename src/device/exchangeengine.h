@@ -27,8 +27,9 @@ class ExchangeEngine : public QObject
 public:
     // Re-sends of an unanswered request before it is reported.
     static constexpr int kMaxResends = 3;
-    // An erase may take long, but must not leave the link waiting for ever.
-    static constexpr int kEraseTimeoutMs = 60000;
+    // An erase may take minutes; after this long the person is asked whether
+    // to wait longer (the settings hold the link's own value).
+    static constexpr int kDefaultEraseTimeoutMs = 600000;
     // Far above the longest answer (a file chunk of 1024 bytes in Base64).
     static constexpr int kMaxAnswerBytes = 1 << 20;
 
@@ -61,6 +62,12 @@ public:
     void setWriteMode(bool on) { m_writeMode = on; }
     bool writeMode() const { return m_writeMode; }
 
+    void setEraseTimeoutMs(int ms) { m_eraseTimeoutMs = ms; }
+    int eraseTimeoutMs() const { return m_eraseTimeoutMs; }
+    // The overdue request that is never repeated (an erase) is waited for
+    // once more, as long again; nothing is sent.
+    void waitLonger();
+
     void stopAnswerTimer();
     bool answerTimerActive() const;
     int answerTimerInterval() const;
@@ -85,7 +92,8 @@ signals:
     void resendDue(CommandNumber cmd);
     // No answer after the last re-send.
     void requestUnanswered(CommandNumber cmd);
-    // A request that is never repeated (an erase) was not answered in time.
+    // A request that is never repeated (an erase) was not answered in time;
+    // the receiver waits longer or gives the link up.
     void requestGivenUp(CommandNumber cmd);
     void printToTerminal(QString html);
     void commandRefused(QString command, QString reason);
@@ -106,6 +114,7 @@ private:
     QString m_lastWriteCommand;
     CommandNumber m_awaited = 0;
     int m_retryCount = 0;
+    int m_eraseTimeoutMs = kDefaultEraseTimeoutMs;
     bool m_linkReady = false;
     bool m_writeMode = false;
     bool m_singleTry = false;

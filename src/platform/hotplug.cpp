@@ -1,8 +1,11 @@
 #include "hotplug.h"
 
 #include "platform/platformlog.h"
+#include "platform/serialports.h"
 
 #include <QDebug>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QList>
 #include <QSocketNotifier>
 
@@ -20,6 +23,7 @@ QList<HotPlugNotifier *> &liveNotifiers()
 HotPlugNotifier::HotPlugNotifier(QObject *parent) : QObject(parent)
 {
     liveNotifiers().append(this);
+    watchSimulatedPorts();
     m_udev = udev_new();
     if (!m_udev) {
         qCWarning(lcPlatform) << "Device change monitor unavailable (udev)";
@@ -55,6 +59,40 @@ void HotPlugNotifier::simulateChange()
     const QList<HotPlugNotifier *> list = liveNotifiers();
     for (HotPlugNotifier *n : list)
         emit n->devicesChanged();
+}
+
+void HotPlugNotifier::watchSimulatedPorts()
+{
+    const QString spec = qEnvironmentVariable("ORVO_SIM_PORTS");
+    if (spec.isEmpty())
+        return;
+    QStringList dirs;
+    for (const SerialPortEntry &e : parseSimPorts(spec)) {
+        const QFileInfo info(e.systemLocation);
+        m_simPaths << info.absoluteFilePath();
+        m_simPresent << info.exists();
+        if (!dirs.contains(info.absolutePath()))
+            dirs << info.absolutePath();
+    }
+    if (dirs.isEmpty())
+        return;
+    m_simWatcher = new QFileSystemWatcher(this);
+    m_simWatcher->addPaths(dirs);
+    connect(m_simWatcher, &QFileSystemWatcher::directoryChanged, this, &HotPlugNotifier::simulatedPortsChanged);
+}
+
+void HotPlugNotifier::simulatedPortsChanged()
+{
+    bool changed = false;
+    for (int i = 0; i < m_simPaths.size(); ++i) {
+        const bool present = QFileInfo::exists(m_simPaths.at(i));
+        if (present != m_simPresent.at(i)) {
+            m_simPresent[i] = present;
+            changed = true;
+        }
+    }
+    if (changed)
+        emit devicesChanged();
 }
 
 void HotPlugNotifier::readEvents()

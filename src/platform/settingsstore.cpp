@@ -87,6 +87,14 @@ int maxPackSize()
     return (size >= 1 && size <= 1024) ? size : 1024;
 }
 
+int eraseTimeoutSeconds()
+{
+    bool ok = false;
+    const int seconds
+        = loadOrStoreDefault(QStringLiteral("Device"), QStringLiteral("EraseTimeout"), 600).toInt(&ok);
+    return (ok && seconds >= 10 && seconds <= 86400) ? seconds : 600;
+}
+
 void usbIds(quint16 *vendorId, quint16 *productId)
 {
     quint16 vid = 0x0483;

@@ -16,6 +16,7 @@
 //   TankCalibration/TankCalibrationDisable  false; written
 //   Device/DefaultPassword               "0"; written
 //   Device/MaxPackSize                   1024; written; outside 1..1024 -> 1024
+//   Device/EraseTimeout                  600 (seconds); written; outside 10..86400 -> 600
 //   Device/VID, Device/PID               0483, 5740 (hex); used only as a pair, never written
 //   UpdateServer/IP, UpdateServer/Port   maker's host, 12358; unless both present, both written
 //   RemConf/lastImei                     none; never written by default
@@ -43,6 +44,9 @@ QString defaultDevicePassword();
 // Chunk size of tracker file transfers (Device/MaxPackSize): a stored value
 // outside 1..1024, or no number, leaves 1024 in force and the file unchanged.
 int maxPackSize();
+// How long a memory erase may take before the person is asked whether to
+// wait longer (Device/EraseTimeout, seconds): a large memory takes minutes.
+int eraseTimeoutSeconds();
 // USB identifiers of the tracker's serial port (Device/VID, Device/PID).
 void usbIds(quint16 *vendorId, quint16 *productId);
 // The 8 bytes the remote-configuration login is scrambled with, agreed with

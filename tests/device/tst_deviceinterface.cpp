@@ -547,6 +547,7 @@ void TstDeviceInterface::writeModeResendsLastCommand()
 
 void TstDeviceInterface::eraseArmsTimer()
 {
+    SettingsStore::saveValue(QStringLiteral("Device"), QStringLiteral("EraseTimeout"), 10);
     auto *t = new FakeTransport;
     DeviceInterface di(t);
     connectLink(di, t);
@@ -559,7 +560,9 @@ void TstDeviceInterface::eraseArmsTimer()
     // An erase is never repeated by the time-out.
     QCOMPARE(t->writtenLines(), QStringList{"ERASE ALL"});
     QVERIFY(!di.isWriteMode());
-    QVERIFY(m_boxes.isEmpty());
+    // Given up only when the person says so.
+    QCOMPARE(m_boxes.size(), 1);
+    QVERIFY(m_boxes.at(0).endsWith(QStringLiteral("Подождать ещё?")));
 }
 
 void TstDeviceInterface::oneShotAnswers_data()

@@ -253,18 +253,22 @@ void TstDeviceSequencesPty::notSupportedDuringWriteIsReported()
     QBuffer buf;
     buf.setData(docText({period, name}));
     QSignalSpy failed(di, &DeviceInterface::writeElementsFailed);
+    QSignalSpy unsupported(di, &DeviceInterface::writeElementsUnsupported);
     QSignalSpy states(di, &DeviceInterface::changeDeviceStatus);
     sim.clearReceived();
     di->writeConfiguration(&buf);
     QTRY_VERIFY_WITH_TIMEOUT(sim.receivedCommands().contains(QStringLiteral("RELOAD")), 5000);
     QCOMPARE(sim.receivedCommands().size(), 3);
-    QCOMPARE(failed.count(), 1);
-    QCOMPARE(failed.at(0).at(0).toStringList(), QStringList{"period"});
+    // The firmware has no such setting: reported apart from what failed.
+    QCOMPARE(failed.count(), 0);
+    QCOMPARE(unsupported.count(), 1);
+    QCOMPARE(unsupported.at(0).at(0).toStringList(), QStringList{"period"});
 
     // All sent and confirmed: done, nothing failed.
     QBuffer ok;
     ok.setData(docText({name}));
     failed.clear();
+    unsupported.clear();
     g_log.clear();
     // After RELOAD the port was closed; a new discovery opens it again. The
     // restart's answer is taken first: a read started before it would take
@@ -275,6 +279,7 @@ void TstDeviceSequencesPty::notSupportedDuringWriteIsReported()
     di->writeConfiguration(&ok);
     QTRY_VERIFY_WITH_TIMEOUT(sim.receivedCommands().contains(QStringLiteral("RELOAD")), 5000);
     QCOMPARE(failed.count(), 0);
+    QCOMPARE(unsupported.count(), 0);
     QVERIFY(g_log.join('\n').contains(QStringLiteral("Write config done!")));
 }
 

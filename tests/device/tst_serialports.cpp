@@ -1,6 +1,9 @@
 // The serial-port lister seam: the environment form, the override and the
-// permission check.
+// permission check; the hot-plug watch of simulated ports.
+#include "platform/hotplug.h"
 #include "platform/serialports.h"
+
+#include <QSignalSpy>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -16,6 +19,7 @@ private slots:
     void simPorts();
     void overrideReplacesList();
     void permission();
+    void simulatedPortComingAndGoingIsAChange();
 };
 
 void TstSerialPorts::simPorts_data()
@@ -83,6 +87,27 @@ void TstSerialPorts::permission()
     if (::geteuid() == 0)
         QSKIP("root may open any file");
     QVERIFY(Platform::serialPortLacksPermission(path));
+}
+
+// A simulated port sends no udev event: its coming and going is seen on its path.
+void TstSerialPorts::simulatedPortComingAndGoingIsAChange()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ttyTRACKER0"));
+    qputenv("ORVO_SIM_PORTS", (path + QStringLiteral("=0483:5740:AVL1")).toUtf8());
+    Platform::HotPlugNotifier notifier;
+    qunsetenv("ORVO_SIM_PORTS");
+    QSignalSpy changed(&notifier, &Platform::HotPlugNotifier::devicesChanged);
+    QFile other(dir.filePath(QStringLiteral("other")));
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.close();
+    QFile port(path);
+    QVERIFY(port.open(QIODevice::WriteOnly));
+    port.close();
+    QVERIFY(changed.wait(5000));
+    QCOMPARE(changed.count(), 1);   // the other file is no port
+    QVERIFY(QFile::remove(path));
+    QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 2, 5000);
 }
 
 QTEST_GUILESS_MAIN(TstSerialPorts)

@@ -5,6 +5,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSocketNotifier>
@@ -71,8 +72,16 @@ int main(int argc, char *argv[])
         QStringLiteral("Fuel level sensors for a tank calibration: steady, rising (a spill every minute), "
                        "noisy or silent."),
         QStringLiteral("script"));
+    const QCommandLineOption restartOpt(QStringLiteral("restart"),
+        QStringLiteral("Restart like a USB tracker on RELOAD or RESET: the port goes away for the given "
+                       "milliseconds and comes back under the same name (see --link)."),
+        QStringLiteral("ms"));
+    const QCommandLineOption linkOpt(QStringLiteral("link"),
+        QStringLiteral("Path of a symbolic link to the pseudo-terminal that keeps its name across restarts "
+                       "(with --restart, a file in the temporary folder unless given)."),
+        QStringLiteral("path"));
     parser.addOptions({ profileOpt, pacedOpt, latencyOpt, modeOpt, serialOpt, passwordOpt, quietOpt, fsFaultOpt,
-                        fuelOpt });
+                        fuelOpt, restartOpt, linkOpt });
     parser.process(app);
 
     QTextStream out(stdout);
@@ -139,6 +148,20 @@ int main(int argc, char *argv[])
             return 2;
         }
     }
+    if (parser.isSet(restartOpt)) {
+        bool restartOk = false;
+        const int downMs = parser.value(restartOpt).toInt(&restartOk);
+        if (!restartOk || downMs < 0) {
+            err << "simtracker: --restart needs a number of milliseconds" << Qt::endl;
+            return 2;
+        }
+        tracker.setRestart(SimulatedTracker::Restart::PortGoesAway, downMs);
+        tracker.setStablePath(parser.isSet(linkOpt)
+                                  ? parser.value(linkOpt)
+                                  : QDir::temp().filePath(QStringLiteral("orvo-tracker-%1").arg(::getpid())));
+    } else if (parser.isSet(linkOpt)) {
+        tracker.setStablePath(parser.value(linkOpt));
+    }
     if (!tracker.start()) {
         err << "simtracker: " << tracker.lastError() << Qt::endl;
         return 1;
@@ -149,6 +172,11 @@ int main(int argc, char *argv[])
             out << "> " << masked(cmd) << "\n< " << QString(answer).replace(QLatin1Char('\n'), QLatin1String("\n< ")) << Qt::endl;
         });
     }
+
+    QObject::connect(&tracker, &SimulatedTracker::lineDropped, [&out] {
+        out << "(restarting: the port is gone)" << Qt::endl;
+    });
+    QObject::connect(&tracker, &SimulatedTracker::restarted, [&out] { out << "(restarted)" << Qt::endl; });
 
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalFds) == 0) {
         auto *notifier = new QSocketNotifier(g_signalFds[1], QSocketNotifier::Read, &app);

@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -146,6 +147,16 @@ bool SimulatedTracker::start()
     m_portName = path;
     m_inBuffer.clear();
     m_outBuffer.clear();
+    if (!m_stablePath.isEmpty()) {
+        QFile::remove(m_stablePath);
+        if (!QFile::link(m_portName, m_stablePath)) {
+            m_lastError = QStringLiteral("cannot link %1 to %2").arg(m_stablePath, m_portName);
+            ::close(master);
+            ::close(slave);
+            m_masterFd = m_slaveFd = -1;
+            return false;
+        }
+    }
     m_readNotifier = new QSocketNotifier(master, QSocketNotifier::Read, this);
     connect(m_readNotifier, &QSocketNotifier::activated, this, &SimulatedTracker::onMasterReadable);
     m_writeNotifier = new QSocketNotifier(master, QSocketNotifier::Write, this);
@@ -161,6 +172,8 @@ void SimulatedTracker::stop()
 
 void SimulatedTracker::closeFds()
 {
+    if (!m_stablePath.isEmpty())
+        QFile::remove(m_stablePath);
     delete m_readNotifier;
     m_readNotifier = nullptr;
     delete m_writeNotifier;
@@ -230,6 +243,42 @@ void SimulatedTracker::hangUp()
     m_outBuffer.clear();
     m_inBuffer.clear();
     emit lineDropped();
+}
+
+void SimulatedTracker::beginRestart()
+{
+    if (m_masterFd < 0 || m_restarting)
+        return;
+    // The restart follows the answer: it is out and the client has read it
+    // (nothing left in the slave's input queue), or a client that does not
+    // read for a long while is not waited for.
+    int unread = 0;
+    if (m_slaveFd >= 0)
+        ::ioctl(m_slaveFd, FIONREAD, &unread);
+    if ((!m_jobs.isEmpty() || !m_outBuffer.isEmpty() || unread > 0) && ++m_restartWaits < 5000) {
+        QTimer::singleShot(1, this, &SimulatedTracker::beginRestart);
+        return;
+    }
+    m_restartWaits = 0;
+    m_restarting = true;
+    if (m_restart == Restart::PortGoesAway) {
+        closeFds();
+        emit lineDropped();
+    }
+    // PortStays: the node stays and the tracker is deaf until it is up.
+    QTimer::singleShot(m_restartDownMs, this, &SimulatedTracker::endRestart);
+}
+
+void SimulatedTracker::endRestart()
+{
+    if (!m_restarting)
+        return;
+    if (m_masterFd < 0 && !start()) {
+        qWarning().noquote() << "Simulated tracker: no port after the restart:" << m_lastError;
+        return;
+    }
+    m_restarting = false;
+    emit restarted();
 }
 
 void SimulatedTracker::dropLine()
@@ -315,12 +364,19 @@ void SimulatedTracker::handleLine(const QByteArray &line, int wireBytes, qint64 
         echo.bytes = line + "\r\n";
         enqueue(echo);
     }
-    if (m_mode == Mode::Silent)
+    if (m_mode == Mode::Silent || m_restarting)
         return;
 
     const QString answer = m_model.answer(command);
     if (answer.isEmpty())
         return;
+    static const QRegularExpression restartCommand(QStringLiteral("^(RELOAD|RESET)$"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+    if (m_restart != Restart::None && restartCommand.match(command).hasMatch()
+        && answer.contains(QLatin1String("Reloading"), Qt::CaseInsensitive)) {
+        // The answer goes out first; the restart follows once the line is quiet.
+        QTimer::singleShot(0, this, &SimulatedTracker::beginRestart);
+    }
     QByteArray bytes;
     for (const QString &l : answer.split(QLatin1Char('\n')))
         bytes += l.toUtf8() + "\r\n";

@@ -38,6 +38,13 @@ class QTimer;
 //            complete but carries none of its keywords
 //   Dropped  the next command hangs the line up (dropLine) instead of an answer
 //
+// A restart ("RELOAD" or "RESET" answered) can be mimicked like a USB tracker
+// does it (setRestart): the port goes away and comes back after downMs
+// (PortGoesAway: the pseudo-terminal closes and a new one opens; with a
+// stable path set, the path is a link to the current one that vanishes and
+// comes back, so the port keeps its name), or it stays but the tracker
+// answers nothing for downMs (PortStays, as a tracker whose port node stays).
+//
 // start() passes over pseudo-terminal numbers whose serial lock file
 // ("LCK..pts_N") is still held by a live process, so a client that kept a
 // dropped port open cannot block a new tracker.
@@ -47,6 +54,8 @@ class SimulatedTracker : public QObject
 public:
     enum class Mode { Instant, Paced, Silent, Split, Garbled, Dropped };
     Q_ENUM(Mode)
+    enum class Restart { None, PortGoesAway, PortStays };
+    Q_ENUM(Restart)
 
     explicit SimulatedTracker(QObject *parent = nullptr);
     ~SimulatedTracker() override;
@@ -57,7 +66,18 @@ public:
     bool start();
     void stop();
     bool isRunning() const { return m_masterFd >= 0; }
-    QString portName() const { return m_portName; }
+    // The path a client opens: the stable path when one is set.
+    QString portName() const { return m_stablePath.isEmpty() ? m_portName : m_stablePath; }
+    // A symbolic link made at `path` to the current pseudo-terminal while the
+    // tracker runs (set before start()).
+    void setStablePath(const QString &path) { m_stablePath = path; }
+
+    void setRestart(Restart kind, int downMs = 200)
+    {
+        m_restart = kind;
+        m_restartDownMs = qMax(0, downMs);
+    }
+    bool isRestarting() const { return m_restarting; }
 
     QString serialNumber() const { return m_model.parameter(QStringLiteral("serial")); }
     void setSerialNumber(const QString &serial) { m_model.setParameter(QStringLiteral("serial"), serial); }
@@ -104,6 +124,8 @@ signals:
     void commandReceived(const QString &command);
     void answerSent(const QString &command, const QString &answer);
     void lineDropped();
+    // A mimicked restart is over: the port is there and the tracker answers.
+    void restarted();
 
 private:
     struct Job {
@@ -126,6 +148,8 @@ private:
     void writeOut(const QByteArray &bytes);
     void flushOut();
     void closeFds();
+    void beginRestart();
+    void endRestart();
 
     TrackerModel m_model;
     QString m_lastError;
@@ -144,6 +168,11 @@ private:
     int m_splitGapMs = 15;
     int m_baud = 115200;
     bool m_echo = false;
+    QString m_stablePath;
+    Restart m_restart = Restart::None;
+    int m_restartDownMs = 200;
+    bool m_restarting = false;
+    int m_restartWaits = 0;
 
     QQueue<Job> m_jobs;
     QTimer *m_pumpTimer = nullptr;

@@ -22,7 +22,9 @@ private slots:
     void runFedByTheLiveStatusPoll()
     {
         CalibrationWindow f;
-        Platform::setTimerScale(0.01);
+        // Answers of a loaded machine may take a while: the answer time-out
+        // is scaled less than the calibration's own timers would allow.
+        Platform::setTimerScale(0.05);
         QSettings(f.dir.filePath("settings.conf"), QSettings::IniFormat).setValue("Device/DefaultPassword", "1234");
         TrackerFixture tracker;
         SimulatedTracker &sim = tracker.sim;

@@ -131,11 +131,12 @@ private slots:
         });
         Platform::setFileDialogHandler([this](const Platform::FileDialogRequest &) { return dialogAnswer; });
         Platform::setSerialPortOverride({});
-        Platform::setTimerScale(0.05);
+        Platform::setTimerScale(0.2);
     }
     void cleanup()
     {
         window.reset();
+        qunsetenv("ORVO_SIM_PORTS");
         Platform::setTimerScale(1.0);
         Platform::clearSerialPortOverride();
         Platform::setMessageBoxHandler({});
@@ -222,12 +223,9 @@ private slots:
         QCOMPARE(sim.parameter("period.min"), QStringLiteral("45"));
         QVERIFY2(sim.parameter("dial_list").contains("+79005556677"), qPrintable(sim.parameter("dial_list")));
 
-        // The next read shows them.
-        auto *refresh = widget<QAbstractButton>("refreshButton");
-        QTRY_VERIFY_WITH_TIMEOUT(refresh->isEnabled(), 5000);
-        sim.clearReceived();
-        refresh->click();
-        QTRY_VERIFY_WITH_TIMEOUT(sim.receivedCommands().contains("WHO"), 5000);
+        // Once restarted, the tracker is found and read again by itself.
+        QTRY_VERIFY_WITH_TIMEOUT(sim.receivedCommands().mid(sim.receivedCommands().indexOf("RELOAD")).contains("WHO"),
+                                 10000);
         WAIT_READY();
         QTRY_COMPARE_WITH_TIMEOUT(widget<QLineEdit>("nameLine")->text(), QStringLiteral("Truck7"), 5000);
         QCOMPARE(widget<QLineEdit>("speedMin_line")->text(), QStringLiteral("7"));
@@ -365,6 +363,12 @@ private slots:
         widget<QAbstractButton>("writeConfigButton")->click();
         QTRY_VERIFY_WITH_TIMEOUT(!actions()->writeInFlight(), 10000);
         QVERIFY(sim.receivedCommands().size() >= 2);
+        // Told, not only logged: broken off, and what is still pending.
+        QTRY_VERIFY_WITH_TIMEOUT(!boxes.isEmpty() && boxes.last().text.contains(QStringLiteral("Связь с терминалом "
+                                                                                               "прервалась")),
+                                 5000);
+        for (const char *tag : {"device_name", "quality_track", "period"})
+            QVERIFY2(boxes.last().text.contains(QStringLiteral("«%1»").arg(tag)), qPrintable(boxes.last().text));
         QVERIFY(sim.parameter("device_name") == "Truck7" || sim.parameter("quality_track").startsWith("7,")
                 || sim.parameter("period.min") == "45");
         // Also the group the tracker took stays pending: it has not restarted with it.
@@ -479,14 +483,133 @@ private slots:
         openWindow();
         auto *search = state()->enumerateTimer();
         QTRY_VERIFY_WITH_TIMEOUT(!search->isActive(), 5000);
-        QTest::qWait(200);
         QCOMPARE(state()->globalState(), int(STATE_DISCONNECTED));
-        QVERIFY(!search->isActive());   // nothing searches on its own
+        // Without a tracker the quiet look goes on, and changes nothing.
+        QVERIFY(state()->idleScanTimer()->isActive());
 
         TrackerFixture tracker;
         QVERIFY(startTracker(tracker, "fw500_2"));
         Platform::HotPlugNotifier::simulateChange();
         WAIT_READY();
+        QVERIFY(!state()->idleScanTimer()->isActive());
+    }
+
+    // After a write the tracker restarts. Whether its port goes away and
+    // comes back (the hot-plug watch sees it) or stays (no notice at all),
+    // the window finds it again and reads it; what the tracker did not take
+    // is still pending and shown, what its firmware does not support was
+    // reported and is pending no more.
+    void trackerFoundAgainAfterTheWriteRestart_data()
+    {
+        QTest::addColumn<int>("restart");
+        QTest::newRow("port goes away") << int(SimulatedTracker::Restart::PortGoesAway);
+        QTest::newRow("port stays") << int(SimulatedTracker::Restart::PortStays);
+    }
+    void trackerFoundAgainAfterTheWriteRestart()
+    {
+        QFETCH(int, restart);
+        setting("Survey/Status", false);
+        SimulatedTracker sim;
+        QVERIFY(sim.loadProfile("fw500_2"));
+        sim.setParameter("device_name", "Bus12");
+        sim.setStablePath(dir->filePath("ttyTRACKER0"));
+        sim.setRestart(SimulatedTracker::Restart(restart), 150);
+        sim.addAnswer("^TRACK .+", "Not supported!");
+        sim.addAnswer("^PERIOD .+", "ERR");
+        QVERIFY2(sim.start(), qPrintable(sim.lastError()));
+        // As a user starts it: the port in the environment, watched for changes.
+        Platform::clearSerialPortOverride();
+        qputenv("ORVO_SIM_PORTS", (sim.portName() + "=0483:5740:" + sim.serialNumber()).toUtf8());
+        openWindow();
+        WAIT_READY();
+        type(widget<QLineEdit>("nameLine"), "Truck7");
+        type(widget<QLineEdit>("speedMin_line"), "7");
+        type(widget<QLineEdit>("periodMinLine"), "45");
+
+        sim.clearReceived();
+        answers = {QMessageBox::Yes};
+        widget<QAbstractButton>("writeConfigButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(sim.receivedCommands().contains("RELOAD"), 10000);
+        QCOMPARE(sim.parameter("device_name"), QStringLiteral("Truck7"));
+        QTRY_VERIFY_WITH_TIMEOUT(sim.receivedCommands().mid(sim.receivedCommands().indexOf("RELOAD")).contains("WHO"),
+                                 10000);
+        WAIT_READY();
+        qunsetenv("ORVO_SIM_PORTS");
+
+        // Reported once: not written, and not supported by the firmware.
+        Box report;
+        for (const Box &b : qAsConst(boxes)) {
+            if (b.title == QStringLiteral("Запись конфигурации") && b.text.contains(QStringLiteral("«period»")))
+                report = b;
+        }
+        QVERIFY2(report.text.contains(QStringLiteral("не записаны в терминал")), qPrintable(report.text));
+        QVERIFY2(report.text.contains(QStringLiteral("не поддерживает")) && report.text.contains("«quality_track»"),
+                 qPrintable(report.text));
+        QVERIFY(!report.text.contains("«device_name»"));
+
+        // Read again: the refused change is still pending and shown.
+        const QDomDocument *changes = documents()->changesDoc();
+        QCOMPARE(attribute(changes, "period", "min"), QStringLiteral("45"));
+        QVERIFY(changes->documentElement().firstChildElement("quality_track").isNull());
+        QVERIFY(changes->documentElement().firstChildElement("device_name").isNull());
+        QCOMPARE(widget<QLineEdit>("periodMinLine")->text(), QStringLiteral("45"));
+        QCOMPARE(widget<QLineEdit>("nameLine")->text(), QStringLiteral("Truck7"));
+        QCOMPARE(sim.parameter("period.min"), QStringLiteral("30"));
+        QVERIFY(widget<QAbstractButton>("writeConfigButton")->isEnabled());
+    }
+
+    // The tracker takes the changes but never answers the restart: the
+    // question belongs to the write, and the write ends as not written.
+    void unansweredRestartEndsTheWriteAsNotWritten()
+    {
+        setting("Survey/Status", false);
+        TrackerFixture tracker;
+        QVERIFY(startTracker(tracker, "fw500_2"));
+        SimulatedTracker &sim = tracker.sim;
+        sim.addAnswer("^RELOAD$", "");
+        openWindow();
+        WAIT_READY();
+        type(widget<QLineEdit>("periodMinLine"), "45");
+        const QString pending = documents()->changesText();
+
+        answers = {QMessageBox::Yes, QMessageBox::Yes};
+        widget<QAbstractButton>("writeConfigButton")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_WRITE_ERROR), 10000);
+        QVERIFY(sawBox(QStringLiteral("Терминал не отвечает на команду.\nПродолжить запись конфигурации?")));
+        QTRY_VERIFY_WITH_TIMEOUT(!boxes.isEmpty() && boxes.last().text.startsWith(
+                                     QStringLiteral("Конфигурация не записана в терминал.")), 5000);
+        QVERIFY2(boxes.last().text.contains("«period»"), qPrintable(boxes.last().text));
+        QCOMPARE(documents()->changesText(), pending);
+        QVERIFY(!state()->deviceBusy());
+        QVERIFY(widget<QListWidget>("terminalMenu")->isEnabled());
+        QVERIFY(widget<QAbstractButton>("refreshButton")->isEnabled());
+    }
+
+    // Closing from the title bar with changes the tracker cannot take now.
+    void closeWithPendingChangesAfterAFailureAsks_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::newRow("not responding") << int(STATE_NOT_RESPOND);
+        QTest::newRow("read error") << int(STATE_READ_ERROR);
+        QTest::newRow("write error") << int(STATE_WRITE_ERROR);
+    }
+    void closeWithPendingChangesAfterAFailureAsks()
+    {
+        QFETCH(int, code);
+        openWindow();
+        window->show();
+        QTRY_VERIFY_WITH_TIMEOUT(!state()->enumerateTimer()->isActive(), 5000);
+        documents()->replaceElement("period", {"min", "40", "max", "120"});
+        state()->setGlobalState(code);
+        boxes.clear();
+        answers = {QMessageBox::No};
+        widget<QAbstractButton>("closeMainWindow")->click();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(boxes.at(0).text.startsWith(QStringLiteral("Имеются не записанные в терминал изменения.")));
+        QVERIFY(window->isVisible());
+        answers = {QMessageBox::Yes};
+        widget<QAbstractButton>("closeMainWindow")->click();
+        QVERIFY(!window->isVisible());
     }
 };
 

@@ -122,8 +122,18 @@ private slots:
 
         // Pressed again: the window leaves the server without a question.
         pressRemoteButton();
-        QTRY_COMPARE_WITH_TIMEOUT(closed.size(), 1, 20000);
-        QCOMPARE(closed.at(0), (QVariantList{kImei, true}));
+        // The update check reaches the same server on a connection of its
+        // own, which may close at any time: only the tracker's session counts.
+        const auto sessionEnds = [&closed] {
+            QList<QVariantList> ends;
+            for (const QVariantList &c : qAsConst(closed)) {
+                if (c.value(0).toString() == kImei)
+                    ends << c;
+            }
+            return ends;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(sessionEnds().size(), 1, 20000);
+        QCOMPARE(sessionEnds().at(0), (QVariantList{kImei, true}));
         QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_DISCONNECTED), 10000);
         QCOMPARE(statusText(), QStringLiteral("Ожидание подключения терминала"));
         QVERIFY(window->findChild<QAbstractButton *>("remCfgButton")->isEnabled());

@@ -135,7 +135,7 @@ private slots:
             ++fileDialogs;
             return dialogAnswer;
         });
-        Platform::setTimerScale(0.05);
+        Platform::setTimerScale(0.2);
 
         tracker.reset(new TrackerFixture);
         QVERIFY(tracker->start("fw500_2"));

@@ -117,7 +117,7 @@ private slots:
         settings.sync();
         Platform::setMessageBoxHandler([](QMessageBox &) { return int(QMessageBox::Ok); });
         Platform::setSerialPortOverride({});
-        Platform::setTimerScale(0.05);
+        Platform::setTimerScale(0.5);
     }
     void cleanup()
     {

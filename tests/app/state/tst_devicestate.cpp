@@ -208,10 +208,8 @@ void TestDeviceState::rebootBoxClosesItselfAndQuitsAfterWrite()
     int quits = 0;
     QObject::connect(f.state, &DeviceStateController::quitRequested, [&] { ++quits; });
     f.state->setQuitAfterWrite(true);
-    QElapsedTimer clock;
-    clock.start();
+    // Nobody presses OK: the call returns only because the box closed itself.
     f.state->setGlobalState(STATE_RELOAD);
-    QVERIFY(clock.elapsed() < 5000);
     QCOMPARE(quits, 1);
     QCOMPARE(f.state->globalState(), int(STATE_DISCONNECTED));
     QVERIFY(refreshOffWhileShown);

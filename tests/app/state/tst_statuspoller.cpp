@@ -165,17 +165,24 @@ void TestStatusPoller::chainFollowsTheFirmware()
     QVERIFY(f.poller->statusPollTimer()->isActive());
     // The link reports a poll in flight when it sends STATUS.
     driver.beforeStatus = [&] { f.state->setGlobalState(STATE_STATUS_REQUEST); };
-    QTRY_VERIFY(!driver.sent.isEmpty());
     // The 9 ms test interval may start further cycles while the test waits;
-    // only the first one is compared.
-    QStringList firstCycle = driver.sent;
-    const int next = firstCycle.indexOf(QStringLiteral("STATUS"), 1);
-    if (next > 0)
-        firstCycle = firstCycle.mid(0, next);
+    // only the first one is compared, taken when it has ended.
+    int firstEnd = -1;
+    int stateAtEnd = -1;
+    bool timerAtEnd = false;
+    connect(f.poller, &StatusPoller::cycleEnded, &driver, [&] {
+        if (firstEnd >= 0)
+            return;
+        firstEnd = driver.sent.size();
+        stateAtEnd = f.state->globalState();
+        timerAtEnd = f.poller->statusPollTimer()->isActive();
+    });
+    QTRY_VERIFY(firstEnd > 0);
+    const QStringList firstCycle = driver.sent.mid(0, firstEnd);
     QCOMPARE(firstCycle.join(QLatin1Char(' ')), expected);
     // The cycle ended in the ready state, which started the next 900 ms.
-    QCOMPARE(f.state->globalState(), int(STATE_READY));
-    QVERIFY(f.poller->statusPollTimer()->isActive());
+    QCOMPARE(stateAtEnd, int(STATE_READY));
+    QVERIFY(timerAtEnd);
     QCOMPARE(f.poller->statusPollTimer()->interval(), Platform::scaledMs(900));
     f.poller->setSettingsForm(nullptr);
 }
