@@ -30,7 +30,9 @@ export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=$(mktemp -d)
 chmod 700 "$XDG_RUNTIME_DIR"
 cd "$build_dir"
+set +e
 ctest --output-on-failure -j"$jobs" "$@" 2>&1 | tee "$ORVO_SANITIZER_LOG_DIR/ctest.log"
 status=${PIPESTATUS[0]}
+set -e
 orvo_sanitizer_reports || status=1
 exit "$status"

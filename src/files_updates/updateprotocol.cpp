@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QTime>
 
+#include <cstring>
+
 namespace UpdateProtocol {
 namespace {
 
@@ -29,6 +31,16 @@ bool isMessageStart(const QByteArray &bytes, int at)
 {
     return bytes.at(at) == '{' || startsWithNoCase(bytes, at, kChunkWord)
            || bytes.mid(at, kComplete.size()) == kComplete;
+}
+
+// The bytes from `at` to the end are the beginning of a chunk word or of the
+// end word, cut where a read ended: the rest of the word is on its way.
+bool mayStartMessage(const QByteArray &bytes, int at)
+{
+    const int n = bytes.size() - at;
+    return n > 0
+           && ((n < kChunkWord.size() && qstrnicmp(bytes.constData() + at, kChunkWord.constData(), uint(n)) == 0)
+               || (n < kComplete.size() && memcmp(bytes.constData() + at, kComplete.constData(), size_t(n)) == 0));
 }
 
 // Length of the JSON text at the front, or -1 while its closing brace is missing.
@@ -96,6 +108,8 @@ int takeChunk(const QByteArray &bytes, bool flush, Message *out)
         if (run == need || isMessageStart(bytes, after)) {
             taken = need;
             lengthOk = true;
+        } else if (!runEnded && !flush && mayStartMessage(bytes, after)) {
+            return 0;   // the next message's word is not all there yet
         }
     } else if (!runEnded && !flush) {
         return 0;   // the rest of the chunk is on its way
@@ -134,10 +148,13 @@ QList<Message> takeMessages(QByteArray &buffer, bool flush)
         } else if (rest.startsWith(kComplete)) {
             length = kComplete.size();
             m.text = kComplete;
+        } else if (!flush && mayStartMessage(rest, 0)) {
+            length = 0;   // a word cut by the end of the read
         } else {
-            // Text of no known form runs to the next message.
+            // Text of no known form runs to the next message (or to a word
+            // the read cut short).
             length = 1;
-            while (length < rest.size() && !isMessageStart(rest, length))
+            while (length < rest.size() && !isMessageStart(rest, length) && (flush || !mayStartMessage(rest, length)))
                 ++length;
             m.text = QByteArray(rest.constData(), length);
         }

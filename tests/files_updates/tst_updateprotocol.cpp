@@ -74,6 +74,18 @@ private slots:
             << QByteArray();
         QTest::newRow("unknown text") << QList<QByteArray>{"hello{\"x\":1}"} << false
                                       << QStringList{"T:hello", "T:{\"x\":1}"} << QByteArray();
+        // A read may end inside a word: the rest of it comes with the next.
+        QTest::newRow("end word cut after an answer")
+            << QList<QByteArray>{"{\"fw\":\"up to date\"}com", "plite"} << false
+            << QStringList{"T:{\"fw\":\"up to date\"}", "T:complite"} << QByteArray();
+        QTest::newRow("end word cut after a chunk")
+            << QList<QByteArray>{chunk(0, "abc") + "compl", "ite"} << false << QStringList{"C:0,3:ok:3", "T:complite"}
+            << QByteArray();
+        QTest::newRow("chunk word cut after text")
+            << QList<QByteArray>{"busy WRF", "ILE a,0,3;YWJj"} << false << QStringList{"T:busy ", "C:0,3:ok:3"}
+            << QByteArray();
+        QTest::newRow("word start, then silence")
+            << QList<QByteArray>{"comp"} << true << QStringList{"T:comp"} << QByteArray();
         QTest::newRow("huge announced count")
             << QList<QByteArray>{"WRFILE a,0,99999999;YWJj;"} << false << QStringList{"C:0,99999999:bad:0", "T:;"}
             << QByteArray();

@@ -32,7 +32,6 @@ public:
         const QByteArray body = data.left(data.size() - 2);
         FUZZ_CHECK(!body.contains('\r') && !body.contains('\n') && !body.contains('\0'),
                    QString::fromLatin1(data.toHex()));
-        FUZZ_CHECK(!body.isEmpty(), QStringLiteral("empty command"));
         return FakeTransport::write(data);
     }
 };

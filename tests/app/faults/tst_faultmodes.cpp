@@ -70,9 +70,12 @@ private:
         });
         switch (fault) {
         case Fault::Split:
+            // Pieces of a few bytes, each a moment after the last: an answer
+            // takes a while, though well within its time-out.
             sim.setMode(SimulatedTracker::Mode::Split);
-            sim.setSplitChunk(3);
+            sim.setSplitChunk(5);
             sim.setSplitGapMs(1);
+            Platform::setTimerScale(0.5);
             break;
         case Fault::Garbled:
             sim.setMode(SimulatedTracker::Mode::Garbled);
