@@ -2003,10 +2003,6 @@ and power it on.</translation>
             <translation>Input error</translation>
         </message>
         <message>
-            <source>Перевод строки, возврат каретки и нулевой символ недопустимы в значениях и удалены.</source>
-            <translation>Line feeds, carriage returns and null characters are not allowed in values and were removed.</translation>
-        </message>
-        <message>
             <source>Укажите адрес датчика от 0 до 254</source>
             <translation>Enter a sensor address from 0 to 254</translation>
         </message>
@@ -2275,6 +2271,10 @@ The configurator will close.</translation>
         <message>
             <source>Состояние неизвестно</source>
             <translation>Status unknown</translation>
+        </message>
+        <message>
+            <source>Управляющие символы (перевод строки, возврат каретки, нулевой символ и другие) недопустимы в значениях и удалены.</source>
+            <translation>Control characters (line feeds, carriage returns, null characters and others) are not allowed in values and were removed.</translation>
         </message>
         <message>
             <source>Аналоговый</source>

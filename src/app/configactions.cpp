@@ -66,6 +66,13 @@ void ConfigActions::connectLink()
 
 QDomDocument ConfigActions::parseConfiguration(const QByteArray &bytes, QString *error)
 {
+    // Nothing nested deeper than a configuration reaches the DOM parser.
+    const QString shape = configurationShapeError(bytes);
+    if (!shape.isEmpty()) {
+        if (error)
+            *error = shape;
+        return QDomDocument();
+    }
     QDomDocument doc;
     QString parseError;
     int line = 0;
@@ -153,7 +160,7 @@ void ConfigActions::writeConfig()
     }
     const QString unsafe = ConfigDocuments::findUnsafeValue(*m_docs->changesDoc());
     if (!unsafe.isEmpty()) {
-        qCWarning(lcApp).noquote() << "Write refused, a value holds a line break or NUL: " << unsafe << "/C:12";
+        qCWarning(lcApp).noquote() << "Write refused, a value holds a character no command can carry: " << unsafe << "/C:12";
         Platform::critical(m_window, QCoreApplication::translate("MainWindow", "Запись конфигурации"),
                            QCoreApplication::translate("MainWindow", "Изменения содержат недопустимые символы: ")
                                + unsafe);
@@ -280,7 +287,7 @@ void ConfigActions::openFileSlot()
         if (!doc.isNull()) {
             const QString unsafe = ConfigDocuments::findUnsafeValue(doc);
             if (!unsafe.isEmpty()) {
-                error = QStringLiteral("a value holds a line break or NUL: ") + unsafe;
+                error = QStringLiteral("a value holds a character no command can carry: ") + unsafe;
                 doc = QDomDocument();
             }
         }

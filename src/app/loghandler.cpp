@@ -1,6 +1,7 @@
 #include "loghandler.h"
 
 #include "platform/appdir.h"
+#include "platform/textsafety.h"
 #include "platform/timerscale.h"
 
 #include <QAction>
@@ -160,7 +161,9 @@ void messageHandler(QtMsgType type, const QMessageLogContext &context, const QSt
     QMutexLocker locker(&mutex);
 
     int colourNumber = 0;
-    const QString text = stripColourTags(message, &colourNumber);
+    // Control characters from a tracker or a file must not drive the terminal
+    // (ESC sequences) or hide parts of the line: they are shown escaped.
+    const QString text = TextSafety::escapedForLog(stripColourTags(message, &colourNumber));
 
     QTextEdit *console = consolePointer().data();
     if (console && console->thread() != QThread::currentThread()) {

@@ -4,6 +4,7 @@
 
 #include "app/applog.h"
 #include "platform/desktop.h"
+#include "platform/textsafety.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -28,11 +29,12 @@ int main(int argc, char *argv[])
         LogHandler::createDebugConsole();
 
     // A run without a person (scripts, tests) must never wait on a message box:
-    // the box's text goes to standard error and counts as answered with its default.
+    // the box's text goes to standard error and counts as closed with Escape.
     if (qEnvironmentVariableIntValue("ORVO_NONINTERACTIVE") == 1) {
         Platform::setMessageBoxHandler([](QMessageBox &box) {
-            fprintf(stderr, "%s: %s\n", qPrintable(box.windowTitle()), qPrintable(box.text()));
-            return int(box.defaultButton() ? box.standardButton(box.defaultButton()) : QMessageBox::Ok);
+            fprintf(stderr, "%s: %s\n", qPrintable(TextSafety::escapedForLog(box.windowTitle())),
+                    qPrintable(TextSafety::escapedForLog(box.text())));
+            return Platform::escapeAnswer(box);
         });
     }
 

@@ -104,7 +104,8 @@ QString modeRows(const CalibrationReport &r)
     out += row(label(QT_TRANSLATE_NOOP("CalibrationPassport", "Время начала тарировки (UTC):")), r.tank1StartTime,
                label(QT_TRANSLATE_NOOP("CalibrationPassport", "Количество баков:")), tanks);
     if (communicating) {
-        const int volume = s.tank1Volume.toInt() + s.tank2Volume.toInt();
+        // Two numbers from the record file: their sum must not overflow.
+        const qint64 volume = qint64(s.tank1Volume.toInt()) + s.tank2Volume.toInt();
         out += row(label(QT_TRANSLATE_NOOP("CalibrationPassport", "Время окончания тарировки (UTC):")), r.tank1EndTime,
                    label(QT_TRANSLATE_NOOP("CalibrationPassport", "Объем баков (паспорт):")), QString::number(volume));
         out += row(label(QT_TRANSLATE_NOOP("CalibrationPassport", "Общее время тарировки :")), total1,

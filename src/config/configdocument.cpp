@@ -7,6 +7,7 @@
 #include <QDomNamedNodeMap>
 #include <QMap>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 
 QDomElement createConfigElement(QDomDocument &doc, const QString &tagName,
                                 const QStringList &list, const QString &text)
@@ -23,6 +24,28 @@ QDomElement createConfigElement(QDomDocument &doc, const QString &tagName,
     if (!text.isEmpty())
         element.appendChild(doc.createTextNode(text));
     return element;
+}
+
+QString configurationShapeError(const QByteArray &bytes)
+{
+    // The root is at depth 1, the parameter groups at depth 2.
+    constexpr int kMaxDepth = 2;
+    QXmlStreamReader reader(bytes);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (++depth > kMaxDepth)
+                return QStringLiteral("line %1: element \"%2\" is nested deeper than a parameter group")
+                    .arg(reader.lineNumber())
+                    .arg(reader.name().left(40).toString());
+        } else if (token == QXmlStreamReader::EndElement) {
+            --depth;
+        }
+    }
+    if (reader.hasError())
+        return QStringLiteral("line %1: %2").arg(reader.lineNumber()).arg(reader.errorString());
+    return QString();
 }
 
 bool isSecretAttribute(const QString &name)

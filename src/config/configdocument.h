@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QDomDocument>
 #include <QDomElement>
 #include <QString>
@@ -10,6 +11,13 @@
 // empty). A non-empty `text` becomes the element's text content.
 QDomElement createConfigElement(QDomDocument &doc, const QString &tagName,
                                 const QStringList &list, const QString &text = QString());
+
+// A configuration document is flat: the root "configuration" and one element
+// per parameter group below it, nothing deeper. Checks raw bytes with a
+// streaming reader before a DOM parser sees them (a recursive parser or
+// serialiser would run out of stack on a deeply nested file); empty when the
+// bytes are well-formed XML of that depth, else why they are not.
+QString configurationShapeError(const QByteArray &bytes);
 
 // An attribute of the configuration document whose value is a secret (the
 // mobile network password): it never appears in a log line.

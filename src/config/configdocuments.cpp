@@ -1,6 +1,7 @@
 #include "configdocuments.h"
 #include "config/configlog.h"
 #include "configdocument.h"
+#include "platform/textsafety.h"
 
 #include <QDebug>
 #include <QDomNamedNodeMap>
@@ -39,8 +40,7 @@ void ConfigDocuments::delElement(QDomDocument *doc, const QString &elementName)
 
 bool ConfigDocuments::isCommandSafe(const QString &text)
 {
-    return !text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n'))
-           && !text.contains(QChar(0));
+    return TextSafety::isCommandSafe(text);
 }
 
 bool ConfigDocuments::replaceElement(const QString &elementName, const QStringList &params)
@@ -50,7 +50,7 @@ bool ConfigDocuments::replaceElement(const QString &elementName, const QStringLi
         safe = safe && isCommandSafe(p);
     if (!safe) {
         // Quoted output escapes the offending characters, keeping the log on one line.
-        qCWarning(lcConfig) << "Change refused, a value holds a line break or NUL:" << elementName.left(40);
+        qCWarning(lcConfig) << "Change refused, a value holds a character no command can carry:" << elementName.left(40);
         emit unsafeValueRefused(elementName);
         return false;
     }

@@ -24,7 +24,8 @@ public:
 
     // Records one changed group in both documents (it moves to their end).
     // Refused, with both documents untouched, when a name or value carries
-    // CR, LF or NUL: such text would split or cut the tracker command built from it.
+    // text no tracker command may (TextSafety::commandRefusal): it would split,
+    // cut or garble the command built from it.
     bool replaceElement(const QString &elementName, const QStringList &params);
 
     // A configuration read from the tracker replaces the full configuration;
@@ -45,7 +46,7 @@ public:
     // True when the text may become part of a tracker command line.
     static bool isCommandSafe(const QString &text);
     // "element/attribute" of the first attribute (or element text) carrying
-    // CR, LF or NUL, or an empty text when the document is clean. For documents
+    // text no command may, or an empty text when the document is clean. For documents
     // that come from a file before they are written to the tracker.
     static QString findUnsafeValue(const QDomDocument &doc);
 

@@ -5,6 +5,7 @@
 #include "config/configlog.h"
 #include "configdocument.h"
 #include "configdocuments.h"
+#include "platform/textsafety.h"
 #include "ui_mainwindow.h"
 
 #include <QCheckBox>
@@ -22,14 +23,26 @@ int number(const QString &text)
     return text.toInt();   // base 10; empty or not a number: 0
 }
 
-// CR, LF and NUL would split or cut the tracker command built from a value.
+// CR, LF and NUL would split or cut the tracker command built from a value,
+// the other control characters reach the tracker as commands of their own,
+// and a lone surrogate cannot be sent at all.
 bool stripControls(QString &text)
 {
-    const int before = text.size();
-    text.remove(QLatin1Char('\r'));
-    text.remove(QLatin1Char('\n'));
-    text.remove(QChar(0));
-    return text.size() != before;
+    if (TextSafety::isCommandSafe(text))
+        return false;
+    QString kept;
+    kept.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            kept += c;
+            kept += text.at(++i);
+        } else if (!c.isSurrogate() && TextSafety::isCommandSafe(QString(c))) {
+            kept += c;
+        }
+    }
+    text = kept;
+    return true;
 }
 
 enum class Signal { TextEdited, EditingFinished, Clicked, IndexChanged, Toggled, ValueChanged };
@@ -195,8 +208,8 @@ void FormBinding::record(const QString &elementName, QStringList params)
     if (inputStripped) {
         inputStripped = false;
         inputWarning(QCoreApplication::translate("MainWindow",
-                "Перевод строки, возврат каретки и нулевой символ недопустимы в значениях "
-                        "и удалены."));
+                "Управляющие символы (перевод строки, возврат каретки, нулевой символ и другие) "
+                        "недопустимы в значениях и удалены."));
     }
     // Kept out of the pending changes rather than written as something else.
     const QString unwritable = unwritableValue(elementName, params);

@@ -165,8 +165,12 @@ void FormBinding::fillElement(const QDomElement &e)
     } else if (tag == QLatin1String("rings_param")) {
         fillIndex(QStringLiteral("autoAnswerComboBox"), a("auto_answer"));
         fillSlider(QStringLiteral("ringVolumeSlider"), a("ring_vol"));
-        if (QComboBox *melody = combo(QStringLiteral("melodyComboBox")))
-            melody->setCurrentIndex(intOf(a("ring_melody")) - 1);
+        if (QComboBox *melody = combo(QStringLiteral("melodyComboBox"))) {
+            // Melodies count from 1; any other number (from a file or the
+            // tracker, up to the extremes of int) selects none.
+            const int number = intOf(a("ring_melody"));
+            melody->setCurrentIndex(number >= 1 && number <= melody->count() ? number - 1 : -1);
+        }
     } else if (tag == QLatin1String("white_list")) {
         phoneState(PhoneList::White).numbers = numberList(e);
         // The box reads "accept calls from any number": checked means the list is off.

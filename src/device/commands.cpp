@@ -2,11 +2,19 @@
 
 #include "parametergroups.h"
 
+#include "platform/textsafety.h"
+
 #include <QHash>
+#include <QVector>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace Commands {
 namespace {
+// What stands in a log or on the console in place of a secret.
+const QString kMask = QStringLiteral("****");
+
 struct Getter {
     const char *text;
     bool indexed;
@@ -88,6 +96,104 @@ const QRegularExpression &secretRe()
         QStringLiteral("^(USB |REMOTE |PASS |PHONES |FsLogin |PIN\\d+ (?!-$))(.*)$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     return re;
+}
+
+// The phone-list write carries the password first and the numbers after it
+// (" (0)=..."); only the password is a secret.
+const QRegularExpression &phonesRe()
+{
+    static const QRegularExpression re(QStringLiteral("^(PHONES )(.*?)((?: \\(\\d\\)=.*)?)$"),
+                                       QRegularExpression::CaseInsensitiveOption
+                                           | QRegularExpression::DotMatchesEverythingOption);
+    return re;
+}
+
+ushort codeOf(QChar c) { return c.unicode(); }
+ushort codeOf(char c) { return uchar(c); }
+
+ushort lower(ushort c) { return (c >= 'A' && c <= 'Z') ? ushort(c + ('a' - 'A')) : c; }
+
+// Index of `word` (lower-case ASCII) in `text` ignoring case, from `from`; -1 when absent.
+template <typename Text>
+int findWord(const Text &text, const char *word, int from)
+{
+    const int n = int(qstrlen(word));
+    for (int i = qMax(0, from); i + n <= text.size(); ++i) {
+        int k = 0;
+        while (k < n && lower(codeOf(text.at(i + k))) == ushort(word[k]))
+            ++k;
+        if (k == n)
+            return i;
+    }
+    return -1;
+}
+
+bool isBlankOrBreak(ushort c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The mobile network password inside an answer (or a command) as the link
+// reads it: with "GPRS" in the text, everything after its second comma (the
+// answer's third value, whatever its label says, since the reader drops every
+// blank and line break first); elsewhere the value after "pass=" up to the next
+// comma. Each secret becomes one mask; line breaks inside it stay, so a raw
+// record keeps its lines.
+template <typename Text>
+Text maskedSecrets(const Text &text, const Text &mask)
+{
+    QVector<QPair<int, int>> ranges;   // [start, end) of each secret
+    auto labelEnd = [&text](int at) {
+        // "pass" with blanks before "=": the index after "=", else -1.
+        int j = at + 4;
+        while (j < text.size() && isBlankOrBreak(codeOf(text.at(j))))
+            ++j;
+        return j < text.size() && codeOf(text.at(j)) == '=' ? j + 1 : -1;
+    };
+    if (findWord(text, "gprs", 0) >= 0) {
+        int commas = 0;
+        for (int i = 0; i < text.size(); ++i) {
+            if (codeOf(text.at(i)) == ',' && ++commas == 2) {
+                int start = i + 1;
+                int j = start;
+                while (j < text.size() && isBlankOrBreak(codeOf(text.at(j))))
+                    ++j;
+                if (findWord(text, "pass", j) == j && labelEnd(j) > 0)
+                    start = labelEnd(j);
+                ranges.append({start, int(text.size())});
+                break;
+            }
+        }
+    }
+    for (int at = findWord(text, "pass", 0); at >= 0; at = findWord(text, "pass", at + 1)) {
+        const int start = labelEnd(at);
+        if (start < 0)
+            continue;
+        int end = start;
+        while (end < text.size() && codeOf(text.at(end)) != ',')
+            ++end;
+        ranges.append({start, end});
+    }
+    if (ranges.isEmpty())
+        return text;
+    std::sort(ranges.begin(), ranges.end());
+    Text out;
+    int pos = 0;
+    for (const auto &r : qAsConst(ranges)) {
+        const int start = qMax(r.first, pos);
+        if (r.second <= start)
+            continue;
+        out += text.mid(pos, start - pos);
+        Text breaks;
+        for (int i = start; i < r.second; ++i) {
+            const ushort c = codeOf(text.at(i));
+            if (c == '\r' || c == '\n')
+                breaks += text.at(i);
+        }
+        if (breaks.size() < r.second - start)   // an empty value has nothing to hide
+            out += mask;
+        out += breaks;
+        pos = r.second;
+    }
+    out += text.mid(pos);
+    return out;
 }
 } // namespace
 
@@ -192,6 +298,9 @@ bool isQuietSend(CommandNumber previous)
 
 bool isHidden(const QString &command)
 {
+    // A text the expressions cannot read may hold a secret they would miss.
+    if (!TextSafety::isWellFormed(command))
+        return true;
     static const char *const words[] = {"WrFile", "FSLOGIN", "FSLOGOUT", "USB"};
     for (const char *w : words) {
         if (command.contains(QLatin1String(w), Qt::CaseInsensitive))
@@ -202,31 +311,40 @@ bool isHidden(const QString &command)
 
 QString masked(const QString &command)
 {
+    if (!TextSafety::isWellFormed(command))
+        return kMask;
+    const QRegularExpressionMatch phones = phonesRe().match(command);
+    if (phones.hasMatch())
+        return phones.captured(1) + kMask + phones.captured(3);
     const QRegularExpressionMatch m = secretRe().match(command);
     if (!m.hasMatch())
         return command;
-    return m.captured(1) + QStringLiteral("****");
+    return m.captured(1) + kMask;
 }
 
-QString maskedForLog(const QString &text)
+QString maskedForLog(const QString &command)
 {
-    static const QRegularExpression answerPass(QStringLiteral("(pass=)([^,]*)"),
-                                               QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression gprsWrite(QStringLiteral("^(SETGPRS\\d+ [^,]*,[^,]*,)(.+)$"),
-                                              QRegularExpression::CaseInsensitiveOption
-                                                  | QRegularExpression::DotMatchesEverythingOption);
-    QString out = masked(text);
-    out.replace(gprsWrite, QStringLiteral("\\1****"));
-    out.replace(answerPass, QStringLiteral("\\1****"));
-    return out;
+    if (!TextSafety::isWellFormed(command))
+        return kMask;
+    return maskedSecrets(masked(command), kMask);
+}
+
+QString maskedAnswer(const QString &answer)
+{
+    if (!TextSafety::isWellFormed(answer))
+        return kMask;
+    return maskedSecrets(answer, kMask);
+}
+
+QByteArray maskedAnswerBytes(const QByteArray &bytes)
+{
+    return maskedSecrets(bytes, QByteArray("****"));
 }
 
 QString refusalReason(const QString &command)
 {
-    if (command.contains(QLatin1Char('\r')) || command.contains(QLatin1Char('\n'))
-        || command.contains(QChar(0)))
-        return QStringLiteral("the command contains a line break or NUL character");
-    return QString();
+    const QString why = TextSafety::commandRefusal(command);
+    return why.isEmpty() ? why : QStringLiteral("the command contains ") + why;
 }
 
 } // namespace Commands

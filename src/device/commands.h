@@ -1,6 +1,7 @@
 #pragma once
 #include "devicetypes.h"
 
+#include <QByteArray>
 #include <QString>
 
 // The one place where command texts are built, checked and masked.
@@ -33,17 +34,28 @@ bool isQuietSend(CommandNumber previous);
 bool isQuietAnswer(CommandNumber cmd);
 
 // A command that carries a password, PIN or access code, or a file transfer:
-// never shown or logged in the clear.
+// never shown or logged in the clear. The masks fail closed: a text that is not
+// valid UTF-16 (which the expressions cannot read) counts as hidden and is
+// masked whole.
 bool isHidden(const QString &command);
-// The command with its secret replaced by a mask, for the exchange log.
+// The command with its secret replaced by a mask: the password, PIN or access
+// code (of the phone-list write only the password; the numbers stay).
 QString masked(const QString &command);
-// A command or answer as it may appear in the debug log: the secrets of
-// masked() and the mobile network password ("pass=" in answers, the third
-// value of a SETGPRS write) replaced by the mask.
-QString maskedForLog(const QString &text);
+// A command as it may appear in a log (debug log, exchange log, refusal
+// report): the secrets of masked() and the mobile network password (the third
+// value of a SETGPRS write, a "pass=" value) replaced by the mask.
+QString maskedForLog(const QString &command);
+// An answer as it may appear in the debug log: only the mobile network
+// password inside it is masked, so "PASS OK", "PASS FAIL", the phone list and
+// the PIN state stay readable.
+QString maskedAnswer(const QString &answer);
+// The same for raw bytes read from a tracker, for the exchange log; line
+// breaks and every byte outside a secret stay as they came.
+QByteArray maskedAnswerBytes(const QByteArray &bytes);
 
 // Why a command may not be sent (CR, LF or NUL inside would start a second
-// command on the tracker); empty when it is fine.
+// command on the tracker, text that is not valid UTF-16 cannot be sent or
+// masked as it stands); empty when it is fine.
 QString refusalReason(const QString &command);
 
 } // namespace Commands

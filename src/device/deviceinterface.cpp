@@ -273,7 +273,9 @@ void DeviceInterface::askAfterRetries(CommandNumber)
             nextReadCommand();
         else
             abandonRequest();
-    } else if (answer == Platform::No) {
+    } else {
+        // No, or a box closed another way (or nobody to ask): the link must
+        // not stay waiting for an answer that will not come.
         m_engine->expect(0);
         m_readRunning = false;
         if (m_configWriteRunning)

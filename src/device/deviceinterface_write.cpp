@@ -8,6 +8,8 @@
 #include "exchangeengine.h"
 #include "parametergroups.h"
 
+#include "config/configdocument.h"
+
 void DeviceInterface::writeConfiguration(QBuffer *newConfBuf)
 {
     m_progressStep = 24;
@@ -18,7 +20,8 @@ void DeviceInterface::writeConfiguration(QBuffer *newConfBuf)
     qCDebug(lcDevice).noquote() << "Reading config buffer";
     m_writeDoc.clear();
     m_writeCursor = QDomNode();
-    if (!m_writeDoc.setContent(newConfBuf->readAll())) {
+    const QByteArray changes = newConfBuf->readAll();
+    if (!configurationShapeError(changes).isEmpty() || !m_writeDoc.setContent(changes)) {
         qCDebug(lcDevice).noquote() << "There is no data for the configuration entry!";
         emit changeDeviceStatus(STATE_READY);
         newConfBuf->close();

@@ -72,7 +72,7 @@ bool ExchangeEngine::refuses(const QString &command, bool tellConsole)
     if (tellConsole)
         emit printToTerminal(QStringLiteral("<font color=red>")
                              + linkText("Команда не отправлена: недопустимые символы") + QStringLiteral("</font>"));
-    emit commandRefused(Commands::masked(command), refusal);
+    emit commandRefused(Commands::maskedForLog(command), refusal);
     return true;
 }
 
@@ -83,7 +83,8 @@ void ExchangeEngine::echo(const QString &command)
         qCDebug(lcDevice).noquote() << "Command send: Hiden or binary command";
         return;
     }
-    emit printToTerminal(kSentArrow + command);
+    // The console is rich text: what was typed or sent is shown, never read as markup.
+    emit printToTerminal(kSentArrow + command.toHtmlEscaped());
     if (!Commands::isQuietSend(m_awaited))
         qCDebug(lcDevice).noquote() << "Command send: " << Commands::maskedForLog(command) << "/C:13";
 }
@@ -102,7 +103,7 @@ bool ExchangeEngine::writeToTransport(const QString &command)
     if (m_transport->write(command.toUtf8() + m_transport->terminator()) == -1)
         return false;
     // The log shows each command on a line of its own, whatever the wire carried.
-    logToFile(Commands::masked(command).toUtf8() + "\r\n");
+    logToFile(Commands::maskedForLog(command).toUtf8() + "\r\n");
     return true;
 }
 
@@ -167,7 +168,6 @@ void ExchangeEngine::readAvailable()
         return;
     const QByteArray chunk = m_transport->readAll();
     m_received.append(chunk);
-    logToFile(chunk);
 
     if (!m_received.endsWith('\r') && !m_received.endsWith("\r\n")) {
         // A stream that never ends a line is not an answer; it must not grow
@@ -175,10 +175,14 @@ void ExchangeEngine::readAvailable()
         if (m_received.size() > kMaxAnswerBytes) {
             qCWarning(lcDevice).noquote() << "Answer without line end dropped, bytes: " << m_received.size()
                                           << "/C:12";
+            logReceived();
             m_received.clear();
         }
         return;
     }
+    // The exchange log gets an answer once it is whole, so a secret split
+    // over two reads is still masked.
+    logReceived();
 
     const int nul = m_received.indexOf('\0');
     const QString text = QString::fromUtf8(nul < 0 ? m_received : m_received.left(nul));
@@ -197,10 +201,11 @@ void ExchangeEngine::readAvailable()
     } else {
         for (const QString &line : lines) {
             if (!line.isEmpty())
-                emit printToTerminal(kReceivedArrow + QString(line).replace(QLatin1Char(' '), QStringLiteral("&nbsp;")));
+                emit printToTerminal(kReceivedArrow
+                                     + line.toHtmlEscaped().replace(QLatin1Char(' '), QStringLiteral("&nbsp;")));
         }
         if (!Commands::isQuietAnswer(m_awaited))
-            qCDebug(lcDevice).noquote() << "Answer: " << Commands::maskedForLog(answer) << "/C:10";
+            qCDebug(lcDevice).noquote() << "Answer: " << Commands::maskedAnswer(answer) << "/C:10";
     }
 
     if (m_transport->takeNotice(answer))
@@ -256,6 +261,21 @@ bool ExchangeEngine::startLog(const QString &path)
 
 void ExchangeEngine::stopLog()
 {
+    // Bytes of an answer still incomplete belong to the record too.
+    if (!m_received.isEmpty())
+        logReceived();
     if (m_log.isOpen())
         m_log.close();
+}
+
+void ExchangeEngine::dropPartialAnswer()
+{
+    logReceived();
+    m_received.clear();
+}
+
+void ExchangeEngine::logReceived()
+{
+    if (m_log.isOpen() && !m_received.isEmpty())
+        logToFile(Commands::maskedAnswerBytes(m_received));
 }

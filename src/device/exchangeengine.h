@@ -50,7 +50,7 @@ public:
     // A command typed by the person: echoed, logged and written, no timer.
     bool sendUntimed(const QString &command);
     // True (and reported) when the text may not be sent: a line break or NUL
-    // inside would make the tracker run a second command.
+    // inside would make the tracker run a second command (Commands::refusalReason).
     bool refuses(const QString &command, bool tellConsole);
 
     void expect(CommandNumber cmd) { m_awaited = cmd; }
@@ -66,10 +66,11 @@ public:
     int answerTimerInterval() const;
     int retryCount() const { return m_retryCount; }
     bool hasPartialAnswer() const { return !m_received.isEmpty(); }
-    void dropPartialAnswer() { m_received.clear(); }
+    void dropPartialAnswer();
 
-    // The exchange log: commands (secrets masked) and received bytes as they
-    // are. A log that cannot be opened or written is closed and reported.
+    // The exchange log: commands and received bytes as they are, but with
+    // every secret masked (received bytes are written once their answer is
+    // whole). A log that cannot be opened or written is closed and reported.
     bool startLog(const QString &path);
     void stopLog();
 
@@ -95,6 +96,7 @@ private:
     void echo(const QString &command);
     bool writeToTransport(const QString &command);
     void logToFile(const QByteArray &bytes);
+    void logReceived();
     void startTimer(int ms);
 
     Transport *m_transport = nullptr;

@@ -1,5 +1,7 @@
 #include "parametergroups.h"
 
+#include "platform/textsafety.h"
+
 #include "config/configdocument.h"
 #include "device/devicelog.h"
 #include "device/devicetypes.h"
@@ -449,11 +451,6 @@ QString joinedAttributes(const QDomElement &e, const QStringList &names)
     return values.join(QLatin1Char(','));
 }
 
-bool hasLineBreakOrNul(const QString &s)
-{
-    return s.contains(QLatin1Char('\r')) || s.contains(QLatin1Char('\n')) || s.contains(QChar(0));
-}
-
 } // namespace
 
 WriteCommand buildWriteCommand(const QDomElement &element, const QList<int> &readCmdList,
@@ -476,10 +473,11 @@ WriteCommand buildWriteCommand(const QDomElement &element, const QList<int> &rea
     const QDomNamedNodeMap attrs = element.attributes();
     for (int i = 0; i < attrs.count(); ++i) {
         const QDomAttr attr = attrs.item(i).toAttr();
-        if (hasLineBreakOrNul(attr.value())) {
+        const QString why = TextSafety::commandRefusal(attr.value());
+        if (!why.isEmpty()) {
             out.result = WriteResult::Refused;
-            out.error = QStringLiteral("Element \"%1\": the value of \"%2\" contains a line break or NUL "
-                                       "character; the element is not written").arg(tag, attr.name());
+            out.error = QStringLiteral("Element \"%1\": the value of \"%2\" contains %3; the element is not written")
+                            .arg(tag, attr.name(), why);
             return out;
         }
     }
@@ -577,10 +575,11 @@ WriteCommand buildWriteCommand(const QDomElement &element, const QList<int> &rea
     }
     }
 
-    if (hasLineBreakOrNul(text)) {
+    const QString why = TextSafety::commandRefusal(text);
+    if (!why.isEmpty()) {
         out.result = WriteResult::Refused;
-        out.error = QStringLiteral("Element \"%1\": the device password contains a line break or NUL "
-                                   "character; the element is not written").arg(tag);
+        out.error = QStringLiteral("Element \"%1\": the device password contains %2; the element is not written")
+                        .arg(tag, why);
         return out;
     }
 

@@ -308,7 +308,7 @@ void Net::handleChunk(const UpdateProtocol::Message &chunk)
             accepted = true;
             if (mode == Mode::Download && announcedSize > 0)
                 emit updateProgress(int(qMin<qint64>(100000, receivedBytes * 100000 / announcedSize)));
-        } else if (offset >= 0 && offset + count <= receivedBytes) {
+        } else if (offset >= 0 && offset <= receivedBytes - count) {
             // Our acknowledgement went missing and the part came again: it is
             // already stored.
             qCDebug(lcFiles).noquote() << "UPDATER: part at" << offset << "received again, kept once";

@@ -2,6 +2,7 @@
 
 #include "questions.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -76,6 +77,34 @@ int execMessageBox(QMessageBox &box)
 }
 
 void setMessageBoxHandler(MessageBoxHandler handler) { boxHandler() = std::move(handler); }
+
+int escapeAnswer(QMessageBox &box)
+{
+    if (QAbstractButton *b = box.escapeButton())
+        return box.standardButton(b);
+    if (box.button(QMessageBox::Cancel))
+        return QMessageBox::Cancel;
+    const QList<QAbstractButton *> buttons = box.buttons();
+    if (buttons.isEmpty())
+        return QMessageBox::Ok;   // the button a box without any shows
+    if (buttons.size() == 1)
+        return box.standardButton(buttons.first());
+    for (QMessageBox::ButtonRole role : {QMessageBox::RejectRole, QMessageBox::NoRole}) {
+        QAbstractButton *only = nullptr;
+        int found = 0;
+        for (QAbstractButton *b : buttons) {
+            if (box.buttonRole(b) == role) {
+                only = b;
+                ++found;
+            }
+        }
+        if (found == 1)
+            return box.standardButton(only);
+        if (found > 1)
+            return QMessageBox::NoButton;
+    }
+    return QMessageBox::NoButton;
+}
 
 QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,
                                      QMessageBox::StandardButtons buttons,

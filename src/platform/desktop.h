@@ -17,6 +17,11 @@ namespace Platform {
 int execMessageBox(QMessageBox &box);
 using MessageBoxHandler = std::function<int(QMessageBox &box)>;
 void setMessageBoxHandler(MessageBoxHandler handler);   // empty restores exec()
+// The answer of a box closed with Escape, which is also the answer of a run
+// without a person: the box's escape button, else the button Qt would take for
+// it (Cancel, the only button, the one rejecting button, the one "No" button);
+// NoButton when the box has none of these.
+int escapeAnswer(QMessageBox &box);
 
 // Convenience forms of the static QMessageBox calls, routed through execMessageBox.
 QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,

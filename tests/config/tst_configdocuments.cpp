@@ -151,7 +151,7 @@ private slots:
         QCOMPARE(tags(*docs.changesDoc()), QStringList{"leds_settings"});
     }
 
-    void lineBreaksAndNulAreRefused_data()
+    void commandBreakingValuesAreRefused_data()
     {
         QTest::addColumn<QString>("element");
         QTest::addColumn<QStringList>("params");
@@ -162,9 +162,14 @@ private slots:
         QTest::newRow("CRLF in last value") << "white_list" << QStringList{"enabled", "1", "number_1", "+7\r\n"};
         QTest::newRow("LF in element name") << "period\nERASE ALL" << QStringList{"min", "1"};
         QTest::newRow("LF in odd last name") << "period" << QStringList{"min", "1", "max\n"};
+        QTest::newRow("ESC in value") << "device_name" << QStringList{"name", QString("car") + QChar(0x1b) + "[2J"};
+        QTest::newRow("tab in value") << "period" << QStringList{"min", "1\t", "max", "2"};
+        QTest::newRow("unpaired surrogate in value")
+            << "gprs_settings_0" << QStringList{"apn", QString("int") + QChar(0xD800), "user", "", "pass", "secret"};
+        QTest::newRow("unpaired surrogate in name") << QString("period") + QChar(0xDC00) << QStringList{"min", "1"};
     }
 
-    void lineBreaksAndNulAreRefused()
+    void commandBreakingValuesAreRefused()
     {
         QFETCH(QString, element);
         QFETCH(QStringList, params);
@@ -182,6 +187,34 @@ private slots:
         QCOMPARE(replaced.count(), 0);
     }
 
+    void onlyFlatDocumentsPassTheShapeCheck_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("flat");
+        QTest::newRow("groups") << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<configuration>\n"
+                                              " <period min=\"10\" max=\"60\"/>\n <white_list>1,2</white_list>\n"
+                                              "</configuration>\n")
+                                << true;
+        QTest::newRow("root only") << QByteArray("<configuration/>") << true;
+        QTest::newRow("one level too deep")
+            << QByteArray("<configuration><period><min>1</min></period></configuration>") << false;
+        QTest::newRow("deep after flat groups")
+            << QByteArray("<configuration><a/><b/>" + QByteArray("<c>").repeated(50000) + QByteArray("</c>").repeated(50000)
+                          + "</configuration>")
+            << false;
+        QTest::newRow("deep and never closed") << QByteArray("<c>").repeated(200000) << false;
+        QTest::newRow("not XML") << QByteArray("PERIOD 10,60") << false;
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("two roots") << QByteArray("<configuration/><configuration/>") << false;
+    }
+
+    void onlyFlatDocumentsPassTheShapeCheck()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, flat);
+        QCOMPARE(configurationShapeError(bytes).isEmpty(), flat);
+    }
+
     void unsafeValuesFoundInLoadedDocuments()
     {
         QDomDocument clean;
@@ -193,6 +226,12 @@ private slots:
         QVERIFY(file.setContent(QString("<configuration><period min=\"1\"/>"
                                         "<device_name name=\"a&#10;RELOAD\"/></configuration>")));
         QCOMPARE(ConfigDocuments::findUnsafeValue(file), QString("device_name/name"));
+
+        // A character reference to a lone surrogate gives text no command can carry.
+        QDomDocument broken;
+        if (broken.setContent(QString("<configuration><gprs_settings_0 apn=\"a&#xD800;\" user=\"u\" pass=\"p\"/>"
+                                      "</configuration>")))
+            QCOMPARE(ConfigDocuments::findUnsafeValue(broken), QString("gprs_settings_0/apn"));
 
         QVERIFY(ConfigDocuments::isCommandSafe("NAME \"car\""));
         QVERIFY(!ConfigDocuments::isCommandSafe("a\rb"));

@@ -240,6 +240,8 @@ private slots:
     void fill_data();
     void fill();
     void fillRules();
+    void melodyNumbersFromOutside_data();
+    void melodyNumbersFromOutside();
     void fillInputMirror();
     void everyBoundWidgetExists();
 
@@ -398,6 +400,34 @@ void TestFormBinding::fill()
     QCOMPARE(filled->ui.deviceName_lbl->textFormat(), Qt::PlainText);
 }
 
+// The ring melody counts from 1; a number from a file or a tracker answer
+// ("RINGS=0,1,-2147483648") may be anything an int holds.
+void TestFormBinding::melodyNumbersFromOutside_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<int>("index");
+    QTest::newRow("first") << "1" << 0;
+    QTest::newRow("last") << "5" << 4;
+    QTest::newRow("zero") << "0" << -1;
+    QTest::newRow("beyond the list") << "6" << -1;
+    QTest::newRow("int minimum") << "-2147483648" << -1;
+    QTest::newRow("int maximum") << "2147483647" << -1;
+    QTest::newRow("beyond int") << "99999999999" << -1;
+}
+
+void TestFormBinding::melodyNumbersFromOutside()
+{
+    QFETCH(QString, number);
+    QFETCH(int, index);
+    Fixture f;
+    QVERIFY(f.profile(QStringLiteral("1.2.10"), QStringLiteral("can rs232 sdcard Hosting")));
+    QCOMPARE(f.ui.melodyComboBox->count(), 5);
+    f.ui.melodyComboBox->setCurrentIndex(2);
+    f.fill(QStringLiteral("<configuration><rings_param auto_answer='0' ring_vol='1' ring_melody='%1'/>"
+                          "</configuration>").arg(number));
+    QCOMPARE(f.ui.melodyComboBox->currentIndex(), index);
+}
+
 void TestFormBinding::fillRules()
 {
     Fixture f;
@@ -513,7 +543,8 @@ void TestFormBinding::capture_data()
     const QString same = QStringLiteral("Задание одинаковых серверов ни к чему хорошему не приведет!");
     const QString range = QStringLiteral("Значение должно быть в диапазоне 10...3600");
     const QString order = QStringLiteral("Период во время движения не должен быть больше периода во время стоянки.");
-    const QString control = QStringLiteral("Перевод строки, возврат каретки и нулевой символ недопустимы в значениях и удалены.");
+    const QString control = QStringLiteral("Управляющие символы (перевод строки, возврат каретки, нулевой символ и "
+                                           "другие) недопустимы в значениях и удалены.");
 
     QTest::newRow("out of range") << QStringList() << 48 << QStringList() << QStringList() << QStringList();
     QTest::newRow("1 name") << QStringList{"nameLine=Bus 12"} << 1 << QStringList{"device_name name=Bus 12"}
@@ -521,6 +552,10 @@ void TestFormBinding::capture_data()
     QTest::newRow("1 line feed stripped")
         << QStringList{"nameLine=ab\\ncd"} << 1 << QStringList{"device_name name=abcd"} << QStringList{control}
         << QStringList{"nameLine=abcd"};
+    // ESC and the other control characters would reach the tracker as commands of their own.
+    QTest::newRow("1 escape sequence stripped")
+        << QStringList{QString("nameLine=ab") + QChar(0x1b) + "[2J" + QChar(0x9b) + "cd" + QChar(0x7f)} << 1
+        << QStringList{"device_name name=ab[2Jcd"} << QStringList{control} << QStringList{"nameLine=ab[2Jcd"};
     // Values a tracker command cannot carry are refused, not written as something else.
     const QString notSaved = QStringLiteral("\nИзменение не сохранено.");
     QTest::newRow("1 quote in the name")
@@ -547,6 +582,9 @@ void TestFormBinding::capture_data()
     QTest::newRow("2 control in a number")
         << QStringList{"@management=+7900\r1,+7901"} << 2 << QStringList{"phones number_0=+79001 number_1=+7901"}
         << QStringList{control} << QStringList();
+    QTest::newRow("2 tab and a lone surrogate in a number")
+        << QStringList{QString("@management=+7900\t1,+79") + QChar(0xD800) + "01"} << 2
+        << QStringList{"phones number_0=+79001 number_1=+7901"} << QStringList{control} << QStringList();
     QTest::newRow("5 port too big")
         << QStringList{"host0_ip_line=a.example", "port0_line=65536"} << 5
         << QStringList{"server_params ip=a.example port="} << QStringList{port} << QStringList{"port0_line="};

@@ -53,6 +53,7 @@ private slots:
     void answerCompletion();
     void endlessAnswerDropped();
     void consoleEchoOfLines();
+    void consoleShowsMarkupAsText();
     void nulCutsAnswer();
     void notSentWithoutLinkReady();
     void sendLogExclusion();
@@ -60,8 +61,11 @@ private slots:
     void secretsMaskedEverywhere();
     void injectionRefused();
     void exchangeLogRecordsBothWays();
+    void exchangeLogMasksTheNetworkPassword();
+    void debugLogKeepsVerdictsOfSecretCommands();
     void exchangeLogFailureReported();
 
+    void silentTrackerResendsThenAsks_data();
     void silentTrackerResendsThenAsks();
     void questionYesOutsideSequenceAbandonsPoll();
     void writeModeResendsLastCommand();
@@ -230,6 +234,25 @@ void TstDeviceInterface::consoleEchoOfLines()
     QVERIFY(logContains(QStringLiteral("Answer:  A BCD")));
 }
 
+// A tracker or a typed line cannot forge console lines: only the arrows the
+// link adds are markup.
+void TstDeviceInterface::consoleShowsMarkupAsText()
+{
+    auto *t = new FakeTransport;
+    DeviceInterface di(t);
+    connectLink(di, t);
+    QSignalSpy term(&di, &DeviceInterface::printToTerminal);
+    di.sendTerminalCmd(QStringLiteral("<b>x</b> & \"y\""));
+    QCOMPARE(t->writtenLines(), QStringList{"<b>x</b> & \"y\""});
+    t->feed("<font color=green>&lt; </font>PASS OK<span style=\"display:none\">x</span>\r\n");
+    QStringList lines;
+    for (const auto &args : term)
+        lines << args.at(0).toString();
+    QCOMPARE(lines, (QStringList{"<font color=blue>&gt; </font>&lt;b&gt;x&lt;/b&gt; &amp; &quot;y&quot;",
+                                 "<font color=green>&lt; </font>&lt;font&nbsp;color=green&gt;&amp;lt;&nbsp;&lt;/font&gt;"
+                                 "PASS&nbsp;OK&lt;span&nbsp;style=&quot;display:none&quot;&gt;x&lt;/span&gt;"}));
+}
+
 void TstDeviceInterface::nulCutsAnswer()
 {
     auto *t = new FakeTransport;
@@ -352,6 +375,21 @@ void TstDeviceInterface::injectionRefused()
     // The refused password change carries no secret in the report either.
     QVERIFY(!refused.at(3).at(0).toString().contains(QStringLiteral("RELOAD")));
     QVERIFY(!di.answerTimerActive());
+
+    // Text that is not valid UTF-16: refused, and neither the report nor the
+    // log shows the secrets the masks could not find in it.
+    g_log.clear();
+    di.changePass(QStringLiteral("n3w") + QChar(0xD800));
+    QVERIFY(!di.writeCommand(QStringLiteral("SETGPRS0 int") + QChar(0xDC00) + QStringLiteral(",u,s3cret")));
+    QVERIFY(t->written.isEmpty());
+    QCOMPARE(refused.count(), 6);
+    for (int i = 4; i < 6; ++i) {
+        QCOMPARE(refused.at(i).at(0).toString(), QStringLiteral("****"));
+        QVERIFY(!refused.at(i).at(1).toString().isEmpty());
+    }
+    const QString log = g_log.join('\n');
+    QVERIFY(!log.contains(QStringLiteral("s3cret")) && !log.contains(QStringLiteral("n3w")));
+    QVERIFY(!log.contains(DeviceInterface::defaultPassword()));
 }
 
 void TstDeviceInterface::exchangeLogRecordsBothWays()
@@ -368,6 +406,51 @@ void TstDeviceInterface::exchangeLogRecordsBothWays()
     QFile f(binPath);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("ODM\r\nODM=3\r\n"));
+}
+
+// The mobile network password reaches neither the exchange log nor the debug
+// log, in a write or in an answer, also when the answer comes in pieces.
+void TstDeviceInterface::exchangeLogMasksTheNetworkPassword()
+{
+    auto *t = new FakeTransport;
+    DeviceInterface di(t);
+    connectLink(di, t);
+    const QString binPath = m_dir->filePath(QStringLiteral("gprs.log"));
+    di.startWriteBinLogFile(binPath);
+    QVERIFY(di.writeCommand(QStringLiteral("SETGPRS1 internet,u,n3wsecret")));
+    t->feed("SETGPRS1 OK\r\n");
+    di.getGprsConfig(0);
+    t->feed("GPRS0: APN=internet,user=u,pa");
+    t->feed("ss=s3cr");
+    t->feed("et\r\n");
+    di.getOdom();
+    t->feed("ODM=");   // still incomplete when the record stops
+    di.stopWriteBinLogFile();
+    QCOMPARE(t->writtenLines(), (QStringList{"SETGPRS1 internet,u,n3wsecret", "SETGPRS0", "ODM"}));
+    QFile f(binPath);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("SETGPRS1 internet,u,****\r\nSETGPRS1 OK\r\n"
+                                     "SETGPRS0\r\nGPRS0: APN=internet,user=u,pass=****\r\nODM\r\nODM="));
+    const QString log = g_log.join('\n');
+    QVERIFY(!log.contains(QStringLiteral("s3cret")) && !log.contains(QStringLiteral("n3wsecret")));
+    QVERIFY(log.contains(QStringLiteral("Answer:  GPRS0: APN=internet,user=u,pass=****")));
+}
+
+// The debug log masks the secret inside a command, not the answer to it: a
+// failed login must not look like a successful one.
+void TstDeviceInterface::debugLogKeepsVerdictsOfSecretCommands()
+{
+    auto *t = new FakeTransport;
+    DeviceInterface di(t);
+    connectLink(di, t);
+    di.writeCommand(QStringLiteral("USB 4321"));
+    t->feed("PASS FAIL\r\n");
+    di.viewAuthPhones();
+    t->feed("PHONES (0)=+7901 (1)=+7902\r\n");
+    const QString log = g_log.join('\n');
+    QVERIFY2(log.contains(QStringLiteral("Answer:  PASS FAIL")), qPrintable(log));
+    QVERIFY(log.contains(QStringLiteral("Answer:  PHONES (0)=+7901 (1)=+7902")));
+    QVERIFY(!log.contains(QStringLiteral("4321")));
 }
 
 // A log that cannot be opened, or stops being written, is closed and reported once.
@@ -398,8 +481,20 @@ void TstDeviceInterface::exchangeLogFailureReported()
     QCOMPARE(t->writtenLines(), QStringList({"ODM", "ODM"}));   // the exchange itself goes on
 }
 
+void TstDeviceInterface::silentTrackerResendsThenAsks_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("no") << int(Platform::No);
+    // A box closed another way, or nobody to ask, counts as No.
+    QTest::newRow("closed") << int(Platform::NoButton);
+    QTest::newRow("cancel") << int(Platform::Cancel);
+    QTest::newRow("ok") << int(Platform::Ok);
+}
+
 void TstDeviceInterface::silentTrackerResendsThenAsks()
 {
+    QFETCH(int, answer);
+    m_boxAnswer = answer;
     auto *t = new FakeTransport;
     DeviceInterface di(t);
     connectLink(di, t);

@@ -15,6 +15,8 @@ private slots:
     void hiddenAndMasked();
     void logMask_data();
     void logMask();
+    void answerMask_data();
+    void answerMask();
     void refusal_data();
     void refusal();
 
@@ -98,6 +100,8 @@ void TstDeviceParsers::hiddenAndMasked_data()
     QTest::newRow("remote login") << "REMOTE 1234" << true << "REMOTE ****";
     QTest::newRow("pass change") << "PASS 1234,5678" << true << "PASS ****";
     QTest::newRow("phones") << "PHONES 1234" << true << "PHONES ****";
+    // Of the phone-list write only the password is a secret.
+    QTest::newRow("phones write") << "PHONES 1234 (0)=+7901 (1)= (2)=+7903" << true << "PHONES **** (0)=+7901 (1)= (2)=+7903";
     QTest::newRow("pin set") << "PIN1 4321" << true << "PIN1 ****";
     QTest::newRow("fs login") << "FsLogin 777" << true << "FsLogin ****";
     QTest::newRow("fs login upper") << "FSLOGIN 777" << true << "FSLOGIN ****";
@@ -109,6 +113,9 @@ void TstDeviceParsers::hiddenAndMasked_data()
     QTest::newRow("pin disable") << "PIN0 -" << false << "PIN0 -";
     QTest::newRow("status") << "STATUS" << false << "STATUS";
     QTest::newRow("remcfg") << "REMCFG ENABLE" << false << "REMCFG ENABLE";
+    // A text the expressions cannot read fails closed: hidden and masked whole.
+    QTest::newRow("pass change, broken new") << QString("PASS 1234,5" + QString(QChar(0xD800))) << true << "****";
+    QTest::newRow("broken first") << QString(QString(QChar(0xDC00)) + "USB 1234") << true << "****";
 }
 
 void TstDeviceParsers::hiddenAndMasked()
@@ -129,6 +136,11 @@ void TstDeviceParsers::logMask_data()
     QTest::newRow("gprs read") << "SETGPRS1" << "SETGPRS1";
     QTest::newRow("login") << "USB 1234" << "USB ****";
     QTest::newRow("plain") << "TRACK 5,15,300,20" << "TRACK 5,15,300,20";
+    QTest::newRow("gprs write, no password") << "SETGPRS0 internet,u," << "SETGPRS0 internet,u,";
+    QTest::newRow("gprs write, broken apn")
+        << QString("SETGPRS0 int" + QString(QChar(0xD800)) + ",u,secret") << "****";
+    QTest::newRow("gprs answer, broken apn")
+        << QString("GPRS0: APN=" + QString(QChar(0xDBFF)) + ",user=u,pass=secret") << "****";
 }
 
 void TstDeviceParsers::logMask()
@@ -136,6 +148,38 @@ void TstDeviceParsers::logMask()
     QFETCH(QString, text);
     QFETCH(QString, logged);
     QCOMPARE(Commands::maskedForLog(text), logged);
+}
+
+// Answers keep their verdicts; only the mobile network password inside one is
+// masked, as the link would read it.
+void TstDeviceParsers::answerMask_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("login ok") << "PASS OK" << "PASS OK";
+    QTest::newRow("login failed") << "PASS FAIL" << "PASS FAIL";
+    QTest::newRow("phone list") << "PHONES (0)=+7901 (1)= (2)=+7903" << "PHONES (0)=+7901 (1)= (2)=+7903";
+    QTest::newRow("pin set") << "PIN1 OK" << "PIN1 OK";
+    QTest::newRow("pin state") << "PIN0 SET" << "PIN0 SET";
+    QTest::newRow("fs login") << "FSLOGIN=0" << "FSLOGIN=0";
+    QTest::newRow("gprs") << "GPRS0: APN=internet,user=u,pass=secret" << "GPRS0: APN=internet,user=u,pass=****";
+    QTest::newRow("gprs, label spaced") << "GPRS1: APN=a,user=u, PASS = sec ret" << "GPRS1: APN=a,user=u, PASS =****";
+    // The reader takes the third value whatever its label.
+    QTest::newRow("gprs, no label") << "GPRS: a,u,secret" << "GPRS: a,u,****";
+    QTest::newRow("gprs, empty password") << "GPRS0: APN=a,user=u,pass=" << "GPRS0: APN=a,user=u,pass=";
+    QTest::newRow("pass value elsewhere") << "X pass=secret,y" << "X pass=****,y";
+    QTest::newRow("status") << "ID=1 Soft=2 GPS=3" << "ID=1 Soft=2 GPS=3";
+}
+
+void TstDeviceParsers::answerMask()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, logged);
+    QCOMPARE(Commands::maskedAnswer(answer), logged);
+    // The raw record masks the same, and keeps line breaks inside a secret.
+    QCOMPARE(Commands::maskedAnswerBytes(answer.toUtf8() + "\r\n"), logged.toUtf8() + "\r\n");
+    QCOMPARE(Commands::maskedAnswerBytes("GPRS0: APN=a,user=u,pass=sec\r\nret\r\n"),
+             QByteArray("GPRS0: APN=a,user=u,pass=****\r\n\r\n"));
 }
 
 void TstDeviceParsers::refusal_data()
@@ -147,6 +191,15 @@ void TstDeviceParsers::refusal_data()
     QTest::newRow("lf") << "Name x\nRELOAD" << true;
     QTest::newRow("cr") << "Name x\rRELOAD" << true;
     QTest::newRow("nul") << QString(QStringLiteral("Name x") + QChar(0) + QStringLiteral("y")) << true;
+    QTest::newRow("unpaired high surrogate") << QString("SETGPRS0 a" + QString(QChar(0xD800)) + ",u,p") << true;
+    QTest::newRow("unpaired low surrogate at end") << QString("NAME a" + QString(QChar(0xDFFF))) << true;
+    QTest::newRow("pair in wrong order") << QString("NAME " + QString(QChar(0xDC00)) + QChar(0xD800)) << true;
+    QTest::newRow("escape") << QString("Name x" + QString(QChar(0x1b)) + "[2J") << true;
+    QTest::newRow("tab") << "SETGPRS0 a\tb,u,p" << true;
+    QTest::newRow("delete") << QString("Name x" + QString(QChar(0x7f))) << true;
+    QTest::newRow("C1 control") << QString("Name x" + QString(QChar(0x9b)) + "2J") << true;
+    QTest::newRow("surrogate pair") << QString("NAME " + QString::fromUtf8("\xF0\x9F\x9A\x97")) << false;
+    QTest::newRow("cyrillic") << QString::fromUtf8("NAME \xD0\x9C\xD0\xB0\xD1\x88\xD0\xB8\xD0\xBD\xD0\xB0") << false;
 }
 
 void TstDeviceParsers::refusal()

@@ -445,6 +445,10 @@ void TstParameterGroups::controlCharactersRefused_data()
     QTest::newRow("NUL in phone") << "phones" << L{"number_0", QStringLiteral("+7900") + QChar(0) + "x"} << "1234";
     QTest::newRow("CR in unsent attribute") << "statusMask" << L{"param", "FF", "priority", "", "extra", "\r"} << "1234";
     QTest::newRow("password with line break") << "phones" << L{"number_0", "+7900"} << "12\r\nERASE ALL";
+    // Text that is not valid UTF-16 cannot be encoded, nor its secret masked.
+    QTest::newRow("unpaired surrogate in apn")
+        << "gprs_settings_0" << L{"apn", QStringLiteral("int") + QChar(0xD800), "user", "u", "pass", "s3cret"} << "1234";
+    QTest::newRow("lone low surrogate in password") << "phones" << L{"number_0", "+7900"} << QString(QChar(0xDC00));
 }
 
 void TstParameterGroups::controlCharactersRefused()

@@ -160,6 +160,8 @@ private slots:
         QTest::newRow("chunk again after its acknowledgement") << UpdateServer::Behaviour::RepeatChunk << 0;
         QTest::newRow("complite with the last chunk") << UpdateServer::Behaviour::CompleteWithLastChunk << 0;
         QTest::newRow("chunks in two writes") << UpdateServer::Behaviour::SplitChunks << 0;
+        // An offset near the end of qint64 must not wrap into "already stored".
+        QTest::newRow("chunk at a far offset") << UpdateServer::Behaviour::FarOffsetChunk << 1;
     }
     void firmwareDownload()
     {

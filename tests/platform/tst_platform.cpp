@@ -2,6 +2,7 @@
 #include "platform/appdir.h"
 #include "platform/timerscale.h"
 #include "platform/desktop.h"
+#include "platform/textsafety.h"
 
 #include <QApplication>
 #include <QFile>
@@ -43,6 +44,58 @@ private slots:
         QCOMPARE(Platform::question(nullptr, "Заголовок", "Текст?"), QMessageBox::No);
         QCOMPARE(seen, QString("Заголовок|Текст?"));
         Platform::setMessageBoxHandler({});
+    }
+
+    // A run without a person answers every box as if Escape closed it.
+    void escapeAnswer_data()
+    {
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("escape");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("yes no") << int(QMessageBox::Yes | QMessageBox::No) << 0 << int(QMessageBox::No);
+        QTest::newRow("yes no, default yes") << int(QMessageBox::Yes | QMessageBox::No) << -1 << int(QMessageBox::No);
+        QTest::newRow("yes no cancel") << int(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel) << 0
+                                       << int(QMessageBox::Cancel);
+        QTest::newRow("ok") << int(QMessageBox::Ok) << 0 << int(QMessageBox::Ok);
+        QTest::newRow("open cancel") << int(QMessageBox::Open | QMessageBox::Cancel) << 0 << int(QMessageBox::Cancel);
+        QTest::newRow("retry abort") << int(QMessageBox::Retry | QMessageBox::Abort) << 0 << int(QMessageBox::Abort);
+        QTest::newRow("own escape button") << int(QMessageBox::Yes | QMessageBox::No) << int(QMessageBox::Yes)
+                                           << int(QMessageBox::Yes);
+        QTest::newRow("none to tell") << int(QMessageBox::Yes | QMessageBox::YesToAll) << 0
+                                      << int(QMessageBox::NoButton);
+    }
+    void escapeAnswer()
+    {
+        QFETCH(int, buttons);
+        QFETCH(int, escape);
+        QFETCH(int, answer);
+        QMessageBox box(QMessageBox::Question, "t", "x", QMessageBox::StandardButtons(buttons));
+        if (escape > 0)
+            box.setEscapeButton(QMessageBox::StandardButton(escape));
+        if (escape < 0)
+            box.setDefaultButton(QMessageBox::Yes);
+        QCOMPARE(Platform::escapeAnswer(box), answer);
+    }
+
+    void commandRefusal_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("safe");
+        QTest::newRow("plain") << "SETSERV 1.2.3.4:5" << true;
+        QTest::newRow("empty") << "" << true;
+        QTest::newRow("cyrillic and a pair") << QString::fromUtf8("Маз \xF0\x9F\x9A\x97") << true;
+        QTest::newRow("LF") << "a\nb" << false;
+        QTest::newRow("NUL") << QString("a") + QChar(0) << false;
+        QTest::newRow("lone high") << QString("a") + QChar(0xD800) << false;
+        QTest::newRow("lone low") << QString(QChar(0xDC00)) + "a" << false;
+        QTest::newRow("two highs") << QString(QChar(0xD800)) + QChar(0xD801) + QChar(0xDC00) << false;
+    }
+    void commandRefusal()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, safe);
+        QCOMPARE(TextSafety::isCommandSafe(text), safe);
+        QCOMPARE(TextSafety::commandRefusal(text).isEmpty(), safe);
     }
 
     void timerScale()

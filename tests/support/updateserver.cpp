@@ -1,5 +1,7 @@
 #include "updateserver.h"
 
+#include <limits>
+
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QTcpServer>
@@ -215,8 +217,13 @@ void UpdateServer::sendChunk(Session &s, bool)
 {
     const int offset = s.chunk * m_chunkSize;
     QByteArray data = s.file.mid(offset, m_chunkSize);
+    QByteArray offsetField = QByteArray::number(offset);
+    if (m_behaviour == Behaviour::FarOffsetChunk && s.chunk == m_faultChunk && !s.faultDone) {
+        s.faultDone = true;
+        offsetField = QByteArray::number(std::numeric_limits<qint64>::max());
+    }
     const QByteArray head =
-        "WRFILE " + s.name.toUtf8() + ',' + QByteArray::number(offset) + ',' + QByteArray::number(data.size()) + ';';
+        "WRFILE " + s.name.toUtf8() + ',' + offsetField + ',' + QByteArray::number(data.size()) + ';';
     s.expectedAck = "WRFILE=0," + QByteArray::number(offset) + ',' + QByteArray::number(data.size());
     if (m_behaviour == Behaviour::BadChunk && s.chunk == m_faultChunk && !s.faultDone) {
         s.faultDone = true;

@@ -30,6 +30,7 @@ public:
         RepeatChunk,             // chunk `faultChunk` comes again after its acknowledgement
         CompleteWithLastChunk,   // "complite" in the same write as the last chunk
         SplitChunks,             // every chunk in two writes
+        FarOffsetChunk,          // chunk `faultChunk` first goes out with the largest offset a qint64 holds
     };
 
     explicit UpdateServer(QObject *parent = nullptr);

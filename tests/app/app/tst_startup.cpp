@@ -182,6 +182,26 @@ private slots:
         QCOMPARE(block.begin().fragment().charFormat().foreground().color(), QColor(255, 0, 0));
     }
 
+    // An answer or a file value with ESC sequences must not drive the terminal
+    // that shows standard error, nor reach the log file raw.
+    void controlCharactersAreEscapedInLogs()
+    {
+        QTemporaryDir dir;
+        Platform::setApplicationDirOverride(dir.path());
+        LogHandler::install();
+        StderrCapture err(dir.filePath("stderr.txt"));
+        qDebug().noquote() << QStringLiteral("Answer: ") + QChar(0x1b) + "[2J" + QChar(0x9b) + "31m"
+                                  + QChar(0x7f) + QChar(0xD800) + "x\ty" << "/C:10";
+        const QByteArray errText = err.text();
+        LogHandler::uninstall();
+        const QByteArray file = readAll(LogHandler::logFilePath());
+        for (const QByteArray &text : {errText, file}) {
+            QVERIFY2(text.contains("Answer: \\x1B[2J\\u009B31m\\u007F\\uD800x\ty"), text.constData());
+            QVERIFY(!text.contains('\x1b'));
+            QVERIFY(!text.contains("\xc2\x9b"));
+        }
+    }
+
     void linesFromOtherThreadsReachTheConsoleOnItsThread()
     {
         QTemporaryDir dir;

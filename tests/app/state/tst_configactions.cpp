@@ -91,6 +91,13 @@ void TestConfigActions::refusedFileLeavesConfiguration_data()
         << QByteArray("<configuration><device_name name=\"x&#10;RELOAD\"/></configuration>");
     QTest::newRow("carriage return in element text")
         << QByteArray("<configuration><white_list>1&#13;2</white_list></configuration>");
+    QTest::newRow("escape in a value")
+        << QByteArray("<configuration><device_name name=\"x&#27;[2J\"/></configuration>");
+    QTest::newRow("element inside a group")
+        << QByteArray("<configuration><device_name name=\"x\"><x/></device_name></configuration>");
+    // Thousands deep: the DOM's own recursion would run out of stack.
+    QTest::newRow("deeply nested") << QByteArray("<configuration>" + QByteArray("<a>").repeated(20000)
+                                                 + QByteArray("</a>").repeated(20000) + "</configuration>");
 }
 
 void TestConfigActions::refusedFileLeavesConfiguration()
