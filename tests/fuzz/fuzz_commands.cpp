@@ -3,6 +3,7 @@
 #include "fuzzcheck.h"
 
 #include "device/commands.h"
+#include "platform/textsafety.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -48,7 +49,7 @@ void checkMasked(const QString &command, const QString &secret)
 void checkRefusal(const QString &command)
 {
     if (Commands::refusalReason(command).isEmpty())
-        FUZZ_CHECK(Fuzz::isOneLine(command), command);
+        FUZZ_CHECK(Fuzz::isOneLine(command) && TextSafety::isCommandSafe(command), command);
 }
 
 } // namespace

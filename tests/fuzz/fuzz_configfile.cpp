@@ -12,6 +12,7 @@
 #include "platform/appdir.h"
 #include "platform/desktop.h"
 #include "platform/questions.h"
+#include "platform/textsafety.h"
 #include "ui_mainwindow.h"
 
 #include <QApplication>
@@ -113,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
             const ParameterGroups::WriteCommand w = ParameterGroups::buildWriteCommand(e, supported, QStringLiteral("1234"));
             if (w.send)
-                FUZZ_CHECK(Fuzz::isOneLine(w.text), w.text);
+                FUZZ_CHECK(Fuzz::isOneLine(w.text) && TextSafety::isCommandSafe(w.text), w.text);
         }
     }
     docs.configText();

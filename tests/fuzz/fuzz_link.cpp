@@ -7,6 +7,7 @@
 
 #include "device/deviceinterface.h"
 #include "device/parametergroups.h"
+#include "platform/textsafety.h"
 #include "platform/appdir.h"
 #include "platform/questions.h"
 #include "platform/timerscale.h"
@@ -32,6 +33,8 @@ public:
         const QByteArray body = data.left(data.size() - 2);
         FUZZ_CHECK(!body.contains('\r') && !body.contains('\n') && !body.contains('\0'),
                    QString::fromLatin1(data.toHex()));
+        // Nor any other control character that would reach the tracker.
+        FUZZ_CHECK(TextSafety::isCommandSafe(QString::fromUtf8(body)), QString::fromLatin1(data.toHex()));
         return FakeTransport::write(data);
     }
 };

@@ -5,6 +5,7 @@
 
 #include "config/configdocument.h"
 #include "device/parametergroups.h"
+#include "platform/textsafety.h"
 
 #include <QDomDocument>
 #include <fuzzer/FuzzedDataProvider.h>
@@ -25,6 +26,7 @@ void checkWrite(const QDomElement &element, const QList<int> &supported, const Q
     if (w.send) {
         FUZZ_CHECK(w.result == ParameterGroups::WriteResult::Send, w.text);
         FUZZ_CHECK(Fuzz::isOneLine(w.text), w.text);
+        FUZZ_CHECK(TextSafety::isCommandSafe(w.text), w.text);
         FUZZ_CHECK(!w.text.isEmpty(), element.tagName());
     }
     if (w.result == ParameterGroups::WriteResult::Refused)
