@@ -21,13 +21,10 @@ void MainWindow::startRemoteConfig()
         ui->remCfgButton->setEnabled(true);
         return;
     }
-    // The link takes the IMEI and the password in connectToServer(QString,QString).
-    if (deviceInterface->metaObject()->indexOfSlot("connectToServer(QString,QString)") < 0) {
-        notAvailableYet(QStringLiteral("startRemoteConfig"));
-        return;
-    }
     qCDebug(lcApp).noquote() << "Start remote configure..." << "/C:15";
+    // The link connects inside the dialog's signal and returns at once; the
+    // outcome comes as device states.
     auto *form = new RemoteConnectForm(this);
-    connect(form, SIGNAL(connectToServer(QString, QString)), deviceInterface, SLOT(connectToServer(QString, QString)));
+    connect(form, &RemoteConnectForm::connectToServer, deviceInterface, &DeviceInterface::connectToServer);
     form->exec();
 }

@@ -5,6 +5,7 @@
 #include "exchangeengine.h"
 #include "parametergroups.h"
 #include "serialtransport.h"
+#include "servertransport.h"
 
 #include "platform/settingsstore.h"
 
@@ -66,6 +67,14 @@ void DeviceInterface::init(Transport *port)
     connect(m_port, &Transport::errorOccurred, this, &DeviceInterface::errorHandler);
     useTransport(m_port);
 
+    m_server = new ServerTransport(this);
+    connect(m_server, &ServerTransport::connectFailed, this, &DeviceInterface::remoteConnectFailed);
+    connect(m_server, &Transport::opened, this, [this] {
+        // Connected and logging in: the tracker's login will use this password.
+        m_devicePassword = m_remotePassword;
+    });
+    connect(m_server, &Transport::closed, this, &DeviceInterface::disconnectedRemoteCfg);
+
     m_maxPackSize = SettingsStore::maxPackSize();
 }
 
@@ -75,13 +84,12 @@ DeviceInterface::~DeviceInterface()
     m_engine->stopLog();
     Transport *active = activeTransport();
     m_engine->setTransport(nullptr);
-    if (active && active != m_port && active->isOpen()) {
-        // Leaving the program is no disconnection: nothing more is said to
-        // the other end and no new search starts; the transport goes with
-        // the link, its children.
-        active->disconnect(this);
+    // Leaving the program is no disconnection: nothing more is said to the
+    // server and no new search starts; the transport goes with the link, its
+    // children.
+    m_server->disconnect(this);
+    if (active && active != m_port && active->isOpen())
         qCDebug(lcDevice).noquote() << "Socket closed, handle deleted.";
-    }
     if (m_port) {
         m_port->close();
         delete m_port;
@@ -111,17 +119,6 @@ void DeviceInterface::useTransport(Transport *transport)
         connect(transport, &Transport::stateNotice, this, &DeviceInterface::changeDeviceStatus);
         connect(transport, &Transport::readRequested, this, &DeviceInterface::readConfiguration);
     }
-}
-
-bool DeviceInterface::isRemote() const
-{
-    return activeTransport() && activeTransport()->isRemote();
-}
-
-void DeviceInterface::disconnectFromServer()
-{
-    if (isRemote())
-        activeTransport()->close();
 }
 
 // ---------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include <QStringList>
 
 class ExchangeEngine;
+class ServerTransport;
 
 // The one link to a tracker, the public face of the device subsystem: its
 // slots are the requests of the window, its signals the parsed answers and
@@ -35,8 +36,11 @@ public:
     explicit DeviceInterface(Transport *serialTransport, QObject *parent = nullptr);
     ~DeviceInterface() override;
 
+    // True while the link belongs to the remote-configuration server: from
+    // the start of a connection until the server link has closed.
     bool isRemote() const;
     void setConfiguratorVersion(const QString &version) { m_configuratorVersion = version; }
+    // Leaves the server ("socClose"); the link reports the closing with state 0.
     void disconnectFromServer();
 
     // The password a fresh link logs in with ("Device"/"DefaultPassword").
@@ -65,6 +69,8 @@ public:
     QBuffer *configBuffer() const { return m_configBuffer; }
     // The tracker's local serial port (discovery opens and names it).
     Transport *port() const { return m_port; }
+    // The link through the remote-configuration server.
+    Transport *serverLink() const;
 
 signals:
     void parceAnswerComplite(QBuffer *buffer);
@@ -111,6 +117,11 @@ public slots:
     void errorHandler(int error, const QString &text = QString());
     void disconnectDevice();
     void closePort();
+
+    // remote-configuration link
+    void connectToServer(QString _imei, QString _pass);
+    void disconnectedRemoteCfg();
+    QString calcMKey(QString _imei);
 
     // exchange engine
     bool writeCommand(QString commandData);
@@ -245,6 +256,9 @@ private:
     // discovery and port errors (deviceinterface_discovery.cpp)
     void dropPort();
 
+    // remote-configuration link (deviceinterface_remote.cpp)
+    void remoteConnectFailed(int state);
+
     // one-shot and live-status answers (deviceinterface_commands.cpp)
     void handleOneShot(CommandNumber cmd, const QString &answer);
     void handlePoll(CommandNumber cmd, const QString &answer);
@@ -268,6 +282,8 @@ private:
 
     ExchangeEngine *m_engine = nullptr;
     Transport *m_port = nullptr;           // the local serial port
+    ServerTransport *m_server = nullptr;   // the remote-configuration server
+    QString m_remotePassword;              // given for the server connection under way
     QString m_devicePassword;
     QString m_newPassword;                 // asked for by a password change
     QString m_configuratorVersion;

@@ -208,7 +208,7 @@ void ExchangeEngine::readAvailable()
             qCDebug(lcDevice).noquote() << "Answer: " << Commands::maskedAnswer(answer) << "/C:10";
     }
 
-    if (m_transport->takeNotice(answer))
+    if (m_transport->takeNotice(text))
         return;
     emit answerReceived(m_awaited, answer);
     m_received.clear();

@@ -54,9 +54,10 @@ public:
     // True for a link that reaches the tracker through a server.
     virtual bool isRemote() const { return false; }
 
-    // A complete answer that is a message of the link itself, not of the
-    // tracker: the transport acts on it (stateNotice, readRequested, closing)
-    // and returns true, and the answer goes no further.
+    // A complete answer, as received (its lines still ended by CR LF), that
+    // is or holds a message of the link itself, not of the tracker: the
+    // transport acts on it (stateNotice, readRequested, closing) and returns
+    // true, and the answer goes no further.
     virtual bool takeNotice(const QString &answer)
     {
         Q_UNUSED(answer)

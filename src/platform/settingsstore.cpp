@@ -1,6 +1,7 @@
 #include "settingsstore.h"
 
 #include "appdir.h"
+#include "platformlog.h"
 
 #include <QLocale>
 #include <QSettings>
@@ -100,6 +101,27 @@ void usbIds(quint16 *vendorId, quint16 *productId)
         *vendorId = vid;
     if (productId)
         *productId = pid;
+}
+
+QByteArray defaultScramblingKey()
+{
+    return QByteArrayLiteral("Orvo5XX!");
+}
+
+QByteArray scramblingKey()
+{
+    const QString stored =
+        loadOrStoreDefault(QStringLiteral("RemConf"), QStringLiteral("ScramblingKey"),
+                           QString::fromLatin1(defaultScramblingKey()))
+            .toString();
+    bool latin1 = true;
+    for (const QChar c : stored)
+        latin1 = latin1 && c.unicode() < 0x100;
+    if (stored.size() != 8 || !latin1) {
+        qCWarning(lcPlatform).noquote() << "RemConf/ScramblingKey is not 8 Latin-1 characters; the built-in key is used";
+        return defaultScramblingKey();
+    }
+    return stored.toLatin1();
 }
 
 } // namespace SettingsStore

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
 
@@ -18,6 +19,7 @@
 //   Device/VID, Device/PID               0483, 5740 (hex); used only as a pair, never written
 //   UpdateServer/IP, UpdateServer/Port   maker's host, 12358; unless both present, both written
 //   RemConf/lastImei                     none; never written by default
+//   RemConf/ScramblingKey                "Orvo5XX!"; written; not 8 Latin-1 characters -> default
 namespace SettingsStore {
 
 QString filePath();
@@ -43,5 +45,10 @@ QString defaultDevicePassword();
 int maxPackSize();
 // USB identifiers of the tracker's serial port (Device/VID, Device/PID).
 void usbIds(quint16 *vendorId, quint16 *productId);
+// The 8 bytes the remote-configuration login is scrambled with, agreed with
+// the server (RemConf/ScramblingKey). A stored value that is not 8 Latin-1
+// characters leaves the default in force and the file unchanged.
+QByteArray defaultScramblingKey();
+QByteArray scramblingKey();
 
 } // namespace SettingsStore

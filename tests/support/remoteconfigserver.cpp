@@ -143,6 +143,10 @@ RemoteConfigServer::Login RemoteConfigServer::checkLogin(const QByteArray &bytes
 void RemoteConfigServer::onNewConnection()
 {
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+        // The tracker's answers come in pieces and are passed on as they
+        // come: each piece goes out at once rather than waiting for the
+        // configurator to acknowledge the one before.
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         Session session;
         session.socket = socket;
         m_sessions.insert(socket, session);
@@ -209,6 +213,9 @@ void RemoteConfigServer::takeLogin(Session &session)
             delete port;
             notify(session, QStringLiteral("terminalNotAnswer"));
         } else {
+            // What the tracker said before this session (to a local port
+            // closed before it answered) is no answer of this session.
+            port->clear(QSerialPort::Input);
             session.trackerPort = port;
             session.relaying = true;
             QTcpSocket *socket = session.socket;

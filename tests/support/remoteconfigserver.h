@@ -25,7 +25,8 @@ class SimulatedTracker;
 //   Online               "PING", and from then on every command the
 //                        configurator sends (UTF-8, no line end) goes to the
 //                        simulated tracker's port with CR LF, and every byte
-//                        the tracker answers comes back as it is.
+//                        the tracker answers comes back as it is, at once
+//                        (bytes it sent before the session are dropped).
 // Notices end with CR LF. "socClose" from the configurator closes the session.
 class RemoteConfigServer : public QObject
 {

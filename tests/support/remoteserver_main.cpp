@@ -10,6 +10,7 @@
 #include <QSocketNotifier>
 #include <QTextStream>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -43,8 +44,9 @@ int main(int argc, char *argv[])
     const QCommandLineOption portOpt(QStringLiteral("port"),
         QStringLiteral("Port to listen on, in place of the settings' one (0: any free port)."), QStringLiteral("port"));
     const QCommandLineOption keyOpt(QStringLiteral("key"),
-        QStringLiteral("The 8-character scrambling key of the login (default: the configurator's built-in one)."),
-        QStringLiteral("key"), QString::fromLatin1(RemoteConfigServer::defaultScramblingKey()));
+        QStringLiteral("The 8-character scrambling key of the login (default: RemConf/ScramblingKey of the "
+                       "settings file, else the configurator's built-in one)."),
+        QStringLiteral("key"));
     const QCommandLineOption profileOpt(QStringLiteral("profile"),
         QStringLiteral("Firmware profile of the tracker behind the server."), QStringLiteral("name"),
         QStringLiteral("fw500_2"));
@@ -63,7 +65,17 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     QTextStream err(stderr);
 
-    const QByteArray key = parser.value(keyOpt).toLatin1();
+    QByteArray key = RemoteConfigServer::defaultScramblingKey();
+    if (parser.isSet(keyOpt)) {
+        key = parser.value(keyOpt).toLatin1();
+    } else if (parser.isSet(settingsOpt)) {
+        const QSettings settings(parser.value(settingsOpt), QSettings::IniFormat);
+        const QString stored = settings.value(QStringLiteral("RemConf/ScramblingKey")).toString();
+        const bool latin1 =
+            std::all_of(stored.cbegin(), stored.cend(), [](QChar c) { return c.unicode() < 0x100; });
+        if (stored.size() == 8 && latin1)
+            key = stored.toLatin1();
+    }
     if (key.size() != 8) {
         err << "remoteserver: --key needs 8 characters" << Qt::endl;
         return 2;

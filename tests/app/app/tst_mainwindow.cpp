@@ -295,8 +295,8 @@ private slots:
         QCOMPARE(boxes.at(0).text, QStringLiteral("Эта функция пока недоступна."));
     }
 
-    // Until the link has its file system and server connection, the window's
-    // requests to them say so; the page's own request on entry is only logged.
+    // Until the link has its file system, the window's requests to it say so;
+    // the page's own request on entry is only logged.
     void fileAndRemoteRequestsWithoutTheLinkSide()
     {
         MainWindow w;
@@ -307,9 +307,6 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(&w, "refreshFs"));
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes.at(0).text, QStringLiteral("Эта функция пока недоступна."));
-        QVERIFY(QMetaObject::invokeMethod(&w, "startRemoteConfig"));
-        QCOMPARE(boxes.size(), 2);
-        QCOMPARE(boxes.at(1).text, QStringLiteral("Эта функция пока недоступна."));
     }
 
     void languageSwitch()

@@ -1,0 +1,170 @@
+// Remote configuration from the window: the remote button's dialog connects
+// through the loopback server to a simulated tracker, the window shows it as
+// a remote tracker, and the button leaves the server again; the server's
+// refusals reach the person as the window's messages.
+#include "app/devicestatecontroller.h"
+#include "app/mainwindow.h"
+#include "device/devicetypes.h"
+#include "dialogs/remoteconnectform.h"
+#include "platform/appdir.h"
+#include "platform/desktop.h"
+#include "platform/serialports.h"
+#include "platform/settingsstore.h"
+#include "platform/timerscale.h"
+#include "remoteconfigserver.h"
+#include "simulatedtracker.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+namespace {
+const QString kImei = QStringLiteral("356938035643809");
+const QString kPassword = QStringLiteral("75319");
+} // namespace
+
+class TstRemoteWindow : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<SimulatedTracker> sim;
+    std::unique_ptr<RemoteConfigServer> server;
+    std::unique_ptr<MainWindow> window;
+    QStringList boxes;
+
+    DeviceStateController *state() const { return window->findChild<DeviceStateController *>(); }
+    void setting(const QString &key, const QVariant &value)
+    {
+        QSettings(dir->filePath("settings.conf"), QSettings::IniFormat).setValue(key, value);
+    }
+    QString statusText() const { return window->findChild<QLabel *>("globalStatusText")->text(); }
+
+    // Presses the remote button; the dialog it runs is filled and confirmed.
+    void pressRemoteButton(const QString &imei = QString(), const QString &password = QString())
+    {
+        bool filled = false;
+        if (!imei.isNull()) {
+            QTimer::singleShot(0, this, [&] {
+                auto *form = window->findChild<RemoteConnectForm *>();
+                if (!form)
+                    return;
+                form->findChild<QLineEdit *>("imeiLineEdit")->setText(imei);
+                form->findChild<QLineEdit *>("passLineEdit")->setText(password);
+                form->findChild<QAbstractButton *>("connectButton")->click();
+                filled = true;
+            });
+        }
+        window->findChild<QAbstractButton *>("remCfgButton")->click();
+        if (!imei.isNull())
+            QVERIFY(filled);
+    }
+
+private slots:
+    void init()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(QFile::copy(QStringLiteral(ORVO_FIXTURE_DB), dir->filePath("devices.db")));
+        Platform::setApplicationDirOverride(dir->path());
+        setting("Device/DefaultPassword", "1234");
+        boxes.clear();
+        Platform::setMessageBoxHandler([this](QMessageBox &box) {
+            boxes.append(box.text());
+            return int(QMessageBox::Ok);
+        });
+        Platform::setSerialPortOverride({});
+        Platform::setTimerScale(0.05);
+
+        sim = std::make_unique<SimulatedTracker>();
+        QVERIFY(sim->loadProfile(QStringLiteral("fw500_2")));
+        sim->setParameter(QStringLiteral("imei"), kImei);
+        sim->setParameter(QStringLiteral("password"), kPassword);
+        sim->setParameter(QStringLiteral("device_name"), QStringLiteral("Bus12"));
+        QVERIFY(sim->start());
+        server = std::make_unique<RemoteConfigServer>(SettingsStore::defaultScramblingKey());
+        server->addTracker(kImei, sim.get());
+        QVERIFY2(server->listen(), qPrintable(server->lastError()));
+        setting("UpdateServer/IP", "127.0.0.1");
+        setting("UpdateServer/Port", server->port());
+    }
+    void cleanup()
+    {
+        window.reset();
+        server.reset();
+        sim.reset();
+        Platform::setTimerScale(1.0);
+        Platform::clearSerialPortOverride();
+        Platform::setMessageBoxHandler({});
+        Platform::setApplicationDirOverride(QString());
+        dir.reset();
+    }
+
+    void remoteSessionFromTheButton()
+    {
+        window = std::make_unique<MainWindow>();
+        QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_DISCONNECTED), 10000);
+        QSignalSpy loggedIn(server.get(), &RemoteConfigServer::loggedIn);
+        QSignalSpy closed(server.get(), &RemoteConfigServer::sessionClosed);
+
+        pressRemoteButton(kImei, kPassword);
+        QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_READY), 20000);
+        QCOMPARE(loggedIn.size(), 1);
+        QCOMPARE(statusText(), QStringLiteral("Терминал подключен удаленно"));
+        QCOMPARE(window->findChild<QLineEdit *>("nameLine")->text(), QStringLiteral("Bus12"));
+        QVERIFY(server->relayedCommands().contains(QStringLiteral("REMOTE ") + kPassword));
+        QCOMPARE(QSettings(dir->filePath("settings.conf"), QSettings::IniFormat).value("RemConf/lastImei").toString(),
+                 kImei);
+
+        // Pressed again: the window leaves the server without a question.
+        pressRemoteButton();
+        QTRY_COMPARE_WITH_TIMEOUT(closed.size(), 1, 20000);
+        QCOMPARE(closed.at(0), (QVariantList{kImei, true}));
+        QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_DISCONNECTED), 10000);
+        QCOMPARE(statusText(), QStringLiteral("Ожидание подключения терминала"));
+        QVERIFY(window->findChild<QAbstractButton *>("remCfgButton")->isEnabled());
+        QVERIFY(boxes.isEmpty());
+    }
+
+    void refusalsReachThePerson_data()
+    {
+        QTest::addColumn<QString>("imei");
+        QTest::addColumn<int>("trackerState");
+        QTest::addColumn<bool>("serverDown");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("finalState");
+        QTest::newRow("not registered") << "111" << int(RemoteConfigServer::TrackerState::Online) << false
+                                        << "Терминал не подключен к серверу!" << int(STATE_DISCONNECTED);
+        QTest::newRow("busy") << kImei << int(RemoteConfigServer::TrackerState::Busy) << false
+                              << "Терминал уже конфигурируется!" << int(STATE_DISCONNECTED);
+        QTest::newRow("no server") << kImei << int(RemoteConfigServer::TrackerState::Online) << true
+                                   << "Сервер конфигурирования недоступен!" << int(STATE_REMOTE_SERVER_UNAVAILABLE);
+    }
+    void refusalsReachThePerson()
+    {
+        QFETCH(QString, imei);
+        QFETCH(int, trackerState);
+        QFETCH(bool, serverDown);
+        QFETCH(QString, box);
+        QFETCH(int, finalState);
+        server->setTrackerState(kImei, RemoteConfigServer::TrackerState(trackerState));
+        if (serverDown) {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            setting("UpdateServer/Port", probe.serverPort());
+        }
+        window = std::make_unique<MainWindow>();
+        QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_DISCONNECTED), 10000);
+        pressRemoteButton(imei, kPassword);
+        QTRY_VERIFY_WITH_TIMEOUT(boxes.contains(box), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), finalState, 10000);
+        QVERIFY(sim->receivedCommands().isEmpty());
+        QCOMPARE(boxes.size(), 1);
+    }
+};
+
+QTEST_MAIN(TstRemoteWindow)
+#include "tst_remotewindow.moc"
