@@ -20,6 +20,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -189,7 +190,9 @@ private slots:
                 return;
             ++rounds;
         } while (clock.elapsed() < budgetMs);
-        qInfo("%d round(s) in %lld ms", rounds, clock.elapsed());
+        // The window's log handler takes Qt's messages; this goes straight out.
+        std::printf("%d round(s) in %lld ms\n", rounds, clock.elapsed());
+        std::fflush(stdout);
     }
 };
 
