@@ -142,12 +142,13 @@ int main(int argc, char **argv)
                                    + "complite";
         return [message] {
             QByteArray inbox;
+            int checked = 0;
             int messages = 0;
             for (int at = 0; at < message.size(); at += 1460) {
                 inbox += message.mid(at, 1460);
-                messages += UpdateProtocol::takeMessages(inbox).size();
+                messages += UpdateProtocol::takeMessages(inbox, false, &checked).size();
             }
-            messages += UpdateProtocol::takeMessages(inbox, true).size();
+            messages += UpdateProtocol::takeMessages(inbox, true, &checked).size();
             if (messages != 2)
                 std::fprintf(stderr, "update chunk: %d messages instead of 2\n", messages);
         };

@@ -70,7 +70,7 @@ int jsonLength(const QByteArray &bytes)
 }
 
 // The chunk at the front, or 0 while more of it is to come.
-int takeChunk(const QByteArray &bytes, bool flush, Message *out)
+int takeChunk(const QByteArray &bytes, bool flush, Message *out, int *checked)
 {
     const int semicolon = bytes.indexOf(';');
     if (semicolon < 0 || semicolon > kMaxHeadBytes) {
@@ -93,7 +93,8 @@ int takeChunk(const QByteArray &bytes, bool flush, Message *out)
     const int need = countOk && count >= 0 && count <= kMaxChunkBytes ? (count + 2) / 3 * 4 : -1;
 
     const int dataStart = semicolon + 1;
-    int run = 0;
+    // What an earlier call found to be Base64 need not be looked at again.
+    int run = qBound(0, *checked, bytes.size() - dataStart);
     while (dataStart + run < bytes.size() && isBase64Char(bytes.at(dataStart + run)))
         ++run;
     const bool runEnded = dataStart + run < bytes.size();
@@ -112,6 +113,7 @@ int takeChunk(const QByteArray &bytes, bool flush, Message *out)
             return 0;   // the next message's word is not all there yet
         }
     } else if (!runEnded && !flush) {
+        *checked = run;
         return 0;   // the rest of the chunk is on its way
     }
     if (lengthOk) {
@@ -125,8 +127,10 @@ int takeChunk(const QByteArray &bytes, bool flush, Message *out)
 
 } // namespace
 
-QList<Message> takeMessages(QByteArray &buffer, bool flush)
+QList<Message> takeMessages(QByteArray &buffer, bool flush, int *checked)
 {
+    const int known = checked ? *checked : 0;
+    int waiting = 0;   // how much of the chunk left waiting is known to be Base64
     QList<Message> messages;
     int pos = 0;
     while (pos < buffer.size()) {
@@ -139,7 +143,11 @@ QList<Message> takeMessages(QByteArray &buffer, bool flush)
         Message m;
         int length = 0;
         if (startsWithNoCase(rest, 0, kChunkWord)) {
-            length = takeChunk(rest, flush, &m);
+            // Only the chunk at the very front can be the one an earlier call saw.
+            int run = pos == 0 ? known : 0;
+            length = takeChunk(rest, flush, &m, &run);
+            if (length == 0)
+                waiting = run;
         } else if (c == '{') {
             length = jsonLength(rest);
             if (length < 0)
@@ -164,6 +172,8 @@ QList<Message> takeMessages(QByteArray &buffer, bool flush)
         pos += length;
     }
     buffer.remove(0, pos);
+    if (checked)
+        *checked = waiting;
     return messages;
 }
 

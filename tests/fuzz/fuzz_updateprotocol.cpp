@@ -62,14 +62,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(whole.isEmpty(), QString::fromLatin1(whole.toHex()));
     checkMessages(once);
 
-    // In pieces, the way the socket may deliver it.
+    // In pieces, the way the socket may deliver it, with the scan of a
+    // waiting chunk carried over as the client does it.
     QByteArray buffer;
+    int checked = 0;
     QList<UpdateProtocol::Message> pieces;
     for (int at = 0; at < answer.size(); at += int(piece)) {
         buffer += answer.mid(at, int(piece));
-        pieces += UpdateProtocol::takeMessages(buffer);
+        pieces += UpdateProtocol::takeMessages(buffer, false, &checked);
     }
-    pieces += UpdateProtocol::takeMessages(buffer, true);
+    pieces += UpdateProtocol::takeMessages(buffer, true, &checked);
     FUZZ_CHECK(buffer.isEmpty(), QString::fromLatin1(buffer.toHex()));
     checkMessages(pieces);
     // A broken chunk head or a text past its limit is cut where it outgrows
