@@ -2277,6 +2277,22 @@ The configurator will close.</translation>
             <translation>Control characters (line feeds, carriage returns, null characters and others) are not allowed in values and were removed.</translation>
         </message>
         <message>
+            <source>Запись файла прервана</source>
+            <translation>File write stopped</translation>
+        </message>
+        <message>
+            <source>Чтение файла прервано</source>
+            <translation>File read stopped</translation>
+        </message>
+        <message>
+            <source>Ошибка ФС</source>
+            <translation>File system error</translation>
+        </message>
+        <message>
+            <source>Ошибка файловой системы</source>
+            <translation>File system error</translation>
+        </message>
+        <message>
             <source>Аналоговый</source>
             <translation>Analog</translation>
         </message>

@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTextCodec>
+#include <QScrollBar>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTextStream>
 #include <QThread>
@@ -84,6 +86,23 @@ QPointer<QTextEdit> &consolePointer()
 const char *orEmpty(const char *text)
 {
     return text ? text : "";
+}
+
+// A line at the end of the debug console in its colour, always as plain text:
+// an answer or a file value quoted in it is no markup.
+void appendToConsole(QTextEdit *console, const QColor &colour, const QString &text)
+{
+    QScrollBar *bar = console->verticalScrollBar();
+    const bool atEnd = bar->value() >= bar->maximum();
+    QTextCursor cursor(console->document());
+    cursor.movePosition(QTextCursor::End);
+    if (!console->document()->isEmpty())
+        cursor.insertBlock();
+    QTextCharFormat format;
+    format.setForeground(colour);
+    cursor.insertText(text, format);
+    if (atEnd)
+        bar->setValue(bar->maximum());
 }
 
 } // namespace
@@ -170,22 +189,18 @@ void messageHandler(QtMsgType type, const QMessageLogContext &context, const QSt
         // A widget is only touched on its own thread: hand the line over.
         if (type == QtDebugMsg) {
             const QColor colour = consoleColour(colourNumber);
-            QMetaObject::invokeMethod(console, [console, colour, text]() {
-                console->setTextColor(colour);
-                console->append(text);
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(console, [console, colour, text]() { appendToConsole(console, colour, text); },
+                                      Qt::QueuedConnection);
         }
         console = nullptr;
     }
-    if (console)
-        console->setTextColor(consoleColour(colourNumber));
 
     const QByteArray local = text.toLocal8Bit();
     switch (type) {
     case QtDebugMsg:
         fprintf(stderr, "Debug: %s\n", local.constData());
         if (console)
-            console->append(text);
+            appendToConsole(console, consoleColour(colourNumber), text);
         break;
     case QtWarningMsg:
         fprintf(stderr, "Warning: %s (%s:%u, %s)\n", local.constData(), orEmpty(context.file),

@@ -216,8 +216,8 @@ private slots:
     void on_sendFileToDevice_clicked();
     void on_reciveFileFromDevice_clicked();
     void on_abortFSOperate_clicked();
-    void fileSystemNotAvailable();
-    void fileSystemNotConnected();
+    void fileTransferAborted(bool writing);
+    void fileStepRefused(QString what);
 
     // Remote configuration server (mainwindow_remote.cpp)
     void startRemoteConfig();

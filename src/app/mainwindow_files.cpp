@@ -11,8 +11,10 @@
 #include "files_updates/filemanagerpage.h"
 #include "files_updates/firmwareupload.h"
 
+#include "device/devicetypes.h"
+#include "platform/desktop.h"
+
 #include <QDebug>
-#include <QMetaMethod>
 
 void MainWindow::createFileManager()
 {
@@ -46,57 +48,58 @@ void MainWindow::createFileManager()
     });
 }
 
-// The window's file signals and the link's file-system slots they go to. A
-// slot the link does not have yet leaves its signal on a stand-in: a request
-// of the user's says the function is not available, one the window makes by
-// itself is only logged. The link's answers come back through
-// DeviceInterface::setRootDirectories, fsAuthorizationRequest, setProgress and
-// the file states of changeDeviceStatus (connectDeviceLink, DeviceStateController).
+// The window's file signals go to the link's file-system slots. The link's
+// answers come back through DeviceInterface::setRootDirectories,
+// fsAuthorizationRequest, setProgress and the file states of
+// changeDeviceStatus (connectDeviceLink, DeviceStateController), and the two
+// ends that are no state: a stopped transfer and a refused step.
 void MainWindow::connectFileSystemLink()
 {
-    struct Route
-    {
-        const char *signal;
-        const char *slot;
-        bool userRequest;
-    };
-    const Route routes[] = {
-        {SIGNAL(getRootDirectories()), SLOT(getRootDirectories()), false},
-        {SIGNAL(readFolders(QString)), SLOT(readDirectory(QString)), true},
-        {SIGNAL(getFileFromDevice(QString, QString)), SLOT(getFileProperties(QString, QString)), true},
-        {SIGNAL(overwriteDevFile(QString, QString)), SLOT(delFileBeforeWrite(QString, QString)), true},
-        {SIGNAL(overwriteBlockFile(QString, QString)), SLOT(writeFileToDevice(QString, QString)), true},
-        {SIGNAL(writeNewDevFile(QString, QString)), SLOT(makeFileBeforeWrite(QString, QString)), true},
-        {SIGNAL(makeFile(QString, QString)), SLOT(makeFile(QString, QString)), true},
-        {SIGNAL(makeDirectory(QString, QString)), SLOT(makeDirectory(QString, QString)), true},
-        {SIGNAL(renameFile(QString, QString, QString)), SLOT(renameFile(QString, QString, QString)), true},
-        {SIGNAL(moveFile(QString, QString, QString)), SLOT(moveFile(QString, QString, QString)), true},
-        {SIGNAL(delFile(QString, QString)), SLOT(delFile(QString, QString)), true},
-        {SIGNAL(abortReadOrWrite()), SLOT(abortReadOrWrite()), true},
-        {SIGNAL(fsLogin(QString)), SLOT(loginFs(QString)), true},
-        {SIGNAL(fsLogout()), SLOT(logoutFs()), false},
-    };
-    const QMetaObject *link = deviceInterface->metaObject();
-    for (const Route &route : routes) {
-        if (link->indexOfSlot(QMetaObject::normalizedSignature(route.slot + 1)) >= 0)
-            connect(this, route.signal, deviceInterface, route.slot);
-        else if (route.userRequest)
-            connect(this, route.signal, this, SLOT(fileSystemNotAvailable()));
-        else
-            connect(this, route.signal, this, SLOT(fileSystemNotConnected()));
+    DeviceInterface *link = deviceInterface;
+    connect(this, &MainWindow::getRootDirectories, link, &DeviceInterface::getRootDirectories);
+    connect(this, &MainWindow::readFolders, link, &DeviceInterface::readDirectory);
+    connect(this, &MainWindow::getFileFromDevice, link, &DeviceInterface::getFileProperties);
+    connect(this, &MainWindow::overwriteDevFile, link, &DeviceInterface::delFileBeforeWrite);
+    connect(this, &MainWindow::overwriteBlockFile, link, &DeviceInterface::writeFileToDevice);
+    connect(this, &MainWindow::writeNewDevFile, link, &DeviceInterface::makeFileBeforeWrite);
+    connect(this, &MainWindow::makeFile, link, &DeviceInterface::makeFile);
+    connect(this, &MainWindow::makeDirectory, link, &DeviceInterface::makeDirectory);
+    connect(this, &MainWindow::renameFile, link, &DeviceInterface::renameFile);
+    connect(this, &MainWindow::moveFile, link, &DeviceInterface::moveFile);
+    connect(this, &MainWindow::delFile, link, &DeviceInterface::delFile);
+    connect(this, &MainWindow::abortReadOrWrite, link, &DeviceInterface::abortReadOrWrite);
+    connect(this, &MainWindow::fsLogin, link, &DeviceInterface::loginFs);
+    connect(this, &MainWindow::fsLogout, link, &DeviceInterface::logoutFs);
+    connect(link, &DeviceInterface::fileTransferAborted, this, &MainWindow::fileTransferAborted);
+    connect(link, &DeviceInterface::fileStepRefused, this, &MainWindow::fileStepRefused);
+    // An upload that ends early stops whatever step of it the link still runs,
+    // so no later answer writes on with the firmware mode gone.
+    connect(firmwareUpload, &FirmwareUpload::failed, this, &MainWindow::abortReadOrWrite);
+}
+
+void MainWindow::fileTransferAborted(bool writing)
+{
+    qCDebug(lcApp).noquote() << (writing ? "File write stopped by the user" : "File read stopped by the user");
+    filePage->transferAborted();
+    ui->progressBar->setValue(0);
+    ui->progressBar->setMaximum(1000);
+    if (state->fwUpdateInProgress()) {
+        // Part of an image is never restarted into.
+        firmwareUpload->transferAborted();
+        return;
     }
+    state->setGlobalState(STATE_READY);
+    state->displayDeviceStatus(2, writing ? tr("Запись файла прервана") : tr("Чтение файла прервано"));
 }
 
-void MainWindow::fileSystemNotAvailable()
+void MainWindow::fileStepRefused(QString what)
 {
-    notAvailableYet(QString::fromLatin1(senderSignalIndex() >= 0 ? metaObject()->method(senderSignalIndex()).name()
-                                                                  : QByteArray("file system")));
-}
-
-void MainWindow::fileSystemNotConnected()
-{
-    qCDebug(lcApp).noquote() << "The link has no file system yet:"
-                       << (senderSignalIndex() >= 0 ? metaObject()->method(senderSignalIndex()).name() : QByteArray());
+    if (state->fwUpdateInProgress()) {
+        firmwareUpload->stepRefused(what);
+        return;
+    }
+    qCWarning(lcApp).noquote() << "File system step refused:" << what;
+    Platform::critical(this, tr("Ошибка ФС"), tr("Ошибка файловой системы"));
 }
 
 void MainWindow::setRootDirectories(QList<QStringList> entries)

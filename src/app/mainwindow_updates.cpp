@@ -256,11 +256,6 @@ void MainWindow::updaterFinished(int exitCode)
 
 void MainWindow::startUpdateFirmware()
 {
-    // The link's file-system commands carry the upload; without them there is nothing to start.
-    if (deviceInterface->metaObject()->indexOfSlot("loginFs(QString)") < 0) {
-        notAvailableYet(QStringLiteral("startUpdateFirmware"));
-        return;
-    }
     const QString newest = getLocalLastFw(binding->devId());
     firmwareUpload->stepTimeoutMs = deviceInterface->isRemote() ? kRemoteUploadStepMs : kLocalUploadStepMs;
     firmwareUpload->ask(newest, localFwFiles.value(newest), ui->snLabel->text(), firmwareChangesUrl());

@@ -22,6 +22,7 @@ bool isWho(CommandNumber cmd) { return cmd == Cmd::Who; }
 bool isLogin(CommandNumber cmd) { return cmd == Cmd::Login; }
 bool isIdentity(CommandNumber cmd) { return cmd == Cmd::Imei || cmd == Cmd::SerialNumber; }
 bool isConfigNumber(CommandNumber cmd) { return ParameterGroups::rowForNumber(cmd) != nullptr; }
+bool isFileSystem(CommandNumber cmd) { return cmd >= 300 && cmd <= 315; }
 } // namespace
 
 DeviceInterface::DeviceInterface(QObject *parent) : QObject(parent)
@@ -190,6 +191,7 @@ const QList<DeviceInterface::AnswerRoute> &DeviceInterface::answerRoutes()
         {&isIdentity, &DeviceInterface::handleIdentity},
         {&Commands::isOneShot, &DeviceInterface::handleOneShot},
         {&isConfigNumber, &DeviceInterface::handleConfigAnswer},
+        {&isFileSystem, &DeviceInterface::handleFileAnswer},
     };
     return routes;
 }
@@ -252,6 +254,8 @@ int DeviceInterface::askUser(Platform::QuestionIcon icon, const QString &title, 
 
 void DeviceInterface::askAfterRetries(CommandNumber)
 {
+    if (endUnansweredFileRequest(m_engine->awaited()))
+        return;
     emit setProgress(0);
     const int answer = askUser(Platform::QuestionIcon::Critical, tr("Чтение конфигурации"),
                                tr("Терминал не отвечает на команду.") + QLatin1Char('\n')

@@ -109,6 +109,12 @@ signals:
     void writeElementsFailed(QStringList tags);
     // The exchange log could not be opened or written; it is closed.
     void exchangeLogFailed(QString path, QString reason);
+    // A file transfer was stopped by the user: nothing was saved on the PC
+    // (a read) or the tracker's file holds only part of the file (a write).
+    void fileTransferAborted(bool writing);
+    // A file-system step the tracker refused or left unanswered (login,
+    // create, remove, move); `what` is the command word.
+    void fileStepRefused(QString what);
 
 public slots:
     // serial link and discovery
@@ -220,6 +226,22 @@ public slots:
     void startWriteBinLogFile(QString fPath);
     void stopWriteBinLogFile();
 
+    // tracker file system (deviceinterface_files.cpp); directory arguments end in "/"
+    void getRootDirectories();
+    void readDirectory(QString dir);
+    void getFileProperties(QString pathToFile, QString pcPath);
+    void writeFileToDevice(QString deviceFilePath, QString pcFilePath);
+    void delFileBeforeWrite(QString pathToFile, QString fileName);
+    void makeFileBeforeWrite(QString pathFile, QString pcFilePath);
+    void makeDirectory(QString pathDir, QString dirName);
+    void makeFile(QString pathFile, QString fileName);
+    void delFile(QString pathToFile, QString pcFilePath);
+    void renameFile(QString pathDir, QString oldFileName, QString newFileName);
+    void moveFile(QString pathDir, QString oldPath, QString newPath);
+    void loginFs(QString code);
+    void logoutFs();
+    void abortReadOrWrite();
+
 private slots:
     void parceStatus(QString answerStatus);
     void answerReceived(CommandNumber cmd, const QString &answer);
@@ -274,6 +296,28 @@ private:
     void endReadWithError(const QString &why);
     void fetchSupportedCommands(int divisorExtra);
 
+    // tracker file system (deviceinterface_files.cpp)
+    enum class Transfer { None, Reading, Writing };
+    bool sendFileCommand(const QString &command, CommandNumber cmd);
+    void handleFileAnswer(CommandNumber cmd, const QString &answer);
+    void handleListing(CommandNumber cmd, const QString &answer);
+    void handleChunkRead(CommandNumber cmd, const QString &answer);
+    void handleChunkWritten(const QString &answer);
+    void handleFileStep(CommandNumber cmd, const QString &answer);
+    void readFileFromDevice();
+    void requestReadChunk();
+    void sendWriteChunk();
+    void endReadFile();
+    void endWriteFile();
+    void failTransfer(const QString &why);
+    void refuseFileStep(CommandNumber cmd, const QString &why);
+    // The PC file of an upload read whole into fileBuffer; false (and the
+    // write reported failed) when it cannot be read or named on the tracker.
+    bool loadUploadFile(const QString &pcFilePath);
+    // An unanswered file-system request ends its operation; true when `cmd` was one.
+    bool endUnansweredFileRequest(CommandNumber cmd);
+    void addFileProgress();
+
     // write sequence (deviceinterface_write.cpp)
     void handleOutputWriteAnswer(const QString &answer);
     void markInFlightFailed();
@@ -317,6 +361,16 @@ private:
     QString m_inFlightTag;                 // element whose write command awaits its answer
     bool m_inFlightDone = false;           // its answer was taken
 
-    // file transfers
+    // file system and transfers
     QBuffer *m_fileBuffer = nullptr;
+    Transfer m_transfer = Transfer::None;
+    QString m_devFilePath;                 // read: the tracker file; write: its folder
+    QString m_devFileName;
+    QString m_localDirPath;                // read: the PC folder, ending in "/"
+    QString m_devFileSize;                 // as listed (read) or measured (write)
+    qint64 m_fileSize = -1;                // its value; -1: read until a short chunk
+    qint64 m_bytesDone = 0;                // acknowledged so far
+    qint64 m_chunkRequested = 0;           // bytes asked for or sent by the request in flight
+    QString m_uploadDevPath;
+    QString m_uploadPcPath;
 };

@@ -502,6 +502,11 @@ void FileManagerPage::viewFile()
     connect(m_viewFileForm, &QDialog::finished, m_viewFileForm, &QObject::deleteLater);
 }
 
+void FileManagerPage::transferAborted()
+{
+    m_viewFilePending = false;
+}
+
 void FileManagerPage::refreshFs()
 {
     if (!m_devCurrentPath.isEmpty())

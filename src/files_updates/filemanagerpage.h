@@ -103,6 +103,8 @@ public slots:
     void fsLoginCancelled();
     // A file read for viewing has arrived in the viewer's folder.
     void viewFile();
+    // The user stopped the transfer: a read for viewing opens no viewer.
+    void transferAborted();
 
 signals:
     void readFolders(QString path);

@@ -169,6 +169,19 @@ void FirmwareUpload::abortRequested()
         aborted = true;
 }
 
+void FirmwareUpload::transferAborted()
+{
+    if (!running())
+        return;
+    aborted = true;
+    const bool partial = step == Step::Writing;
+    qCWarning(lcFiles).noquote() << "Firmware upload stopped by the user" << "/C:12";
+    enter(Step::Idle);
+    emit failed();
+    if (partial)
+        emit delFile(flashFolder(), imageName());
+}
+
 void FirmwareUpload::fail(const QString &why)
 {
     if (!running())

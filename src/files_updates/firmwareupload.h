@@ -60,6 +60,10 @@ public slots:
     void stepRefused(const QString &what);
     // The user asks to stop the transfer.
     void abortRequested();
+    // The link stopped the upload's write (or the step before it) on the
+    // user's request: the upload ends as failed, and part of an image that
+    // got through is removed.
+    void transferAborted();
 
 signals:
     void started();    // the window sets fwUpdateInProgress and the link's fwUpdateMode

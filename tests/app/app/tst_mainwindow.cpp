@@ -284,29 +284,17 @@ private slots:
         QVERIFY(checked >= 20);
     }
 
-    void standInsSayNotAvailable()
-    {
-        MainWindow w;
-        auto *button = w.findChild<QAbstractButton *>("updateFwButton");
-        for (QWidget *p = button; p != &w; p = p->parentWidget())
-            p->setEnabled(true);   // clicks on disabled parents go nowhere
-        button->click();
-        QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes.at(0).text, QStringLiteral("Эта функция пока недоступна."));
-    }
-
-    // Until the link has its file system, the window's requests to it say so;
-    // the page's own request on entry is only logged.
-    void fileAndRemoteRequestsWithoutTheLinkSide()
+    // The file page's requests go to the link, which sends nothing and asks
+    // nothing while no tracker is linked; the page stays.
+    void fileRequestsWithoutATracker()
     {
         MainWindow w;
         w.setFsItemVisible(true);
         select(w, MainForm::FsPage);
-        QVERIFY(boxes.isEmpty());
         QVERIFY(w.findChild<QTreeView *>("pcFs_view")->model());
         QVERIFY(QMetaObject::invokeMethod(&w, "refreshFs"));
-        QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes.at(0).text, QStringLiteral("Эта функция пока недоступна."));
+        QVERIFY(boxes.isEmpty());
+        QCOMPARE(currentPage(w), QStringLiteral("fsPage"));
     }
 
     void languageSwitch()

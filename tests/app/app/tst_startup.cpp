@@ -202,6 +202,22 @@ private slots:
         }
     }
 
+    // The debug console shows what a tracker sent as text, never as markup.
+    void debugConsoleShowsMarkupAsText()
+    {
+        QTemporaryDir dir;
+        Platform::setApplicationDirOverride(dir.path());
+        QTextEdit *console = LogHandler::createDebugConsole();
+        LogHandler::install();
+        StderrCapture err(dir.filePath("stderr.txt"));
+        qDebug().noquote() << "Answer: <font color=green>PASS OK</font><span style=\"display:none\">x</span>";
+        err.text();
+        LogHandler::uninstall();
+        QCOMPARE(console->document()->blockCount(), 1);
+        QCOMPARE(console->document()->firstBlock().text(),
+                 QStringLiteral("Answer: <font color=green>PASS OK</font><span style=\"display:none\">x</span>"));
+    }
+
     void linesFromOtherThreadsReachTheConsoleOnItsThread()
     {
         QTemporaryDir dir;

@@ -1,0 +1,132 @@
+#include "fsanswers.h"
+
+#include <climits>
+
+namespace FsAnswers {
+namespace {
+
+// The text after "<keyword>=" (case ignored); null when the answer lacks it.
+QString afterPrefix(const QString &answer, const QString &keyword)
+{
+    const QString prefix = keyword + QLatin1Char('=');
+    const int at = answer.indexOf(prefix, 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return QString();
+    QString rest = answer.mid(at + prefix.size());
+    if (rest.isNull())
+        rest = QLatin1String("");
+    return rest;
+}
+
+// A plain decimal number, optionally signed, nothing else but blanks around it.
+bool toNumber(const QString &text, qint64 *value)
+{
+    bool ok = false;
+    *value = text.trimmed().toLongLong(&ok, 10);
+    return ok;
+}
+
+bool toStatus(const QString &text, int *status)
+{
+    qint64 value = 0;
+    if (!toNumber(text, &value) || value < INT_MIN || value > INT_MAX)
+        return false;
+    *status = int(value);
+    return true;
+}
+
+} // namespace
+
+Status parseStatus(const QString &answer, const QString &keyword)
+{
+    Status out;
+    const QString rest = afterPrefix(answer, keyword);
+    if (rest.isNull())
+        return out;
+    out.ok = toStatus(rest.section(QLatin1Char(','), 0, 0).section(QLatin1Char(';'), 0, 0), &out.status);
+    return out;
+}
+
+Directory parseDirectory(const QString &answer)
+{
+    Directory out;
+    const QString rest = afterPrefix(answer, QStringLiteral("RDDIR"));
+    if (rest.isNull())
+        return out;
+    const QStringList parts = rest.split(QLatin1Char(';'));
+    if (!toStatus(parts.at(0).section(QLatin1Char('.'), 0, 0), &out.status))
+        return out;
+    out.ok = true;
+    for (int i = 1; i < parts.size(); ++i) {
+        const QStringList items = parts.at(i).split(QLatin1Char(','));
+        if (!items.at(0).isEmpty())
+            out.entries.append(items);
+    }
+    return out;
+}
+
+ChunkRead parseChunkRead(const QString &answer)
+{
+    ChunkRead out;
+    const QString rest = afterPrefix(answer, QStringLiteral("RDFILE"));
+    if (rest.isNull())
+        return out;
+    const int semicolon = rest.indexOf(QLatin1Char(';'));
+    const QStringList fields = rest.left(semicolon).split(QLatin1Char(','));
+    if (!toStatus(fields.at(0), &out.status))
+        return out;
+    if (out.status != 0) {
+        out.ok = true;
+        return out;
+    }
+    if (fields.size() < 3 || semicolon < 0 || !toNumber(fields.at(2), &out.count) || out.count < 0)
+        return out;
+    const QByteArray text = rest.mid(semicolon + 1).trimmed().toLatin1();
+    const auto decoded = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return out;
+    out.payload = decoded.decoded;
+    out.ok = true;
+    return out;
+}
+
+ChunkWritten parseChunkWritten(const QString &answer)
+{
+    ChunkWritten out;
+    const QString rest = afterPrefix(answer, QStringLiteral("WRFILE"));
+    if (rest.isNull())
+        return out;
+    const QStringList fields = rest.split(QLatin1Char(','));
+    if (!toStatus(fields.at(0), &out.status))
+        return out;
+    if (out.status != 0) {
+        out.ok = true;
+        return out;
+    }
+    out.ok = fields.size() >= 3 && toNumber(fields.at(2), &out.count) && out.count >= 0;
+    return out;
+}
+
+bool isSafeLocalName(const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (const QChar ch : name) {
+        if (ch == QLatin1Char('/') || ch == QLatin1Char('\\') || ch.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
+bool isCommandSafeName(const QString &name)
+{
+    if (name.isEmpty())
+        return false;
+    for (const QChar ch : name) {
+        if (ch == QLatin1Char(',') || ch == QLatin1Char(';') || ch.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
+} // namespace FsAnswers

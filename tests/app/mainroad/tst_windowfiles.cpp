@@ -1,0 +1,440 @@
+// The tracker file manager and the firmware upload of the real window against
+// a simulated tracker: the access code asked for, the page's widgets driving
+// the link's file system, and the upload's exact command chain.
+#include "app/devicestatecontroller.h"
+#include "app/mainwindow.h"
+#include "device/devicetypes.h"
+#include "dialogs/filedialogform.h"
+#include "dialogs/viewfileform.h"
+#include "files_updates/filemanagerpage.h"
+#include "files_updates/firmwarestore.h"
+#include "mainform.h"
+#include "platform/appdir.h"
+#include "platform/desktop.h"
+#include "platform/serialports.h"
+#include "platform/timerscale.h"
+#include "trackerfixture.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileSystemModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QtTest>
+#include <algorithm>
+#include <memory>
+
+namespace {
+struct Box
+{
+    QString title;
+    QString text;
+};
+
+void typeInto(QWidget *w, const QString &text)
+{
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+QByteArray firmwareBytes(int size)
+{
+    FirmwareHeader h;
+    h.deviceType = 1;   // Orvo500
+    h.major = 9;
+    h.minor = 9;
+    h.patch = 9;
+    QByteArray image = h.toBytes();
+    for (int i = image.size(); i < size; ++i)
+        image.append(char((i * 131 + 7) & 0xff));
+    return image;
+}
+} // namespace
+
+class TstWindowFiles : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<TrackerFixture> tracker;
+    SimulatedTracker *sim = nullptr;
+    std::unique_ptr<MainWindow> window;
+    QList<Box> boxes;
+    QList<int> answers;
+
+    DeviceStateController *state() const { return window->findChild<DeviceStateController *>(); }
+    FileManagerPage *page() const { return window->findChild<FileManagerPage *>(); }
+    QTableWidget *table() const { return window->findChild<QTableWidget *>("deviceFs"); }
+    TrackerFileSystem &fs() { return sim->model().fileSystem(); }
+    QStringList fileCommands() const
+    {
+        QStringList out;
+        for (const QString &c : sim->receivedCommands()) {
+            if (TrackerFileSystem::isFileCommand(c) || c == QLatin1String("RELOAD"))
+                out << (c.startsWith("WrFile") ? c.section(';', 0, 0) : c);
+        }
+        return out;
+    }
+    QStringList names() const
+    {
+        QStringList out;
+        for (int row = 1; row < table()->rowCount(); ++row)
+            out << table()->item(row, 0)->text();
+        return out;
+    }
+    void press(const QString &name)
+    {
+        const int row = names().indexOf(name) + 1;
+        QVERIFY2(row > 0, qPrintable(name + " not in " + names().join(',')));
+        QTableWidget *t = table();
+        t->scrollToItem(t->item(row, 0));
+        const QPoint at = t->visualItemRect(t->item(row, 0)).center();
+        QTest::mousePress(t->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(t->viewport(), Qt::LeftButton, {}, at);
+    }
+    // Enters a folder as the user does: the row pressed, then Enter.
+    void enter(const QString &folder)
+    {
+        press(folder);
+        QTest::keyClick(table(), Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(page()->devCurrentPath().endsWith(folder + "/"), true, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(state()->globalState() == STATE_READY && !names().isEmpty(), 5000);
+    }
+    void answerPrompt(const QString &name)
+    {
+        FileDialogForm *prompt = page()->fileDialogForm();
+        QVERIFY(prompt);
+        auto *line = prompt->findChild<QLineEdit *>("lineEdit");
+        line->clear();
+        typeInto(line, name);
+        QTest::keyClick(line, Qt::Key_Return);
+    }
+    // The folder shown after a change equals the tracker's own.
+    void waitForNames(const QStringList &expected)
+    {
+        QTRY_COMPARE_WITH_TIMEOUT(names(), expected, 5000);
+    }
+    // Opens the file page; the tracker asks for its access code, which is typed in.
+    void openFilePage()
+    {
+        window->setFsItemVisible(true);
+        auto *menu = window->findChild<QListWidget *>("terminalMenu");
+        QVERIFY(QMetaObject::invokeMethod(window.get(), "itemSelected",
+                                          Q_ARG(QModelIndex, menu->model()->index(MainForm::FsPage, 0))));
+        QWidget *form = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((form = window->findChild<QWidget *>("AuthenticationForm")) && form->isVisible(), 5000);
+        typeInto(form->findChild<QLineEdit *>("passLine"), "0000");
+        form->findChild<QPushButton *>("okButton")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(names(), QStringList({"flash", "sd"}), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_READY), 5000);
+    }
+
+private slots:
+    void init()
+    {
+        dir.reset(new QTemporaryDir);
+        QVERIFY(QFile::copy(QStringLiteral(ORVO_FIXTURE_DB), dir->filePath("devices.db")));
+        Platform::setApplicationDirOverride(dir->path());
+        QSettings(dir->filePath("settings.conf"), QSettings::IniFormat).setValue("Device/DefaultPassword", "1234");
+        boxes.clear();
+        answers.clear();
+        Platform::setMessageBoxHandler([this](QMessageBox &box) {
+            boxes.append({box.windowTitle(), box.text()});
+            return answers.isEmpty() ? int(QMessageBox::Ok) : answers.takeFirst();
+        });
+        Platform::setTimerScale(0.05);
+        tracker.reset(new TrackerFixture);
+        QVERIFY(tracker->start("fw500_1"));
+        sim = &tracker->sim;
+        window.reset(new MainWindow);
+        window->show();
+        QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_READY), 10000);
+        sim->clearReceived();
+    }
+    void cleanup()
+    {
+        window.reset();
+        sim = nullptr;
+        tracker.reset();
+        Platform::setTimerScale(1.0);
+        Platform::clearSerialPortOverride();
+        Platform::setMessageBoxHandler({});
+        Platform::setApplicationDirOverride(QString());
+        dir.reset();
+    }
+
+    // Create, rename, move and delete through the context menu's actions and
+    // the name prompt; every change shows the tracker's folder again.
+    void createRenameMoveDelete()
+    {
+        openFilePage();
+        enter("sd");
+        waitForNames({"empty.txt", "log.txt"});
+
+        page()->contextMenu();
+        page()->makeDirAction()->trigger();
+        answerPrompt("logs");
+        waitForNames({"empty.txt", "log.txt", "logs"});
+        QVERIFY(fs().attributes("/sd/logs").startsWith('d'));
+
+        page()->contextMenu();
+        page()->makeFileAction()->trigger();
+        answerPrompt("note.txt");
+        waitForNames({"empty.txt", "log.txt", "logs", "note.txt"});
+
+        // A name already in the folder, exactly, is refused; one that only
+        // holds it is not.
+        page()->contextMenu();
+        page()->makeFileAction()->trigger();
+        answerPrompt("log.txt");
+        QTRY_COMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.at(0).text, QStringLiteral("В каталоге уже есть log.txt"));
+        page()->contextMenu();
+        page()->makeFileAction()->trigger();
+        answerPrompt("log");
+        waitForNames({"empty.txt", "log", "log.txt", "logs", "note.txt"});
+
+        press("note.txt");
+        page()->renameFileAction()->trigger();
+        answerPrompt("memo.txt");
+        waitForNames({"empty.txt", "log", "log.txt", "logs", "memo.txt"});
+
+        press("memo.txt");
+        page()->cutFileAction()->trigger();
+        enter("logs");
+        answers = {QMessageBox::Yes};
+        page()->contextMenu();
+        page()->pasteFileAction()->trigger();
+        waitForNames({"memo.txt"});
+        QVERIFY(fs().exists("/sd/logs/memo.txt") && !fs().exists("/sd/memo.txt"));
+
+        press("memo.txt");
+        answers = {QMessageBox::Yes};
+        page()->delFileAction()->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!fs().exists("/sd/logs/memo.txt"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(names(), QStringList(), 5000);
+
+        const QStringList changes = fileCommands().filter(QRegularExpression("^(Mk|Mv|Rm)File"));
+        QCOMPARE(changes, QStringList({"MkFile /sd/logs,drw-rw-rw-,0", "MkFile /sd/note.txt", "MkFile /sd/log",
+                                       "MvFile /sd/note.txt,/sd/memo.txt", "MvFile /sd/memo.txt,/sd/logs/memo.txt",
+                                       "RmFile /sd/logs/memo.txt"}));
+    }
+
+    // The viewer gets its copy in its own folder, shows it as text and bytes,
+    // and removes only that copy.
+    void viewerShowsAndRemovesItsCopy()
+    {
+        openFilePage();
+        enter("sd");
+        waitForNames({"empty.txt", "log.txt"});
+        const QByteArray log = fs().fileData("/sd/log.txt");
+        const QString elsewhere = dir->filePath("log.txt");
+        QFile other(elsewhere);
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write("not the viewer's");
+        other.close();
+
+        press("log.txt");
+        page()->viewFileAction()->trigger();
+        ViewFileForm *viewer = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((viewer = page()->viewFileForm()) && viewer->isVisible(), 10000);
+        const QString copy = ViewFileForm::copyFolder() + "/log.txt";
+        auto *hexView = viewer->findChild<QTextBrowser *>("hexView");
+        auto *ascii = viewer->findChild<QTextBrowser *>("asciiView");
+        QTRY_COMPARE_WITH_TIMEOUT(hexView->toPlainText(), ViewFileForm::hexOf(log), 5000);
+        QCOMPARE(ascii->toPlainText(), ViewFileForm::textOf(log));
+        QVERIFY(!QFile::exists(copy));   // read, shown, removed
+        QCOMPARE(QFile(elsewhere).size(), qint64(16));
+        viewer->close();
+    }
+
+    // Sent and received through the buttons: byte-identical both ways; a
+    // stopped read leaves the PC file as it was and says it was stopped.
+    void sendReceiveAndAbort()
+    {
+        openFilePage();
+        enter("sd");
+        waitForNames({"empty.txt", "log.txt"});
+        QByteArray bytes(5000, Qt::Uninitialized);
+        for (int i = 0; i < bytes.size(); ++i)
+            bytes[i] = char(i * 7 + i / 13);
+        const QString pcFolder = dir->filePath("pc");
+        QVERIFY(QDir().mkpath(pcFolder));
+        QFile f(pcFolder + "/data.bin");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+
+        FileManagerPage *p = page();
+        QFileSystemModel *model = p->pcFsModel();
+        QVERIFY(model);
+        p->setPcFilePath(model->index(pcFolder + "/data.bin"));
+        window->findChild<QPushButton *>("sendFileToDevice")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(fs().fileData("/sd/data.bin"), bytes, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(names().contains("data.bin") && state()->globalState() == STATE_READY, 5000);
+
+        // Back to the PC under another folder.
+        const QString back = dir->filePath("back");
+        QVERIFY(QDir().mkpath(back));
+        p->setPcFilePath(model->index(back));
+        press("data.bin");
+        window->findChild<QPushButton *>("reciveFileFromDevice")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(QFile(back + "/data.bin").size(), qint64(bytes.size()), 10000);
+        QFile in(back + "/data.bin");
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QCOMPARE(in.readAll(), bytes);
+        in.close();
+        QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_READY), 5000);
+
+        // The next read hangs after its first chunk and is stopped.
+        QFile old(back + "/data.bin");
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        fs().setTransferFault(TrackerFileSystem::TransferFault::Silent, 1);
+        sim->clearReceived();
+        answers = {QMessageBox::Yes};   // overwrite the PC file
+        press("data.bin");
+        window->findChild<QPushButton *>("reciveFileFromDevice")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(fileCommands().filter("RdFile").size(), 2, 5000);
+        QAbstractButton *abort = window->findChild<QAbstractButton *>("abortFSOperate");
+        QVERIFY(abort->isEnabled());
+        abort->click();
+        QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_READY), 5000);
+        QCOMPARE(window->findChild<QLabel *>("globalStatusText")->text(), QStringLiteral("Чтение файла прервано"));
+        QFile kept(back + "/data.bin");
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("old"));
+        QCOMPARE(QDir(back).entryList(QDir::Files | QDir::Hidden), QStringList({"data.bin"}));
+    }
+
+    // The firmware button writes the newest image of the firmware folder as
+    // /flash/update.bin, replacing an old one by that exact name, and restarts
+    // the tracker only then.
+    void firmwareUploadChain_data()
+    {
+        QTest::addColumn<bool>("oldImage");
+        QTest::newRow("new image") << false;
+        QTest::newRow("replaces the old one") << true;
+    }
+    void firmwareUploadChain()
+    {
+        QFETCH(bool, oldImage);
+        const QByteArray image = firmwareBytes(2600);
+        QVERIFY(QDir(dir->path()).mkpath("firmware"));
+        QFile f(dir->filePath("firmware/fw.bin"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(image);
+        f.close();
+        // A name that only holds "update.bin" is no old image.
+        fs().putFile("/flash/update.bin.old", "x");
+        if (oldImage)
+            fs().putFile("/flash/update.bin", "old image");
+        QString serial = window->findChild<QLabel *>("snLabel")->text();
+        QVERIFY(!serial.isEmpty());
+        std::reverse(serial.begin(), serial.end());
+        sim->setParameter("fs_code", serial);
+
+        answers = {QMessageBox::Yes};
+        QVERIFY(QMetaObject::invokeMethod(window.get(), "startUpdateFirmware"));
+        QTRY_VERIFY_WITH_TIMEOUT(fileCommands().contains("RELOAD"), 10000);
+        QCOMPARE(fs().fileData("/flash/update.bin"), image);
+        QStringList expected{"FsLogin " + serial, "RdDir /flash/"};
+        if (oldImage)
+            expected << "RmFile /flash/update.bin";
+        expected << "MkFile /flash/update.bin" << "WrFile /flash/update.bin,0,1024"
+                 << "WrFile /flash/update.bin,1024,1024" << "WrFile /flash/update.bin,2048,552" << "RELOAD";
+        QCOMPARE(fileCommands().join("\n"), expected.join("\n"));
+        QVERIFY(!state()->fwUpdateInProgress());
+    }
+
+    // A firmware write stopped by the user never restarts the tracker; what
+    // got through is removed and both update flags are cleared.
+    void stoppedFirmwareWrite()
+    {
+        QVERIFY(QDir(dir->path()).mkpath("firmware"));
+        QFile f(dir->filePath("firmware/fw.bin"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(firmwareBytes(5000));
+        f.close();
+        QString serial = window->findChild<QLabel *>("snLabel")->text();
+        std::reverse(serial.begin(), serial.end());
+        sim->setParameter("fs_code", serial);
+        fs().setTransferFault(TrackerFileSystem::TransferFault::Silent, 1);
+
+        answers = {QMessageBox::Yes};
+        QVERIFY(QMetaObject::invokeMethod(window.get(), "startUpdateFirmware"));
+        QTRY_COMPARE_WITH_TIMEOUT(fileCommands().filter("WrFile").size(), 2, 10000);
+        QVERIFY(QMetaObject::invokeMethod(window.get(), "on_abortFSOperate_clicked"));
+        QVERIFY(!state()->fwUpdateInProgress());
+        QTRY_VERIFY_WITH_TIMEOUT(!fs().exists("/flash/update.bin"), 5000);
+        QVERIFY(std::any_of(boxes.cbegin(), boxes.cend(), [](const Box &b) {
+            return b.text.startsWith(QStringLiteral("Ошибка обновления прошивки"));
+        }));
+        QTest::qWait(200);
+        QVERIFY(!fileCommands().contains("RELOAD"));
+        QCOMPARE(fileCommands().filter("RmFile"), QStringList({"RmFile /flash/update.bin"}));
+    }
+
+    // A refused or unanswered step ends the upload with the firmware error and
+    // both update flags cleared; the tracker is not restarted.
+    void failedUploadStep_data()
+    {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("login refused") << "FsLogin .*" << "FSLOGIN=1";
+        QTest::newRow("MkFile refused") << "MkFile .*" << "MKFILE=1";
+        QTest::newRow("MkFile letters") << "MkFile .*" << "MKFILE=done";
+        QTest::newRow("RmFile refused") << "RmFile .*" << "RMFILE=1";
+        QTest::newRow("write refused") << "WrFile .*" << "WRFILE=1,0,0";
+        QTest::newRow("MkFile silent") << "MkFile .*" << "";
+    }
+    void failedUploadStep()
+    {
+        QFETCH(QString, rule);
+        QFETCH(QString, answer);
+        QVERIFY(QDir(dir->path()).mkpath("firmware"));
+        QFile f(dir->filePath("firmware/fw.bin"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(firmwareBytes(3000));
+        f.close();
+        fs().putFile("/flash/update.bin", "old image");
+        QString serial = window->findChild<QLabel *>("snLabel")->text();
+        std::reverse(serial.begin(), serial.end());
+        sim->setParameter("fs_code", serial);
+        if (answer.isEmpty())
+            sim->addAnswer(rule, QString());
+        else
+            sim->addAnswer(rule, answer);
+        QSignalSpy flags(state(), &DeviceStateController::fwUpdateInProgressChanged);
+
+        answers = {QMessageBox::Yes};
+        QVERIFY(QMetaObject::invokeMethod(window.get(), "startUpdateFirmware"));
+        QVERIFY(state()->fwUpdateInProgress());
+        QTRY_VERIFY_WITH_TIMEOUT(!state()->fwUpdateInProgress(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(std::any_of(boxes.cbegin(), boxes.cend(),
+                                             [](const Box &b) {
+                                                 return b.text.startsWith(QStringLiteral("Ошибка обновления прошивки"));
+                                             }),
+                                 5000);
+        QTest::qWait(200);
+        QVERIFY(!fileCommands().contains("RELOAD"));
+        QVERIFY(!fileCommands().filter(QRegularExpression("^WrFile /flash/[^u]")).size());
+    }
+};
+
+QTEST_MAIN(TstWindowFiles)
+#include "tst_windowfiles.moc"

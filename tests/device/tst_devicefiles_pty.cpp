@@ -1,0 +1,453 @@
+// The device link's file system against the simulated tracker on a real
+// serial port: login, listing, files written and read back byte for byte,
+// and every way a transfer can end without success.
+#include "trackerfixture.h"
+
+#include "device/deviceinterface.h"
+#include "device/fsanswers.h"
+#include "platform/appdir.h"
+#include "platform/questions.h"
+#include "platform/serialports.h"
+#include "platform/settingsstore.h"
+#include "platform/timerscale.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+QStringList g_log;
+void captureLog(QtMsgType, const QMessageLogContext &, const QString &msg) { g_log.append(msg); }
+
+using Fault = TrackerFileSystem::TransferFault;
+
+QByteArray randomBytes(int size, quint32 seed)
+{
+    QRandomGenerator gen(seed);
+    QByteArray out(size, Qt::Uninitialized);
+    for (char &c : out)
+        c = char(gen.bounded(256));
+    return out;
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+} // namespace
+
+class TstDeviceFilesPty : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> appDir;
+    std::unique_ptr<QTemporaryDir> pcDir;
+    std::unique_ptr<TrackerFixture> tracker;
+    DeviceInterface *di = nullptr;
+    std::unique_ptr<QSignalSpy> states;
+    QStringList boxes;
+
+    TrackerFileSystem &fs() { return tracker->sim.model().fileSystem(); }
+    QList<int> stateCodes() const
+    {
+        QList<int> out;
+        for (const QList<QVariant> &args : *states)
+            out << args.at(0).toInt();
+        return out;
+    }
+    // Waits until one of `codes` is emitted; returns it (or -1).
+    int waitForState(const QList<int> &codes, int timeoutMs = 20000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        for (;;) {
+            for (int code : stateCodes()) {
+                if (codes.contains(code))
+                    return code;
+            }
+            if (clock.elapsed() > timeoutMs)
+                return -1;
+            states->wait(100);
+        }
+    }
+    QStringList fileCommands() const
+    {
+        QStringList out;
+        for (const QString &c : tracker->sim.receivedCommands()) {
+            if (TrackerFileSystem::isFileCommand(c))
+                out << (c.startsWith("WrFile") ? c.section(';', 0, 0) : c);
+        }
+        return out;
+    }
+    // Temporary files a read may have left beside its target.
+    QStringList pcEntries() const { return QDir(pcDir->path()).entryList(QDir::Files | QDir::Hidden); }
+    void login()
+    {
+        di->loginFs("0000");
+        QCOMPARE(waitForState({STATE_FS_LOGIN_OK}), int(STATE_FS_LOGIN_OK));
+        states->clear();
+        tracker->sim.clearReceived();
+    }
+    // A file written to the tracker's /sd/ from the PC, whole.
+    void upload(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = pcDir->filePath(name);
+        QVERIFY(writeFile(path, bytes));
+        QSignalSpy listed(di, &DeviceInterface::setRootDirectories);
+        di->makeFileBeforeWrite("/sd/", path);
+        QCOMPARE(waitForState({STATE_WRITE_FILE_DONE, STATE_WRITE_FILE_ERROR}), int(STATE_WRITE_FILE_DONE));
+        QVERIFY(listed.count() || listed.wait(5000));   // the folder is listed again
+    }
+
+private slots:
+    void init()
+    {
+        appDir = std::make_unique<QTemporaryDir>();
+        pcDir = std::make_unique<QTemporaryDir>();
+        Platform::setApplicationDirOverride(appDir->path());
+        Platform::setTimerScale(0.02);
+        boxes.clear();
+        Platform::setQuestionHandler([this](const Platform::Question &q) {
+            boxes << q.text;
+            return int(Platform::No);
+        });
+        SettingsStore::saveValue("Device", "DefaultPassword", "1234");
+        tracker = std::make_unique<TrackerFixture>();
+        QVERIFY2(tracker->start("fw500_1"), qPrintable(tracker->sim.lastError()));
+        QVERIFY(tracker->find());
+        di = tracker->link();
+        states = std::make_unique<QSignalSpy>(di, &DeviceInterface::changeDeviceStatus);
+        tracker->sim.clearReceived();
+        g_log.clear();
+        qInstallMessageHandler(captureLog);
+    }
+    void cleanup()
+    {
+        qInstallMessageHandler(nullptr);
+        states.reset();
+        di = nullptr;
+        tracker.reset();
+        Platform::setQuestionHandler({});
+        Platform::setTimerScale(1.0);
+        Platform::setApplicationDirOverride(QString());
+        pcDir.reset();
+        appDir.reset();
+    }
+
+    // Until the access code is given, the file system asks for it; the code
+    // itself never reaches a log line.
+    void loginAndListing()
+    {
+        tracker->sim.setParameter("fs_code", "73915");
+        QSignalSpy ask(di, &DeviceInterface::fsAuthorizationRequest);
+        QSignalSpy listed(di, &DeviceInterface::setRootDirectories);
+        QSignalSpy refused(di, &DeviceInterface::fileStepRefused);
+        di->getRootDirectories();
+        QVERIFY(ask.wait(5000));
+        QCOMPARE(listed.count(), 0);
+
+        di->loginFs("11111");
+        QVERIFY(refused.wait(5000));
+        QCOMPARE(refused.at(0).at(0).toString(), QStringLiteral("FsLogin"));
+        QVERIFY(!stateCodes().contains(STATE_FS_LOGIN_OK));
+        QVERIFY(!di->isWriteMode());
+
+        di->loginFs("73915");
+        QCOMPARE(waitForState({STATE_FS_LOGIN_OK}), int(STATE_FS_LOGIN_OK));
+        di->readDirectory("/sd/");
+        QVERIFY(listed.wait(5000));
+        QStringList names;
+        for (const QStringList &entry : listed.at(0).at(0).value<QList<QStringList>>())
+            names << entry.value(0) + "|" + entry.value(1);
+        QCOMPARE(names, QStringList({"empty.txt|-rw-rw-rw-", "log.txt|-rw-rw-rw-"}));
+        QCOMPARE(fileCommands(), QStringList({"RdDir /", "FsLogin 11111", "FsLogin 73915", "RdDir /sd/"}));
+
+        const QString log = g_log.join('\n');
+        QVERIFY(!log.contains("73915"));
+        QVERIFY(!log.contains("11111"));
+    }
+
+    // Each size goes to the tracker and comes back byte for byte, in chunks
+    // at the offsets the bytes done give.
+    void roundTrip_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QStringList>("reads");
+        QTest::newRow("0") << 0 << QStringList{"RdFile /sd/f.bin,0,1024"};
+        QTest::newRow("1") << 1 << QStringList{"RdFile /sd/f.bin,0,1"};
+        QTest::newRow("1023") << 1023 << QStringList{"RdFile /sd/f.bin,0,1023"};
+        QTest::newRow("1024") << 1024 << QStringList{"RdFile /sd/f.bin,0,1024"};
+        QTest::newRow("2560") << 2560
+                              << QStringList{"RdFile /sd/f.bin,0,1024", "RdFile /sd/f.bin,1024,1024",
+                                             "RdFile /sd/f.bin,2048,512"};
+        QTest::newRow("300 KB") << 300 * 1024 + 77 << QStringList();
+    }
+    void roundTrip()
+    {
+        QFETCH(int, size);
+        QFETCH(QStringList, reads);
+        login();
+        const QByteArray bytes = randomBytes(size, quint32(size) + 7);
+        upload("f.bin", bytes);
+        QCOMPARE(fs().fileData("/sd/f.bin"), bytes);
+        const QStringList written = fileCommands();
+        QCOMPARE(written.value(0), QStringLiteral("MkFile /sd/f.bin,-rw-rw-rw-,0"));
+        if (size == 2560) {
+            QCOMPARE(written.mid(1), QStringList({"WrFile /sd/f.bin,0,1024", "WrFile /sd/f.bin,1024,1024",
+                                                  "WrFile /sd/f.bin,2048,512", "RdDir /sd/"}));
+        }
+
+        QDir out(pcDir->filePath("out"));
+        QVERIFY(out.mkpath("."));
+        states->clear();
+        tracker->sim.clearReceived();
+        QSignalSpy progress(di, &DeviceInterface::setProgress);
+        di->getFileProperties("/sd/f.bin", out.path());
+        QCOMPARE(waitForState({STATE_READ_FILE_DONE, STATE_READ_FILE_ERROR}), int(STATE_READ_FILE_DONE));
+        QCOMPARE(contents(out.filePath("f.bin")), bytes);
+        QCOMPARE(out.entryList(QDir::Files | QDir::Hidden), QStringList({"f.bin"}));
+        if (!reads.isEmpty())
+            QCOMPARE(fileCommands().mid(1), reads);
+        QCOMPARE(progress.last().at(0).toInt(), 0);
+        for (const QList<QVariant> &p : progress)
+            QVERIFY(p.at(0).toInt() >= 0 && p.at(0).toInt() <= 100000);
+        QVERIFY(!di->isWriteMode());
+    }
+
+    // A bad acknowledgement ends the transfer with its error: no request with
+    // a negative or passing count, no stall, and for a read no file under its
+    // name while the one that was there stays.
+    void badAcknowledgement_data()
+    {
+        QTest::addColumn<bool>("writing");
+        QTest::addColumn<int>("fault");
+        const QList<QPair<const char *, Fault>> faults = {{"short", Fault::ShortAck},
+                                                          {"over", Fault::OverAck},
+                                                          {"zero", Fault::ZeroAck},
+                                                          {"status 1", Fault::ErrorStatus}};
+        for (const auto &f : faults) {
+            QTest::addRow("read, %s", f.first) << false << int(f.second);
+            QTest::addRow("write, %s", f.first) << true << int(f.second);
+        }
+    }
+    void badAcknowledgement()
+    {
+        QFETCH(bool, writing);
+        QFETCH(int, fault);
+        login();
+        const QByteArray bytes = randomBytes(3000, 5);
+        fs().putFile("/sd/big.bin", bytes);
+        const QByteArray old("the copy that was here before");
+        QVERIFY(writeFile(pcDir->filePath("big.bin"), writing ? bytes : old));
+        fs().setTransferFault(Fault(fault), 1);   // the second chunk goes wrong
+        tracker->sim.clearReceived();
+        QSignalSpy refused(di, &DeviceInterface::fileStepRefused);
+
+        if (writing)
+            di->writeFileToDevice("/sd/", pcDir->filePath("big.bin"));
+        else
+            di->getFileProperties("/sd/big.bin", pcDir->path());
+        const int errorState = writing ? STATE_WRITE_FILE_ERROR : STATE_READ_FILE_ERROR;
+        const int doneState = writing ? STATE_WRITE_FILE_DONE : STATE_READ_FILE_DONE;
+        QCOMPARE(waitForState({errorState, doneState}), errorState);
+        QVERIFY(!stateCodes().contains(doneState));
+        QVERIFY(!di->isWriteMode());
+        QCOMPARE(di->awaitedCommand(), CommandNumber(0));
+        // Two chunk requests and no more; none asks for a negative count.
+        const QString word = writing ? "WrFile" : "RdFile";
+        QStringList chunks = fileCommands().filter(word);
+        QCOMPARE(chunks.size(), 2);
+        for (const QString &c : chunks)
+            QVERIFY2(!c.contains(",-"), qPrintable(c));
+        if (!writing) {
+            QCOMPARE(contents(pcDir->filePath("big.bin")), old);
+            QCOMPARE(pcEntries(), QStringList({"big.bin"}));
+        }
+        QVERIFY(boxes.isEmpty());
+    }
+
+    // The user stops a transfer in the middle: it is reported as stopped, a
+    // read saves nothing, and a file that was on the PC stays as it was.
+    void abortMidTransfer_data()
+    {
+        QTest::addColumn<bool>("writing");
+        QTest::newRow("read") << false;
+        QTest::newRow("write") << true;
+    }
+    void abortMidTransfer()
+    {
+        QFETCH(bool, writing);
+        login();
+        const QByteArray bytes = randomBytes(5000, 11);
+        fs().putFile("/sd/big.bin", bytes);
+        const QByteArray old("kept");
+        QVERIFY(writeFile(pcDir->filePath("big.bin"), writing ? bytes : old));
+        fs().setTransferFault(Fault::Silent, 2);   // the third chunk hangs
+        QSignalSpy aborted(di, &DeviceInterface::fileTransferAborted);
+        QSignalSpy progress(di, &DeviceInterface::setProgress);
+        if (writing)
+            di->writeFileToDevice("/sd/", pcDir->filePath("big.bin"));
+        else
+            di->getFileProperties("/sd/big.bin", pcDir->path());
+        const QString word = writing ? "WrFile" : "RdFile";
+        QTRY_COMPARE_WITH_TIMEOUT(fileCommands().filter(word).size(), 3, 5000);
+
+        di->abortReadOrWrite();
+        QCOMPARE(aborted.count(), 1);
+        QCOMPARE(aborted.at(0).at(0).toBool(), writing);
+        QCOMPARE(progress.last().at(0).toInt(), 0);
+        QVERIFY(!di->isWriteMode());
+        QVERIFY(!di->answerTimerActive());
+        for (int code : {STATE_READ_FILE_DONE, STATE_WRITE_FILE_DONE, STATE_READ_FILE_ERROR, STATE_WRITE_FILE_ERROR})
+            QVERIFY(!stateCodes().contains(code));
+        QCOMPARE(contents(pcDir->filePath("big.bin")), writing ? bytes : old);
+        QCOMPARE(pcEntries(), QStringList({"big.bin"}));
+
+        // Nothing is re-sent afterwards, and the link takes the next request.
+        fs().setTransferFault(Fault::None);
+        tracker->sim.clearReceived();
+        QSignalSpy listed(di, &DeviceInterface::setRootDirectories);
+        di->readDirectory("/sd/");
+        QVERIFY(listed.wait(5000));
+        QCOMPARE(fileCommands(), QStringList({"RdDir /sd/"}));
+        QVERIFY(boxes.isEmpty());
+    }
+
+    // A chunk the tracker never answers ends the transfer with its error after
+    // the re-sends, without a question about a configuration.
+    void silentTrackerEndsTheTransfer_data() { abortMidTransfer_data(); }
+    void silentTrackerEndsTheTransfer()
+    {
+        QFETCH(bool, writing);
+        login();
+        fs().putFile("/sd/big.bin", randomBytes(3000, 3));
+        QVERIFY(writeFile(pcDir->filePath("big.bin"), randomBytes(3000, 3)));
+        fs().setTransferFault(Fault::Silent, 1);
+        if (writing)
+            di->writeFileToDevice("/sd/", pcDir->filePath("big.bin"));
+        else
+            di->getFileProperties("/sd/big.bin", pcDir->path());
+        const int errorState = writing ? STATE_WRITE_FILE_ERROR : STATE_READ_FILE_ERROR;
+        QCOMPARE(waitForState({errorState}), errorState);
+        QVERIFY(boxes.isEmpty());
+        QVERIFY(!di->isWriteMode());
+        QVERIFY(!di->answerTimerActive());
+    }
+
+    // The PC side is checked before the tracker is asked anything.
+    void localSideCheckedFirst()
+    {
+        login();
+        fs().putFile("/sd/keep.bin", "tracker copy");
+        // An upload whose PC file cannot be read deletes nothing on the tracker.
+        di->delFileBeforeWrite("/sd/", pcDir->filePath("keep.bin"));
+        QCOMPARE(waitForState({STATE_WRITE_FILE_ERROR}, 2000), int(STATE_WRITE_FILE_ERROR));
+        di->makeFileBeforeWrite("/sd/", pcDir->path());   // a folder is no file
+        di->writeFileToDevice("/sd/", pcDir->filePath("missing.bin"));
+        QCOMPARE(stateCodes().count(STATE_WRITE_FILE_ERROR), 3);
+        // A PC name the file commands cannot carry.
+        QVERIFY(writeFile(pcDir->filePath("a,b;c.bin"), "x"));
+        di->makeFileBeforeWrite("/sd/", pcDir->filePath("a,b;c.bin"));
+        QCOMPARE(stateCodes().count(STATE_WRITE_FILE_ERROR), 4);
+        // A read into a folder that cannot be written.
+        di->getFileProperties("/sd/keep.bin", pcDir->filePath("no-such-folder"));
+        QCOMPARE(stateCodes().count(STATE_READ_FILE_ERROR), 1);
+        QTest::qWait(50);
+        QVERIFY(fileCommands().isEmpty());
+        QCOMPARE(fs().fileData("/sd/keep.bin"), QByteArray("tracker copy"));
+        QVERIFY(!di->isWriteMode());
+    }
+
+    // A name from the tracker that is no plain PC file name is never read
+    // into a PC folder.
+    void trackerNamesMadeSafe_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("dot dot") << "/sd/..";
+        QTest::newRow("dot") << "/sd/.";
+        QTest::newRow("empty") << "/sd/";
+        QTest::newRow("backslash") << "/sd/..\\..\\evil";
+        QTest::newRow("control") << QString("/sd/a\x01" "b");
+    }
+    void trackerNamesMadeSafe()
+    {
+        QFETCH(QString, path);
+        login();
+        di->getFileProperties(path, pcDir->path());
+        QCOMPARE(stateCodes(), QList<int>({STATE_READ_FILE_ERROR}));
+        QTest::qWait(50);
+        QVERIFY(fileCommands().isEmpty());
+        QVERIFY(pcEntries().isEmpty());
+        QVERIFY(QDir(pcDir->path() + "/..").entryList({"evil"}).isEmpty());
+    }
+
+    // Replacing a tracker file: RmFile, MkFile, then the chunks; a refused
+    // step ends the upload with the write error and writes nothing.
+    void replaceAndRefusedSteps()
+    {
+        login();
+        fs().putFile("/sd/r.bin", "old");
+        const QByteArray bytes = randomBytes(1500, 9);
+        QVERIFY(writeFile(pcDir->filePath("r.bin"), bytes));
+        QSignalSpy listed(di, &DeviceInterface::setRootDirectories);
+        di->delFileBeforeWrite("/sd/", pcDir->filePath("r.bin"));
+        QCOMPARE(waitForState({STATE_WRITE_FILE_DONE, STATE_WRITE_FILE_ERROR}), int(STATE_WRITE_FILE_DONE));
+        QVERIFY(listed.count() || listed.wait(5000));
+        QCOMPARE(fs().fileData("/sd/r.bin"), bytes);
+        QCOMPARE(fileCommands().mid(0, 4), QStringList({"RmFile /sd/r.bin", "MkFile /sd/r.bin,-rw-rw-rw-,0",
+                                                        "WrFile /sd/r.bin,0,1024", "WrFile /sd/r.bin,1024,476"}));
+
+        // The folder is gone: RmFile is refused.
+        states->clear();
+        tracker->sim.clearReceived();
+        QVERIFY(writeFile(pcDir->filePath("n.bin"), bytes));
+        di->delFileBeforeWrite("/nowhere/", pcDir->filePath("n.bin"));
+        QCOMPARE(waitForState({STATE_WRITE_FILE_DONE, STATE_WRITE_FILE_ERROR}), int(STATE_WRITE_FILE_ERROR));
+        QCOMPARE(fileCommands(), QStringList({"RmFile /nowhere/n.bin"}));
+        QVERIFY(!di->isWriteMode());
+    }
+
+    // Create, rename, move and delete list their folder again on success; a
+    // refused one says so and leaves the link free.
+    void changesListTheFolderAgain()
+    {
+        login();
+        QSignalSpy listed(di, &DeviceInterface::setRootDirectories);
+        QSignalSpy refused(di, &DeviceInterface::fileStepRefused);
+        auto step = [&](const std::function<void()> &request) {
+            listed.clear();
+            request();
+            return listed.wait(5000);
+        };
+        QVERIFY(step([&] { di->makeDirectory("/sd/", "logs"); }));
+        QVERIFY(fs().attributes("/sd/logs").startsWith('d'));
+        QVERIFY(step([&] { di->makeFile("/sd/logs/", "a.txt"); }));
+        QVERIFY(step([&] { di->renameFile("/sd/logs/", "a.txt", "b.txt"); }));
+        QVERIFY(step([&] { di->moveFile("/sd/logs/", "/sd/logs/b.txt", "/sd/b.txt"); }));
+        QVERIFY(fs().exists("/sd/b.txt") && !fs().exists("/sd/logs/b.txt"));
+        QVERIFY(step([&] { di->delFile("/sd/", "b.txt"); }));
+        QVERIFY(!fs().exists("/sd/b.txt"));
+        QCOMPARE(fileCommands().filter(QRegularExpression("^(Mk|Mv|Rm)File")),
+                 QStringList({"MkFile /sd/logs,drw-rw-rw-,0", "MkFile /sd/logs/a.txt",
+                              "MvFile /sd/logs/a.txt,/sd/logs/b.txt", "MvFile /sd/logs/b.txt,/sd/b.txt",
+                              "RmFile /sd/b.txt"}));
+
+        di->delFile("/sd/", "missing.txt");
+        QVERIFY(refused.wait(5000));
+        QCOMPARE(refused.at(0).at(0).toString(), QStringLiteral("RmFile"));
+        QVERIFY(!di->isWriteMode());
+        QCOMPARE(di->awaitedCommand(), CommandNumber(0));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstDeviceFilesPty)
+#include "tst_devicefiles_pty.moc"

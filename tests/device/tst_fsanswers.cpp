@@ -1,0 +1,162 @@
+// The file system's answer parsers: a status or count that is no number makes
+// an answer unusable, never a success.
+#include "device/fsanswers.h"
+
+#include <QtTest>
+
+class TstFsAnswers : public QObject
+{
+    Q_OBJECT
+private slots:
+    void status_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("status");
+        QTest::newRow("zero") << "MKFILE=0" << "MKFILE" << true << 0;
+        QTest::newRow("case ignored") << "mkfile=0" << "MKFILE" << true << 0;
+        QTest::newRow("one") << "RMFILE=1" << "RMFILE" << true << 1;
+        QTest::newRow("letters") << "MKFILE=OK" << "MKFILE" << false << -1;
+        QTest::newRow("empty") << "MKFILE=" << "MKFILE" << false << -1;
+        QTest::newRow("no prefix") << "MKFILE 0" << "MKFILE" << false << -1;
+        QTest::newRow("other keyword") << "RMFILE=0" << "MKFILE" << false << -1;
+        QTest::newRow("trailing items") << "FSLOGIN=0,1" << "FSLOGIN" << true << 0;
+        QTest::newRow("huge") << "MVFILE=99999999999" << "MVFILE" << false << -1;
+    }
+    void status()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, keyword);
+        QFETCH(bool, ok);
+        QFETCH(int, status);
+        const FsAnswers::Status s = FsAnswers::parseStatus(answer, keyword);
+        QCOMPARE(s.ok, ok);
+        if (ok)
+            QCOMPARE(s.status, status);
+    }
+
+    void directory_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("listing") << "RDDIR=0;a.txt,-rw-rw-rw-,12;logs,drw-rw-rw-,0;" << true << 0
+                                 << QStringList{"a.txt|-rw-rw-rw-|12", "logs|drw-rw-rw-|0"};
+        QTest::newRow("only status") << "RDDIR=0" << true << 0 << QStringList();
+        QTest::newRow("fraction") << "rddir=0.25;x,-,1" << true << 0 << QStringList{"x|-|1"};
+        QTest::newRow("nameless left out") << "RDDIR=0;,-rw,1;;y,b,2,extra" << true << 0
+                                           << QStringList{"y|b|2|extra"};
+        QTest::newRow("login needed") << "RDDIR=3" << true << 3 << QStringList();
+        QTest::newRow("letters") << "RDDIR=x;a,-,1" << false << -1 << QStringList();
+        QTest::newRow("no prefix") << "RDDIR" << false << -1 << QStringList();
+    }
+    void directory()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, ok);
+        QFETCH(int, status);
+        QFETCH(QStringList, entries);
+        const FsAnswers::Directory d = FsAnswers::parseDirectory(answer);
+        QCOMPARE(d.ok, ok);
+        if (!ok)
+            return;
+        QCOMPARE(d.status, status);
+        QStringList got;
+        for (const QStringList &e : d.entries)
+            got << e.join('|');
+        QCOMPARE(got, entries);
+    }
+
+    void chunkRead_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<qint64>("count");
+        QTest::addColumn<QByteArray>("payload");
+        QTest::newRow("chunk") << "RDFILE=0,0,3;YWJj" << true << 0 << qint64(3) << QByteArray("abc");
+        QTest::newRow("empty chunk") << "RDFILE=0,1024,0;" << true << 0 << qint64(0) << QByteArray();
+        QTest::newRow("error") << "RDFILE=1,0,0;" << true << 1 << qint64(-1) << QByteArray();
+        QTest::newRow("status letters") << "RDFILE=a,0,3;YWJj" << false << -1 << qint64(-1) << QByteArray();
+        QTest::newRow("count letters") << "RDFILE=0,0,x;YWJj" << false << 0 << qint64(-1) << QByteArray();
+        QTest::newRow("negative count") << "RDFILE=0,0,-3;YWJj" << false << 0 << qint64(-3) << QByteArray();
+        QTest::newRow("no payload part") << "RDFILE=0,0,3" << false << 0 << qint64(-1) << QByteArray();
+        QTest::newRow("bad base64") << "RDFILE=0,0,3;Y*Jj" << false << 0 << qint64(3) << QByteArray();
+        QTest::newRow("missing fields") << "RDFILE=0;YWJj" << false << 0 << qint64(-1) << QByteArray();
+    }
+    void chunkRead()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, ok);
+        QFETCH(int, status);
+        QFETCH(qint64, count);
+        QFETCH(QByteArray, payload);
+        const FsAnswers::ChunkRead c = FsAnswers::parseChunkRead(answer);
+        QCOMPARE(c.ok, ok);
+        if (!ok)
+            return;
+        QCOMPARE(c.status, status);
+        if (status == 0) {
+            QCOMPARE(c.count, count);
+            QCOMPARE(c.payload, payload);
+        }
+    }
+
+    void chunkWritten_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<qint64>("count");
+        QTest::newRow("taken") << "WRFILE=0,1024,512" << true << 0 << qint64(512);
+        QTest::newRow("error") << "WRFILE=1,0,0" << true << 1 << qint64(-1);
+        QTest::newRow("status letters") << "WRFILE=ok,0,512" << false << -1 << qint64(-1);
+        QTest::newRow("count letters") << "WRFILE=0,0,all" << false << 0 << qint64(-1);
+        QTest::newRow("no count") << "WRFILE=0" << false << 0 << qint64(-1);
+        QTest::newRow("keyword only") << "WRFILE" << false << -1 << qint64(-1);
+    }
+    void chunkWritten()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, ok);
+        QFETCH(int, status);
+        QFETCH(qint64, count);
+        const FsAnswers::ChunkWritten w = FsAnswers::parseChunkWritten(answer);
+        QCOMPARE(w.ok, ok);
+        if (!ok)
+            return;
+        QCOMPARE(w.status, status);
+        if (status == 0)
+            QCOMPARE(w.count, count);
+    }
+
+    void names_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("local");
+        QTest::addColumn<bool>("command");
+        QTest::newRow("plain") << "log.txt" << true << true;
+        QTest::newRow("cyrillic") << QString::fromUtf8("журнал.txt") << true << true;
+        QTest::newRow("empty") << "" << false << false;
+        QTest::newRow("dot") << "." << false << true;
+        QTest::newRow("dot dot") << ".." << false << true;
+        QTest::newRow("slash") << "a/b" << false << true;
+        QTest::newRow("backslash") << "a\\b" << false << true;
+        QTest::newRow("control") << "a\tb" << false << false;
+        QTest::newRow("comma") << "a,b" << true << false;
+        QTest::newRow("semicolon") << "a;b" << true << false;
+    }
+    void names()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, local);
+        QFETCH(bool, command);
+        QCOMPARE(FsAnswers::isSafeLocalName(name), local);
+        QCOMPARE(FsAnswers::isCommandSafeName(name), command);
+    }
+};
+
+QTEST_APPLESS_MAIN(TstFsAnswers)
+#include "tst_fsanswers.moc"
