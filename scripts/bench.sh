@@ -3,8 +3,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-scripts/build.sh
-build=${BUILD_DIR:-build}
+# Figures are taken from an optimised build of their own.
+export BUILD_DIR=${BUILD_DIR:-build-release}
+BUILD_TYPE=Release scripts/build.sh
+build=$BUILD_DIR
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=$(mktemp -d)
 chmod 700 "$XDG_RUNTIME_DIR"

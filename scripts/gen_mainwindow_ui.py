@@ -1,8 +1,11 @@
 #!/usr/bin/python3
-"""Writes src/app/form/mainwindow.ui from the compact page descriptions below.
+"""Writes src/app/form/mainwindow.ui from the compact page descriptions below,
+and the window's style sheet to src/app/form/mainwindow.qss beside it.
 
 The frame, the style sheet and pages 0 to 8 are described here: change them
-here and re-run, not in the .ui. Pages 9 to 20 are kept as the .ui holds them
+here and re-run, not in the .ui or the .qss. The sheet is not a property of
+the form: the window sets it once its first page is built, so that the pages
+it shows later are not styled twice (MainForm::applyStyleSheet). Pages 9 to 20 are kept as the .ui holds them
 (edit those in the .ui); `--splice FILE` takes them from another form file.
 
 Geometry is x, y, width, height in the parent. Captions are plain labels with
@@ -718,7 +721,6 @@ def build(later_pages_file=None, explicit=False):
     prop(win, "minimumSize", "size", (960, 600))
     prop(win, "maximumSize", "size", (960, 600))
     prop(win, "windowTitle", "string", "Конфигуратор")
-    prop(win, "styleSheet", "nstring", style_sheet())
     prop(win, "documentMode", "bool", True)
     prop(win, "dockOptions", "set", "QMainWindow::AllowTabbedDocks|QMainWindow::AnimatedDocks")
     central = widget(win, "QWidget", "centralWidget")
@@ -835,6 +837,8 @@ def main():
     data = '<?xml version="1.0" encoding="UTF-8"?>\n' + ET.tostring(ui, encoding="unicode") + "\n"
     with open(out, "w", encoding="utf-8") as f:
         f.write(data)
+    with open(os.path.join(os.path.dirname(out), "mainwindow.qss"), "w", encoding="utf-8") as f:
+        f.write(style_sheet())
     if os.environ.get("LIST_RESOURCES"):
         for p in sorted(RESOURCE_PATHS):
             print(p)

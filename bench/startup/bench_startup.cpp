@@ -1,14 +1,17 @@
-// Prints the configurator's start-up time as a ratio to an empty QMainWindow
-// program (goal <= 2) and its resident memory when idle (goal <= 80 MB).
+// Prints the configurator's start-up time to its first painted frame as a
+// ratio to an empty QMainWindow program of the same build (goal <= 2), each
+// as median, min and max of interleaved runs, and its resident memory when
+// idle after every page has been shown (goal <= 80 MB).
+//   bench_startup [runs, default 9]
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 QProcessEnvironment benchEnvironment(const QString &appDir)
@@ -21,53 +24,52 @@ QProcessEnvironment benchEnvironment(const QString &appDir)
     return env;
 }
 
-struct RunTimes
+// Wall time in ms from the process start to its "shown" line (its first
+// painted frame); -1 when it failed. With `out` the rest of its output.
+double runToFirstPaint(const QString &program, const QStringList &args, const QProcessEnvironment &env,
+                       QByteArray *out = nullptr)
 {
-    double shown = -1;   // process start to its "shown" line: the window is up
-    double whole = -1;   // process start to its exit, tearing the window down included
-};
-
-// Median wall times in ms over runs of a program that prints "shown" once its
-// first window is shown and then ends.
-RunTimes medianRunMs(const QString &program, const QProcessEnvironment &env, int runs)
-{
-    QVector<double> shown;
-    QVector<double> whole;
-    for (int i = 0; i < runs; ++i) {
-        QProcess process;
-        process.setProcessEnvironment(env);
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QElapsedTimer clock;
-        clock.start();
-        process.start(program, QStringList());
-        double shownMs = -1;
-        while (shownMs < 0 && process.waitForReadyRead(60000)) {
-            if (process.readAll().contains("shown"))
-                shownMs = clock.nsecsElapsed() / 1e6;
-        }
-        if (shownMs < 0 || !process.waitForFinished(60000) || process.exitCode() != 0) {
-            fprintf(stderr, "%s failed\n", qPrintable(program));
-            return RunTimes();
-        }
-        shown.append(shownMs);
-        whole.append(clock.nsecsElapsed() / 1e6);
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer clock;
+    clock.start();
+    process.start(program, args);
+    double shownMs = -1;
+    QByteArray seen;
+    while (shownMs < 0 && process.waitForReadyRead(60000)) {
+        seen += process.readAll();
+        if (seen.contains("shown"))
+            shownMs = clock.nsecsElapsed() / 1e6;
     }
-    std::sort(shown.begin(), shown.end());
-    std::sort(whole.begin(), whole.end());
-    RunTimes median;
-    median.shown = shown.at(shown.size() / 2);
-    median.whole = whole.at(whole.size() / 2);
-    return median;
+    const bool ended = process.waitForFinished(60000);
+    seen += process.readAll();
+    if (out)
+        *out = seen;
+    if (shownMs < 0 || !ended || process.exitCode() != 0) {
+        fprintf(stderr, "%s failed\n", qPrintable(program));
+        return -1;
+    }
+    return shownMs;
 }
 
-long residentKb(qint64 pid)
+struct Spread
 {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    double median = 0, min = 0, max = 0;
+};
+
+Spread spread(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return {n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2, v.front(), v.back()};
+}
+
+long valueAfter(const QByteArray &output, const QByteArray &key)
+{
+    for (const QByteArray &line : output.split('\n')) {
+        if (line.startsWith(key + ' '))
+            return line.mid(key.size() + 1).trimmed().toLong();
     }
     return -1;
 }
@@ -76,32 +78,38 @@ long residentKb(qint64 pid)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
+    const int runs = argc > 1 ? std::max(7, atoi(argv[1])) : 9;
     QTemporaryDir dir;
     QFile::copy(ORVO_DEVICES_DB, dir.filePath("devices.db"));
     const QProcessEnvironment env = benchEnvironment(dir.path());
 
-    medianRunMs(ORVO_BENCH_EMPTY, env, 1);   // warm the caches for both
-    medianRunMs(ORVO_BENCH_WINDOW, env, 1);
-    const RunTimes empty = medianRunMs(ORVO_BENCH_EMPTY, env, runs);
-    const RunTimes window = medianRunMs(ORVO_BENCH_WINDOW, env, runs);
-    if (empty.shown <= 0 || window.shown <= 0)
-        return 1;
-    printf("start to first shown window: configurator %.1f ms, empty QMainWindow %.1f ms, ratio %.2f (goal <= 2)\n",
-           window.shown, empty.shown, window.shown / empty.shown);
-    printf("whole run, exit included: configurator %.1f ms, empty QMainWindow %.1f ms, ratio %.2f\n",
-           window.whole, empty.whole, window.whole / empty.whole);
+    // One run of each warms the caches; then the two in turn, so that a
+    // change of the machine's speed touches both alike.
+    runToFirstPaint(ORVO_BENCH_EMPTY, {}, env);
+    runToFirstPaint(ORVO_BENCH_WINDOW, {}, env);
+    std::vector<double> empty, window, ratio;
+    for (int i = 0; i < runs; ++i) {
+        const double e = runToFirstPaint(ORVO_BENCH_EMPTY, {}, env);
+        const double w = runToFirstPaint(ORVO_BENCH_WINDOW, {}, env);
+        if (e <= 0 || w <= 0)
+            return 1;
+        empty.push_back(e);
+        window.push_back(w);
+        ratio.push_back(w / e);
+    }
+    const Spread e = spread(empty), w = spread(window), r = spread(ratio);
+    printf("start to first painted frame, %d runs each (median, min, max):\n", runs);
+    printf("  configurator        %7.1f ms  %7.1f  %7.1f\n", w.median, w.min, w.max);
+    printf("  empty QMainWindow   %7.1f ms  %7.1f  %7.1f\n", e.median, e.min, e.max);
+    printf("  ratio run by run    %7.2f     %7.2f  %7.2f   (goal <= 2)\n", r.median, r.min, r.max);
 
-    QProcess configurator;
-    configurator.setProcessEnvironment(env);
-    configurator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    configurator.start(ORVO_CONFIGURATOR, QStringList());
-    configurator.waitForStarted();
-    QThread::sleep(3);   // past the first device search, idle
-    const long kb = residentKb(configurator.processId());
-    configurator.kill();
-    configurator.waitForFinished();
-    printf("resident memory when idle: %.1f MB, ratio to goal %.2f (goal <= 80 MB)\n", kb / 1024.0,
-           kb / 1024.0 / 80.0);
+    QByteArray out;
+    if (runToFirstPaint(ORVO_BENCH_WINDOW, {QStringLiteral("visit")}, env, &out) < 0)
+        return 1;
+    const long visited = valueAfter(out, "rss");
+    const long idle = valueAfter(out, "idle rss");
+    printf("resident memory after showing every page: %.1f MB, idle after it %.1f MB, ratio to goal %.2f "
+           "(goal <= 80 MB)\n",
+           visited / 1024.0, idle / 1024.0, std::max(visited, idle) / 1024.0 / 80.0);
     return 0;
 }

@@ -1,21 +1,16 @@
-// The baseline: an empty main window of the same size; says "shown" and ends once shown.
+// The baseline: an empty main window of the same size; says "shown" and ends
+// once it has painted its first frame.
+#include "firstpaint.h"
+
 #include <QApplication>
 #include <QMainWindow>
-#include <QTimer>
-
-#include <cstdio>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QMainWindow window;
     window.setFixedSize(960, 600);
+    new FirstPaintReporter(&window);
     window.show();
-    // The first turn of the event loop follows the show: tell the bench, then end.
-    QTimer::singleShot(0, &app, [] {
-        fputs("shown\n", stdout);
-        fflush(stdout);
-        QCoreApplication::quit();
-    });
     return app.exec();
 }

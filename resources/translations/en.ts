@@ -1961,10 +1961,6 @@ The configurator functions are not available in this mode.
 Turn debug mode off?</translation>
         </message>
         <message>
-            <source>Эта функция пока недоступна.</source>
-            <translation>This function is not available yet.</translation>
-        </message>
-        <message>
             <source>Невозможно запустить конфигуратор, нарушена целосность файлов программы. Выполните переустановку конфигуратора.</source>
             <translation>The configurator cannot start: program files are damaged. Please reinstall the configurator.</translation>
         </message>

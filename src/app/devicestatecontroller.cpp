@@ -1,5 +1,7 @@
 #include "devicestatecontroller.h"
 
+#include "app/pictures.h"
+
 #include "applog.h"
 #include "config/db_worker.h"
 #include "device/deviceinterface.h"
@@ -175,7 +177,7 @@ void DeviceStateController::displayDeviceStatus(uchar stat, const QString &statS
     ui->globalStatusText->setText(statStr);
     const QString picture = pictureFor(stat);
     if (!picture.isEmpty())
-        ui->globalStatusPict->setPixmap(QPixmap(picture));
+        ui->globalStatusPict->setPixmap(cachedPicture(picture));
 }
 
 void DeviceStateController::resultBox(int icon, const QString &title, const QString &text)

@@ -25,11 +25,14 @@
 #include <QDebug>
 #include <QListWidget>
 #include <QTextEdit>
+#include <QTimer>
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::FramelessWindowHint), ui(new Ui::MainWindow)
 {
     ui->setupUi(this);
+    holdHiddenPages();
+    MainForm::applyStyleSheet(this);
     MainForm::polishNavigationScrollBar(ui->terminalMenu);
     dragEnabled = true;
 
@@ -51,6 +54,7 @@ MainWindow::MainWindow(QWidget *parent)
     ui->cmdLine->setEditable(true);
     ui->cmdLine->setCompleter(cmdCompleter);
     ui->terminalEdit->document()->setMaximumBlockCount(10000);
+    createConsoleFlush();
 
     settingsForm = new SettingsForm(this);
     autoRefreshAtStart = settingsForm->statusSurvey;
@@ -79,7 +83,8 @@ MainWindow::MainWindow(QWidget *parent)
     ui->stackedWidget->setCurrentIndex(MainForm::StatusPage);
     createToolButtons();
 
-    // The first device search runs once the event loop is running.
+    // The first device search runs once the event loop is running; a window
+    // that is shown holds it back until its first frame is out.
     state->startEnumeration();
 }
 
@@ -98,6 +103,9 @@ MainWindow::~MainWindow()
     delete deviceInterface;
     delete ui;
     ui = nullptr;
+    // Pages never shown are still outside the window's tree.
+    qDeleteAll(heldPages);
+    heldPages.clear();
     qCDebug(lcApp) << "\n-----------------Configurator closed.-----------------\n";
     emit deleteDebugLog();
 }

@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QStringList>
+#include <QVector>
 #include <QTranslator>
 #include <functional>
 
@@ -61,6 +62,11 @@ public:
     // sent, but never kept in the command history or its file.
     static bool keptInHistory(const QString &command);
 
+    // Puts every page the window still holds back into the page stack at
+    // once; the window does it by itself page by page after its first frame
+    // and for any page shown before that.
+    void buildAllPages();
+
 public slots:
     void setFsItemVisible(bool visible);
 
@@ -101,6 +107,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
 
 private slots:
     // Window frame and shutdown (mainwindow.cpp)
@@ -308,7 +315,6 @@ private:
     void saveCalibrationPlot(bool tank2);
     CalibrationReport calibrationReport() const;
 
-    void notAvailableYet(const QString &what);
     // A new calculator on `code`, joined to the window and the catalogue.
     void openStatusCalc(const QString &code);
     void loadTranslation();
@@ -334,6 +340,25 @@ private:
 
     // The binding's index of the form by object name serves every lookup.
     QWidget *namedFormWidget(const QString &name) const;
+
+    // Pages held out of the stack until after the first frame
+    // (mainwindow_pages.cpp).
+    void holdHiddenPages();
+    void attachPage(int index);
+    void attachNextHeldPage();
+    QVector<QWidget *> heldPages;   // by stack index; null once the page is in the stack
+    bool firstFramePainted = false;
+
+    // Console lines waiting for the console to be seen (mainwindow_console.cpp).
+    void createConsoleFlush();
+    void flushConsole();
+    QStringList pendingConsoleLines;
+    QTimer *consoleFlushTimer = nullptr;
+    bool flushingConsole = false;
+    int consoleLength = 0;   // the console document's length after its last change
+    // A shown window starts its first device search after its first frame.
+    void releaseDeviceSearch();
+    bool deviceSearchHeld = false;
 
     Ui::MainWindow *ui;
     QPoint dragOffset;

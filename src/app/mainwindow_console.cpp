@@ -20,13 +20,19 @@
 #include <QDebug>
 #include <QListWidget>
 #include <QSaveFile>
+#include <QScrollBar>
+#include <QStackedWidget>
 #include <QTextCodec>
 #include <QTextEdit>
+#include <QTextDocument>
 #include <QTextStream>
+#include <QTimer>
 
 namespace {
 const int kHistoryItems = 20;
 const int kConsoleRow = 19;
+const int kConsoleBlocks = 10000;   // the console keeps this many lines
+const int kConsoleFlushMs = 1000;
 
 QString stampedName(const char *stem)
 {
@@ -37,7 +43,60 @@ QString stampedName(const char *stem)
 
 void MainWindow::printToTerminal(QString html)
 {
-    ui->terminalEdit->append(html);
+    if (ui->terminalEdit->isVisible()) {
+        flushConsole();
+        ui->terminalEdit->append(html);
+        return;
+    }
+    // A console nobody sees takes its lines together, at most once a second:
+    // laying out the text is most of what a line costs.
+    pendingConsoleLines.append(html);
+    if (pendingConsoleLines.size() > kConsoleBlocks)
+        pendingConsoleLines.removeFirst();
+    if (!consoleFlushTimer->isActive())
+        consoleFlushTimer->start();
+}
+
+void MainWindow::flushConsole()
+{
+    consoleFlushTimer->stop();
+    if (pendingConsoleLines.isEmpty())
+        return;
+    QTextEdit *console = ui->terminalEdit;
+    QScrollBar *bar = console->verticalScrollBar();
+    const bool atBottom = bar->value() >= bar->maximum();
+    flushingConsole = true;
+    // Each line goes in as append() puts it; the document lays them out once.
+    QTextCursor batch(console->document());
+    batch.beginEditBlock();
+    for (const QString &line : qAsConst(pendingConsoleLines))
+        console->append(line);
+    batch.endEditBlock();
+    flushingConsole = false;
+    pendingConsoleLines.clear();
+    if (atBottom)
+        bar->setValue(bar->maximum());
+}
+
+void MainWindow::createConsoleFlush()
+{
+    consoleFlushTimer = new QTimer(this);
+    consoleFlushTimer->setSingleShot(true);
+    consoleFlushTimer->setInterval(kConsoleFlushMs);
+    connect(consoleFlushTimer, &QTimer::timeout, this, &MainWindow::flushConsole);
+    // The console shows every line the moment it is shown.
+    connect(ui->stackedWidget, &QStackedWidget::currentChanged, this, [this](int page) {
+        if (page == kConsoleRow)
+            flushConsole();
+    });
+    // Emptied or replaced while lines waited: those lines went with the rest.
+    QTextDocument *document = ui->terminalEdit->document();
+    consoleLength = document->characterCount();
+    connect(document, &QTextDocument::contentsChange, this, [this, document](int from, int removed, int) {
+        if (!flushingConsole && from == 0 && removed >= consoleLength - 1)
+            pendingConsoleLines.clear();
+        consoleLength = document->characterCount();
+    });
 }
 
 void MainWindow::on_sendCommand_clicked()
@@ -69,6 +128,7 @@ void MainWindow::saveConsoleLog()
                                                    QStringLiteral("LOG Files (*.log)"));
     if (path.isEmpty())
         return;
+    flushConsole();
     // A file that cannot be written in full is not left half written.
     QSaveFile file(path);
     bool saved = file.open(QIODevice::WriteOnly);

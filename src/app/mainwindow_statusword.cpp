@@ -3,6 +3,7 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "app/pictures.h"
 #include "config/db_worker.h"
 #include "config/formbinding.h"
 
@@ -17,7 +18,7 @@ bool bit(uint word, int n)
 
 void setPicture(QLabel *label, const char *picture, const QString &tip)
 {
-    label->setPixmap(QPixmap(QLatin1String(picture)));
+    label->setPixmap(cachedPicture(QLatin1String(picture)));
     label->setToolTip(tip);
 }
 } // namespace

@@ -33,6 +33,8 @@ void MainWindow::createParts()
     documents = new ConfigDocuments(this);
 
     binding = new FormBinding(ui, this, dbWorker, documents, this);
+    for (QWidget *page : qAsConst(heldPages))
+        binding->indexWidgets(page);
     binding->loadPresets();
     binding->connectConfigWidgets();
     binding->connectPhoneLists();
@@ -41,7 +43,8 @@ void MainWindow::createParts()
     });
 
     state = new DeviceStateController(ui, deviceInterface, dbWorker, this, this);
-    poller = new StatusPoller(ui, deviceInterface, dbWorker, this, this);
+    poller = new StatusPoller(ui, deviceInterface, dbWorker, this, this,
+                              [this](const QString &name) { return binding->namedWidget(name); });
     session = new DeviceSession(ui, state, poller, this, this);
     session->setConfigDocuments(documents);
     actions = new ConfigActions(ui, documents, deviceInterface, session, this, this);

@@ -1,6 +1,7 @@
 #include "statuspoller.h"
 
 #include "app/applog.h"
+#include "app/pictures.h"
 #include "app/settings/settingsform.h"
 #include "config/db_worker.h"
 #include "device/deviceinterface.h"
@@ -19,8 +20,6 @@ namespace {
 constexpr int kPollIntervalMs = 900;
 constexpr int kWaitLocalMs = 5000;
 constexpr int kWaitRemoteMs = 150000;
-constexpr int kFuelRows = 8;
-constexpr int kRfidRows = 4;
 
 // Tracker text shown in a rich-text label must not be read as markup.
 QString richSafe(const QString &text)
@@ -38,7 +37,7 @@ QString temperature(const QString &value)
 } // namespace
 
 StatusPoller::StatusPoller(Ui::MainWindow *ui_, DeviceInterface *link, DB_Worker *db, QWidget *window,
-                           QObject *parent)
+                           QObject *parent, WidgetLookup lookup)
     : QObject(parent)
     , ui(ui_)
     , m_link(link)
@@ -55,17 +54,34 @@ StatusPoller::StatusPoller(Ui::MainWindow *ui_, DeviceInterface *link, DB_Worker
                                    ui->accX, ui->accY, ui->accZ, ui->odomValue};
     for (QLabel *l : plain)
         l->setTextFormat(Qt::PlainText);
-    for (int i = 0; i < 20; ++i) {
-        if (auto *l = m_window->findChild<QLabel *>(QStringLiteral("can%1_lbl").arg(i)))
-            l->setTextFormat(Qt::PlainText);
-    }
+
+    if (!lookup)
+        lookup = [window](const QString &name) { return window->findChild<QWidget *>(name); };
+    auto label = [&lookup](const char *pattern, int i) {
+        return qobject_cast<QLabel *>(lookup(QString::fromLatin1(pattern).arg(i)));
+    };
     for (int i = 0; i < kFuelRows; ++i) {
-        if (auto *l = m_window->findChild<QLabel *>(QStringLiteral("dut%1_level").arg(i)))
-            l->setTextFormat(Qt::PlainText);
+        m_dutNumber[i] = label("dutN%1_lbl", i);
+        m_dutLevel[i] = label("dut%1_level", i);
+        m_dutSignal[i] = label("dut%1_signal", i);
+        m_dutTemp[i] = label("dut%1_temp", i);
+    }
+    for (int i = 0; i < kCanFields; ++i)
+        m_can[i] = label("can%1_lbl", i);
+    for (int i = 0; i < kRfidRows; ++i) {
+        m_rfidNumber[i] = label("rfidN%1_lbl", i);
+        m_rfidKey[i] = label("rfid%1Key_lbl", i);
+        m_rfidLabel[i] = label("rfid%1Label_lbl", i);
+    }
+    for (QLabel *const *row : {m_can, m_dutLevel}) {
+        for (int i = 0; i < (row == m_can ? kCanFields : kFuelRows); ++i) {
+            if (row[i])
+                row[i]->setTextFormat(Qt::PlainText);
+        }
     }
     for (int i = 0; i < kRfidRows; ++i) {
-        for (const char *stem : {"rfid%1Key_lbl", "rfid%1Label_lbl"}) {
-            if (auto *l = m_window->findChild<QLabel *>(QString::fromLatin1(stem).arg(i)))
+        for (QLabel *l : {m_rfidKey[i], m_rfidLabel[i]}) {
+            if (l)
                 l->setTextFormat(Qt::PlainText);
         }
     }
@@ -103,8 +119,8 @@ void StatusPoller::connectLink()
 void StatusPoller::clearFuelLabels()
 {
     for (int i = 0; i < kFuelRows; ++i) {
-        for (const char *stem : {"dutN%1_lbl", "dut%1_level", "dut%1_signal", "dut%1_temp"}) {
-            if (auto *label = m_window->findChild<QLabel *>(QString::fromLatin1(stem).arg(i)))
+        for (QLabel *label : {m_dutNumber[i], m_dutLevel[i], m_dutSignal[i], m_dutTemp[i]}) {
+            if (label)
                 label->clear();   // text and picture; the tool tip stays
         }
     }
@@ -216,9 +232,9 @@ void StatusPoller::pollFailed(int cmd, QString answer)
     endCycle();
 }
 
-void StatusPoller::setLabel(const QString &name, const QString &text)
+void StatusPoller::setLabel(QLabel *label, const QString &text)
 {
-    if (auto *label = m_window->findChild<QLabel *>(name))
+    if (label)
         label->setText(text);
 }
 
@@ -291,13 +307,13 @@ void StatusPoller::updateFuel(QList<FUEL_PARAMS> list)
             emit calibrationReadings(list);
         for (int i = 0; i < list.size() && i < kFuelRows; ++i) {
             const FUEL_PARAMS &p = list.at(i);
-            setLabel(QStringLiteral("dutN%1_lbl").arg(i), QString::number(i));
-            setLabel(QStringLiteral("dut%1_level").arg(i), p.level);
-            if (auto *signal = m_window->findChild<QLabel *>(QStringLiteral("dut%1_signal").arg(i))) {
-                signal->setPixmap(QPixmap(p.level == QLatin1String("?") ? QStringLiteral(":/pict/svg/red_booble.svg")
+            setLabel(m_dutNumber[i], QString::number(i));
+            setLabel(m_dutLevel[i], p.level);
+            if (QLabel *signal = m_dutSignal[i]) {
+                signal->setPixmap(cachedPicture(p.level == QLatin1String("?") ? QStringLiteral(":/pict/svg/red_booble.svg")
                                                                          : QStringLiteral(":/pict/svg/green_booble.svg")));
             }
-            setLabel(QStringLiteral("dut%1_temp").arg(i), richSafe(p.temp));
+            setLabel(m_dutTemp[i], richSafe(p.temp));
         }
     }
     if (supported(Cmd::AnalogInput))
@@ -365,7 +381,7 @@ void StatusPoller::updateCanLOgData(CANLOG_DATA rec)
     for (int i = 0; i < 20; ++i) {
         const bool flags = i == 6 || i == 7 || i == 17;
         const QString text = flags && !fields[i].isEmpty() ? QStringLiteral("0x") + fields[i] : fields[i];
-        setLabel(QStringLiteral("can%1_lbl").arg(i), text);
+        setLabel(m_can[i], text);
     }
     emit updateSflags(rec.sFlags);
     emit updatePflags(rec.pFlags);
@@ -379,9 +395,9 @@ void StatusPoller::updateCanLOgData(CANLOG_DATA rec)
 void StatusPoller::updateRfid(QList<RFID_PARAMS> list)
 {
     for (int i = 0; i < list.size() && i < kRfidRows; ++i) {
-        setLabel(QStringLiteral("rfidN%1_lbl").arg(i), QString::number(i));
-        setLabel(QStringLiteral("rfid%1Key_lbl").arg(i), list.at(i).keyValue);
-        setLabel(QStringLiteral("rfid%1Label_lbl").arg(i), list.at(i).radioLabel);
+        setLabel(m_rfidNumber[i], QString::number(i));
+        setLabel(m_rfidKey[i], list.at(i).keyValue);
+        setLabel(m_rfidLabel[i], list.at(i).radioLabel);
     }
     if (supported(Cmd::Odometer))
         emit getOdometr();
@@ -411,5 +427,5 @@ QString StatusPoller::gsmPicture(int v)
 void StatusPoller::setGsmLevel(int dbm)
 {
     ui->sigLevelDbm->setToolTip(QString::number(dbm) + QStringLiteral(" dBm"));
-    ui->sigLevelDbm->setPixmap(QPixmap(gsmPicture(dbm)));
+    ui->sigLevelDbm->setPixmap(cachedPicture(gsmPicture(dbm)));
 }

@@ -5,9 +5,12 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class DB_Worker;
 class DeviceInterface;
 class SettingsForm;
+class QLabel;
 class QTimer;
 class QWidget;
 namespace Ui {
@@ -24,8 +27,13 @@ class StatusPoller : public QObject
 {
     Q_OBJECT
 public:
+    // Finds a widget of the form by object name (the form binding's index).
+    using WidgetLookup = std::function<QWidget *(const QString &name)>;
+
+    // The numbered labels (fuel, CAN-LOG, RFID rows) are looked up once with
+    // `lookup`; without one, among the children of `window`.
     StatusPoller(Ui::MainWindow *ui, DeviceInterface *link, DB_Worker *db, QWidget *window,
-                 QObject *parent = nullptr);
+                 QObject *parent = nullptr, WidgetLookup lookup = {});
 
     // Joins the link's answers to the steps of the chain and the requests to
     // the link (a window that routes them itself does not call it).
@@ -102,7 +110,7 @@ private:
     bool dutSurvey() const;
     bool supported(int cmd) const;
     void endCycle();
-    void setLabel(const QString &name, const QString &text);
+    static void setLabel(QLabel *label, const QString &text);
 
     Ui::MainWindow *ui;
     DeviceInterface *m_link;
@@ -115,4 +123,18 @@ private:
     bool m_fwSupported = false;
     bool m_calibrationActive = false;
     int m_deviceState = 0;
+
+    // The numbered labels of the status panel and pages, null where the form
+    // has none.
+    static constexpr int kFuelRows = 8;
+    static constexpr int kRfidRows = 4;
+    static constexpr int kCanFields = 20;
+    QLabel *m_dutNumber[kFuelRows] = {};
+    QLabel *m_dutLevel[kFuelRows] = {};
+    QLabel *m_dutSignal[kFuelRows] = {};
+    QLabel *m_dutTemp[kFuelRows] = {};
+    QLabel *m_can[kCanFields] = {};
+    QLabel *m_rfidNumber[kRfidRows] = {};
+    QLabel *m_rfidKey[kRfidRows] = {};
+    QLabel *m_rfidLabel[kRfidRows] = {};
 };

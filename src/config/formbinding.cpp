@@ -29,12 +29,24 @@ FormBinding::FormBinding(Ui::MainWindow *ui, QWidget *window, DB_Worker *db, Con
     qRegisterMetaType<FormBinding::PhoneList>();
     // One index of the form by object name: the catalogue and the documents
     // address widgets by these names, and lookups run for every fill.
-    const QList<QWidget *> all = window->findChildren<QWidget *>();
-    for (QWidget *w : all) {
-        if (!w->objectName().isEmpty() && !widgets.contains(w->objectName()))
-            widgets.insert(w->objectName(), w);
-    }
+    for (QWidget *w : window->findChildren<QWidget *>())
+        indexOne(w);
     connect(mapper, &QSignalMapper::mappedInt, this, &FormBinding::changeConfig);
+}
+
+void FormBinding::indexOne(QWidget *w)
+{
+    if (!w->objectName().isEmpty() && !widgets.contains(w->objectName()))
+        widgets.insert(w->objectName(), w);
+}
+
+void FormBinding::indexWidgets(QWidget *root)
+{
+    if (!root)
+        return;
+    indexOne(root);
+    for (QWidget *w : root->findChildren<QWidget *>())
+        indexOne(w);
 }
 
 QWidget *FormBinding::widget(const QString &name, bool required) const

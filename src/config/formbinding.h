@@ -49,6 +49,9 @@ public:
     // The form's widget of that object name, from the index made once at
     // construction; null when the form has none.
     QWidget *namedWidget(const QString &name) const { return widgets.value(name); }
+    // Adds `root` and its widgets to the index: parts of the form that are not
+    // (yet) inside the window, such as pages the window puts in later.
+    void indexWidgets(QWidget *root);
 
     // Hands a number the user entered back to the list; call at most once.
     using NumberDelivery = std::function<void(const QString &number)>;
@@ -251,6 +254,7 @@ private:
     DB_Worker *db;
     ConfigDocuments *docs;
     QSignalMapper *mapper;
+    void indexOne(QWidget *w);
     QHash<QString, QWidget *> widgets;
     mutable QStringList missing;
 

@@ -1,26 +1,33 @@
-// Renders the main window once per page, and every other form of the sources
-// (dialogs, settings and calibration windows) as a child of that window, into
-// PNG files so their look can be reviewed without a display:
+// Renders the program's main window once per page, and every other form of the
+// sources (dialogs, settings and calibration windows) as a child of that
+// window, into PNG files so their look can be reviewed without a display:
 //   render_pages OUTPUT_DIR [ru|en|FILE.qm]
-// The status icons get sample pictures, as a connected tracker would show them.
-// Forms are loaded from their .ui files below ORVO_SOURCE_DIR/src (default:
-// this source tree), so no dialog code runs.
+// The window is the real one, built as the program builds it (with a copy of
+// the device catalogue ORVO_DEVICES_DB and no tracker), so what the program
+// does to its pages after the form is set up shows too. The status icons get
+// sample pictures, as a connected tracker would show them. The other forms are
+// loaded from their .ui files below ORVO_SOURCE_DIR/src (default: this source
+// tree), so no dialog code runs.
 #include "app/form/mainform.h"
-#include "ui_mainwindow.h"
+#include "app/mainwindow.h"
+#include "platform/appdir.h"
+#include "platform/desktop.h"
+#include "platform/serialports.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QUiLoader>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QListWidget>
-#include <QMainWindow>
+#include <QSettings>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTextStream>
-#include <QTranslator>
 
 namespace {
 
@@ -77,31 +84,54 @@ int main(int argc, char *argv[])
         if (QFontDatabase::addApplicationFont(QLatin1String(font)) < 0)
             err << "font not registered: " << font << "\n";
     }
-    QTranslator translator;
+    // The program reads its catalogue, settings and translation beside itself.
+    QTemporaryDir appDir;
+    if (!appDir.isValid() || !QFile::copy(QStringLiteral(ORVO_DEVICES_DB), appDir.filePath("devices.db"))) {
+        err << "cannot copy the device catalogue " << ORVO_DEVICES_DB << "\n";
+        return 1;
+    }
     if (language != QLatin1String("ru")) {
         const QString qm = qmGiven ? languageArg : QStringLiteral(ORVO_TRANSLATIONS_DIR "/") + language + ".qm";
-        if (!translator.load(qm)) {
+        if (!QDir(appDir.path()).mkdir("translations")
+            || !QFile::copy(qm, appDir.filePath("translations/" + language + ".qm"))) {
             err << "cannot load " << qm << "\n";
             return 1;
         }
-        app.installTranslator(&translator);
     }
+    {
+        QSettings settings(appDir.filePath("settings.conf"), QSettings::IniFormat);
+        settings.setValue("Language/lang", language);
+    }
+    Platform::setApplicationDirOverride(appDir.path());
+    Platform::setSerialPortOverride({});
+    Platform::setMessageBoxHandler([](QMessageBox &) { return int(QMessageBox::Ok); });
 
-    QMainWindow window;
-    Ui::MainWindow ui;
-    ui.setupUi(&window);
-    MainForm::polishNavigationScrollBar(ui.terminalMenu);
-    window.setWindowFlags(window.windowFlags() | Qt::FramelessWindowHint);
-    showSampleStatus(&window);
+    MainWindow window;
+    if (!window.startedUp()) {
+        err << "the main window did not start\n";
+        return 1;
+    }
+    auto *stack = window.findChild<QStackedWidget *>(QStringLiteral("stackedWidget"));
+    auto *menu = window.findChild<QListWidget *>(QStringLiteral("terminalMenu"));
     window.show();
+    // Past the window's start: the first device search finds no tracker and
+    // the window shows it; only then do the sample pictures go in.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    showSampleStatus(&window);
+    QCoreApplication::processEvents();
 
     int written = 0;
-    for (int i = 0; i < ui.stackedWidget->count(); ++i) {
-        ui.stackedWidget->setCurrentIndex(i);
-        if (i < ui.terminalMenu->count() && (ui.terminalMenu->item(i)->flags() & Qt::ItemIsSelectable))
-            ui.terminalMenu->setCurrentRow(i);
+    for (int i = 0; i < stack->count(); ++i) {
+        stack->setCurrentIndex(i);
+        if (i < menu->count() && (menu->item(i)->flags() & Qt::ItemIsSelectable))
+            menu->setCurrentRow(i);
+        // A page's pictures are there once the page is.
+        showSampleStatus(&window);
         QCoreApplication::processEvents();
-        const QString name = ui.stackedWidget->widget(i)->objectName();
+        const QString name = stack->widget(i)->objectName();
         const QString file = QDir(outDir).filePath(
             QStringLiteral("%1_%2_%3.png").arg(i, 2, 10, QLatin1Char('0')).arg(name, language));
         if (!window.grab().save(file)) {

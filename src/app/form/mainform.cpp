@@ -1,5 +1,6 @@
 #include "mainform.h"
 
+#include "mainwindowstyle.h"
 #include "ui_mainwindow.h"
 
 #include <QListWidget>
@@ -18,6 +19,16 @@ QString pageObjectName(int index)
     if (index < 0 || index >= PageCount)
         return QString();
     return QString::fromLatin1(names[index]);
+}
+
+QString styleSheet()
+{
+    return QString::fromUtf8(kMainWindowStyleSheet);
+}
+
+void applyStyleSheet(QWidget *window)
+{
+    window->setStyleSheet(styleSheet());
 }
 
 void polishNavigationScrollBar(QListWidget *list)

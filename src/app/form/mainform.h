@@ -3,6 +3,7 @@
 #include <QString>
 
 class QListWidget;
+class QWidget;
 
 // The pages of the main window's stack, in the order of the navigation list:
 // navigation row i shows page i.
@@ -36,6 +37,12 @@ enum Page {
 // Object name of the page at index (the same names the form gives its pages);
 // an empty text for an index outside the stack.
 QString pageObjectName(int index);
+
+// The main window's style sheet: the form carries none, so that a window can
+// build its pages before any style reaches them. Set it on the window after
+// setupUi (the dialogs the window parents take their looks from it too).
+QString styleSheet();
+void applyStyleSheet(QWidget *window);
 
 // Call after setupUi: the navigation list's scroll bar keeps the style it had
 // before the window's style sheet reached it until it is polished again.

@@ -95,9 +95,58 @@ private slots:
         delete dir;
     }
 
+    // Pages the first frame does not show go into the window later, each
+    // whole and at its place, with their widgets known to the form from the start.
+    void pagesGoInAfterTheFirstFrame()
+    {
+        MainWindow w;
+        auto *stack = w.findChild<QStackedWidget *>("stackedWidget");
+        QCOMPARE(stack->count(), int(MainForm::PageCount));
+        QVERIFY(w.findChild<QWidget *>("statusPage"));
+        QVERIFY(!w.findChild<QWidget *>("gpsPage"));
+        // Shown by any road, a page is there before it is painted.
+        stack->setCurrentIndex(MainForm::GpsPage);
+        QCOMPARE(stack->currentWidget()->objectName(), QStringLiteral("gpsPage"));
+        QCOMPARE(stack->currentIndex(), int(MainForm::GpsPage));
+        QVERIFY(w.findChild<QWidget *>("gpsPage"));
+        stack->setCurrentIndex(MainForm::StatusPage);
+
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTRY_VERIFY(w.findChild<QWidget *>("fsPage"));
+        QCOMPARE(stack->count(), int(MainForm::PageCount));
+        for (int i = 0; i < MainForm::PageCount; ++i)
+            QCOMPARE(stack->widget(i)->objectName(), MainForm::pageObjectName(i));
+        QCOMPARE(stack->currentWidget()->objectName(), QStringLiteral("statusPage"));
+    }
+
+    // Lines for a hidden console arrive together and in order; lines waiting
+    // when the console is emptied go with the rest.
+    void consoleLinesWhileHidden()
+    {
+        MainWindow w;
+        w.buildAllPages();
+        auto *console = w.findChild<QTextEdit *>("terminalEdit");
+        auto *stack = w.findChild<QStackedWidget *>("stackedWidget");
+        for (const char *line : {"<b>&gt;&gt;</b> STATUS", "<font color=red>no answer</font>"})
+            QVERIFY(QMetaObject::invokeMethod(&w, "printToTerminal", Q_ARG(QString, QString::fromLatin1(line))));
+        QTRY_COMPARE(console->toPlainText(), QStringLiteral(">> STATUS\nno answer"));
+        QVERIFY(console->toHtml().contains("color:#ff0000"));
+
+        QVERIFY(QMetaObject::invokeMethod(&w, "printToTerminal", Q_ARG(QString, QStringLiteral("late"))));
+        console->clear();
+        stack->setCurrentIndex(MainForm::TerminalPage);   // shown: every waiting line is in
+        QVERIFY(console->toPlainText().isEmpty());
+        QVERIFY(QMetaObject::invokeMethod(&w, "printToTerminal", Q_ARG(QString, QStringLiteral("next"))));
+        stack->setCurrentIndex(MainForm::StatusPage);
+        stack->setCurrentIndex(MainForm::TerminalPage);
+        QCOMPARE(console->toPlainText(), QStringLiteral("next"));
+    }
+
     void frameAndStartState()
     {
         MainWindow w;
+        w.buildAllPages();
         QVERIFY(w.startedUp());
         QVERIFY(boxes.isEmpty());
         QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
@@ -150,6 +199,7 @@ private slots:
         }
         QSqlDatabase::removeDatabase("presets");
         MainWindow w;
+        w.buildAllPages();
         for (const char *name : {"provider0Box", "provider1Box"}) {
             auto *box = w.findChild<QComboBox *>(name);
             QCOMPARE(box->count(), 5);
@@ -181,6 +231,7 @@ private slots:
         QVERIFY(!QFile::exists(path("settings.conf")));
         {
             MainWindow w;
+            w.buildAllPages();
         }
         QTEST(stored(key).toString(), "value");
         QVERIFY(stored("Device/VID").isNull());
@@ -208,6 +259,7 @@ private slots:
         history.close();
         {
             MainWindow w;
+            w.buildAllPages();
             QVERIFY(!w.startedUp());
         }
         QCOMPARE(boxes.size(), 1);
@@ -268,6 +320,7 @@ private slots:
             using QObject::receivers;
         };
         MainWindow w;
+        w.buildAllPages();
         const QMetaObject *meta = w.metaObject();
         int checked = 0;
         for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
@@ -289,6 +342,7 @@ private slots:
     void fileRequestsWithoutATracker()
     {
         MainWindow w;
+        w.buildAllPages();
         w.setFsItemVisible(true);
         select(w, MainForm::FsPage);
         QVERIFY(w.findChild<QTreeView *>("pcFs_view")->model());
@@ -303,6 +357,7 @@ private slots:
         QVERIFY(QFile::copy(ORVO_TEST_QM, path("translations/en.qm")));
         QSettings(path("settings.conf"), QSettings::IniFormat).setValue("Language/lang", "ru");
         MainWindow w;
+        w.buildAllPages();
         auto *menu = w.findChild<QListWidget *>("terminalMenu");
         QCOMPARE(menu->item(0)->text(), QStringLiteral("Состояние"));
 
@@ -323,6 +378,7 @@ private slots:
         QVERIFY(QFile::copy(ORVO_TRANSLATIONS_DIR "/en.qm", path("translations/en.qm")));
         QSettings(path("settings.conf"), QSettings::IniFormat).setValue("Language/lang", "en");
         MainWindow w;
+        w.buildAllPages();
         // A second-series firmware without the RS-232 option: the RS-232 mode is the built-in "off".
         QVERIFY(QMetaObject::invokeMethod(&w, "setCurrentFwVer", Q_ARG(QString, "1.5.0"), Q_ARG(QString, "SDCARD"),
                                           Q_ARG(QString, "500"), Q_ARG(QString, "Orvo500")));
@@ -377,6 +433,7 @@ private slots:
     {
         QSettings(path("settings.conf"), QSettings::IniFormat).setValue("Language/lang", "ru");
         MainWindow w;
+        w.buildAllPages();
         const auto buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Open | QMessageBox::Cancel;
         {
             QMessageBox box(QMessageBox::Question, "?", "?", buttons, &w);
@@ -394,6 +451,7 @@ private slots:
     {
         QSettings(path("settings.conf"), QSettings::IniFormat).setValue("Language/lang", "en");
         MainWindow w;
+        w.buildAllPages();
         QVERIFY(QMetaObject::invokeMethod(&w, "aboutShow"));
         auto *about = w.findChild<QDialog *>("AboutForm");
         QVERIFY(about);
@@ -407,6 +465,7 @@ private slots:
         QSettings(path("settings.conf"), QSettings::IniFormat).setValue("Language/lang", "ru");
         const QString cwd = QDir::currentPath();
         MainWindow w;
+        w.buildAllPages();
         QVERIFY(QMetaObject::invokeMethod(&w, "helpShow"));
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes.at(0).title, QStringLiteral("Справка"));
@@ -441,6 +500,7 @@ private slots:
     {
         QFETCH(int, row);
         MainWindow w;
+        w.buildAllPages();
         select(w, row);
         QCOMPARE(currentPage(w), MainForm::pageObjectName(row));
         // The status strip gives way on the console and file pages.
@@ -452,6 +512,7 @@ private slots:
     void debugModeQuestionOnLeavingConsole()
     {
         MainWindow w;
+        w.buildAllPages();
         auto *menu = w.findChild<QListWidget *>("terminalMenu");
         select(w, 19);
         menu->setCurrentRow(2);
@@ -478,6 +539,7 @@ private slots:
     void calibrationGroup()
     {
         MainWindow w;
+        w.buildAllPages();
         auto *menu = w.findChild<QListWidget *>("terminalMenu");
         select(w, 8);
         QCOMPARE(currentPage(w), QStringLiteral("generalInfoPage"));
@@ -505,6 +567,7 @@ private slots:
     void consoleAndBackRestoresStrip()
     {
         MainWindow w;
+        w.buildAllPages();
         auto *pages = w.findChild<QStackedWidget *>("stackedWidget");
         const QRect start = pages->geometry();
         select(w, 19);
@@ -519,6 +582,7 @@ private slots:
     void windowDrag()
     {
         MainWindow w;
+        w.buildAllPages();
         w.move(100, 100);
         const QPoint start = w.pos();
         QTest::mousePress(&w, Qt::LeftButton, Qt::NoModifier, QPoint(300, 63));
@@ -538,6 +602,7 @@ private slots:
     void clearingEmitsFlagWords()
     {
         MainWindow w;
+        w.buildAllPages();
         QSignalSpy s(&w, SIGNAL(updateSflags(QString)));
         QSignalSpy wa(&w, SIGNAL(updateWAflags(QString)));
         w.findChild<QLabel *>("input0")->setText("12");
@@ -552,6 +617,7 @@ private slots:
     void closeWithoutChangesCloses()
     {
         MainWindow w;
+        w.buildAllPages();
         w.show();
         QSignalSpy closing(&w, SIGNAL(closeDebugLog()));
         QSignalSpy logout(&w, SIGNAL(fsLogout()));
@@ -601,6 +667,7 @@ private slots:
         const auto &fields = InputPatterns::validatedFields();
         QCOMPARE(fields.size(), 50);
         MainWindow w;
+        w.buildAllPages();
         for (const auto &field : fields) {
             auto *line = w.findChild<QLineEdit *>(field.lineEdit);
             QVERIFY2(line, field.lineEdit);
@@ -617,6 +684,7 @@ private slots:
     void closeWithPendingChangesAsks()
     {
         MainWindow w;
+        w.buildAllPages();
         w.show();
         auto *documents = w.findChild<ConfigDocuments *>();
         QVERIFY(documents);
@@ -649,6 +717,7 @@ private slots:
     void closeWhenDisconnectedDoesNotAsk()
     {
         MainWindow w;
+        w.buildAllPages();
         w.show();
         auto *documents = w.findChild<ConfigDocuments *>();
         QVERIFY(documents->replaceElement("period", {"min", "30"}));
@@ -665,6 +734,7 @@ private slots:
             s.setValue("TankCalibration/AutoContinuationEnable", true);
         }
         MainWindow w;
+        w.buildAllPages();
         auto *line = w.findChild<QLineEdit *>("autoContinuationTimeLine");
         auto *box = w.findChild<QCheckBox *>("autoContinuationcheckBox");
         QVERIFY(line && box);
@@ -685,6 +755,7 @@ private slots:
     void fileRowShortcut()
     {
         MainWindow w;
+        w.buildAllPages();
         auto *menu = w.findChild<QListWidget *>("terminalMenu");
         QVERIFY(QMetaObject::invokeMethod(&w, "showFsItem"));
         QVERIFY(!menu->item(20)->isHidden());
@@ -698,6 +769,7 @@ private slots:
     void consoleMenu()
     {
         MainWindow w;
+        w.buildAllPages();
         w.show();
         auto *terminalEdit = w.findChild<QTextEdit *>("terminalEdit");
         terminalEdit->setPlainText("line");
@@ -730,6 +802,7 @@ private slots:
     void enterInCommandLineClicksSend()
     {
         MainWindow w;
+        w.buildAllPages();
         auto *cmdLine = w.findChild<QComboBox *>("cmdLine");
         QSignalSpy clicks(w.findChild<QAbstractButton *>("sendCommand"), SIGNAL(clicked()));
         w.show();
@@ -753,6 +826,7 @@ private slots:
         QFETCH(QString, slot);
         QFETCH(int, position);
         MainWindow w;
+        w.buildAllPages();
         w.show();
         QVERIFY(QMetaObject::invokeMethod(&w, qPrintable(slot), Q_ARG(int, position)));
         QTRY_COMPARE(QToolTip::text(), QTest::currentDataTag() == QByteArray("mic") ? QStringLiteral("4.5dB")
@@ -811,6 +885,7 @@ private slots:
         QFETCH(QString, firmware);
         QFETCH(QString, emptyHost);
         MainWindow w;
+        w.buildAllPages();
         for (const char *host : {"host0_ip_line", "url_line", "url_line_3"})
             w.findChild<QLineEdit *>(host)->setText(host == emptyHost ? "" : "192.0.2.1");
         if (!firmware.isEmpty())
@@ -843,6 +918,7 @@ private slots:
         QFETCH(QString, stat);
         QFETCH(bool, known);
         MainWindow w;
+        w.buildAllPages();
         auto *poller = w.findChild<StatusPoller *>();
         // No tracker here: the poll's next request must not reach the link.
         QObject::disconnect(poller, &StatusPoller::getImeiStatus, nullptr, nullptr);
@@ -868,6 +944,7 @@ private slots:
     void statusCalcFromTheButton()
     {
         MainWindow w;
+        w.buildAllPages();
         auto *button = w.findChild<QAbstractButton *>("statusCalcButton");
         emit button->pressed();
         emit button->pressed();
@@ -889,6 +966,7 @@ private slots:
     void serverBitWithoutHostKeepsThePicture()
     {
         MainWindow w;
+        w.buildAllPages();
         auto *third = w.findChild<QLabel *>("thirdServerStatusLabel");
         QVERIFY(QMetaObject::invokeMethod(&w, "updateStatusLabels", Q_ARG(uint, 0u)));
         const QString before = third->toolTip();
@@ -907,6 +985,7 @@ private slots:
         history.close();
         {
             MainWindow w;
+            w.buildAllPages();
             auto *cmdLine = w.findChild<QComboBox *>("cmdLine");
             if (!cmdLine)
                 QSKIP("the console page is not in the form yet");

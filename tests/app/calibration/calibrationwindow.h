@@ -115,6 +115,7 @@ public:
     bool open()
     {
         window.reset(new MainWindow);
+        window->buildAllPages();
         window->show();
         QSignalSpy handled(state(), &DeviceStateController::stateHandled);
         return handled.wait(10000);

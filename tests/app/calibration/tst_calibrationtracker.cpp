@@ -34,6 +34,7 @@ private slots:
         QVERIFY(tracker.start());
 
         f.window.reset(new MainWindow);
+        f.window->buildAllPages();
         f.window->show();
         QTRY_COMPARE_WITH_TIMEOUT(f.state()->globalState(), int(STATE_READY), 20000);
         // The sensor sources come from the tracker's configuration, the position from its status.

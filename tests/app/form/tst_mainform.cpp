@@ -135,6 +135,7 @@ void TestMainForm::initTestCase()
 {
     m_window = new QMainWindow;
     m_ui.setupUi(m_window);
+    MainForm::applyStyleSheet(m_window);
 }
 
 void TestMainForm::cleanupTestCase()

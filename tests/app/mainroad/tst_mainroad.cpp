@@ -97,7 +97,11 @@ private:
         QTest::keyClicks(line, text);
         QTest::keyClick(line, Qt::Key_Return);
     }
-    void openWindow() { window.reset(new MainWindow); }
+    void openWindow()
+    {
+        window.reset(new MainWindow);
+        window->buildAllPages();
+    }
     // A tracker of the profile on its pseudo-terminal, offered to discovery.
     static bool startTracker(TrackerFixture &tracker, const QString &profile)
     {

@@ -106,6 +106,7 @@ private slots:
     void remoteSessionFromTheButton()
     {
         window = std::make_unique<MainWindow>();
+        window->buildAllPages();
         QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_DISCONNECTED), 10000);
         QSignalSpy loggedIn(server.get(), &RemoteConfigServer::loggedIn);
         QSignalSpy closed(server.get(), &RemoteConfigServer::sessionClosed);
@@ -157,6 +158,7 @@ private slots:
             setting("UpdateServer/Port", probe.serverPort());
         }
         window = std::make_unique<MainWindow>();
+        window->buildAllPages();
         QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_DISCONNECTED), 10000);
         pressRemoteButton(imei, kPassword);
         QTRY_VERIFY_WITH_TIMEOUT(boxes.contains(box), 20000);

@@ -141,6 +141,7 @@ private slots:
         QVERIFY(tracker->start("fw500_2"));
         sim = &tracker->sim;
         window.reset(new MainWindow);
+        window->buildAllPages();
         QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_READY), 10000);
         sim->clearReceived();
     }
@@ -370,6 +371,7 @@ private slots:
         old.write("\nWHO\nPASS 1234,5678\nSN");
         old.close();
         window.reset(new MainWindow);
+        window->buildAllPages();
         QCOMPARE(widget<QComboBox>("cmdLine")->count(), 3);   // the empty first line, WHO and SN
         QCOMPARE(widget<QComboBox>("cmdLine")->findText("PASS 1234,5678"), -1);
     }

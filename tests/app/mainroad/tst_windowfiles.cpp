@@ -160,6 +160,7 @@ private slots:
         QVERIFY(tracker->start("fw500_1"));
         sim = &tracker->sim;
         window.reset(new MainWindow);
+        window->buildAllPages();
         window->show();
         QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_READY), 10000);
         sim->clearReceived();

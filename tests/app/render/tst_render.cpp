@@ -33,6 +33,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QUiLoader>
+#include <QSignalSpy>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -81,8 +82,11 @@ private:
     void openWindow()
     {
         window.reset(new MainWindow);
+        QSignalSpy states(window->findChild<DeviceStateController *>(), &DeviceStateController::stateChanged);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        // The first device search follows the first frame; what it finds is shown.
+        QTRY_VERIFY(!states.isEmpty());
     }
     QListWidget *menu() const { return window->findChild<QListWidget *>("terminalMenu"); }
     QStackedWidget *stack() const { return window->findChild<QStackedWidget *>("stackedWidget"); }

@@ -1,0 +1,100 @@
+// The pages of the stack that the first frame does not show. The form builds
+// them all, but only the status page and the frame go into the styled window
+// before the first frame: every other page waits outside it, behind an empty
+// stand-in at its place in the stack, and is put in after the first frame
+// (one page per turn of the event loop) or as soon as it is shown, whichever
+// comes first. Every widget exists from the start, so the form binding's
+// index, the filling and the polling reach them all the time.
+#include "mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include "app/devicestatecontroller.h"
+#include "app/form/mainform.h"
+
+#include <QEvent>
+#include <QStackedWidget>
+#include <QTimer>
+
+void MainWindow::holdHiddenPages()
+{
+    QStackedWidget *stack = ui->stackedWidget;
+    // The first frame shows the status page; the others can wait.
+    stack->setCurrentIndex(MainForm::StatusPage);
+    heldPages.fill(nullptr, stack->count());
+    for (int i = 0; i < stack->count(); ++i) {
+        if (i == MainForm::StatusPage)
+            continue;
+        QWidget *page = stack->widget(i);
+        stack->removeWidget(page);
+        page->setParent(nullptr);   // out of the window: no style, no polish, no paint
+        auto *standIn = new QWidget;
+        stack->insertWidget(i, standIn);
+        heldPages[i] = page;
+    }
+    // A page about to be shown goes in first, whoever changes the page.
+    connect(stack, &QStackedWidget::currentChanged, this, &MainWindow::attachPage);
+}
+
+void MainWindow::attachPage(int index)
+{
+    if (index < 0 || index >= heldPages.size() || !heldPages.at(index))
+        return;
+    QWidget *page = heldPages.at(index);
+    heldPages[index] = nullptr;
+    QStackedWidget *stack = ui->stackedWidget;
+    QWidget *standIn = stack->widget(index);
+    const bool current = stack->currentIndex() == index;
+    const bool blocked = stack->blockSignals(true);
+    stack->insertWidget(index, page);   // the stand-in moves to index + 1
+    page->setGeometry(standIn->geometry());
+    if (current)
+        stack->setCurrentIndex(index);
+    stack->removeWidget(standIn);
+    stack->blockSignals(blocked);
+    delete standIn;
+}
+
+void MainWindow::attachNextHeldPage()
+{
+    for (int i = 0; i < heldPages.size(); ++i) {
+        if (heldPages.at(i)) {
+            attachPage(i);
+            QTimer::singleShot(0, this, &MainWindow::attachNextHeldPage);
+            return;
+        }
+    }
+}
+
+void MainWindow::buildAllPages()
+{
+    for (int i = 0; i < heldPages.size(); ++i)
+        attachPage(i);
+}
+
+bool MainWindow::event(QEvent *event)
+{
+    if (event->type() == QEvent::Show && !firstFramePainted && state && state->enumerateTimer()->isActive()) {
+        state->enumerateTimer()->stop();
+        deviceSearchHeld = true;
+        // Should the desktop never expose the window, the search still starts.
+        QTimer::singleShot(1000, this, &MainWindow::releaseDeviceSearch);
+    }
+    const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::Paint && !firstFramePainted) {
+        firstFramePainted = true;
+        // The rest of the work waits until the first frame is out.
+        QTimer::singleShot(0, this, [this] {
+            releaseDeviceSearch();
+            attachNextHeldPage();
+        });
+    }
+    return handled;
+}
+
+void MainWindow::releaseDeviceSearch()
+{
+    if (!deviceSearchHeld)
+        return;
+    deviceSearchHeld = false;
+    state->startEnumeration();
+}
