@@ -50,6 +50,7 @@ private:
     {
         states.clear();
         window.reset(new MainWindow);
+        window->buildAllPages();   // as the first frame would
         connect(state(), &DeviceStateController::stateChanged, this, [this](int code) { states << code; });
     }
     bool reached(int code) const { return states.contains(code); }
