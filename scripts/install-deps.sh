@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the configurator needs to build, run and test.
+# Installs the Debian packages the configurator needs to build, run and test
+# (clang and its runtimes for the checked build and the fuzzers).
 # Safe to run again: it installs only what is missing.
 set -euo pipefail
 packages=(
@@ -10,6 +11,7 @@ packages=(
   fonts-paratype sqlite3 python3
   librsvg2-bin ccache poppler-utils
   python3-pyftpdlib qttranslations5-l10n
+  clang-14 libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

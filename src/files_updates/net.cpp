@@ -157,6 +157,7 @@ void Net::connectToServer()
     active = true;
     ++exchange;
     inbox.clear();
+    inboxChecked = 0;
     firmwareHead.clear();
     sink.reset();
     receivedBytes = 0;
@@ -236,12 +237,13 @@ void Net::readData()
     inbox += tcpSocket->readAll();
     if (!active) {
         inbox.clear();
+        inboxChecked = 0;
         return;
     }
     answerTimer->stop();
     gapTimer->stop();
     const quint64 current = exchange;
-    handle(UpdateProtocol::takeMessages(inbox));
+    handle(UpdateProtocol::takeMessages(inbox, false, &inboxChecked));
     // The exchange may have ended, and the window may have started the next one.
     if (!active || exchange != current)
         return;
@@ -254,7 +256,7 @@ void Net::readData()
 void Net::chunkGapElapsed()
 {
     if (active && !inbox.isEmpty())
-        handle(UpdateProtocol::takeMessages(inbox, true));
+        handle(UpdateProtocol::takeMessages(inbox, true, &inboxChecked));
 }
 
 void Net::handle(const QList<UpdateProtocol::Message> &messages)
@@ -436,6 +438,7 @@ void Net::finish(int code)
     sink.reset();
     firmwareHead.clear();
     inbox.clear();
+    inboxChecked = 0;
     discardSocket();
     emit updaterFinished(code);
 }

@@ -123,6 +123,7 @@ private:
     qint64 announcedSize = -1;
 
     QByteArray inbox;          // received bytes not yet framed
+    int inboxChecked = 0;      // of an unfinished chunk at its front, the bytes known to be Base64
     QByteArray firmwareHead;   // a firmware's first bytes until its header names the file
     std::unique_ptr<QSaveFile> sink;
     qint64 receivedBytes = 0;

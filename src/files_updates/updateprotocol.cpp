@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QTime>
 
+#include <cstring>
+
 namespace UpdateProtocol {
 namespace {
 
@@ -29,6 +31,16 @@ bool isMessageStart(const QByteArray &bytes, int at)
 {
     return bytes.at(at) == '{' || startsWithNoCase(bytes, at, kChunkWord)
            || bytes.mid(at, kComplete.size()) == kComplete;
+}
+
+// The bytes from `at` to the end are the beginning of a chunk word or of the
+// end word, cut where a read ended: the rest of the word is on its way.
+bool mayStartMessage(const QByteArray &bytes, int at)
+{
+    const int n = bytes.size() - at;
+    return n > 0
+           && ((n < kChunkWord.size() && qstrnicmp(bytes.constData() + at, kChunkWord.constData(), uint(n)) == 0)
+               || (n < kComplete.size() && memcmp(bytes.constData() + at, kComplete.constData(), size_t(n)) == 0));
 }
 
 // Length of the JSON text at the front, or -1 while its closing brace is missing.
@@ -58,7 +70,7 @@ int jsonLength(const QByteArray &bytes)
 }
 
 // The chunk at the front, or 0 while more of it is to come.
-int takeChunk(const QByteArray &bytes, bool flush, Message *out)
+int takeChunk(const QByteArray &bytes, bool flush, Message *out, int *checked)
 {
     const int semicolon = bytes.indexOf(';');
     if (semicolon < 0 || semicolon > kMaxHeadBytes) {
@@ -81,7 +93,8 @@ int takeChunk(const QByteArray &bytes, bool flush, Message *out)
     const int need = countOk && count >= 0 && count <= kMaxChunkBytes ? (count + 2) / 3 * 4 : -1;
 
     const int dataStart = semicolon + 1;
-    int run = 0;
+    // What an earlier call found to be Base64 need not be looked at again.
+    int run = qBound(0, *checked, bytes.size() - dataStart);
     while (dataStart + run < bytes.size() && isBase64Char(bytes.at(dataStart + run)))
         ++run;
     const bool runEnded = dataStart + run < bytes.size();
@@ -96,8 +109,11 @@ int takeChunk(const QByteArray &bytes, bool flush, Message *out)
         if (run == need || isMessageStart(bytes, after)) {
             taken = need;
             lengthOk = true;
+        } else if (!runEnded && !flush && mayStartMessage(bytes, after)) {
+            return 0;   // the next message's word is not all there yet
         }
     } else if (!runEnded && !flush) {
+        *checked = run;
         return 0;   // the rest of the chunk is on its way
     }
     if (lengthOk) {
@@ -111,8 +127,10 @@ int takeChunk(const QByteArray &bytes, bool flush, Message *out)
 
 } // namespace
 
-QList<Message> takeMessages(QByteArray &buffer, bool flush)
+QList<Message> takeMessages(QByteArray &buffer, bool flush, int *checked)
 {
+    const int known = checked ? *checked : 0;
+    int waiting = 0;   // how much of the chunk left waiting is known to be Base64
     QList<Message> messages;
     int pos = 0;
     while (pos < buffer.size()) {
@@ -125,7 +143,11 @@ QList<Message> takeMessages(QByteArray &buffer, bool flush)
         Message m;
         int length = 0;
         if (startsWithNoCase(rest, 0, kChunkWord)) {
-            length = takeChunk(rest, flush, &m);
+            // Only the chunk at the very front can be the one an earlier call saw.
+            int run = pos == 0 ? known : 0;
+            length = takeChunk(rest, flush, &m, &run);
+            if (length == 0)
+                waiting = run;
         } else if (c == '{') {
             length = jsonLength(rest);
             if (length < 0)
@@ -134,10 +156,13 @@ QList<Message> takeMessages(QByteArray &buffer, bool flush)
         } else if (rest.startsWith(kComplete)) {
             length = kComplete.size();
             m.text = kComplete;
+        } else if (!flush && mayStartMessage(rest, 0)) {
+            length = 0;   // a word cut by the end of the read
         } else {
-            // Text of no known form runs to the next message.
+            // Text of no known form runs to the next message (or to a word
+            // the read cut short).
             length = 1;
-            while (length < rest.size() && !isMessageStart(rest, length))
+            while (length < rest.size() && !isMessageStart(rest, length) && (flush || !mayStartMessage(rest, length)))
                 ++length;
             m.text = QByteArray(rest.constData(), length);
         }
@@ -147,6 +172,8 @@ QList<Message> takeMessages(QByteArray &buffer, bool flush)
         pos += length;
     }
     buffer.remove(0, pos);
+    if (checked)
+        *checked = waiting;
     return messages;
 }
 

@@ -34,7 +34,12 @@ struct Message
 // Takes every whole message off the front of `buffer`, leaving an unfinished
 // one there. With `flush` (nothing more came for a while) an unfinished message
 // is taken as it is: a chunk then counts as not well formed.
-QList<Message> takeMessages(QByteArray &buffer, bool flush = false);
+// `checked`, when given, carries from one call to the next how much of an
+// unfinished chunk's data at the front is known to be Base64, so that a large
+// chunk read in many pieces is not scanned again from its start each time; it
+// is only valid while the caller only appends to `buffer` (set it to 0 when
+// the buffer is emptied).
+QList<Message> takeMessages(QByteArray &buffer, bool flush = false, int *checked = nullptr);
 
 // What a text answer says. Several may hold at once; the client acts on the
 // first of: complete, firmware up to date, configurator up to date, offer.

@@ -74,6 +74,21 @@ private slots:
             << QByteArray();
         QTest::newRow("unknown text") << QList<QByteArray>{"hello{\"x\":1}"} << false
                                       << QStringList{"T:hello", "T:{\"x\":1}"} << QByteArray();
+        // A read may end inside a word: the rest of it comes with the next.
+        QTest::newRow("end word cut after an answer")
+            << QList<QByteArray>{"{\"fw\":\"up to date\"}com", "plite"} << false
+            << QStringList{"T:{\"fw\":\"up to date\"}", "T:complite"} << QByteArray();
+        QTest::newRow("end word cut after a chunk")
+            << QList<QByteArray>{chunk(0, "abc") + "compl", "ite"} << false << QStringList{"C:0,3:ok:3", "T:complite"}
+            << QByteArray();
+        QTest::newRow("chunk word cut after text")
+            << QList<QByteArray>{"busy WRF", "ILE a,0,3;YWJj"} << false << QStringList{"T:busy ", "C:0,3:ok:3"}
+            << QByteArray();
+        QTest::newRow("word start, then silence")
+            << QList<QByteArray>{"comp"} << true << QStringList{"T:comp"} << QByteArray();
+        QTest::newRow("chunk in many reads, broken late")
+            << QList<QByteArray>{c.left(30), c.mid(30, 200), c.mid(230, 300), "*" + c.mid(531)} << false
+            << QStringList{"C:0,1000:bad:0", "T:*" + QString::fromLatin1(c.mid(531))} << QByteArray();
         QTest::newRow("huge announced count")
             << QList<QByteArray>{"WRFILE a,0,99999999;YWJj;"} << false << QStringList{"C:0,99999999:bad:0", "T:;"}
             << QByteArray();
@@ -84,16 +99,22 @@ private slots:
         QFETCH(bool, flushAtEnd);
         QFETCH(QStringList, expected);
         QFETCH(QByteArray, left);
-        QByteArray buffer;
-        QList<UpdateProtocol::Message> messages;
-        for (const QByteArray &read : reads) {
-            buffer += read;
-            messages += UpdateProtocol::takeMessages(buffer);
+        // As it stands, and with the scan of a waiting chunk carried over
+        // from read to read as the client does it.
+        for (const bool carried : {false, true}) {
+            QByteArray buffer;
+            int checked = 0;
+            int *hint = carried ? &checked : nullptr;
+            QList<UpdateProtocol::Message> messages;
+            for (const QByteArray &read : reads) {
+                buffer += read;
+                messages += UpdateProtocol::takeMessages(buffer, false, hint);
+            }
+            if (flushAtEnd)
+                messages += UpdateProtocol::takeMessages(buffer, true, hint);
+            QCOMPARE(summary(messages), expected);
+            QCOMPARE(buffer, left);
         }
-        if (flushAtEnd)
-            messages += UpdateProtocol::takeMessages(buffer, true);
-        QCOMPARE(summary(messages), expected);
-        QCOMPARE(buffer, left);
     }
 
     void chunkBytesAndHead()

@@ -1,0 +1,122 @@
+// A configuration file opened the way the window opens one: parsed and
+// checked, its groups laid on the main form, and its pending changes built
+// into write commands, each of them one line.
+#include "fuzzcheck.h"
+
+#include "app/configactions.h"
+#include "config/configdocument.h"
+#include "config/configdocuments.h"
+#include "config/db_worker.h"
+#include "config/formbinding.h"
+#include "device/parametergroups.h"
+#include "platform/appdir.h"
+#include "platform/desktop.h"
+#include "platform/questions.h"
+#include "platform/textsafety.h"
+#include "ui_mainwindow.h"
+
+#include <QApplication>
+#include <QDomDocument>
+#include <QFile>
+#include <QMainWindow>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+struct Form
+{
+    QMainWindow window;
+    Ui::MainWindow ui;
+    DB_Worker db;
+    ConfigDocuments docs;
+    FormBinding *binding = nullptr;
+
+    Form()
+    {
+        ui.setupUi(&window);
+        db.checkDb();
+        binding = new FormBinding(&ui, &window, &db, &docs, &window);
+        binding->loadPresets();
+        binding->connectConfigWidgets();
+        binding->connectPhoneLists();
+        binding->setBlockingNumberPrompt([](const QString &) { return QString(); });
+        binding->setCaptureBlocked(true);
+        binding->setCurrentFwVer(QStringLiteral("1.2.10"), QString(), QStringLiteral("500"), QStringLiteral("ORVO500"));
+        binding->setCaptureBlocked(false);
+    }
+};
+
+Form *g_form = nullptr;
+
+QList<int> everyCommand()
+{
+    QList<int> list;
+    for (const ParameterGroups::Row &r : ParameterGroups::rows())
+        list << r.readNumber << r.writeNumber;
+    return list;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    Fuzz::silenceQtMessages();
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        static QTemporaryDir runtime;
+        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    }
+    new QApplication(*argc, *argv);
+    static QTemporaryDir dir;
+    QFile::copy(QStringLiteral(ORVO_FIXTURES_DIR "/devices.db"), dir.path() + QStringLiteral("/devices.db"));
+    Platform::setApplicationDirOverride(dir.path());
+    Platform::setMessageBoxHandler([](QMessageBox &) { return int(QMessageBox::No); });
+    Platform::setQuestionHandler([](const Platform::Question &) { return int(Platform::No); });
+    g_form = new Form;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static const QList<int> supported = everyCommand();
+    const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
+    QString error;
+    const QDomDocument doc = ConfigActions::parseConfiguration(bytes, &error);
+    if (doc.isNull()) {
+        FUZZ_CHECK(!error.isEmpty(), QStringLiteral("refused without a reason"));
+        return 0;
+    }
+    if (!ConfigDocuments::findUnsafeValue(doc).isEmpty())
+        return 0;
+
+    // What the tracker could not take as it is stays off the pending changes.
+    QDomDocument changes = doc.cloneNode(true).toDocument();
+    QDomElement changesRoot = changes.documentElement();
+    for (QDomElement e = changesRoot.firstChildElement(); !e.isNull();) {
+        const QDomElement next = e.nextSiblingElement();
+        if (!unwritableValue(e).isEmpty())
+            changesRoot.removeChild(e);
+        e = next;
+    }
+    ConfigDocuments &docs = g_form->docs;
+    docs.takeOpenedConfiguration(doc, changes);
+    g_form->binding->setCaptureBlocked(true);
+    g_form->binding->updateGui(docs.configDoc()->documentElement());
+    g_form->binding->setCaptureBlocked(false);
+
+    if (docs.hasPendingChanges()) {
+        docs.changesText();
+        const QDomElement root = docs.changesDoc()->documentElement();
+        for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+            const ParameterGroups::WriteCommand w = ParameterGroups::buildWriteCommand(e, supported, QStringLiteral("1234"));
+            if (w.send)
+                FUZZ_CHECK(Fuzz::isOneLine(w.text) && TextSafety::isCommandSafe(w.text), w.text);
+        }
+    }
+    docs.configText();
+    return 0;
+}
