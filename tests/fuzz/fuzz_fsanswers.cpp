@@ -1,0 +1,46 @@
+// The tracker's file-system answers: any text parses without harm, a usable
+// answer never carries a negative count, and a name called safe for a PC
+// folder can never leave it.
+#include "fuzzcheck.h"
+
+#include "device/fsanswers.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    Fuzz::silenceQtMessages();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    FuzzedDataProvider in(data, size);
+    const std::string keywordBytes = in.ConsumeRandomLengthString(12);
+    const std::string rest = in.ConsumeRemainingBytesAsString();
+    const QString keyword = QString::fromUtf8(keywordBytes.data(), int(keywordBytes.size()));
+    const QString answer = QString::fromUtf8(rest.data(), int(rest.size()));
+
+    const FsAnswers::Status status = FsAnswers::parseStatus(answer, keyword);
+    FUZZ_CHECK(!status.ok || answer.startsWith(keyword), answer);
+
+    const FsAnswers::Directory dir = FsAnswers::parseDirectory(answer);
+    for (const QStringList &entry : dir.entries)
+        FUZZ_CHECK(!entry.isEmpty() && !entry.first().isEmpty(), answer);
+
+    const FsAnswers::ChunkRead read = FsAnswers::parseChunkRead(answer);
+    FUZZ_CHECK(!read.ok || read.status != 0 || read.count >= 0, answer);
+    const FsAnswers::ChunkWritten written = FsAnswers::parseChunkWritten(answer);
+    FUZZ_CHECK(!written.ok || written.status != 0 || written.count >= 0, answer);
+
+    if (FsAnswers::isSafeLocalName(answer)) {
+        FUZZ_CHECK(answer != QLatin1String(".") && answer != QLatin1String(".."), answer);
+        FUZZ_CHECK(!answer.contains(QLatin1Char('/')) && !answer.contains(QLatin1Char('\\')), answer);
+    }
+    if (FsAnswers::isCommandSafeName(answer))
+        FUZZ_CHECK(!answer.contains(QLatin1Char(',')) && !answer.contains(QLatin1Char(';')), answer);
+    return 0;
+}
