@@ -19,6 +19,7 @@
 #include "simulatedport.h"
 #include "simulatedtracker.h"
 
+#include "app/configactions.h"
 #include "app/devicestatecontroller.h"
 #include "app/mainwindow.h"
 #include "app/settings/settingsform.h"
@@ -83,8 +84,10 @@ bool spinUntil(const std::function<bool()> &done, int timeoutMs)
     while (!done()) {
         if (t.elapsed() > timeoutMs)
             return false;
+        // Coarse: the ends of what is measured are taken from the window's
+        // signals, and a fine spin would be counted as the program's CPU time.
         QEventLoop loop;
-        QTimer::singleShot(1, &loop, &QEventLoop::quit);
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
         loop.exec();
     }
     return true;
@@ -244,17 +247,32 @@ struct Bench {
         onSim(&simCtx, [&] { exchanges.clear(); });
     }
 
-    // Measures from now until done() holds.
-    bool measure(Sample *s, const std::function<void()> &begin, const std::function<bool()> &done, int timeoutMs)
+    // Measures from begin() until the end that `hook` reports (it connects
+    // the given call to the window's signal that marks the end, once begin()
+    // has made the window) and the window has acted on it.
+    using Hook = std::function<QMetaObject::Connection(const std::function<void()> &)>;
+    bool measure(Sample *s, const std::function<void()> &begin, const Hook &hook, int timeoutMs)
     {
         clearExchanges();
         const double cpu0 = programCpu();
         QElapsedTimer wall;
         wall.start();
         begin();
-        const bool ok = spinUntil(done, timeoutMs);
-        s->ms = wall.nsecsElapsed() / 1.0e6;
-        s->cpu = programCpu() - cpu0;
+        QObject context;
+        bool ending = false;
+        bool finished = false;
+        const auto c = hook([&] {
+            if (ending)
+                return;
+            ending = true;
+            QTimer::singleShot(0, &context, [&] {
+                finished = true;
+                s->ms = wall.nsecsElapsed() / 1.0e6;
+                s->cpu = programCpu() - cpu0;
+            });
+        });
+        const bool ok = spinUntil([&] { return finished; }, timeoutMs);
+        QObject::disconnect(c);
         onSim(&simCtx, [&] { s->exchanges = exchanges; exchanges.clear(); });
         qint64 bytes = 0;
         for (const Exchange &e : s->exchanges)
@@ -303,7 +321,13 @@ int coldChild(int latencyMs)
             state = window->findChild<DeviceStateController *>();
             window->show();
         },
-        [&] { return state && state->globalState() == STATE_READY; }, 60000);
+        [&](const std::function<void()> &end) {
+            return QObject::connect(state, &DeviceStateController::stateChanged, state, [end](int code) {
+                if (code == STATE_READY)
+                    end();
+            }, Qt::DirectConnection);
+        },
+        60000);
     window.reset();
     if (ok)
         s.bare = bareReplay(b.portName, s.exchanges);
@@ -371,9 +395,10 @@ int main(int argc, char **argv)
     auto *state = window->findChild<DeviceStateController *>();
     auto *poller = window->findChild<StatusPoller *>();
     auto *docs = window->findChild<ConfigDocuments *>();
+    auto *actions = window->findChild<ConfigActions *>();
     auto *read = window->findChild<QAbstractButton *>(QStringLiteral("readConfigButton"));
     auto *write = window->findChild<QAbstractButton *>(QStringLiteral("writeConfigButton"));
-    if (!state || !poller || !docs || !read || !write) {
+    if (!state || !poller || !docs || !actions || !read || !write) {
         std::fprintf(stderr, "the window lacks what the bench drives\n");
         return 1;
     }
@@ -430,11 +455,10 @@ int main(int argc, char **argv)
     for (int i = 0; i < samples; ++i) {
         quietLink();
         Sample s;
-        bool left = false;
         if (b.measure(&s, [&] { read->click(); },
-                      [&] {
-                          left = left || !ready();
-                          return left && ready();
+                      [&](const std::function<void()> &end) {
+                          return QObject::connect(actions, &ConfigActions::configurationLoaded, actions,
+                                                  [end] { end(); }, Qt::DirectConnection);
                       },
                       60000))
             reads.push_back(s);
@@ -448,14 +472,15 @@ int main(int argc, char **argv)
         docs->takeOpenedConfiguration(config, config.cloneNode(true).toDocument());
         write->setEnabled(true);
         Sample s;
-        bool restarted = false;
-        auto c = QObject::connect(state, &DeviceStateController::stateChanged, state, [&](int code) {
-            if (code == STATE_RELOAD)
-                restarted = true;
-        }, Qt::DirectConnection);
-        if (b.measure(&s, [&] { write->click(); }, [&] { return restarted; }, 60000))
+        if (b.measure(&s, [&] { write->click(); },
+                      [&](const std::function<void()> &end) {
+                          return QObject::connect(state, &DeviceStateController::stateChanged, state, [end](int code) {
+                              if (code == STATE_RELOAD)
+                                  end();
+                          }, Qt::DirectConnection);
+                      },
+                      60000))
             writes.push_back(s);
-        QObject::disconnect(c);
         // The simulated tracker is back at once: the window need not wait its restart out.
         if (state->rebootTimer()->isActive())
             state->rebootTimer()->start(0);
