@@ -220,17 +220,26 @@ void DeviceInterface::requestReadChunk()
         addFileProgress();
 }
 
+// A chunk answer that cannot be read, or one with a status other than 0,
+// ends the transfer.
+bool DeviceInterface::chunkAnswerUsable(bool ok, int status)
+{
+    if (!ok) {
+        failTransfer(QStringLiteral("unreadable chunk answer"));
+        return false;
+    }
+    if (status != 0) {
+        failTransfer(QStringLiteral("the tracker answered status %1").arg(status));
+        return false;
+    }
+    return true;
+}
+
 void DeviceInterface::handleChunkRead(CommandNumber cmd, const QString &answer)
 {
     const FsAnswers::ChunkRead chunk = FsAnswers::parseChunkRead(answer);
-    if (!chunk.ok) {
-        failTransfer(QStringLiteral("unreadable chunk answer"));
+    if (!chunkAnswerUsable(chunk.ok, chunk.status))
         return;
-    }
-    if (chunk.status != 0) {
-        failTransfer(QStringLiteral("the tracker answered status %1").arg(chunk.status));
-        return;
-    }
     // The count must be what the payload holds, and a known size is read in
     // the exact pieces asked for: anything else would misplace the bytes.
     const bool openEnded = cmd == FsCmd::ReadOpenEnded;
@@ -380,14 +389,8 @@ void DeviceInterface::sendWriteChunk()
 void DeviceInterface::handleChunkWritten(const QString &answer)
 {
     const FsAnswers::ChunkWritten written = FsAnswers::parseChunkWritten(answer);
-    if (!written.ok) {
-        failTransfer(QStringLiteral("unreadable chunk answer"));
+    if (!chunkAnswerUsable(written.ok, written.status))
         return;
-    }
-    if (written.status != 0) {
-        failTransfer(QStringLiteral("the tracker answered status %1").arg(written.status));
-        return;
-    }
     if (written.count != m_chunkRequested) {
         failTransfer(QStringLiteral("the tracker acknowledged %1 of %2 bytes sent")
                          .arg(written.count)
