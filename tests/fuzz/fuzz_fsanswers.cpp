@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString answer = QString::fromUtf8(rest.data(), int(rest.size()));
 
     const FsAnswers::Status status = FsAnswers::parseStatus(answer, keyword);
-    FUZZ_CHECK(!status.ok || answer.startsWith(keyword), answer);
+    // The tracker's file answers carry their keyword and "=" in any case.
+    FUZZ_CHECK(!status.ok || answer.contains(keyword + QLatin1Char('='), Qt::CaseInsensitive), answer);
 
     const FsAnswers::Directory dir = FsAnswers::parseDirectory(answer);
     for (const QStringList &entry : dir.entries)
