@@ -11,6 +11,8 @@
 // same ratios and the CPU time of the link per full read.
 //
 //   bench_device_roundtrip [round trips, default 200] [latency ms, default 5]
+#include "simthread.h"
+#include "simulatedport.h"
 #include "simulatedtracker.h"
 
 #include "device/deviceinterface.h"
@@ -104,12 +106,6 @@ Replay bareReplay(const QString &portName, const QList<Exchange> &exchanges)
     return r;
 }
 
-template <typename F>
-void onSim(QObject *ctx, F f)
-{
-    QMetaObject::invokeMethod(ctx, f, Qt::BlockingQueuedConnection);
-}
-
 bool waitFor(QObject *sender, const char *signal, int timeoutMs)
 {
     QEventLoop loop;
@@ -142,25 +138,20 @@ int main(int argc, char **argv)
                        "Lon=37.618423 Speed=0 SatCnt=9 RSSI=25 Stat=0x00001F Course=180");
     bool started = false;
     QString portName;
+    Platform::SerialPortEntry portEntry;
     onSim(&simCtx, [&] {
         sim = new SimulatedTracker;
         started = sim->loadProfile(QStringLiteral("fw500_2")) && sim->start();
         sim->addAnswer(QStringLiteral("STATUS"), statusAnswer);
         portName = sim->portName();
+        portEntry = trackerPortEntry(*sim);
     });
     if (!started) {
         std::fprintf(stderr, "simulated tracker did not start\n");
         return 1;
     }
 
-    Platform::SerialPortEntry entry;
-    entry.portName = portName;
-    entry.systemLocation = portName;
-    entry.hasIds = true;
-    entry.vendorId = 0x0483;
-    entry.productId = 0x5740;
-    entry.serialNumber = QStringLiteral("AVL00012345");
-    Platform::setSerialPortOverride({entry});
+    Platform::setSerialPortOverride({portEntry});
 
     auto *di = new DeviceInterface;
     QObject::connect(di, &DeviceInterface::getSupportedCommands, di, [] { return QList<int>(); });

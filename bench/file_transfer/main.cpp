@@ -6,6 +6,8 @@
 // measured (1.0 would be the line's own limit).
 //
 //   bench_file_transfer [file size in bytes, default 1 MiB]
+#include "simthread.h"
+#include "simulatedport.h"
 #include "simulatedtracker.h"
 
 #include "device/deviceinterface.h"
@@ -29,12 +31,6 @@ namespace {
 constexpr int kBaud = 115200;
 constexpr int kChunk = 1024;
 const QString kPath = QStringLiteral("/sd/bench.bin");
-
-template <typename F>
-void onSim(QObject *ctx, F f)
-{
-    QMetaObject::invokeMethod(ctx, f, Qt::BlockingQueuedConnection);
-}
 
 // Line bytes of the chunk exchanges of a whole file, both ways.
 qint64 protocolBytes(qint64 size, bool writing)
@@ -97,23 +93,18 @@ int main(int argc, char **argv)
     SimulatedTracker *sim = nullptr;
     bool started = false;
     QString portName;
+    Platform::SerialPortEntry portEntry;
     onSim(&simCtx, [&] {
         sim = new SimulatedTracker;
         started = sim->loadProfile(QStringLiteral("fw500_2")) && sim->start();
         portName = sim->portName();
+        portEntry = trackerPortEntry(*sim);
     });
     if (!started) {
         std::fprintf(stderr, "simulated tracker did not start\n");
         return 1;
     }
-    Platform::SerialPortEntry entry;
-    entry.portName = portName;
-    entry.systemLocation = portName;
-    entry.hasIds = true;
-    entry.vendorId = 0x0483;
-    entry.productId = 0x5740;
-    entry.serialNumber = QStringLiteral("AVL00012345");
-    Platform::setSerialPortOverride({entry});
+    Platform::setSerialPortOverride({portEntry});
 
     auto *di = new DeviceInterface;
     QObject::connect(di, &DeviceInterface::getSupportedCommands, di, [] { return QList<int>(); });

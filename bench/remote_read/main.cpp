@@ -9,6 +9,7 @@
 //   bench_remote_read [reads of each kind, default 3] [latency ms, default 5]
 #include "remoteconfigserver.h"
 #include "simulatedport.h"
+#include "simthread.h"
 #include "simulatedtracker.h"
 
 #include "device/deviceinterface.h"
@@ -41,12 +42,6 @@ QList<int> supportedCommands()
             if (n != 0 && !list.contains(n))
                 list.append(n);
     return list;
-}
-
-template <typename F>
-void onSim(QObject *ctx, F f)
-{
-    QMetaObject::invokeMethod(ctx, f, Qt::BlockingQueuedConnection);
 }
 
 // Runs `start` and waits for the read's document; the milliseconds, or -1.

@@ -8,6 +8,7 @@
 // wire time (the simulator runs on its own thread and is not counted).
 //
 //   bench_status_cycle [cycles, default 20] [latency ms, default 5]
+#include "simthread.h"
 #include "simulatedtracker.h"
 #include "simulatedport.h"
 
@@ -46,12 +47,6 @@ double cpuMs(clockid_t clock)
     timespec ts{};
     clock_gettime(clock, &ts);
     return ts.tv_sec * 1000.0 + ts.tv_nsec / 1.0e6;
-}
-
-template <typename F>
-void onSim(QObject *ctx, F f)
-{
-    QMetaObject::invokeMethod(ctx, f, Qt::BlockingQueuedConnection);
 }
 
 double median(std::vector<double> v)

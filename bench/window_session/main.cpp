@@ -17,6 +17,7 @@
 //
 //   bench_window_session [samples, default 5] [latency ms, default 5]
 #include "simulatedport.h"
+#include "simthread.h"
 #include "simulatedtracker.h"
 
 #include "app/configactions.h"
@@ -69,12 +70,6 @@ double processCpuMs()
     getrusage(RUSAGE_SELF, &ru);
     return (ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1000.0
            + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1000.0;
-}
-
-template <typename F>
-void onSim(QObject *ctx, F f)
-{
-    QMetaObject::invokeMethod(ctx, f, Qt::BlockingQueuedConnection);
 }
 
 bool spinUntil(const std::function<bool()> &done, int timeoutMs)
