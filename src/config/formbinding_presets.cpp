@@ -3,6 +3,7 @@
 #include "formbinding.h"
 
 #include "db_worker.h"
+#include "app/form/formpictures.h"
 #include "platform/appdir.h"
 
 #include <QComboBox>
@@ -19,8 +20,9 @@ QIcon presetIcon(const QString &path)
         return QIcon();
     const QString file =
         path.startsWith(QLatin1Char(':')) ? path : Platform::applicationDir() + QLatin1Char('/') + path;
-    // A picture that cannot be loaded gives an empty icon.
-    return QFile::exists(file) ? QIcon(file) : QIcon();
+    // A picture that cannot be loaded gives an empty icon; an SVG picture is
+    // read when its row is first drawn.
+    return QFile::exists(file) ? MainForm::deferredIcon(file) : QIcon();
 }
 
 } // namespace
