@@ -50,6 +50,7 @@ class TestFormPictures : public QObject
 private slots:
     void drawsAsIconBuiltAtOnce_data();
     void drawsAsIconBuiltAtOnce();
+    void svgIsReadWhenFirstDrawn();
     void otherPicturesAreOrdinaryIcons();
     void navigationRowsGetTheirPictures();
     void pagePicturesArriveWhenLoaded();
@@ -101,6 +102,24 @@ void TestFormPictures::drawsAsIconBuiltAtOnce()
             QCOMPARE(deferred.availableSizes(mode, state), expected.availableSizes(mode, state));
         }
     }
+}
+
+void TestFormPictures::svgIsReadWhenFirstDrawn()
+{
+    // The file is not there yet when the icon is made: an icon built at once
+    // has nothing to show, the deferred one shows what is there when drawn.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("late.svg"));
+    const QIcon deferred = MainForm::deferredIcon(path);
+    const QIcon atOnce(path);
+    QFile source(kOther);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    QFile late(path);
+    QVERIFY(late.open(QIODevice::WriteOnly));
+    late.write(source.readAll());
+    late.close();
+    QVERIFY(atOnce.pixmap(QSize(24, 24)).isNull());
+    QCOMPARE(deferred.pixmap(QSize(24, 24)).toImage(), QIcon(kOther).pixmap(QSize(24, 24)).toImage());
 }
 
 void TestFormPictures::otherPicturesAreOrdinaryIcons()
