@@ -62,6 +62,10 @@ def prop(el, name, kind, value, stdset=None):
             ET.SubElement(f, k).text = v
     elif kind == "iconset":
         iconset(p, value)
+    elif kind == "stringlist":
+        sl = ET.SubElement(p, "stringlist", {"notr": "true"})
+        for v in value:
+            ET.SubElement(sl, "string").text = v or None
     elif kind == "pixmap":
         RESOURCE_PATHS.add(value)
         ET.SubElement(p, "pixmap", {"resource": QRC}).text = value
@@ -499,21 +503,26 @@ def navigation(central):
                         ("tabKeyNavigation", "bool", True),
                         ("selectionBehavior", "enum", "QAbstractItemView::SelectRows"),
                         ("iconSize", "size", (20, 20))])
+    # The rows' icons are not iconsets of the items: MainForm::setNavigationPictures
+    # makes them from this property so that their pictures are read when first
+    # drawn. Per row: none, one picture, or "dark;light" (the light picture in
+    # the highlighted modes and the "on" state).
+    pictures = []
+    for _page, _text, pict in NAVIGATION:
+        if pict is None:
+            pictures.append("")
+        elif pict.endswith("!"):
+            pictures.append(SVG + pict[:-1] + ".svg")
+        else:
+            pictures.append(SVG + pict + ".svg;" + SVG + pict + "_light.svg")
+        RESOURCE_PATHS.update(p for p in pictures[-1].split(";") if p)
+    prop(lst, "rowPictures", "stringlist", pictures, stdset="0")
     for _page, text, pict in NAVIGATION:
         it = ET.SubElement(lst, "item")
         prop(it, "text", "string", text)
         if pict is None:
             # calibration steps: shown, never chosen by the user
             prop(it, "flags", "set", "NoItemFlags")
-        elif pict.endswith("!"):
-            prop(it, "icon", "iconset", [("normaloff", SVG + pict[:-1] + ".svg")])
-        else:
-            dark, light = SVG + pict + ".svg", SVG + pict + "_light.svg"
-            prop(it, "icon", "iconset", [
-                ("normaloff", dark), ("normalon", light),
-                ("disabledoff", dark), ("disabledon", light),
-                ("activeoff", light), ("activeon", light),
-                ("selectedoff", light), ("selectedon", light)])
 
 
 def top_panel(central):
@@ -792,6 +801,9 @@ def splice_later_pages(stack, path):
             taken.add(n)
             NAMES.append(n)
         for el in p.iter():
+            # pictures a page's widgets get when the page is first shown (MainForm::loadPagePictures)
+            if el.tag == "property" and el.get("name") in ("deferredPixmap", "deferredIcon"):
+                RESOURCE_PATHS.add(el.find("string").text.strip())
             if el.tag == "iconset" or el.tag == "pixmap":
                 if el.get("resource"):
                     el.set("resource", QRC)

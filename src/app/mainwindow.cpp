@@ -3,6 +3,7 @@
 
 #include "startup.h"
 
+#include "app/form/formpictures.h"
 #include "app/form/mainform.h"
 
 #include "app/applog.h"
@@ -34,6 +35,7 @@ MainWindow::MainWindow(QWidget *parent)
     holdHiddenPages();
     MainForm::applyStyleSheet(this);
     MainForm::polishNavigationScrollBar(ui->terminalMenu);
+    MainForm::setNavigationPictures(ui->terminalMenu);
     dragEnabled = true;
 
     qCDebug(lcApp) << "\n-----------------Configurator started-----------------\n";

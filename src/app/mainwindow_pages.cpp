@@ -4,11 +4,13 @@
 // stand-in at its place in the stack, and is put in after the first frame
 // (one page per turn of the event loop) or as soon as it is shown, whichever
 // comes first. Every widget exists from the start, so the form binding's
-// index, the filling and the polling reach them all the time.
+// index, the filling and the polling reach them all the time; only the
+// pictures the form gives a page's widgets are set as the page goes in.
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
 #include "app/devicestatecontroller.h"
+#include "app/form/formpictures.h"
 #include "app/form/mainform.h"
 
 #include <QEvent>
@@ -22,8 +24,10 @@ void MainWindow::holdHiddenPages()
     stack->setCurrentIndex(MainForm::StatusPage);
     heldPages.fill(nullptr, stack->count());
     for (int i = 0; i < stack->count(); ++i) {
-        if (i == MainForm::StatusPage)
+        if (i == MainForm::StatusPage) {
+            MainForm::loadPagePictures(stack->widget(i));
             continue;
+        }
         QWidget *page = stack->widget(i);
         stack->removeWidget(page);
         page->setParent(nullptr);   // out of the window: no style, no polish, no paint
@@ -41,6 +45,8 @@ void MainWindow::attachPage(int index)
         return;
     QWidget *page = heldPages.at(index);
     heldPages[index] = nullptr;
+    // Its pictures are read now, before the page is first laid out or drawn.
+    MainForm::loadPagePictures(page);
     QStackedWidget *stack = ui->stackedWidget;
     QWidget *standIn = stack->widget(index);
     const bool current = stack->currentIndex() == index;

@@ -9,6 +9,7 @@
 #include "app/configactions.h"
 #include "app/devicesession.h"
 #include "app/devicestatecontroller.h"
+#include "app/form/formpictures.h"
 #include "app/settings/settingsform.h"
 #include "app/statuspoller.h"
 #include "config/configdocuments.h"
@@ -35,7 +36,8 @@ void MainWindow::createParts()
     binding = new FormBinding(ui, this, dbWorker, documents, this);
     for (QWidget *page : qAsConst(heldPages))
         binding->indexWidgets(page);
-    binding->loadPresets();
+    // A preset's SVG picture is read when its row is first drawn.
+    binding->loadPresets([](const QString &file) { return MainForm::deferredIcon(file); });
     binding->connectConfigWidgets();
     binding->connectPhoneLists();
     binding->setNumberPrompt([this](const QString &current, FormBinding::NumberDelivery deliver) {

@@ -4,6 +4,7 @@
 #include <QDomElement>
 #include <QDomNode>
 #include <QHash>
+#include <QIcon>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -67,7 +68,10 @@ public:
     // --- construction steps (once, after setupUi) ---------------------------
     // Reads the server and operator presets, fills the five preset combo boxes
     // (each ending in "Другой") and connects their activated(int).
-    void loadPresets();
+    // Fills the preset combos from the catalogue; `iconFor` makes a preset's
+    // icon from its picture file (an ordinary icon when none is given).
+    using IconLoader = std::function<QIcon(const QString &file)>;
+    void loadPresets(const IconLoader &iconFor = {});
     // Maps every configuration widget to its group number on paramMapper().
     void connectConfigWidgets();
     // Row clicks select a number, double clicks edit it, in all four lists.

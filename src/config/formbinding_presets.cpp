@@ -13,26 +13,28 @@
 
 namespace {
 
-QIcon presetIcon(const QString &path)
+QIcon presetIcon(const QString &path, const FormBinding::IconLoader &iconFor)
 {
     if (path.isEmpty())
         return QIcon();
     const QString file =
         path.startsWith(QLatin1Char(':')) ? path : Platform::applicationDir() + QLatin1Char('/') + path;
     // A picture that cannot be loaded gives an empty icon.
-    return QFile::exists(file) ? QIcon(file) : QIcon();
+    if (!QFile::exists(file))
+        return QIcon();
+    return iconFor ? iconFor(file) : QIcon(file);
 }
 
 } // namespace
 
-void FormBinding::loadPresets()
+void FormBinding::loadPresets(const IconLoader &iconFor)
 {
     providers = db->getProviderList();
     gpsServers = db->getGpsList();
 
     QComboBox *operators[2] = {combo(QStringLiteral("provider0Box")), combo(QStringLiteral("provider1Box"))};
     for (const GPRS_CONFIG &p : qAsConst(providers)) {
-        const QIcon icon = presetIcon(p.icon);
+        const QIcon icon = presetIcon(p.icon, iconFor);
         for (QComboBox *c : operators) {
             if (c) {
                 addTranslatedItem(c, "DB_Worker", p.name);
@@ -44,7 +46,7 @@ void FormBinding::loadPresets()
                              combo(QStringLiteral("altGpsServicecomboBox")),
                              combo(QStringLiteral("thirdGpsServicecomboBox"))};
     for (const GPS_CONFIG &g : qAsConst(gpsServers)) {
-        const QIcon icon = presetIcon(g.icon);
+        const QIcon icon = presetIcon(g.icon, iconFor);
         for (QComboBox *c : servers) {
             if (c) {
                 addTranslatedItem(c, "DB_Worker", g.name);

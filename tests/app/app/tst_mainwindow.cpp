@@ -118,6 +118,14 @@ private slots:
         for (int i = 0; i < MainForm::PageCount; ++i)
             QCOMPARE(stack->widget(i)->objectName(), MainForm::pageObjectName(i));
         QCOMPARE(stack->currentWidget()->objectName(), QStringLiteral("statusPage"));
+        // Pictures of the pages and of the navigation rows are there once the pages are in.
+        auto *attention = w.findChild<QLabel *>("label_b9");
+        QCOMPARE(attention->pixmap(Qt::ReturnByValue).toImage(),
+                 QPixmap(QStringLiteral(":/pict/svg/attention.svg")).toImage());
+        QVERIFY(!w.findChild<QAbstractButton *>("addNumberButton")->icon().isNull());
+        auto *menu = w.findChild<QListWidget *>("terminalMenu");
+        QCOMPARE(menu->item(MainForm::GpsPage)->icon().pixmap(QSize(20, 20)).toImage(),
+                 QIcon(QStringLiteral(":/pict/svg/satellite.svg")).pixmap(QSize(20, 20)).toImage());
     }
 
     // Lines for a hidden console arrive together and in order; lines waiting

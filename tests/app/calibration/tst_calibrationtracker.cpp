@@ -9,6 +9,7 @@
 
 #include "device/devicetypes.h"
 #include "platform/serialports.h"
+#include "windowsettings.h"
 
 #include <QLoggingCategory>
 #include <QSettings>
@@ -25,7 +26,7 @@ private slots:
         // Answers of a loaded machine may take a while: the answer time-out
         // is scaled less than the calibration's own timers would allow.
         Platform::setTimerScale(0.05);
-        QSettings(f.dir.filePath("settings.conf"), QSettings::IniFormat).setValue("Device/DefaultPassword", "1234");
+        writeWindowTestSettings(f.dir.path());
         TrackerFixture tracker;
         SimulatedTracker &sim = tracker.sim;
         QVERIFY(sim.loadProfile("fw500_2"));

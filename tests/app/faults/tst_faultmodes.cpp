@@ -13,6 +13,7 @@
 #include "platform/serialports.h"
 #include "platform/timerscale.h"
 #include "trackerfixture.h"
+#include "windowsettings.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
@@ -143,9 +144,7 @@ private slots:
         dir.reset(new QTemporaryDir);
         QVERIFY(QFile::copy(QStringLiteral(ORVO_FIXTURE_DB), dir->filePath("devices.db")));
         Platform::setApplicationDirOverride(dir->path());
-        QSettings settings(dir->filePath("settings.conf"), QSettings::IniFormat);
-        settings.setValue(QStringLiteral("Device/DefaultPassword"), QStringLiteral("1234"));
-        settings.sync();
+        writeWindowTestSettings(dir->path());
         boxes = 0;
         // Nobody is there: a box counts as closed without a choice, which
         // is neither Yes nor No.

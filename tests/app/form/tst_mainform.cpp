@@ -1,5 +1,6 @@
 // The main window's form: page order, navigation rows, object names that the
 // rest of the program looks up, and the initial state of the widgets.
+#include "formpictures.h"
 #include "mainform.h"
 #include "ui_mainwindow.h"
 
@@ -136,6 +137,10 @@ void TestMainForm::initTestCase()
     m_window = new QMainWindow;
     m_ui.setupUi(m_window);
     MainForm::applyStyleSheet(m_window);
+    // As the main window does; the pages' own pictures before they are shown.
+    MainForm::setNavigationPictures(m_ui.terminalMenu);
+    for (int i = 0; i < m_ui.stackedWidget->count(); ++i)
+        MainForm::loadPagePictures(m_ui.stackedWidget->widget(i));
 }
 
 void TestMainForm::cleanupTestCase()

@@ -18,6 +18,7 @@
 #include "platform/timerscale.h"
 #include "awkwardconfiguration.h"
 #include "trackerfixture.h"
+#include "windowsettings.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -122,7 +123,7 @@ private slots:
         dir.reset(new QTemporaryDir);
         QVERIFY(QFile::copy(QStringLiteral(ORVO_FIXTURE_DB), dir->filePath("devices.db")));
         Platform::setApplicationDirOverride(dir->path());
-        setting("Device/DefaultPassword", "1234");
+        writeWindowTestSettings(dir->path());
         boxes.clear();
         answers.clear();
         Platform::setMessageBoxHandler([this](QMessageBox &box) {

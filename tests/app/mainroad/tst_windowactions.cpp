@@ -16,6 +16,7 @@
 #include "platform/serialports.h"
 #include "platform/timerscale.h"
 #include "trackerfixture.h"
+#include "windowsettings.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -123,7 +124,7 @@ private slots:
         dir.reset(new QTemporaryDir);
         QVERIFY(QFile::copy(QStringLiteral(ORVO_FIXTURE_DB), dir->filePath("devices.db")));
         Platform::setApplicationDirOverride(dir->path());
-        QSettings(dir->filePath("settings.conf"), QSettings::IniFormat).setValue("Device/DefaultPassword", "1234");
+        writeWindowTestSettings(dir->path());
         boxes.clear();
         answers.clear();
         Platform::setMessageBoxHandler([this](QMessageBox &box) {

@@ -14,6 +14,7 @@
 #include "platform/serialports.h"
 #include "platform/timerscale.h"
 #include "trackerfixture.h"
+#include "windowsettings.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -148,7 +149,7 @@ private slots:
         dir.reset(new QTemporaryDir);
         QVERIFY(QFile::copy(QStringLiteral(ORVO_FIXTURE_DB), dir->filePath("devices.db")));
         Platform::setApplicationDirOverride(dir->path());
-        QSettings(dir->filePath("settings.conf"), QSettings::IniFormat).setValue("Device/DefaultPassword", "1234");
+        writeWindowTestSettings(dir->path());
         boxes.clear();
         answers.clear();
         Platform::setMessageBoxHandler([this](QMessageBox &box) {
@@ -359,7 +360,8 @@ private slots:
         expected << "MkFile /flash/update.bin" << "WrFile /flash/update.bin,0,1024"
                  << "WrFile /flash/update.bin,1024,1024" << "WrFile /flash/update.bin,2048,552" << "RELOAD";
         QCOMPARE(fileCommands().join("\n"), expected.join("\n"));
-        QVERIFY(!state()->fwUpdateInProgress());
+        // The upload ends with the restart's answer, after the tracker took the command.
+        QTRY_VERIFY_WITH_TIMEOUT(!state()->fwUpdateInProgress(), 10000);
     }
 
     // A firmware write stopped by the user never restarts the tracker; what

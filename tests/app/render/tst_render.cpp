@@ -25,6 +25,7 @@
 #include "simulatedport.h"
 #include "simulatedtracker.h"
 #include "textcheck.h"
+#include "windowsettings.h"
 
 #include <QDirIterator>
 #include <QListWidget>
@@ -111,8 +112,8 @@ private slots:
         QVERIFY(QDir(dir->path()).mkdir("translations"));
         QVERIFY(QFile::copy(QStringLiteral(ORVO_TRANSLATIONS_DIR "/en.qm"), dir->filePath("translations/en.qm")));
         Platform::setApplicationDirOverride(dir->path());
+        writeWindowTestSettings(dir->path());
         QSettings settings(dir->filePath("settings.conf"), QSettings::IniFormat);
-        settings.setValue("Device/DefaultPassword", "1234");
         settings.setValue("Language/lang", QTest::currentDataTag());
         settings.sync();
         Platform::setMessageBoxHandler([](QMessageBox &) { return int(QMessageBox::Ok); });

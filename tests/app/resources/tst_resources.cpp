@@ -221,7 +221,8 @@ void TestResources::formPicturesExist()
         QSKIP("the main form is not in this tree");
     QVERIFY(ui.open(QIODevice::ReadOnly | QIODevice::Text));
     const QString text = QString::fromUtf8(ui.readAll());
-    const QRegularExpression re(QStringLiteral(":/?pict/[^\"'()<>\\s]+\\.(?:svg|png)"));
+    // (a navigation row's pictures are listed as "dark;light")
+    const QRegularExpression re(QStringLiteral(":/?pict/[^\"'()<>;\\s]+\\.(?:svg|png)"));
     QStringList missing;
     int count = 0;
     for (auto it = re.globalMatch(text); it.hasNext();) {
