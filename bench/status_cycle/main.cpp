@@ -61,16 +61,27 @@ double median(std::vector<double> v)
 // Runs the event loop until done() holds or the time is up.
 bool spinUntil(const std::function<bool()> &done, int timeoutMs)
 {
+    if (done())
+        return true;
+    // One loop and one timer for the whole wait: a loop and a timer made
+    // anew every few milliseconds cost the process more CPU time than some
+    // of what is measured.
+    QEventLoop loop;
+    QTimer check;
     QElapsedTimer t;
     t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
+    bool ok = true;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done()) {
+            loop.quit();
+        } else if (t.elapsed() > timeoutMs) {
+            ok = false;
+            loop.quit();
+        }
+    });
+    check.start(5);
+    loop.exec();
+    return ok;
 }
 } // namespace
 

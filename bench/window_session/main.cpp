@@ -74,18 +74,28 @@ double processCpuMs()
 
 bool spinUntil(const std::function<bool()> &done, int timeoutMs)
 {
+    if (done())
+        return true;
+    // One loop and one timer for the whole wait: a loop and a timer made
+    // anew every few milliseconds cost the process more CPU time than some
+    // of what is measured. Coarse: the ends of what is measured are taken
+    // from the window's signals.
+    QEventLoop loop;
+    QTimer check;
     QElapsedTimer t;
     t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        // Coarse: the ends of what is measured are taken from the window's
-        // signals, and a fine spin would be counted as the program's CPU time.
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
+    bool ok = true;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done()) {
+            loop.quit();
+        } else if (t.elapsed() > timeoutMs) {
+            ok = false;
+            loop.quit();
+        }
+    });
+    check.start(10);
+    loop.exec();
+    return ok;
 }
 
 struct Exchange {

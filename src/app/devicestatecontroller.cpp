@@ -182,7 +182,7 @@ void DeviceStateController::displayDeviceStatus(uchar stat, const QString &statS
     ui->globalStatusText->setText(statStr);
     const QString picture = pictureFor(stat);
     if (!picture.isEmpty())
-        ui->globalStatusPict->setPixmap(cachedPicture(picture));
+        showPicture(ui->globalStatusPict, cachedPicture(picture));
 }
 
 void DeviceStateController::resultBox(int icon, const QString &title, const QString &text)

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/applog.h"
+#include "app/consoletext.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -108,6 +109,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
     // Window frame and shutdown (mainwindow.cpp)
@@ -356,6 +358,7 @@ private:
     QTimer *consoleFlushTimer = nullptr;
     bool flushingConsole = false;
     int consoleLength = 0;   // the console document's length after its last change
+    ConsoleText::LayoutHold consoleLayoutHold;
     // A shown window starts its first device search after its first frame.
     void releaseDeviceSearch();
     bool deviceSearchHeld = false;

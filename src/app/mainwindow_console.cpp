@@ -45,11 +45,11 @@ void MainWindow::printToTerminal(QString html)
 {
     if (ui->terminalEdit->isVisible()) {
         flushConsole();
-        ui->terminalEdit->append(html);
+        ConsoleText::appendLine(ui->terminalEdit, html);
         return;
     }
-    // A console nobody sees takes its lines together, at most once a second:
-    // laying out the text is most of what a line costs.
+    // A console nobody sees takes its lines together, at most once a second,
+    // and does not lay them out until it is shown.
     pendingConsoleLines.append(html);
     if (pendingConsoleLines.size() > kConsoleBlocks)
         pendingConsoleLines.removeFirst();
@@ -60,9 +60,15 @@ void MainWindow::printToTerminal(QString html)
 void MainWindow::flushConsole()
 {
     consoleFlushTimer->stop();
+    QTextEdit *console = ui->terminalEdit;
+    flushingConsole = true;
+    if (console->isVisible())
+        consoleLayoutHold.resume(console);
+    else if (!pendingConsoleLines.isEmpty())
+        consoleLayoutHold.hold(console);
+    flushingConsole = false;
     if (pendingConsoleLines.isEmpty())
         return;
-    QTextEdit *console = ui->terminalEdit;
     QScrollBar *bar = console->verticalScrollBar();
     const bool atBottom = bar->value() >= bar->maximum();
     flushingConsole = true;
@@ -70,12 +76,21 @@ void MainWindow::flushConsole()
     QTextCursor batch(console->document());
     batch.beginEditBlock();
     for (const QString &line : qAsConst(pendingConsoleLines))
-        console->append(line);
+        ConsoleText::appendLine(console, line);
     batch.endEditBlock();
     flushingConsole = false;
     pendingConsoleLines.clear();
     if (atBottom)
         bar->setValue(bar->maximum());
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // Shown by its page or by the window: the console lays its text out.
+    // (The type first: the form is gone while the window's pages are deleted.)
+    if (event->type() == QEvent::Show && watched == ui->terminalEdit)
+        flushConsole();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::createConsoleFlush()
@@ -84,6 +99,7 @@ void MainWindow::createConsoleFlush()
     consoleFlushTimer->setSingleShot(true);
     consoleFlushTimer->setInterval(kConsoleFlushMs);
     connect(consoleFlushTimer, &QTimer::timeout, this, &MainWindow::flushConsole);
+    ui->terminalEdit->installEventFilter(this);
     // The console shows every line the moment it is shown.
     connect(ui->stackedWidget, &QStackedWidget::currentChanged, this, [this](int page) {
         if (page == kConsoleRow)

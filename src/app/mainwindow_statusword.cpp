@@ -18,7 +18,7 @@ bool bit(uint word, int n)
 
 void setPicture(QLabel *label, const char *picture, const QString &tip)
 {
-    label->setPixmap(cachedPicture(QLatin1String(picture)));
+    showPicture(label, cachedPicture(QLatin1String(picture)));
     label->setToolTip(tip);
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "pictures.h"
 
 #include <QHash>
+#include <QLabel>
 
 QPixmap cachedPicture(const QString &path)
 {
@@ -9,4 +10,12 @@ QPixmap cachedPicture(const QString &path)
     if (it == pictures.constEnd())
         it = pictures.insert(path, QPixmap(path));
     return it.value();
+}
+
+void showPicture(QLabel *label, const QPixmap &picture)
+{
+    const QPixmap shown = label->pixmap(Qt::ReturnByValue);
+    if (!shown.isNull() && !picture.isNull() && shown.cacheKey() == picture.cacheKey())
+        return;
+    label->setPixmap(picture);
 }

@@ -301,7 +301,14 @@ void StatusPoller::updateImei(QString imei)
 
 void StatusPoller::updateFuel(QList<FUEL_PARAMS> list)
 {
-    clearFuelLabels();
+    // Rows are written in place: a label given what it shows already is left
+    // alone, and only rows no longer reported are emptied.
+    for (int i = list.size(); i < kFuelRows; ++i) {
+        for (QLabel *label : {m_dutNumber[i], m_dutLevel[i], m_dutSignal[i], m_dutTemp[i]}) {
+            if (label && (!label->text().isEmpty() || !label->pixmap(Qt::ReturnByValue).isNull()))
+                label->clear();   // text and picture; the tool tip stays
+        }
+    }
     if (!list.isEmpty()) {
         if (m_calibrationActive)
             emit calibrationReadings(list);
@@ -310,8 +317,8 @@ void StatusPoller::updateFuel(QList<FUEL_PARAMS> list)
             setLabel(m_dutNumber[i], QString::number(i));
             setLabel(m_dutLevel[i], p.level);
             if (QLabel *signal = m_dutSignal[i]) {
-                signal->setPixmap(cachedPicture(p.level == QLatin1String("?") ? QStringLiteral(":/pict/svg/red_booble.svg")
-                                                                         : QStringLiteral(":/pict/svg/green_booble.svg")));
+                showPicture(signal, cachedPicture(p.level == QLatin1String("?") ? QStringLiteral(":/pict/svg/red_booble.svg")
+                                                                           : QStringLiteral(":/pict/svg/green_booble.svg")));
             }
             setLabel(m_dutTemp[i], richSafe(p.temp));
         }
@@ -427,5 +434,5 @@ QString StatusPoller::gsmPicture(int v)
 void StatusPoller::setGsmLevel(int dbm)
 {
     ui->sigLevelDbm->setToolTip(QString::number(dbm) + QStringLiteral(" dBm"));
-    ui->sigLevelDbm->setPixmap(cachedPicture(gsmPicture(dbm)));
+    showPicture(ui->sigLevelDbm, cachedPicture(gsmPicture(dbm)));
 }

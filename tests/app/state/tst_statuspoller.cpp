@@ -1,5 +1,6 @@
 #include "statefixture.h"
 
+#include "app/pictures.h"
 #include "app/settings/settingsform.h"
 #include "device/devicetypes.h"
 
@@ -315,6 +316,19 @@ void TestStatusPoller::listsAndFlags()
     f.poller->updateFuel(fuel);
     QCOMPARE(f.ui.dut7_level->text(), QStringLiteral("107"));
     QCOMPARE(f.ui.dutN7_lbl->text(), QStringLiteral("7"));
+    const QPixmap green = cachedPicture(QStringLiteral(":/pict/svg/green_booble.svg"));
+    QCOMPARE(f.ui.dut0_signal->pixmap(Qt::ReturnByValue).cacheKey(), green.cacheKey());
+    // Fewer sensors: the rows no longer reported are emptied, pictures too;
+    // a row whose reading changed shows the new one.
+    f.poller->updateFuel({{QStringLiteral("?"), QStringLiteral("5")}});
+    QCOMPARE(f.ui.dut0_level->text(), QStringLiteral("?"));
+    QCOMPARE(f.ui.dut0_signal->pixmap(Qt::ReturnByValue).cacheKey(),
+             cachedPicture(QStringLiteral(":/pict/svg/red_booble.svg")).cacheKey());
+    QCOMPARE(f.ui.dut0_temp->text(), QStringLiteral("5"));
+    QCOMPARE(f.ui.dut1_level->text(), QString());
+    QCOMPARE(f.ui.dutN1_lbl->text(), QString());
+    QVERIFY(f.ui.dut1_signal->pixmap(Qt::ReturnByValue).isNull());
+    QVERIFY(f.ui.dut7_signal->pixmap(Qt::ReturnByValue).isNull());
     f.poller->updateFuel({});
     QCOMPARE(f.ui.dut0_level->text(), QString());
 
