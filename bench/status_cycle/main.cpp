@@ -9,6 +9,7 @@
 //
 //   bench_status_cycle [cycles, default 20] [latency ms, default 5]
 #include "simthread.h"
+#include "spinuntil.h"
 #include "simulatedtracker.h"
 #include "simulatedport.h"
 
@@ -58,31 +59,6 @@ double median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// Runs the event loop until done() holds or the time is up.
-bool spinUntil(const std::function<bool()> &done, int timeoutMs)
-{
-    if (done())
-        return true;
-    // One loop and one timer for the whole wait: a loop and a timer made
-    // anew every few milliseconds cost the process more CPU time than some
-    // of what is measured.
-    QEventLoop loop;
-    QTimer check;
-    QElapsedTimer t;
-    t.start();
-    bool ok = true;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done()) {
-            loop.quit();
-        } else if (t.elapsed() > timeoutMs) {
-            ok = false;
-            loop.quit();
-        }
-    });
-    check.start(5);
-    loop.exec();
-    return ok;
-}
 } // namespace
 
 int main(int argc, char **argv)
@@ -150,7 +126,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the window has no state controller or status poller\n");
         return 1;
     }
-    if (!spinUntil([&] { return state->globalState() == STATE_READY; }, 30000)) {
+    if (!spinUntil([&] { return state->globalState() == STATE_READY; }, 30000, 5)) {
         std::fprintf(stderr, "the tracker did not become ready\n");
         return 1;
     }
@@ -197,7 +173,7 @@ int main(int argc, char **argv)
         bytes.push_back(double(end.bytes - begin.bytes));
     }, Qt::DirectConnection);
 
-    const bool done = spinUntil([&] { return int(cycleMs.size()) >= cycles; }, cycles * 5000 + 10000);
+    const bool done = spinUntil([&] { return int(cycleMs.size()) >= cycles; }, cycles * 5000 + 10000, 5);
     poller->statusPollTimer()->stop();
 
     const double cycle = median(cycleMs);

@@ -18,6 +18,7 @@
 //   bench_window_session [samples, default 5] [latency ms, default 5]
 #include "simulatedport.h"
 #include "simthread.h"
+#include "spinuntil.h"
 #include "simulatedtracker.h"
 
 #include "app/configactions.h"
@@ -70,32 +71,6 @@ double processCpuMs()
     getrusage(RUSAGE_SELF, &ru);
     return (ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1000.0
            + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1000.0;
-}
-
-bool spinUntil(const std::function<bool()> &done, int timeoutMs)
-{
-    if (done())
-        return true;
-    // One loop and one timer for the whole wait: a loop and a timer made
-    // anew every few milliseconds cost the process more CPU time than some
-    // of what is measured. Coarse: the ends of what is measured are taken
-    // from the window's signals.
-    QEventLoop loop;
-    QTimer check;
-    QElapsedTimer t;
-    t.start();
-    bool ok = true;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done()) {
-            loop.quit();
-        } else if (t.elapsed() > timeoutMs) {
-            ok = false;
-            loop.quit();
-        }
-    });
-    check.start(10);
-    loop.exec();
-    return ok;
 }
 
 struct Exchange {
@@ -276,7 +251,7 @@ struct Bench {
                 s->cpu = programCpu() - cpu0;
             });
         });
-        const bool ok = spinUntil([&] { return finished; }, timeoutMs);
+        const bool ok = spinUntil([&] { return finished; }, timeoutMs, 10);
         QObject::disconnect(c);
         onSim(&simCtx, [&] { s->exchanges = exchanges; exchanges.clear(); });
         qint64 bytes = 0;
@@ -408,7 +383,7 @@ int main(int argc, char **argv)
         return 1;
     }
     auto ready = [&] { return state->globalState() == STATE_READY; };
-    if (!spinUntil(ready, 60000)) {
+    if (!spinUntil(ready, 60000, 10)) {
         std::fprintf(stderr, "the tracker did not become ready\n");
         return 1;
     }
@@ -442,7 +417,7 @@ int main(int argc, char **argv)
             s.wire = wireMs(bytes) + double(s.exchanges.size()) * latencyMs;
             polls.push_back(s);
         }, Qt::DirectConnection);
-        spinUntil([&] { return int(polls.size()) >= samples * 4; }, samples * 4 * 5000 + 10000);
+        spinUntil([&] { return int(polls.size()) >= samples * 4; }, samples * 4 * 5000 + 10000, 10);
         QObject::disconnect(c1);
         QObject::disconnect(c2);
     }
@@ -450,7 +425,7 @@ int main(int argc, char **argv)
     // The poll is held between samples so that no cycle falls into a read or a write.
     auto quietLink = [&] {
         poller->statusPollTimer()->stop();
-        spinUntil(ready, 10000);
+        spinUntil(ready, 10000, 10);
         QEventLoop settle;
         QTimer::singleShot(50, &settle, &QEventLoop::quit);
         settle.exec();
@@ -490,11 +465,11 @@ int main(int argc, char **argv)
         if (state->rebootTimer()->isActive())
             state->rebootTimer()->start(0);
         auto *refresh = window->findChild<QAbstractButton *>(QStringLiteral("refreshButton"));
-        if (!spinUntil(ready, 3000) && refresh) {
+        if (!spinUntil(ready, 3000, 10) && refresh) {
             refresh->setEnabled(true);
             refresh->click();
         }
-        if (!spinUntil(ready, 30000))
+        if (!spinUntil(ready, 30000, 10))
             std::fprintf(stderr, "the window did not find the tracker again after its restart (state %d)\n",
                          state->globalState());
     }

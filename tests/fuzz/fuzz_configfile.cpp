@@ -1,7 +1,7 @@
 // A configuration file opened the way the window opens one: parsed and
 // checked, its groups laid on the main form, and its pending changes built
 // into write commands, each of them one line.
-#include "fuzzcheck.h"
+#include "fuzzwidgets.h"
 
 #include "app/configactions.h"
 #include "config/configdocument.h"
@@ -63,14 +63,7 @@ QList<int> everyCommand()
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    Fuzz::silenceQtMessages();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        static QTemporaryDir runtime;
-        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    }
-    new QApplication(*argc, *argv);
+    Fuzz::startWidgetApplication(argc, argv);
     static QTemporaryDir dir;
     QFile::copy(QStringLiteral(ORVO_FIXTURES_DIR "/devices.db"), dir.path() + QStringLiteral("/devices.db"));
     Platform::setApplicationDirOverride(dir.path());

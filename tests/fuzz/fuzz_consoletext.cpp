@@ -1,13 +1,10 @@
 // Console lines from tracker text: an answer line as the link echoes it, and
 // the input taken as markup itself, put in the short way and through
 // QTextEdit::append(); both consoles must hold the same document.
-#include "fuzzcheck.h"
+#include "fuzzwidgets.h"
 
 #include "app/consoletext.h"
 
-#include <QApplication>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTextEdit>
 
 #include <cstddef>
@@ -26,14 +23,7 @@ std::unique_ptr<QTextEdit> console()
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    Fuzz::silenceQtMessages();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        static QTemporaryDir runtime;
-        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    }
-    new QApplication(*argc, *argv);
+    Fuzz::startWidgetApplication(argc, argv);
     return 0;
 }
 
