@@ -10,6 +10,7 @@
 #include "app/devicesession.h"
 #include "app/devicestatecontroller.h"
 #include "app/form/formpictures.h"
+#include "app/progressdisplay.h"
 #include "app/settings/settingsform.h"
 #include "app/statuspoller.h"
 #include "config/configdocuments.h"
@@ -104,7 +105,8 @@ void MainWindow::connectDeviceLink()
     connect(link, &DeviceInterface::commandRefused, this, &MainWindow::commandRefused);
     connect(link, &DeviceInterface::commandNotSupported, this,
             [](int cmd) { qCWarning(lcApp).noquote() << "The tracker does not support command" << cmd; });
-    connect(link, &DeviceInterface::setProgress, ui->progressBar, &QProgressBar::setValue);
+    connect(link, &DeviceInterface::setProgress, ui->progressBar,
+            [bar = ui->progressBar](int value) { ProgressDisplay::setValue(bar, value); });
     // Told from inside the link's reading; the message waits for the event loop.
     connect(link, &DeviceInterface::exchangeLogFailed, this, &MainWindow::exchangeLogFailed, Qt::QueuedConnection);
 

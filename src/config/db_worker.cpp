@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -93,6 +94,7 @@ QString DB_Worker::dbPath() const
 
 bool DB_Worker::checkDb()
 {
+    dropCachedRows();
     const QString path = dbPath();
     if (!QFile::exists(path)) {
         logPlain(QStringLiteral("Database NOT exists."));
@@ -146,6 +148,50 @@ bool DB_Worker::openForReading()
     return true;
 }
 
+DB_Worker::FileStamp DB_Worker::catalogueStamp() const
+{
+    FileStamp stamp;
+    stamp.path = database.databaseName();
+    const QFileInfo info(stamp.path);
+    if (stamp.path.isEmpty() || !info.exists())
+        return stamp;
+    stamp.size = info.size();
+    stamp.modified = info.lastModified();
+    stamp.changed = info.metadataChangeTime();
+    return stamp;
+}
+
+bool DB_Worker::cachedRows(const QString &table, QList<QVariantList> *rows)
+{
+    const FileStamp stamp = catalogueStamp();
+    if (!(stamp == rowCacheStamp)) {
+        dropCachedRows();
+        // A connection still open reads the file it was opened on.
+        if (database.isOpen())
+            database.close();
+        rowCacheStamp = stamp;
+    }
+    if (stamp.size < 0)
+        return false;
+    const auto it = rowCache.constFind(table);
+    if (it == rowCache.constEnd())
+        return false;
+    *rows = it.value();
+    return true;
+}
+
+void DB_Worker::keepRows(const QString &table, const QList<QVariantList> &rows)
+{
+    if (rowCacheStamp.size >= 0)
+        rowCache.insert(table, rows);
+}
+
+void DB_Worker::dropCachedRows()
+{
+    rowCache.clear();
+    rowCacheStamp = FileStamp();
+}
+
 bool DB_Worker::readTable(const QString &table, bool sortByFirst, QList<QVariantList> *rows)
 {
     rows->clear();
@@ -177,18 +223,22 @@ QString DB_Worker::getFwGroup(QString curFwVer, QString devId)
     QString result;
     supportedCommands.clear();
 
-    if (!database.isOpen() && !database.open()) {
+    const QString table = QStringLiteral("orvo") + devId;
+    QList<QVariantList> rows;
+    const bool cached = cachedRows(table, &rows);
+    if (!cached && !database.isOpen() && !database.open()) {
         logPlain(QStringLiteral("DB Error: ") + database.lastError().text());
         return result;
     }
     logPlain(QStringLiteral("DataBase open OK"));
-    const QString table = QStringLiteral("orvo") + devId;
     logPlain(QStringLiteral("Set model device: ") + table);
-    QList<QVariantList> rows;
-    if (!readTable(table, false, &rows)) {
-        logTagged(QStringLiteral("Set model ERROR!"), 12);
-        database.close();
-        return result;
+    if (!cached) {
+        if (!readTable(table, false, &rows)) {
+            logTagged(QStringLiteral("Set model ERROR!"), 12);
+            database.close();
+            return result;
+        }
+        keepRows(table, rows);
     }
     logPlain(QStringLiteral("Set model OK!"));
 
@@ -241,14 +291,18 @@ QString DB_Worker::getFwGroup(QString curFwVer, QString devId)
 
 void DB_Worker::setCurrentFwGroup(QString fwGroup)
 {
-    if (!database.isOpen() && !database.open()) {
+    QList<QVariantList> rows;
+    const bool cached = cachedRows(fwGroup, &rows);
+    if (!cached && !database.isOpen() && !database.open()) {
         logPlain(QStringLiteral("DB Error: ") + database.lastError().text());
         return;
     }
     fwGroupRows.clear();
-    QList<QVariantList> rows;
-    if (!readTable(fwGroup, false, &rows))
-        return;   // an unreadable group answers nothing; fwGroupReady keeps its value
+    if (!cached) {
+        if (!readTable(fwGroup, false, &rows))
+            return;   // an unreadable group answers nothing; fwGroupReady keeps its value
+        keepRows(fwGroup, rows);
+    }
 
     for (const QVariantList &row : qAsConst(rows)) {
         GroupRow g;

@@ -1,6 +1,8 @@
 #pragma once
 #include "presets.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -62,7 +64,29 @@ private:
     // the name is refused or the table cannot be read.
     bool readTable(const QString &table, bool sortByFirst, QList<QVariantList> *rows);
 
+    // The model and firmware group tables are read again on every
+    // identification; their rows are kept while the catalogue file stays the
+    // one they came from (same path, size and times). A replaced file drops
+    // them and the open connection with them.
+    struct FileStamp
+    {
+        QString path;
+        qint64 size = -1;
+        QDateTime modified;
+        QDateTime changed;
+        bool operator==(const FileStamp &o) const
+        {
+            return path == o.path && size == o.size && modified == o.modified && changed == o.changed;
+        }
+    };
+    FileStamp catalogueStamp() const;
+    bool cachedRows(const QString &table, QList<QVariantList> *rows);
+    void keepRows(const QString &table, const QList<QVariantList> &rows);
+    void dropCachedRows();
+
     QSqlDatabase database;
+    QHash<QString, QList<QVariantList>> rowCache;
+    FileStamp rowCacheStamp;
     QVector<GroupRow> fwGroupRows;
     bool fwGroupReady = false;
     QList<int> supportedCommands;

@@ -3,6 +3,7 @@
 #include "platform/appdir.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -223,6 +224,56 @@ private slots:
         QCOMPARE(w.getFwGroup("1.4.0", "901"), QString("grpRange"));
         // No rows at all.
         QCOMPARE(w.getFwGroup("1.0.0", "902"), QString());
+    }
+
+    // Lookups repeat on every identification; a catalogue file replaced in
+    // between is read afresh, not answered from what the old one held.
+    void replacedCatalogueIsReadAgain()
+    {
+        QTemporaryDir dir, next;
+        QVERIFY(writeCatalogue(dir.path(), {
+            "CREATE TABLE orvo900 (v TEXT, g TEXT)",
+            "INSERT INTO orvo900 VALUES ('1.0.0-1.9.0', 'grpA')",
+            "CREATE TABLE grpA (cmd INTEGER, page TEXT, element TEXT)",
+            "INSERT INTO grpA VALUES (101, 'gpsPage', 'combo;x')",
+        }));
+        QVERIFY(writeCatalogue(next.path(), {
+            "CREATE TABLE orvo900 (v TEXT, g TEXT)",
+            "INSERT INTO orvo900 VALUES ('1.0.0-1.9.0', 'grpB')",
+            "CREATE TABLE grpA (cmd INTEGER, page TEXT, element TEXT)",
+            "INSERT INTO grpA VALUES (102, 'voicePage', 'combo;y')",
+            "CREATE TABLE grpB (cmd INTEGER, page TEXT, element TEXT)",
+        }));
+        Platform::setApplicationDirOverride(dir.path());
+        const QString path = dir.filePath("devices.db");
+        DB_Worker w;
+        QVERIFY(w.checkDb());
+        for (int round = 0; round < 2; ++round) {
+            QCOMPARE(w.getFwGroup("1.2.0", "900"), QString("grpA"));
+            w.setCurrentFwGroup("grpA");
+            QCOMPARE(w.getCommandList(), QList<int>{101});
+            QCOMPARE(w.getFormElements("combo"), QStringList{"x"});
+        }
+
+        // Swapped for another file while the program runs; its time is set
+        // apart so that the swap shows whatever the clock's resolution.
+        const QDateTime before = QFileInfo(path).lastModified();
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::copy(next.filePath("devices.db"), path));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(before.addSecs(60), QFileDevice::FileModificationTime));
+        }
+        QCOMPARE(w.getFwGroup("1.2.0", "900"), QString("grpB"));
+        w.setCurrentFwGroup("grpA");
+        QCOMPARE(w.getCommandList(), QList<int>{102});
+        QVERIFY(w.checkSupportPage("voicePage"));
+        QCOMPARE(w.getFormElements("combo"), QStringList{"y"});
+
+        // Gone: nothing is answered from memory.
+        QVERIFY(QFile::remove(path));
+        QCOMPARE(w.getFwGroup("1.2.0", "900"), QString());
     }
 
     void groupCommandsPagesElements_data()
