@@ -11,6 +11,7 @@
 // same ratios and the CPU time of the link per full read.
 //
 //   bench_device_roundtrip [round trips, default 200] [latency ms, default 5]
+#include "benchfigures.h"
 #include "simthread.h"
 #include "simulatedport.h"
 #include "simulatedtracker.h"
@@ -36,17 +37,9 @@
 #include <ctime>
 
 namespace {
-constexpr int kBaud = 115200;
-
-double threadCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1.0e6;
-}
-
-// Time the line needs for `bytes` at the bench's speed (ten bit times a byte).
-double wireMs(int bytes) { return bytes * 10.0 * 1000.0 / kBaud; }
+using BenchFigures::kBaud;
+using BenchFigures::threadCpuMs;
+using BenchFigures::wireMs;
 
 // What the catalogue lists for a firmware of both series.
 QList<int> supportedCommands()

@@ -8,6 +8,7 @@
 // wire time (the simulator runs on its own thread and is not counted).
 //
 //   bench_status_cycle [cycles, default 20] [latency ms, default 5]
+#include "benchfigures.h"
 #include "simthread.h"
 #include "spinuntil.h"
 #include "simulatedtracker.h"
@@ -39,25 +40,10 @@
 #include <vector>
 
 namespace {
-constexpr int kBaud = 115200;
-
-double wireMs(qint64 bytes) { return bytes * 10.0 * 1000.0 / kBaud; }
-
-double cpuMs(clockid_t clock)
-{
-    timespec ts{};
-    clock_gettime(clock, &ts);
-    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1.0e6;
-}
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using BenchFigures::kBaud;
+using BenchFigures::median;
+using BenchFigures::threadCpuMs;
+using BenchFigures::wireMs;
 
 } // namespace
 
@@ -143,7 +129,7 @@ int main(int argc, char **argv)
         int answered = 0;
     };
     auto mark = [&](const QElapsedTimer &clock) {
-        return Mark{clock.nsecsElapsed(), cpuMs(CLOCK_PROCESS_CPUTIME_ID) - cpuMs(simClock),
+        return Mark{clock.nsecsElapsed(), threadCpuMs(CLOCK_PROCESS_CPUTIME_ID) - threadCpuMs(simClock),
                     commandBytes + answerBytes, answered};
     };
     QElapsedTimer clock;

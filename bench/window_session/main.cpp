@@ -17,6 +17,7 @@
 //
 //   bench_window_session [samples, default 5] [latency ms, default 5]
 #include "simulatedport.h"
+#include "benchfigures.h"
 #include "simthread.h"
 #include "spinuntil.h"
 #include "simulatedtracker.h"
@@ -54,16 +55,9 @@
 #include <vector>
 
 namespace {
-constexpr int kBaud = 115200;
-
-double wireMs(qint64 bytes) { return bytes * 10.0 * 1000.0 / kBaud; }
-
-double threadCpuMs(clockid_t clock)
-{
-    timespec ts{};
-    clock_gettime(clock, &ts);
-    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1.0e6;
-}
+using BenchFigures::kBaud;
+using BenchFigures::threadCpuMs;
+using BenchFigures::wireMs;
 
 double processCpuMs()
 {
@@ -130,11 +124,10 @@ Stats stats(std::vector<double> v)
     if (v.empty())
         return s;
     std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    s.median = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    s.median = BenchFigures::median(v);
     s.min = v.front();
     s.max = v.back();
-    s.n = int(n);
+    s.n = int(v.size());
     return s;
 }
 
