@@ -322,6 +322,11 @@ private:
     // The PC file of an upload read whole into fileBuffer; false (and the
     // write reported failed) when it cannot be read or named on the tracker.
     bool loadUploadFile(const QString &pcFilePath);
+    // The first step of an upload that creates or removes the tracker file
+    // first: the PC file read, the names kept for the write that follows.
+    bool prepareUpload(const QString &devFolder, const QString &pcFilePath);
+    // The tracker file an upload writes: the firmware image in firmware mode.
+    QString uploadTarget(const QString &devFolder, const QString &pcFilePath) const;
     // An unanswered file-system request ends its operation; true when `cmd` was one.
     bool endUnansweredFileRequest(CommandNumber cmd);
     void addFileProgress();

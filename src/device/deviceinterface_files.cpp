@@ -310,33 +310,39 @@ bool DeviceInterface::loadUploadFile(const QString &pcFilePath)
     return false;
 }
 
-void DeviceInterface::makeFileBeforeWrite(QString pathFile, QString pcFilePath)
+bool DeviceInterface::prepareUpload(const QString &devFolder, const QString &pcFilePath)
 {
     // Nothing on the tracker changes for a PC file that cannot be sent.
     if (!loadUploadFile(pcFilePath))
-        return;
+        return false;
     m_engine->setWriteMode(true);
-    m_uploadDevPath = pathFile;
+    m_uploadDevPath = devFolder;
     m_uploadPcPath = pcFilePath;
-    const QString command = m_fwUpdateMode
-                                ? QStringLiteral("MkFile ") + kFirmwareImage
-                                : QStringLiteral("MkFile ") + pathFile + QFileInfo(pcFilePath).fileName()
-                                      + QStringLiteral(",-rw-rw-rw-,0");
+    return true;
+}
+
+QString DeviceInterface::uploadTarget(const QString &devFolder, const QString &pcFilePath) const
+{
+    return m_fwUpdateMode ? kFirmwareImage : devFolder + QFileInfo(pcFilePath).fileName();
+}
+
+void DeviceInterface::makeFileBeforeWrite(QString pathFile, QString pcFilePath)
+{
+    if (!prepareUpload(pathFile, pcFilePath))
+        return;
+    QString command = QStringLiteral("MkFile ") + uploadTarget(pathFile, pcFilePath);
+    if (!m_fwUpdateMode)
+        command += QStringLiteral(",-rw-rw-rw-,0");
     if (!sendFileCommand(command, FsCmd::MakeBeforeWrite))
         emit changeDeviceStatus(STATE_WRITE_FILE_ERROR);
 }
 
 void DeviceInterface::delFileBeforeWrite(QString pathToFile, QString fileName)
 {
-    if (!loadUploadFile(fileName))
+    if (!prepareUpload(pathToFile, fileName))
         return;
-    m_engine->setWriteMode(true);
-    m_uploadDevPath = pathToFile;
-    m_uploadPcPath = fileName;
     m_devFilePath = pathToFile;
-    const QString command = m_fwUpdateMode ? QStringLiteral("RmFile ") + kFirmwareImage
-                                           : QStringLiteral("RmFile ") + pathToFile + QFileInfo(fileName).fileName();
-    if (!sendFileCommand(command, FsCmd::RemoveBeforeWrite))
+    if (!sendFileCommand(QStringLiteral("RmFile ") + uploadTarget(pathToFile, fileName), FsCmd::RemoveBeforeWrite))
         emit changeDeviceStatus(STATE_WRITE_FILE_ERROR);
 }
 
