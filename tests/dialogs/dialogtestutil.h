@@ -6,23 +6,12 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "../support/typing.h"
 #include "platform/appdir.h"
 #include "platform/desktop.h"
 
 #include <QTemporaryDir>
 #include <memory>
-
-// Types text the way a keyboard does, one key event per character carrying its
-// text (QTest::keyClicks cannot do Cyrillic).
-inline void typeText(QWidget *w, const QString &text)
-{
-    for (const QChar ch : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(w, &release);
-    }
-}
 
 inline void pressBackspace(QWidget *w, int times = 1)
 {

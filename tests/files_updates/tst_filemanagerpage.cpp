@@ -6,6 +6,7 @@
 #include "dialogs/viewfileform.h"
 #include "platform/appdir.h"
 #include "platform/desktop.h"
+#include "typing.h"
 #include "ui_mainwindow.h"
 
 #include <QAction>
@@ -29,15 +30,6 @@ struct Box
     QString text;
 };
 
-void typeInto(QWidget *w, const QString &text)
-{
-    for (const QChar ch : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(w, &release);
-    }
-}
 } // namespace
 
 class TstFileManagerPage : public QObject
@@ -139,7 +131,7 @@ class TstFileManagerPage : public QObject
         auto *line = prompt->findChild<QLineEdit *>("lineEdit");
         if (clear)
             line->clear();
-        typeInto(line, name);
+        typeText(line, name);
         QTest::keyClick(line, Qt::Key_Return);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

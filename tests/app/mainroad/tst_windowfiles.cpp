@@ -14,6 +14,7 @@
 #include "platform/serialports.h"
 #include "platform/timerscale.h"
 #include "trackerfixture.h"
+#include "typing.h"
 #include "windowsettings.h"
 
 #include <QAbstractButton>
@@ -40,16 +41,6 @@ struct Box
     QString title;
     QString text;
 };
-
-void typeInto(QWidget *w, const QString &text)
-{
-    for (const QChar ch : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(w, &release);
-    }
-}
 
 QByteArray firmwareBytes(int size)
 {
@@ -120,7 +111,7 @@ class TstWindowFiles : public QObject
         QVERIFY(prompt);
         auto *line = prompt->findChild<QLineEdit *>("lineEdit");
         line->clear();
-        typeInto(line, name);
+        typeText(line, name);
         QTest::keyClick(line, Qt::Key_Return);
     }
     // The folder shown after a change equals the tracker's own.
@@ -137,7 +128,7 @@ class TstWindowFiles : public QObject
                                           Q_ARG(QModelIndex, menu->model()->index(MainForm::FsPage, 0))));
         QWidget *form = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((form = window->findChild<QWidget *>("AuthenticationForm")) && form->isVisible(), 5000);
-        typeInto(form->findChild<QLineEdit *>("passLine"), "0000");
+        typeText(form->findChild<QLineEdit *>("passLine"), "0000");
         form->findChild<QPushButton *>("okButton")->click();
         QTRY_COMPARE_WITH_TIMEOUT(names(), QStringList({"flash", "sd"}), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_READY), 5000);
