@@ -18,6 +18,17 @@ import xml.etree.ElementTree as ET
 
 QRC = "../../../resources/resources.qrc"
 SVG = ":/pict/svg/"
+# Pictures the first frame loads as plain pixmaps (the logo, the tool buttons'
+# background images) are named by their PNG copies, which the build renders
+# from the SVG of the same name (resources/CMakeLists.txt): decoding those is
+# much cheaper at start than rendering the SVG. Pictures drawn through an icon
+# (the sheet's "image:", the form's icons) stay SVG, which an icon renders
+# sharp at any scale.
+RASTER = ":/pict/raster/"
+
+
+def raster(name):
+    return RASTER + name + ".png"
 RESOURCE_PATHS = set()
 
 
@@ -68,7 +79,9 @@ def prop(el, name, kind, value, stdset=None):
             ET.SubElement(sl, "string").text = v or None
     elif kind == "pixmap":
         RESOURCE_PATHS.add(value)
-        ET.SubElement(p, "pixmap", {"resource": QRC}).text = value
+        # (the raster copies are in a resource file of the build, not in QRC)
+        attrs = {} if value.startswith(RASTER) else {"resource": QRC}
+        ET.SubElement(p, "pixmap", attrs).text = value
     else:
         raise ValueError(kind)
     return p
@@ -541,13 +554,13 @@ def top_panel(central):
         if name == "powerStatusLabel":
             kw["align"] = CENTER
         widget(panel, LBL, name, geom, **kw)
-    RESOURCE_PATHS.add(SVG + "logo_lable.svg")
+    RESOURCE_PATHS.add(raster("logo_lable"))
     widget(central, LBL, "logo_label", (0, 24, 48, 40), tooltip="Переход на сайт разработчика",
-           text='<html><head/><body><p><a href="%s"><img src=":/pict/svg/logo_lable.svg"/></a></p></body></html>'
-                % LOGO_URL,
+           text='<html><head/><body><p><a href="%s"><img src="%s"/></a></p></body></html>'
+                % (LOGO_URL, raster("logo_lable")),
            # The main window opens the link itself (through the platform's URL opener).
            links=False)
-    widget(central, LBL, "logo_text", (48, 24, 200, 40), text="", pixmap=SVG + "logo_text.svg")
+    widget(central, LBL, "logo_text", (48, 24, 200, 40), text="", pixmap=raster("logo_text"))
 
 
 LOGO_URL = "https://www.orvo.example/products"
@@ -689,23 +702,23 @@ def style_sheet():
                        ("refreshButton", "refresh"), ("writeConfigButton", "terminal_write"),
                        ("readConfigButton", "terminal_read"), ("saveFileButton", "save"),
                        ("openFileButton", "open"), ("remCfgButton", "remoteconfig")):
-        r("QPushButton#" + name, "background-image: url(:/pict/svg/%s.svg)" % pict,
+        r("QPushButton#" + name, "background-image: url(%s)" % raster(pict),
           "background-repeat: none", "background-position: center",
           "background-color: rgb(162, 173, 188)", "border: none")
-        r("QPushButton#" + name + ":hover", "background-image: url(:/pict/svg/%s_light.svg)" % pict,
+        r("QPushButton#" + name + ":hover", "background-image: url(%s)" % raster(pict + "_light"),
           "background-repeat: none", "background-position: center",
           "background-color: rgb(61, 108, 138)", "border: none")
     bg = ("background-repeat: none", "background-position: center")
-    r("QPushButton#updateFwButton", "background-image: url(:/pict/svg/update_firmware_dark.svg)", *bg,
+    r("QPushButton#updateFwButton", "background-image: url(%s)" % raster("update_firmware_dark"), *bg,
       "background-color: rgb(140, 147, 153)", "border: none")
-    r("QPushButton#updateFwButton:disabled", "background-image: url(:/pict/svg/update_firmware_dark.svg)", *bg,
+    r("QPushButton#updateFwButton:disabled", "background-image: url(%s)" % raster("update_firmware_dark"), *bg,
       "background-color: rgb(202, 209, 221)", "border: none")
-    r("QPushButton#updateFwButton:hover", "background-image: url(:/pict/svg/update_firmware_light.svg)", *bg,
+    r("QPushButton#updateFwButton:hover", "background-image: url(%s)" % raster("update_firmware_light"), *bg,
       "background-color: rgb(19, 26, 32)")
     for name, pict in (("eraseMemButton", "clean_memory"), ("restartButton", "restart")):
-        r("QPushButton#" + name, "background-image: url(:/pict/svg/%s_dark.svg)" % pict, *bg,
+        r("QPushButton#" + name, "background-image: url(%s)" % raster(pict + "_dark"), *bg,
           "background-color: rgb(202, 209, 221)", "border: none")
-        r("QPushButton#" + name + ":hover", "background-image: url(:/pict/svg/%s_light.svg)" % pict, *bg,
+        r("QPushButton#" + name + ":hover", "background-image: url(%s)" % raster(pict + "_light"), *bg,
           "background-color: rgb(19, 26, 32)")
 
     out = []

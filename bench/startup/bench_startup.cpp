@@ -1,7 +1,10 @@
 // Prints the configurator's start-up time to its first painted frame as a
 // ratio to an empty QMainWindow program of the same build (goal <= 2), each
 // as median, min and max of interleaved runs, and its resident memory when
-// idle after every page has been shown (goal <= 80 MB).
+// idle after every page has been shown (goal <= 80 MB). Beside them the
+// floor: a program that draws only what the first frame shows (the frame and
+// the status page, same form, style sheet, pictures and font) and runs none of
+// the configurator; no start-up of this window can be faster than it.
 //   bench_startup [runs, default 9]
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -86,22 +89,30 @@ int main(int argc, char *argv[])
     // One run of each warms the caches; then the two in turn, so that a
     // change of the machine's speed touches both alike.
     runToFirstPaint(ORVO_BENCH_EMPTY, {}, env);
+    runToFirstPaint(ORVO_BENCH_FLOOR, {}, env);
     runToFirstPaint(ORVO_BENCH_WINDOW, {}, env);
-    std::vector<double> empty, window, ratio;
+    std::vector<double> empty, floor, window, ratio, floorRatio;
     for (int i = 0; i < runs; ++i) {
         const double e = runToFirstPaint(ORVO_BENCH_EMPTY, {}, env);
+        const double f = runToFirstPaint(ORVO_BENCH_FLOOR, {}, env);
         const double w = runToFirstPaint(ORVO_BENCH_WINDOW, {}, env);
-        if (e <= 0 || w <= 0)
+        if (e <= 0 || f <= 0 || w <= 0)
             return 1;
         empty.push_back(e);
+        floor.push_back(f);
         window.push_back(w);
         ratio.push_back(w / e);
+        floorRatio.push_back(f / e);
     }
-    const Spread e = spread(empty), w = spread(window), r = spread(ratio);
+    const Spread e = spread(empty), f = spread(floor), w = spread(window), r = spread(ratio),
+                 fr = spread(floorRatio);
     printf("start to first painted frame, %d runs each (median, min, max):\n", runs);
     printf("  configurator        %7.1f ms  %7.1f  %7.1f\n", w.median, w.min, w.max);
+    printf("  first frame alone   %7.1f ms  %7.1f  %7.1f\n", f.median, f.min, f.max);
     printf("  empty QMainWindow   %7.1f ms  %7.1f  %7.1f\n", e.median, e.min, e.max);
     printf("  ratio run by run    %7.2f     %7.2f  %7.2f   (goal <= 2)\n", r.median, r.min, r.max);
+    printf("  floor run by run    %7.2f     %7.2f  %7.2f   (first frame alone / empty)\n", fr.median, fr.min,
+           fr.max);
 
     QByteArray out;
     if (runToFirstPaint(ORVO_BENCH_WINDOW, {QStringLiteral("visit")}, env, &out) < 0)

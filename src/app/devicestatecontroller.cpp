@@ -169,10 +169,10 @@ void DeviceStateController::setEditCaptureBlocked(bool blocked)
 QString DeviceStateController::pictureFor(int stat)
 {
     switch (stat) {
-    case 0: return QStringLiteral(":pict/svg/gray.svg");
-    case 1: return QStringLiteral(":pict/svg/green.svg");
-    case 2: return QStringLiteral(":pict/svg/yellow.svg");
-    case 3: return QStringLiteral(":pict/svg/red.svg");
+    case 0: return QStringLiteral(":/pict/raster/gray.png");
+    case 1: return QStringLiteral(":/pict/raster/green.png");
+    case 2: return QStringLiteral(":/pict/raster/yellow.png");
+    case 3: return QStringLiteral(":/pict/raster/red.png");
     default: return QString();
     }
 }

@@ -71,7 +71,7 @@ MainWindow::MainWindow(QWidget *parent)
     calibrationMenuOpen = false;
     ui->stackedWidget->setFrameShape(QFrame::NoFrame);
 
-    ui->globalStatusPict->setPixmap(QPixmap(QStringLiteral(":pict/svg/gray.svg")));
+    ui->globalStatusPict->setPixmap(QPixmap(QStringLiteral(":/pict/raster/gray.png")));
     ui->globalStatusText->setMinimumWidth(300);
     ui->globalStatusText->setText(tr("Ожидание подключения терминала"));
     ui->progressBar->setRange(0, 1000);

@@ -421,14 +421,14 @@ void StatusPoller::updateOdometr(QString value)
 QString StatusPoller::gsmPicture(int v)
 {
     if (v < -110)
-        return QStringLiteral(":pict/svg/network_dead.svg");
+        return QStringLiteral(":/pict/raster/network_dead.png");
     if (v <= -106)
-        return QStringLiteral(":pict/svg/network_0.svg");
+        return QStringLiteral(":/pict/raster/network_0.png");
     if (v <= -96)
-        return QStringLiteral(":pict/svg/network_1.svg");
+        return QStringLiteral(":/pict/raster/network_1.png");
     if (v <= -76)
-        return QStringLiteral(":pict/svg/network_2.svg");
-    return QStringLiteral(":pict/svg/network.svg");
+        return QStringLiteral(":/pict/raster/network_2.png");
+    return QStringLiteral(":/pict/raster/network.png");
 }
 
 void StatusPoller::setGsmLevel(int dbm)

@@ -644,7 +644,7 @@ void TestMainForm::styleReachesDialogsAndDisabledFields()
 void TestMainForm::logoLinkGoesThroughMainWindow()
 {
     QVERIFY(m_ui.logo_label->text().contains(QLatin1String("<a href=")));
-    QVERIFY(m_ui.logo_label->text().contains(QLatin1String(":/pict/svg/logo_lable.svg")));
+    QVERIFY(m_ui.logo_label->text().contains(QLatin1String(":/pict/raster/logo_lable.png")));
     QVERIFY(!m_ui.logo_label->openExternalLinks());
     QSignalSpy spy(m_ui.logo_label, &QLabel::linkActivated);
     QVERIFY(spy.isValid());

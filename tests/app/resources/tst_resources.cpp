@@ -2,6 +2,7 @@
 // picture the code names loads at the size its widget expects, the fonts
 // register under the families the code asks for, and en.qm translates the
 // main form completely.
+#include "app/form/mainform.h"
 #include "ui_mainwindow.h"
 
 #include <QtTest>
@@ -105,7 +106,10 @@ private slots:
     void pngPicture_data();
     void pngPicture();
     void canLogPictures();
+    void formPicturesExist_data();
     void formPicturesExist();
+    void rasterCopies_data();
+    void rasterCopies();
     void catalogPicturesExist();
     void fonts_data();
     void fonts();
@@ -213,14 +217,20 @@ void TestResources::canLogPictures()
     QVERIFY(QImage(":/pict/can_log_pict/can7_0_on.png") != QImage(":/pict/can_log_pict/can7_0_off.png"));
 }
 
-// Every picture the main form names, as an icon or in its style sheet, exists.
+// Every picture the main form names, as an icon or in its style sheet, exists
+// (Qt shows nothing and says nothing for a picture that is not there).
+void TestResources::formPicturesExist_data()
+{
+    QTest::addColumn<QString>("text");
+    QFile ui(qEnvironmentVariable("ORVO_SOURCE_DIR") + "/src/app/form/mainwindow.ui");
+    if (ui.open(QIODevice::ReadOnly | QIODevice::Text))
+        QTest::newRow("form") << QString::fromUtf8(ui.readAll());
+    QTest::newRow("style sheet") << MainForm::styleSheet();
+}
+
 void TestResources::formPicturesExist()
 {
-    QFile ui(qEnvironmentVariable("ORVO_SOURCE_DIR") + "/src/app/form/mainwindow.ui");
-    if (!ui.exists())
-        QSKIP("the main form is not in this tree");
-    QVERIFY(ui.open(QIODevice::ReadOnly | QIODevice::Text));
-    const QString text = QString::fromUtf8(ui.readAll());
+    QFETCH(QString, text);
     // (a navigation row's pictures are listed as "dark;light")
     const QRegularExpression re(QStringLiteral(":/?pict/[^\"'()<>;\\s]+\\.(?:svg|png)"));
     QStringList missing;
@@ -234,6 +244,32 @@ void TestResources::formPicturesExist()
     QVERIFY(count > 0);
     missing.removeDuplicates();
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
+}
+
+// The PNG copies the build renders of SVG pictures load to exactly what
+// loading the SVG gives: same size, scale, format and pixels.
+void TestResources::rasterCopies_data()
+{
+    QTest::addColumn<QString>("name");
+    const QStringList names = QDir(QStringLiteral(":/pict/raster")).entryList(QDir::Files);
+    // The logo's text is drawn in the program's fonts.
+    QVERIFY(names.contains(QStringLiteral("logo_text.png")));
+    for (const char *font : {":/font/font/ptsans.ttf", ":/font/font/ptsans_bold.ttf", ":/font/font/ptmono.ttf"})
+        QVERIFY(QFontDatabase::addApplicationFont(QLatin1String(font)) >= 0);
+    for (const QString &name : names)
+        QTest::newRow(qPrintable(name)) << QFileInfo(name).completeBaseName();
+}
+
+void TestResources::rasterCopies()
+{
+    QFETCH(QString, name);
+    const QPixmap svg(":/pict/svg/" + name + ".svg");
+    const QPixmap png(":/pict/raster/" + name + ".png");
+    QVERIFY(!svg.isNull());
+    QCOMPARE(png.size(), svg.size());
+    QCOMPARE(png.devicePixelRatio(), svg.devicePixelRatio());
+    QCOMPARE(png.toImage().format(), svg.toImage().format());
+    QVERIFY(png.toImage() == svg.toImage());
 }
 
 // The catalogue's server and operator presets name embedded pictures.

@@ -369,7 +369,9 @@ void TestStatusPoller::signalLevelPictures()
 {
     QFETCH(int, dbm);
     QFETCH(QString, picture);
-    QCOMPARE(StatusPoller::gsmPicture(dbm), QStringLiteral(":pict/svg/") + picture + QStringLiteral(".svg"));
+    const QString path = StatusPoller::gsmPicture(dbm);
+    QCOMPARE(path, QStringLiteral(":/pict/raster/") + picture + QStringLiteral(".png"));
+    QVERIFY2(!QPixmap(path).isNull(), qPrintable(path));
 }
 
 void TestStatusPoller::waitEndReadStatus()
