@@ -10,6 +10,7 @@
 #include "app/configactions.h"
 #include "app/devicesession.h"
 #include "app/devicestatecontroller.h"
+#include "app/progressdisplay.h"
 #include "app/settings/settingsform.h"
 #include "app/statuspoller.h"
 #include "config/configdocuments.h"
@@ -74,6 +75,10 @@ MainWindow::MainWindow(QWidget *parent)
     ui->globalStatusText->setMinimumWidth(300);
     ui->globalStatusText->setText(tr("Ожидание подключения терминала"));
     ui->progressBar->setRange(0, 1000);
+    // The sheet gives the bar an opaque background and a square border, so it
+    // paints every pixel of its own: a step of a read or write repaints the
+    // bar alone, not the window, the frame and the status strip behind it.
+    ProgressDisplay::paintAlone(ui->progressBar);
 
     statusBitTexts = dbWorker->getStatusBits();
 

@@ -240,7 +240,9 @@ void DeviceInterface::handleConfigAnswer(CommandNumber cmd, const QString &answe
     m_inFlightDone = true;
     if (parsed.special == QLatin1String(ParameterGroups::SpecialOutputState))
         emit setOutputState(parsed.pairs.value(1));
-    else if (parsed.special != QLatin1String(ParameterGroups::SpecialNoElement))
+    else if (!m_engine->writeMode() && parsed.special != QLatin1String(ParameterGroups::SpecialNoElement))
+        // A write's answer confirms the element and goes in no document: the
+        // next read starts from an empty one anyway.
         addElement(parsed.tag, parsed.pairs);
 
     if (row && row->twoInstances) {

@@ -63,16 +63,25 @@ void DeviceInterface::nextProcessParam()
     m_inFlightTag.clear();
     m_inFlightDone = false;
 
+    // Every element passed counts on the progress bar, but the bar is told
+    // only once the next command is on the line: its update would otherwise
+    // hold the command back on every element.
+    int passed = 0;
+    auto showProgress = [this, &passed] {
+        for (; passed > 0; --passed)
+            addProgress();
+    };
     // Skipped and rejected elements are passed over in a loop, not by nesting.
     for (;;) {
         if (m_writeCursor.isNull()) {
+            showProgress();
             deviceWriteEnd();
             return;
         }
         const QDomElement element = m_writeCursor.toElement();
         const QString tag = element.tagName();
         qCDebug(lcDevice).noquote() << "\nElement for write: " << tag << "/C:9";
-        addProgress();
+        ++passed;
         m_writeCursor = m_writeCursor.nextSibling();
 
         if (element.isNull() || skipList.contains(tag)) {
@@ -98,7 +107,9 @@ void DeviceInterface::nextProcessParam()
             break;
         }
         m_inFlightTag = tag;
-        if (!send(wc.text, wc.number))
+        const bool sent = send(wc.text, wc.number);
+        showProgress();
+        if (!sent)
             // The link is gone: nothing more can be written now.
             failWrite(QStringLiteral("the command could not be written"));
         return;

@@ -41,6 +41,7 @@ private slots:
     void refusedRestartFailsTheWrite();
     void lineLostMidWriteReportsTheRest();
     void unsupportedReportedApartFromFailed();
+    void writeProgressToldOnceCommandIsOut();
 
     // link errors and the erase
     void portErrorsStopTheAnswerTimer_data();
@@ -282,6 +283,27 @@ void TstLinkSequences::unsupportedReportedApartFromFailed()
     QCOMPARE(unsupported.at(0).at(0).toStringList(), QStringList({"maxhdop", "device_name"}));
     QCOMPARE(failed.count(), 1);
     QCOMPARE(failed.at(0).at(0).toStringList(), QStringList{"period"});
+}
+
+// Every element passed, skipped ones too, moves the bar one step, but only
+// once the next command is on the line.
+void TstLinkSequences::writeProgressToldOnceCommandIsOut()
+{
+    auto *t = new FakeTransport;
+    DeviceInterface di(t);
+    login(di, t, {});
+    t->feed("PASS OK\r\n");
+    QList<QPair<int, QStringList>> told;   // value, lines written by then
+    connect(&di, &DeviceInterface::setProgress, this,
+            [&](int value) { told.append({value, t->writtenLines()}); });
+    startWrite(di, "<imei param=\"861234567890123\"/><device_name name=\"Bus\"/><period min=\"30\" max=\"120\"/>");
+    t->feed("NAME Bus\r\n");
+    t->feed("PERIOD min=30, max=120\r\n");
+    const QStringList name{"NAME Bus"};
+    const QStringList period{"NAME Bus", "PERIOD 30,120"};
+    const QList<QPair<int, QStringList>> expected{{24, name}, {48, name}, {72, period}, {999, period}, {0, period}};
+    QCOMPARE(told, expected);
+    QCOMPARE(t->writtenLines().last(), QStringLiteral("RELOAD"));
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,8 @@
+#include "app/form/mainform.h"
 #include "app/progressdisplay.h"
 
 #include <QEvent>
+#include <QImage>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QtTest>
@@ -64,6 +66,54 @@ private slots:
         QVERIFY(!bar->updatesEnabled());
         parent.setUpdatesEnabled(true);
         QVERIFY(bar->updatesEnabled());
+    }
+
+    // A bar that paints alone must cover its whole rectangle, or what was
+    // there before would show through: drawn over magenta, none may be left,
+    // with the window's own sheet, in every state the window puts it in.
+    void barAlonePaintsItsWholeRectangle_data()
+    {
+        QTest::addColumn<int>("maximum");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("empty") << 1000 << 0 << true;
+        QTest::newRow("partly") << 1000 << 480 << true;
+        QTest::newRow("full") << 1000 << 1000 << true;
+        QTest::newRow("busy") << 0 << 0 << true;
+        QTest::newRow("disabled") << 1000 << 480 << false;
+    }
+
+    void barAlonePaintsItsWholeRectangle()
+    {
+        QFETCH(int, maximum);
+        QFETCH(int, value);
+        QFETCH(bool, enabled);
+        QWidget window;
+        window.setStyleSheet(MainForm::styleSheet());
+        auto *bar = new QProgressBar(&window);
+        bar->setObjectName(QStringLiteral("progressBar"));
+        bar->setTextVisible(false);
+        bar->setGeometry(0, 0, 712, 16);
+        ProgressDisplay::paintAlone(bar);
+        window.resize(760, 40);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // The sheet's polish clears the flag; the bar has set it again.
+        QTRY_VERIFY(bar->testAttribute(Qt::WA_OpaquePaintEvent));
+
+        bar->setRange(0, maximum);
+        bar->setValue(value);
+        bar->setEnabled(enabled);
+        QImage image(bar->size(), QImage::Format_ARGB32);
+        image.fill(Qt::magenta);
+        bar->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        const QRgb magenta = QColor(Qt::magenta).rgb();
+        int left = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                left += image.pixel(x, y) == magenta;
+        QCOMPARE(left, 0);
+        QVERIFY(bar->testAttribute(Qt::WA_OpaquePaintEvent));
     }
 };
 
