@@ -8,6 +8,8 @@
 //    responsive however long it gets.
 //
 //   bench_calibration [passport prints, default 5] [PDF path to keep the last passport]
+#include "benchfigures.h"
+
 #include "app/mainwindow.h"
 #include "calibration/calibrationreport.h"
 #include "calibration/calibrationrun.h"
@@ -40,15 +42,6 @@ constexpr double kPassportGoalMs = 1000.0;
 constexpr double kRowGoalMs = 16.0;
 constexpr int kPassportRows = 100;
 constexpr int kRunRows = 1000;
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 CalibrationReport passportReport(const QString &folder)
 {
@@ -132,7 +125,7 @@ int main(int argc, char *argv[])
         }
         printMs.push_back(t.nsecsElapsed() / 1.0e6);
     }
-    const double passport = median(printMs);
+    const double passport = BenchFigures::median(printMs);
 
     // Rows of a run in the main window.
     auto window = std::make_unique<MainWindow>();
@@ -170,7 +163,7 @@ int main(int argc, char *argv[])
         if (i >= kRunRows - 100)
             lastRowsMs.push_back(ms);
     }
-    const double lastRows = median(lastRowsMs);
+    const double lastRows = BenchFigures::median(lastRowsMs);
     const bool onScreen = child<QTableWidget>(window.get(), "tank1CalibrationTable")->isVisible();
 
     std::printf("tank calibration%s\n", onScreen ? "" : " (the table was not on screen)");

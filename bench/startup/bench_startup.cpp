@@ -6,6 +6,8 @@
 // the status page, same form, style sheet, pictures and font) and runs none of
 // the configurator; no start-up of this window can be faster than it.
 //   bench_startup [runs, default 9]
+#include "benchfigures.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -61,11 +63,10 @@ struct Spread
     double median = 0, min = 0, max = 0;
 };
 
-Spread spread(std::vector<double> v)
+Spread spread(const std::vector<double> &v)
 {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return {n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2, v.front(), v.back()};
+    const auto [min, max] = std::minmax_element(v.begin(), v.end());
+    return {BenchFigures::median(v), *min, *max};
 }
 
 long valueAfter(const QByteArray &output, const QByteArray &key)
