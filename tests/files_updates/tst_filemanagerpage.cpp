@@ -320,6 +320,7 @@ private slots:
         QTest::newRow("control") << 1 << "" << QString("a") + QChar(7);
         QTest::newRow("already there") << 2 << "" << "empty.txt";
         QTest::newRow("rename onto another") << 3 << "log.txt" << "empty.txt";
+        QTest::newRow("already there, other case") << 1 << "" << "EMPTY.TXT";
     }
     void typedNamesRefused()
     {
@@ -367,6 +368,18 @@ private slots:
         const int refused = link->commands.size();
         ui->sendFileToDevice->click();
         QCOMPARE(link->commands.size(), refused);
+
+        // The tracker ignores case: "B.TXT" is the file "b.txt" and is replaced,
+        // never created over.
+        answer = QMessageBox::Yes;
+        boxes.clear();
+        link->fs.putFile("/sd/B.TXT", "upper");
+        page->refreshFs();
+        clickPc(pcFile("b.txt", shorter));
+        const int upper = link->commands.size();
+        ui->sendFileToDevice->click();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(commandsSince(upper).value(0), QStringLiteral("RmFile /sd/b.txt"));
     }
 
     // The entry of that name decides how it is overwritten, not the entry selected.
