@@ -479,6 +479,29 @@ private slots:
         QVERIFY(!di->isWriteMode());
     }
 
+    // A name with commas is listed whole, and read and deleted under it.
+    void commaInATrackerName()
+    {
+        login();
+        const QString name = QStringLiteral("имя файла, 1.txt");
+        const QByteArray bytes = randomBytes(1500, 12);
+        fs().putFile("/sd/" + name, bytes);
+        QSignalSpy listed(di, &DeviceInterface::setRootDirectories);
+        di->readDirectory("/sd/");
+        QVERIFY(listed.wait(5000));
+        QCOMPARE(listedSize(listed, name), QStringLiteral("1500"));
+
+        di->getFileProperties("/sd/" + name, pcDir->path());
+        QCOMPARE(waitForState({STATE_READ_FILE_DONE, STATE_READ_FILE_ERROR}), int(STATE_READ_FILE_DONE));
+        QCOMPARE(contents(pcDir->filePath(name)), bytes);
+
+        listed.clear();
+        di->delFile("/sd/", name);
+        QVERIFY(listed.wait(5000));
+        QVERIFY(!fs().exists("/sd/" + name));
+        QVERIFY(listedSize(listed, name).isEmpty());
+    }
+
     // Every end of an upload lists its folder again, so the page shows what
     // a stopped or failed one left (here the first chunk); a firmware upload
     // lists nothing, as a listing of its folder would start it again.

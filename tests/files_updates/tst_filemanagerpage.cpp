@@ -475,6 +475,29 @@ private slots:
         QCOMPARE(link->commands.size(), sent);
     }
 
+    // A name with a comma is one entry: its attributes and size in their
+    // columns, read and deleted under the whole name.
+    void commaInAName()
+    {
+        const QString name = QStringLiteral("имя файла, 1.txt");
+        link->fs.putFile("/sd/" + name, "comma");
+        enter("sd");
+        const int row = rowOf(name);
+        QVERIFY(row > 0);
+        QCOMPARE(ui->deviceFs->item(row, 1)->text(), QStringLiteral("-rw-rw-rw-"));
+        QCOMPARE(ui->deviceFs->item(row, 2)->text(), QStringLiteral("5 bytes"));
+        clickPc(pcDir->path());
+        press(name);
+        ui->reciveFileFromDevice->click();
+        QFile got(pcDir->filePath(name));
+        QVERIFY(got.open(QIODevice::ReadOnly));
+        QCOMPARE(got.readAll(), QByteArray("comma"));
+        press(name);
+        page->delFileAction()->trigger();
+        QCOMPARE(link->commands.at(link->commands.size() - 2), "RmFile /sd/" + name);
+        QVERIFY(!names().contains(name));
+    }
+
     void viewerShowsACopyAndRemovesIt()
     {
         enter("sd");
