@@ -136,13 +136,17 @@ class TstWindowFiles : public QObject
         form->findChild<QPushButton *>("okButton")->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    // Opens the file page; the tracker asks for its access code, which is typed in.
-    void openFilePage()
+    void showFilePage()
     {
         window->setFsItemVisible(true);
         auto *menu = window->findChild<QListWidget *>("terminalMenu");
         QVERIFY(QMetaObject::invokeMethod(window.get(), "itemSelected",
                                           Q_ARG(QModelIndex, menu->model()->index(MainForm::FsPage, 0))));
+    }
+    // Opens the file page; the tracker asks for its access code, which is typed in.
+    void openFilePage()
+    {
+        showFilePage();
         typeCode("0000");
         QTRY_COMPARE_WITH_TIMEOUT(names(), QStringList({"flash", "sd"}), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_READY), 5000);
@@ -243,10 +247,7 @@ private slots:
     // A wrong access code says so and asks again, as a wrong password does.
     void wrongAccessCodeAskedAgain()
     {
-        window->setFsItemVisible(true);
-        auto *menu = window->findChild<QListWidget *>("terminalMenu");
-        QVERIFY(QMetaObject::invokeMethod(window.get(), "itemSelected",
-                                          Q_ARG(QModelIndex, menu->model()->index(MainForm::FsPage, 0))));
+        showFilePage();
         typeCode("1111");
         QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 5000);
         QCOMPARE(boxes.at(0).title, QStringLiteral("Ошибка"));
