@@ -10,6 +10,7 @@
 #include "platform/timerscale.h"
 #include "platform/updatelauncher.h"
 #include "updateserver.h"
+#include "zipbuilder.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -19,7 +20,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QtGui/private/qzipwriter_p.h>
 #include <QtTest>
 #include <memory>
 
@@ -32,13 +32,8 @@ struct Box
 
 QByteArray zipWithScript()
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QZipWriter zip(&buffer);
-    zip.addFile(QStringLiteral("startupd.cmd"), QByteArray("copy new\\*.* .\n"));
-    zip.addFile(QStringLiteral("new/configurator.exe"), QByteArray("MZ"));
-    zip.close();
-    return buffer.data();
+    return ZipBuilder::build({{ZipBuilder::Entry::File, "startupd.cmd", "copy new\\*.* .\n"},
+                              {ZipBuilder::Entry::File, "new/configurator.exe", "MZ"}});
 }
 } // namespace
 
