@@ -179,10 +179,23 @@ QString DeviceStateController::pictureFor(int stat)
 
 void DeviceStateController::displayDeviceStatus(uchar stat, const QString &statStr)
 {
+    m_passingLine = false;
+    m_lineStat = stat;
+    m_lineText = statStr;
     ui->globalStatusText->setText(statStr);
     const QString picture = pictureFor(stat);
     if (!picture.isEmpty())
         showPicture(ui->globalStatusPict, cachedPicture(picture));
+}
+
+void DeviceStateController::displayPassingStatus(uchar stat, const QString &statStr)
+{
+    const uchar coveredStat = m_lineStat;
+    const QString coveredText = m_lineText;
+    displayDeviceStatus(stat, statStr);
+    m_passingLine = true;
+    m_coveredStat = coveredStat;
+    m_coveredText = coveredText;
 }
 
 void DeviceStateController::resultBox(int icon, const QString &title, const QString &text)
@@ -194,6 +207,8 @@ void DeviceStateController::resultBox(int icon, const QString &title, const QStr
 void DeviceStateController::setGlobalState(int code)
 {
     m_globalState = static_cast<quint8>(code & 0xFF);
+    if (m_passingLine)
+        displayDeviceStatus(m_coveredStat, m_coveredText);
     emit stateChanged(code);
     react(code);
     // Without a tracker the program keeps looking for one, quietly.

@@ -111,6 +111,9 @@ public:
 public slots:
     void setGlobalState(int code);
     void displayDeviceStatus(uchar stat, const QString &statStr);
+    // A line that lasts only until the next state change (a stopped transfer):
+    // the line it covered then comes back, unless the new state shows its own.
+    void displayPassingStatus(uchar stat, const QString &statStr);
     void rebootComplite();
     void showDeviceList(QStringList devices);
     void cancelSelectDevice(int result);
@@ -187,6 +190,11 @@ private:
     QPointer<FirmwareUpload> m_firmwareUpload;
     DeviceChooser m_deviceChooser;
     quint8 m_globalState = 0;
+    uchar m_lineStat = 0;
+    QString m_lineText;
+    bool m_passingLine = false;
+    uchar m_coveredStat = 0;
+    QString m_coveredText;
 
     bool m_deviceBusy = false;
     bool m_deviceReady = false;

@@ -227,6 +227,7 @@ private slots:
     void on_abortFSOperate_clicked();
     void fileTransferAborted(bool writing);
     void fileStepRefused(QString what);
+    void listingRefused(QString status, bool accessRefused);
 
     // Remote configuration server (mainwindow_remote.cpp)
     void startRemoteConfig();

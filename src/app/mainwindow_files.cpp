@@ -72,6 +72,7 @@ void MainWindow::connectFileSystemLink()
     connect(this, &MainWindow::fsLogout, link, &DeviceInterface::logoutFs);
     connect(link, &DeviceInterface::fileTransferAborted, this, &MainWindow::fileTransferAborted);
     connect(link, &DeviceInterface::fileStepRefused, this, &MainWindow::fileStepRefused);
+    connect(link, &DeviceInterface::listingRefused, this, &MainWindow::listingRefused);
     // An upload that ends early stops whatever step of it the link still runs,
     // so no later answer writes on with the firmware mode gone.
     connect(firmwareUpload, &FirmwareUpload::failed, this, &MainWindow::abortReadOrWrite);
@@ -89,7 +90,7 @@ void MainWindow::fileTransferAborted(bool writing)
         return;
     }
     state->setGlobalState(STATE_READY);
-    state->displayDeviceStatus(2, writing ? tr("Запись файла прервана") : tr("Чтение файла прервано"));
+    state->displayPassingStatus(2, writing ? tr("Запись файла прервана") : tr("Чтение файла прервано"));
 }
 
 void MainWindow::fileStepRefused(QString what)
@@ -99,7 +100,43 @@ void MainWindow::fileStepRefused(QString what)
         return;
     }
     qCWarning(lcApp).noquote() << "File system step refused:" << what;
+    if (what == QLatin1String("FsLogin")) {
+        // A wrong access code is asked for again, as a wrong password is.
+        Platform::critical(this, tr("Ошибка"), tr("Неверный код доступа"));
+        fsAuthorizationRequest();
+        return;
+    }
     Platform::critical(this, tr("Ошибка ФС"), tr("Ошибка файловой системы"));
+}
+
+namespace {
+// A status from the tracker as a box may show it: printable, plain, short.
+QString shownStatus(const QString &status)
+{
+    QString out;
+    for (const QChar ch : status) {
+        if (ch.isPrint() && ch != QLatin1Char('<') && ch != QLatin1Char('>') && ch != QLatin1Char('&'))
+            out += ch;
+    }
+    return out.left(40);
+}
+} // namespace
+
+void MainWindow::listingRefused(QString status, bool accessRefused)
+{
+    if (state->fwUpdateInProgress()) {
+        firmwareUpload->stepRefused(QStringLiteral("RdDir"));
+        return;
+    }
+    const QString shown = shownStatus(status);
+    qCWarning(lcApp).noquote() << "Tracker folder not listed, answer:" << shown;
+    if (accessRefused) {
+        if (askYesNo(tr("Ошибка ФС"), tr("Трекер отказал в доступе к файлам (ответ: %1). Ввести код доступа?").arg(shown)))
+            fsAuthorizationRequest();
+        return;
+    }
+    Platform::critical(this, tr("Ошибка ФС"),
+                       tr("Трекер не выдал содержимое каталога %1 (ответ: %2)").arg(filePage->devCurrentPath(), shown));
 }
 
 void MainWindow::setRootDirectories(QList<QStringList> entries)

@@ -119,6 +119,10 @@ signals:
     // A file-system step the tracker refused or left unanswered (login,
     // create, remove, move); `what` is the command word.
     void fileStepRefused(QString what);
+    // A folder listing answered with a status other than success or "login
+    // required": `status` as the tracker sent it; `accessRefused` when it is a
+    // refusal that the access code may open.
+    void listingRefused(QString status, bool accessRefused);
 
 public slots:
     // serial link and discovery

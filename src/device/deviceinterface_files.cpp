@@ -561,21 +561,18 @@ void DeviceInterface::handleListing(CommandNumber cmd, const QString &answer)
     if (!answer.contains(QLatin1String("RDDIR"), Qt::CaseInsensitive))
         return;
     const FsAnswers::Directory dir = FsAnswers::parseDirectory(answer);
-    if (!dir.ok) {
-        qCWarning(lcDevice).noquote() << "File system: unreadable listing answer" << "/C:12";
-        if (cmd == FsCmd::FileProperties)
-            emit changeDeviceStatus(STATE_READ_FILE_ERROR);
-        return;
-    }
-    if (dir.status == 3) {
+    if (dir.ok && dir.status == 3) {
         emit fsAuthorizationRequest();
         return;
     }
-    if (dir.status != 0) {
-        qCWarning(lcDevice).noquote() << "File system: listing refused, status" << dir.status << "/C:12";
-        // A read the user asked for does not end in silence.
+    if (!dir.ok || dir.status != 0) {
+        qCWarning(lcDevice).noquote() << "File system: listing refused, status" << dir.statusText.toHtmlEscaped()
+                                      << "/C:12";
+        // Neither a read nor a listing the user asked for ends in silence.
         if (cmd == FsCmd::FileProperties)
             emit changeDeviceStatus(STATE_READ_FILE_ERROR);
+        else
+            emit listingRefused(dir.statusText, FsAnswers::isAccessRefusal(dir.statusText));
         return;
     }
     if (cmd == FsCmd::FileProperties) {

@@ -119,17 +119,35 @@ class TstWindowFiles : public QObject
     {
         QTRY_COMPARE_WITH_TIMEOUT(names(), expected, 5000);
     }
-    // Opens the file page; the tracker asks for its access code, which is typed in.
-    void openFilePage()
+    // The access code prompt on screen, once the one answered before is gone.
+    QWidget *codePrompt() const
+    {
+        for (QWidget *form : window->findChildren<QWidget *>("AuthenticationForm")) {
+            if (form->isVisible())
+                return form;
+        }
+        return nullptr;
+    }
+    void typeCode(const QString &code)
+    {
+        QWidget *form = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((form = codePrompt()) != nullptr, 5000);
+        typeText(form->findChild<QLineEdit *>("passLine"), code);
+        form->findChild<QPushButton *>("okButton")->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void showFilePage()
     {
         window->setFsItemVisible(true);
         auto *menu = window->findChild<QListWidget *>("terminalMenu");
         QVERIFY(QMetaObject::invokeMethod(window.get(), "itemSelected",
                                           Q_ARG(QModelIndex, menu->model()->index(MainForm::FsPage, 0))));
-        QWidget *form = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((form = window->findChild<QWidget *>("AuthenticationForm")) && form->isVisible(), 5000);
-        typeText(form->findChild<QLineEdit *>("passLine"), "0000");
-        form->findChild<QPushButton *>("okButton")->click();
+    }
+    // Opens the file page; the tracker asks for its access code, which is typed in.
+    void openFilePage()
+    {
+        showFilePage();
+        typeCode("0000");
         QTRY_COMPARE_WITH_TIMEOUT(names(), QStringList({"flash", "sd"}), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_READY), 5000);
     }
@@ -224,6 +242,49 @@ private slots:
         QCOMPARE(changes, QStringList({"MkFile /sd/logs,drw-rw-rw-,0", "MkFile /sd/note.txt", "MkFile /sd/log",
                                        "MvFile /sd/note.txt,/sd/memo.txt", "MvFile /sd/memo.txt,/sd/logs/memo.txt",
                                        "RmFile /sd/logs/memo.txt"}));
+    }
+
+    // A wrong access code says so and asks again, as a wrong password does.
+    void wrongAccessCodeAskedAgain()
+    {
+        showFilePage();
+        typeCode("1111");
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 5000);
+        QCOMPARE(boxes.at(0).title, QStringLiteral("Ошибка"));
+        QCOMPARE(boxes.at(0).text, QStringLiteral("Неверный код доступа"));
+        typeCode("0000");
+        QTRY_COMPARE_WITH_TIMEOUT(names(), QStringList({"flash", "sd"}), 5000);
+        QCOMPARE(boxes.size(), 1);
+    }
+
+    // A listing answered with a word instead of a status is told; a refusal
+    // offers the access code prompt.
+    void listingStatusWordTold_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("refusal");
+        QTest::newRow("denied") << "DENIED" << true;
+        QTest::newRow("busy") << "BUSY" << false;
+        QTest::newRow("error number") << "1" << false;
+    }
+    void listingStatusWordTold()
+    {
+        QFETCH(QString, status);
+        QFETCH(bool, refusal);
+        openFilePage();
+        sim->addAnswer("RdDir /sd/", "RDDIR=" + status);
+        answers = {QMessageBox::Yes};
+        press("sd");
+        QTest::keyClick(table(), Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 5000);
+        if (refusal) {
+            QCOMPARE(boxes.at(0).text, "Трекер отказал в доступе к файлам (ответ: " + status
+                                           + "). Ввести код доступа?");
+            QTRY_VERIFY_WITH_TIMEOUT(codePrompt() != nullptr, 5000);
+        } else {
+            QCOMPARE(boxes.at(0).text, "Трекер не выдал содержимое каталога /sd/ (ответ: " + status + ")");
+            QVERIFY(codePrompt() == nullptr);
+        }
     }
 
     // The viewer gets its copy in its own folder, shows it as text and bytes,

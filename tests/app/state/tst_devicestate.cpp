@@ -43,6 +43,7 @@ private slots:
     void deviceChoiceOneDialogAtATime();
     void fsLoginListsRootOncePerConnection();
     void fileTransferProgressAndFirmwareUpload();
+    void passingLineEndsWithTheNextState();
 };
 
 // Expected controls: read, restart, save, refresh, write, erase, updateFw,
@@ -353,6 +354,26 @@ void TestDeviceState::fileTransferProgressAndFirmwareUpload()
     QVERIFY(!f.state->fwUpdateInProgress());
     QCOMPARE(f.ui.progressBar->value(), 0);
     QCOMPARE(f.state->globalState(), int(STATE_READY));
+}
+
+
+// The "stopped" line of a transfer lasts until the next state change: a state
+// without a line of its own (the status poll's) brings back the line it
+// covered, one with a line shows that.
+void TestDeviceState::passingLineEndsWithTheNextState()
+{
+    StateFixture f;
+    f.state->setGlobalState(STATE_READY);
+    f.state->displayPassingStatus(2, QStringLiteral("Чтение файла прервано"));
+    QCOMPARE(f.ui.globalStatusText->text(), QStringLiteral("Чтение файла прервано"));
+    f.state->setGlobalState(STATE_STATUS_REQUEST);
+    QCOMPARE(f.ui.globalStatusText->text(), QStringLiteral("Терминал подключен"));
+
+    f.state->displayPassingStatus(2, QStringLiteral("Запись файла прервана"));
+    f.state->setGlobalState(STATE_READ_FILE);
+    QCOMPARE(f.ui.globalStatusText->text(), QStringLiteral("Чтение файла"));
+    f.state->setGlobalState(STATE_STATUS_REQUEST);
+    QCOMPARE(f.ui.globalStatusText->text(), QStringLiteral("Чтение файла"));
 }
 
 QTEST_MAIN(TestDeviceState)
