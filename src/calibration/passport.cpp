@@ -10,8 +10,14 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
 #include <QUrl>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -198,9 +204,11 @@ QString addReportInfoTableTail()
 
 QString addReportCalibrationTableHeader(int tankNum, bool withTankHeading)
 {
+    // A bare paragraph: a block opened here would hold every table after it
+    // and push each one further in.
     QString out;
     if (withTankHeading)
-        out += QStringLiteral("<div style=\"max-width:1200px; margin:auto\"><p align=\"center\"><strong>")
+        out += QStringLiteral("<p align=\"center\"><strong>")
                + label(QT_TRANSLATE_NOOP("CalibrationPassport", "БАК №")) + QString::number(tankNum)
                + QStringLiteral("</strong></p>");
     return out + addReportInfoTableHead()
@@ -303,6 +311,67 @@ QString html(const CalibrationReport &r)
     return out;
 }
 
+namespace {
+// Headings that belong on the page of what follows them: the plot title with
+// its plot, a tank heading with its table.
+bool keptWithNext(const QTextBlock &block)
+{
+    const QString text = block.text();
+    return text == QStringLiteral("График тарировки") || text.startsWith(QStringLiteral("БАК №"));
+}
+
+// The first heading that the page break parts from what follows it, as the
+// printer lays the page out (its page, 2 cm margins, as the document's print
+// does); -1 when none.
+int headingLeftAlone(const QTextDocument &document, QPrinter &printer)
+{
+    const std::unique_ptr<QTextDocument> copy(document.clone());
+    copy->documentLayout()->setPaintDevice(&printer);
+    QTextFrameFormat frame = copy->rootFrame()->frameFormat();
+    frame.setLeftMargin(int((2 / 2.54) * printer.logicalDpiX()));
+    frame.setRightMargin(int((2 / 2.54) * printer.logicalDpiX()));
+    frame.setTopMargin(int((2 / 2.54) * printer.logicalDpiY()));
+    frame.setBottomMargin(int((2 / 2.54) * printer.logicalDpiY()));
+    copy->rootFrame()->setFrameFormat(frame);
+    const qreal pageHeight = printer.height();
+    copy->setPageSize(QSizeF(printer.width(), pageHeight));
+    QAbstractTextDocumentLayout *layout = copy->documentLayout();
+    for (QTextBlock block = copy->begin(); block.isValid(); block = block.next()) {
+        const QTextBlock next = block.next();
+        if (!next.isValid() || !keptWithNext(block)
+            || block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+            continue;
+        // The page of the heading's line against the page of the first line
+        // after it (a line that did not fit stands moved to the next page).
+        auto firstLine = [layout](const QTextBlock &b) {
+            const QRectF rect = layout->blockBoundingRect(b);
+            if (b.layout()->lineCount() == 0)
+                return rect;
+            const QTextLine line = b.layout()->lineAt(0);
+            return QRectF(rect.left(), rect.top() + line.y(), rect.width(), line.height());
+        };
+        const QRectF heading = firstLine(block);
+        const QRectF after = firstLine(next);
+        if (int(heading.top() / pageHeight) != int((after.bottom() - 0.5) / pageHeight))
+            return block.blockNumber();
+    }
+    return -1;
+}
+
+// A heading at the foot of a page moves to the next page, with what it heads.
+void keepHeadingsWithWhatFollows(QTextDocument &document, QPrinter &printer)
+{
+    for (int moved = 0; moved < 64; ++moved) {
+        const int heading = headingLeftAlone(document, printer);
+        if (heading < 0)
+            return;
+        QTextBlockFormat format;
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        QTextCursor(document.findBlockByNumber(heading)).mergeBlockFormat(format);
+    }
+}
+} // namespace
+
 bool printPdf(const QString &html, const QString &pdfPath, QString *error)
 {
     // The printer writes straight into its file; it prints into a scratch
@@ -318,11 +387,16 @@ bool printPdf(const QString &html, const QString &pdfPath, QString *error)
         QTextDocument document;
         if (QFontDatabase().families().contains(QStringLiteral("PT Sans")))
             document.setDefaultFont(QFont(QStringLiteral("PT Sans"), 9));
+        // Words in the narrow table columns wrap whole, never mid-word.
+        QTextOption option = document.defaultTextOption();
+        option.setWrapMode(QTextOption::WordWrap);
+        document.setDefaultTextOption(option);
         document.setHtml(html);
         QPrinter printer(QPrinter::ScreenResolution);
         printer.setOutputFileName(draft);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setPageSize(QPageSize(QPageSize::A4));
+        keepHeadingsWithWhatFollows(document, printer);
         document.print(&printer);
     }
     QFile printed(draft);
