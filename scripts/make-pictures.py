@@ -384,7 +384,7 @@ def server_status(num, state):
         line = MUTED if state == "noactive" else c
         body = server_stack(line)
         if state == "error":
-            return body + badge_cross(RED)
+            return body + badge_text(RED, num)
         if state == "noactive":
             return body + badge_text(MUTED, num)
         return body + badge_text(GREEN, num)

@@ -1,6 +1,7 @@
 #include "configactions.h"
 
 #include "app/applog.h"
+#include "app/fieldnames.h"
 #include "config/configdocument.h"
 #include "config/configdocuments.h"
 #include "device/deviceinterface.h"
@@ -228,11 +229,12 @@ void ConfigActions::writeElementsUnsupported(const QStringList &tags)
 }
 
 namespace {
-QString tagList(const QStringList &tags)
+// The groups as the person knows them: the page and the field's caption.
+QString tagList(const QWidget *window, const QStringList &tags)
 {
     QStringList quoted;
     for (const QString &tag : tags)
-        quoted << QStringLiteral("«%1»").arg(tag);
+        quoted << QStringLiteral("«%1»").arg(FieldNames::shown(window, tag));
     return quoted.join(QStringLiteral(", "));
 }
 } // namespace
@@ -252,16 +254,16 @@ void ConfigActions::reportWrite(bool completed)
             pending << e.tagName();
         if (!pending.isEmpty())
             parts << text(QT_TRANSLATE_NOOP("MainWindow", "Изменения остаются не записанными:")) + QLatin1Char('\n')
-                         + tagList(pending);
+                         + tagList(m_window, pending);
     } else if (!m_failedTags.isEmpty()) {
         parts << text(QT_TRANSLATE_NOOP("MainWindow",
                                         "Эти изменения не записаны в терминал и остаются не записанными:"))
-                     + QLatin1Char('\n') + tagList(m_failedTags);
+                     + QLatin1Char('\n') + tagList(m_window, m_failedTags);
     }
     if (!m_unsupportedTags.isEmpty())
         parts << text(QT_TRANSLATE_NOOP("MainWindow",
                                         "Прошивка терминала не поддерживает эти параметры, они исключены из изменений:"))
-                     + QLatin1Char('\n') + tagList(m_unsupportedTags);
+                     + QLatin1Char('\n') + tagList(m_window, m_unsupportedTags);
     m_unsupportedTags.clear();
     m_lineLost = false;
     if (parts.isEmpty())

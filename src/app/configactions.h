@@ -33,6 +33,8 @@ public:
     void connectLink();
 
     QBuffer *xmlBuffer() const { return m_xmlBuffer; }
+    // The window title naming the tracker ("Orvo500 SN: ...") in the current language.
+    void setTitle();
     bool writeInFlight() const { return m_writeInFlight; }
 
     // Files larger than this are refused unread.
@@ -76,7 +78,6 @@ private:
     void confirmWrite();
     // Tells the person what did not go, once the state machine has settled.
     void reportWrite(bool completed);
-    void setTitle();
     DeviceStateController *state() const;
 
     Ui::MainWindow *ui;

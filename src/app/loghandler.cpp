@@ -41,7 +41,15 @@ struct LogFile
     QFile file;
     QTextStream stream;
     QElapsedTimer sinceAttempt;   // invalid until the first attempt of this install
+    QString failure;              // the first failure to open, until the window takes it
+    bool failureTold = false;     // the window says it once per run
 };
+
+QMutex &handlerMutex()
+{
+    static QMutex mutex(QMutex::Recursive);
+    return mutex;
+}
 
 LogFile &logFile()
 {
@@ -72,6 +80,8 @@ QTextStream *openLogStream()
             // Straight to standard error: a log line here would come back into the handler.
             fprintf(stderr, "The log file %s cannot be opened: %s\n", qPrintable(log.file.fileName()),
                     qPrintable(log.file.errorString()));
+            if (!log.failureTold && log.failure.isEmpty())
+                log.failure = log.file.fileName() + QLatin1Char('\n') + log.file.errorString();
         }
     }
     return log.file.isOpen() ? &log.stream : nullptr;
@@ -176,8 +186,7 @@ void uninstall()
 void messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     // Qt's own worker threads may log too; the file and the console are shared.
-    static QMutex mutex(QMutex::Recursive);
-    QMutexLocker locker(&mutex);
+    QMutexLocker locker(&handlerMutex());
 
     int colourNumber = 0;
     // Control characters from a tracker or a file must not drive the terminal
@@ -261,6 +270,16 @@ QTextEdit *createDebugConsole()
 QTextEdit *debugConsole()
 {
     return consolePointer().data();
+}
+
+QString takeOpenFailure()
+{
+    QMutexLocker lock(&handlerMutex());
+    LogFile &log = logFile();
+    if (log.failureTold || log.failure.isEmpty())
+        return QString();
+    log.failureTold = true;
+    return log.failure;
 }
 
 } // namespace LogHandler

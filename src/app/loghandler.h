@@ -34,6 +34,9 @@ void removeLogFile();
 void install();
 // Restores Qt's default handler and closes the log file (tests).
 void uninstall();
+// The file name and reason when the log file could not be opened; given once
+// per run, so the window says it once and standard error has the rest.
+QString takeOpenFailure();
 
 // The message handler itself (public for tests).
 void messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message);

@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "loghandler.h"
 #include "startup.h"
 
 #include "app/form/formpictures.h"
@@ -89,6 +90,12 @@ MainWindow::MainWindow(QWidget *parent)
     ui->changePasspushButton->setEnabled(false);
     ui->stackedWidget->setCurrentIndex(MainForm::StatusPage);
     createToolButtons();
+
+    // A log that could not be written would otherwise go unnoticed.
+    const QString logFailure = LogHandler::takeOpenFailure();
+    if (!logFailure.isEmpty())
+        Platform::warning(this, tr("Предупреждение"),
+                          tr("Не удаётся записать файл журнала:") + QLatin1Char('\n') + logFailure);
 
     // The first device search runs once the event loop is running; a window
     // that is shown holds it back until its first frame is out.

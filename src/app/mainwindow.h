@@ -135,6 +135,8 @@ private slots:
 
     // Clearing of displayed values (mainwindow_clearing.cpp)
     void clearLabels();
+    // The form's texts in the current language, the tracker's readings kept.
+    void retranslateKeepingReadings();
     void dutLabelsClear();
     void setFlsSource();
 

@@ -50,7 +50,7 @@ void MainWindow::loadTranslation()
         qCDebug(lcApp).noquote() << "No translation of Qt's own texts for" << langCode;
     QApplication::installTranslator(&qtTranslator);
     QApplication::installTranslator(&translator);
-    ui->retranslateUi(this);
+    retranslateKeepingReadings();
     if (binding)
         binding->retranslateItems();
 }

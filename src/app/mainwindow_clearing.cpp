@@ -2,6 +2,7 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "app/configactions.h"
 #include "app/devicestatecontroller.h"
 #include "app/statuspoller.h"
 #include "config/formbinding.h"
@@ -124,6 +125,26 @@ void MainWindow::clearLabels()
     }
     ui->inputsSettingsGroupBox->setEnabled(false);
     setFlsSource();
+}
+
+void MainWindow::retranslateKeepingReadings()
+{
+    // The form description resets every text it holds; what came from a
+    // tracker stays on screen and the title keeps naming it.
+    QVector<QPair<QLabel *, QString>> readings;
+    for (const char *name : emptiedLabels) {
+        // At the first translation the form is not bound yet and shows nothing read.
+        if (auto *label = binding ? formWidget<QLabel>(QLatin1String(name)) : nullptr)
+            readings.append({label, label->text()});
+    }
+    const bool titled = ui->mainTitleWindow->text().contains(QLatin1String(" SN: "));
+    ui->retranslateUi(this);
+    for (const auto &[label, text] : qAsConst(readings)) {
+        if (label->text() != text)
+            label->setText(text);
+    }
+    if (titled && actions)
+        actions->setTitle();
 }
 
 void MainWindow::setFlsSource()

@@ -252,10 +252,18 @@ void StatusPoller::statusUpdate(DEVICE_STATUS *rec)
         ui->sat_lbl->setText(QString(rec->satCnt).replace(QLatin1Char('+'), QLatin1Char('/')));
         m_statusCode = QString(rec->stat).remove(QStringLiteral("0x"));
         const QString upper = m_statusCode.toUpper();
-        static const QRegularExpression hex(QStringLiteral("^[0-9A-F]{1,8}$"));
-        if (hex.match(upper).hasMatch())
-            ui->status_lbl->setText(QStringLiteral("<A HREF='0x%1'>0x%1</A>").arg(upper));
-        else
+        // Every word that decodes is a link, leading zeros and an upper-case
+        // prefix included; the calculator gets it in at most eight digits.
+        static const QRegularExpression hex(QStringLiteral("^(?:0X)?([0-9A-F]+)$"));
+        const QRegularExpressionMatch digits = hex.match(upper);
+        bool decodes = false;
+        const uint shown = m_statusCode.toUInt(&decodes, 16);
+        if (digits.hasMatch() && decodes) {
+            const QString text = digits.captured(1);
+            const QString code =
+                text.size() <= 8 ? text : QStringLiteral("%1").arg(shown, 8, 16, QLatin1Char('0')).toUpper();
+            ui->status_lbl->setText(QStringLiteral("<A HREF='0x%1'>0x%2</A>").arg(code, text));
+        } else
             ui->status_lbl->setText(richSafe(upper));   // not a status word: shown, but no link
         setGsmLevel(rec->rssi.toInt());
         if (m_fwSupported) {

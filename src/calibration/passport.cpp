@@ -316,8 +316,10 @@ namespace {
 // its plot, a tank heading with its table.
 bool keptWithNext(const QTextBlock &block)
 {
+    // The headings as written, in the passport's language.
     const QString text = block.text();
-    return text == QStringLiteral("График тарировки") || text.startsWith(QStringLiteral("БАК №"));
+    return text == label(QT_TRANSLATE_NOOP("CalibrationPassport", "График тарировки"))
+           || text.startsWith(label(QT_TRANSLATE_NOOP("CalibrationPassport", "БАК №")));
 }
 
 // The first heading that the page break parts from what follows it, as the

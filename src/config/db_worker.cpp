@@ -123,8 +123,15 @@ bool DB_Worker::checkDb()
             while (query.next())
                 findings << query.value(0).toString();
             if (findings == QStringList{QStringLiteral("ok")}) {
-                logTagged(QStringLiteral("DB check OK"), 17);
-                result = true;
+                // A sound file may still be empty or lack a table: the program
+                // would then read nothing and call the firmware unknown.
+                const QString missing = missingTable();
+                if (missing.isEmpty()) {
+                    logTagged(QStringLiteral("DB check OK"), 17);
+                    result = true;
+                } else {
+                    logPlain(QStringLiteral("Error DB! Table missing: ") + missing);
+                }
             } else {
                 logPlain(QStringLiteral("Error DB! ")
                          + findings.join(QStringLiteral("; ")).replace(QLatin1Char('\n'), QLatin1Char(' ')));
@@ -135,6 +142,32 @@ bool DB_Worker::checkDb()
     }
     database.close();
     return result;
+}
+
+QString DB_Worker::missingTable()
+{
+    QSqlQuery names(database);
+    if (!names.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
+        return QStringLiteral("sqlite_master");
+    QStringList tables;
+    while (names.next())
+        tables << names.value(0).toString();
+    // At least one model's version table, and every firmware group it names.
+    static const QRegularExpression versionTable(QStringLiteral("^orvo\\d+$"));
+    const QStringList models = tables.filter(versionTable);
+    if (models.isEmpty())
+        return QStringLiteral("orvo500");
+    for (const QString &model : models) {
+        QSqlQuery groups(database);
+        if (!groups.exec(QStringLiteral("SELECT * FROM \"%1\"").arg(model)))
+            return model;
+        while (groups.next()) {
+            const QString group = groups.value(1).toString();
+            if (!tables.contains(group))
+                return group.isEmpty() ? model : group;
+        }
+    }
+    return QString();
 }
 
 bool DB_Worker::openForReading()

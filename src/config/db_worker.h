@@ -59,6 +59,9 @@ private:
     };
 
     QString dbPath() const;
+    // A table the open catalogue lacks (no model version table, or a firmware
+    // group a version table names); empty when the catalogue is whole.
+    QString missingTable();
     bool openForReading();  // opens the connection when closed; logs on failure
     // Every row of a table in stored order (or by column 0 ascending); false when
     // the name is refused or the table cannot be read.

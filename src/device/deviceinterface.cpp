@@ -263,10 +263,12 @@ void DeviceInterface::askAfterRetries(CommandNumber)
     emit setProgress(0);
     // The restart that ends a write belongs to the write.
     const bool writing = (m_engine->writeMode() && m_configWriteRunning) || m_reloadAfterWrite;
-    const int answer = askUser(Platform::QuestionIcon::Critical, tr("Чтение конфигурации"),
+    const bool asWrite = writing || m_engine->writeMode();
+    const int answer = askUser(Platform::QuestionIcon::Critical,
+                               asWrite ? tr("Запись конфигурации") : tr("Чтение конфигурации"),
                                tr("Терминал не отвечает на команду.") + QLatin1Char('\n')
-                                   + (writing || m_engine->writeMode() ? tr("Продолжить запись конфигурации?")
-                                                                       : tr("Продолжить чтение конфигурации?")),
+                                   + (asWrite ? tr("Продолжить запись конфигурации?")
+                                              : tr("Продолжить чтение конфигурации?")),
                                Platform::Yes | Platform::No, true);
     // The number still awaited once the box has closed decides.
     const CommandNumber cmd = m_engine->awaited();

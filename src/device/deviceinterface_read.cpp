@@ -51,7 +51,17 @@ void DeviceInterface::authenticationDevice(QString devPass)
 {
     if (devPass != m_devicePassword)
         m_devicePassword = devPass;
-    send(Commands::login(activeTransport()->loginWord(), devPass), Cmd::Login);
+    const QString login = Commands::login(activeTransport()->loginWord(), devPass);
+    // A password that cannot be sent (a line break or NUL in a stored one) is
+    // refused by the writer; the tracker would never answer, so it counts as
+    // a wrong password and the person is asked for it.
+    if (!Commands::refusalReason(login).isEmpty()) {
+        qCWarning(lcDevice).noquote() << "Login not sent: the password cannot be sent /C:12";
+        m_engine->expect(0);
+        emit authenticationFail();
+        return;
+    }
+    send(login, Cmd::Login);
 }
 
 void DeviceInterface::fetchSupportedCommands(int divisorExtra)
@@ -122,8 +132,16 @@ void DeviceInterface::handleLogin(CommandNumber, const QString &answer)
     if (fail)
         emit authenticationFail();
     if (!ok && !fail) {
-        // Neither accepted nor refused: report it instead of waiting for ever.
-        endReadWithError(QStringLiteral("unexpected login answer"));
+        // Neither accepted nor refused (a damaged answer): the person hears of
+        // it and may try the login again instead of a bare read error.
+        m_engine->expect(0);
+        const int answer = askUser(Platform::QuestionIcon::Warning, tr("Чтение конфигурации"),
+                                   tr("Не удалось прочитать ответ терминала.\nПопробовать ещё раз?"),
+                                   Platform::Yes | Platform::No, true);
+        if (answer == Platform::Yes && m_readRunning && activeTransport()->isOpen())
+            authenticationDevice(m_devicePassword);
+        else
+            endReadWithError(QStringLiteral("unexpected login answer"));
     }
 }
 

@@ -20,11 +20,17 @@ public:
 signals:
     void changeLanguage(QString langCode);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private slots:
     void langChanged();
     void on_okPushButton_clicked();
     void on_closeAboutFormButton_clicked();
 
 private:
+    void showTexts();
+
     Ui::AboutForm *ui;
+    QString m_version;
 };

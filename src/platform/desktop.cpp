@@ -49,11 +49,29 @@ static_assert(int(QuestionButton::Yes) == int(QMessageBox::Yes) && int(QuestionB
                   && int(QuestionButton::Cancel) == int(QMessageBox::Cancel),
               "question buttons are message box buttons");
 
-// Questions of the window-less parts become modal message boxes without a
-// parent, run through execMessageBox like every other box.
+// The window a question of a window-less part belongs to, so the box opens
+// centred on it: the program's main window, which outlives every question
+// (a passing dialog could be deleted under an open box).
+QWidget *questionParent()
+{
+    QWidget *hidden = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (!top->inherits("QMainWindow"))
+            continue;
+        if (top->isVisible())
+            return top;
+        if (!hidden)
+            hidden = top;
+    }
+    return hidden;
+}
+
+// Questions of the window-less parts become modal message boxes over the
+// program's window, run through execMessageBox like every other box.
 int askWithMessageBox(const Question &q)
 {
-    QMessageBox box(QMessageBox::Icon(int(q.icon)), q.title, q.text, QMessageBox::StandardButtons(q.buttons));
+    QMessageBox box(QMessageBox::Icon(int(q.icon)), q.title, q.text, QMessageBox::StandardButtons(q.buttons),
+                    questionParent());
     if (q.fixedSize)
         box.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     if (!q.styleSheet.isEmpty())

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 #include <algorithm>
 #include <zlib.h>
@@ -229,6 +230,24 @@ private slots:
         const QString two = Passport::html(reportOf(TankMode::CommunicatingTanks));
         QVERIFY(two.contains(QStringLiteral("Объем баков (паспорт): <strong>500</strong>")));
         QVERIFY(two.contains(QStringLiteral("Выходной сигнал ДУТ2")));
+    }
+
+    // The passport follows the program's language: headings, table heads and
+    // the tail in English; the post label stays as the customer's form has it.
+    void passportInEnglish()
+    {
+        QTranslator english;
+        QVERIFY(english.load(QStringLiteral(ORVO_TRANSLATIONS_DIR "/en.qm")));
+        QCoreApplication::installTranslator(&english);
+        const QString html = Passport::html(reportOf(TankMode::IndependentTanks, 3, true));
+        QCoreApplication::removeTranslator(&english);
+        for (const char *text : {"CALIBRATION CERTIFICATE", "TANK #1", "TANK #2", "Calibration chart",
+                                 "Fill volume", "FLS output signal", "Remarks:", "Contractor's representative",
+                                 "Calibration certificate made by configurator version"})
+            QVERIFY2(html.contains(QLatin1String(text)), text);
+        for (const char *text : {"ПАСПОРТ", "БАК", "График", "Объем пролива", "Замечания", "Представитель"})
+            QVERIFY2(!html.contains(QString::fromUtf8(text)), text);
+        QVERIFY(html.contains(QStringLiteral("Должность:")));
     }
 
     void passportPdf()

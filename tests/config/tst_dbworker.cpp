@@ -111,6 +111,9 @@ private slots:
         QTest::newRow("garbage header") << "header";
         QTest::newRow("broken table page") << "page";
         QTest::newRow("not a database") << "text";
+        // Sound SQLite that lacks what the program reads.
+        QTest::newRow("empty file") << "empty";
+        QTest::newRow("firmware table missing") << "DROP TABLE fw500_2";
     }
 
     void checkDbRefusesDamagedFile()
@@ -137,16 +140,28 @@ private slots:
         QSqlDatabase::removeDatabase("probe");
         QVERIFY(rootPage > 1 && pageSize > 0);
 
+        if (damage.startsWith("DROP")) {
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "probe");
+                db.setDatabaseName(path);
+                QVERIFY(db.open());
+                QVERIFY(QSqlQuery(db).exec(damage));
+                db.close();
+            }
+            QSqlDatabase::removeDatabase("probe");
+        }
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadWrite));
-        if (damage == "header") {
+        if (damage == "empty") {
+            f.resize(0);
+        } else if (damage == "header") {
             f.write(QByteArray(100, '\xAB'));
         } else if (damage == "page") {
             // The first cell pointer of the table page points far outside the page:
             // the file still opens and answers queries, but is not sound.
             QVERIFY(f.seek(qint64(rootPage - 1) * pageSize + 8));
             f.write(QByteArray("\xFF\xF0", 2));
-        } else {
+        } else if (damage == "text") {
             f.resize(0);
             f.write("this is no catalogue\n");
         }
@@ -213,6 +228,11 @@ private slots:
             "INSERT INTO orvo901 VALUES ('1.0.0-1.9.0', 'grpRange')",
             "INSERT INTO orvo901 VALUES ('1.5.0', 'grpSingle')",
             "CREATE TABLE orvo902 (v TEXT, g TEXT)",
+            // The groups the versions name are there: a catalogue without them is damaged.
+            "CREATE TABLE grpTen (cmd INTEGER, page TEXT, element TEXT)",
+            "CREATE TABLE grpOne (cmd INTEGER, page TEXT, element TEXT)",
+            "CREATE TABLE grpRange (cmd INTEGER, page TEXT, element TEXT)",
+            "CREATE TABLE grpSingle (cmd INTEGER, page TEXT, element TEXT)",
         }));
         Platform::setApplicationDirOverride(dir.path());
         DB_Worker w;
@@ -350,6 +370,7 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(writeCatalogue(dir.path(), {
+            "CREATE TABLE orvo900 (v TEXT, g TEXT)",
             "CREATE TABLE grp (cmd INTEGER, page TEXT, element TEXT)",
             "INSERT INTO grp VALUES (101, NULL, NULL)",
             "INSERT INTO grp VALUES (NULL, 'VoicePage', NULL)",
@@ -457,6 +478,7 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(writeCatalogue(dir.path(), {
+            "CREATE TABLE orvo900 (v TEXT, g TEXT)",
             "CREATE TABLE gpsList (name TEXT, ip TEXT, port TEXT, icon TEXT)",
             "INSERT INTO gpsList VALUES ('Zeta', 'z.example', '1', '')",
             "INSERT INTO gpsList VALUES (NULL, 'skip.example', '2', '')",

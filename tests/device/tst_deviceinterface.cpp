@@ -87,6 +87,7 @@ private slots:
     void readSequenceFrame();
     void whoMissedTwiceEndsRead();
     void loginWithoutVerdictIsError();
+    void unsendablePasswordIsAWrongOne();
     void unansweredWhoEndsReadOnYes();
 
 private:
@@ -885,8 +886,35 @@ void TstDeviceInterface::loginWithoutVerdictIsError()
     t->feed("PASS FAIL\r\n");
     QCOMPARE(authFail.count(), 1);
     di.authenticationDevice(QStringLiteral("other"));
+    // A damaged verdict: said, and on Yes the login is sent again.
+    m_boxAnswer = Platform::Yes;
+    t->feed("NASS OK\r\n");
+    QCOMPARE(m_boxes, QStringList{"Чтение конфигурации|Не удалось прочитать ответ терминала.\nПопробовать ещё раз?"});
+    QCOMPARE(t->writtenLines().mid(2), QStringList({"USB other", "USB other"}));
+    QVERIFY(states.isEmpty() || states.last().at(0).toInt() != int(STATE_READ_ERROR));
+    // On No the read ends with its error.
+    m_boxAnswer = Platform::No;
     t->feed("WHAT?\r\n");
+    QCOMPARE(m_boxes.size(), 2);
     QCOMPARE(states.last().at(0).toInt(), int(STATE_READ_ERROR));
+}
+
+// A stored password that the writer refuses (CR, LF or NUL) is never sent: it
+// counts as a wrong password, so the prompt is asked for instead of a silent wait.
+void TstDeviceInterface::unsendablePasswordIsAWrongOne()
+{
+    SettingsStore::saveValue(QStringLiteral("Device"), QStringLiteral("DefaultPassword"), QStringLiteral("12\r\nRELOAD"));
+    auto *t = new FakeTransport;
+    DeviceInterface di(t);
+    QSignalSpy authFail(&di, &DeviceInterface::authenticationFail);
+    t->setName(QStringLiteral("ttyFAKE"));
+    di.readConfiguration();
+    t->feed("DEV: Orvo500 FW: 1.2.5 SN: 1 OPT: A IMEI: 2\r\n");
+    QCOMPARE(authFail.count(), 1);
+    QCOMPARE(t->writtenLines(), QStringList{"WHO"});
+    QCOMPARE(di.awaitedCommand(), CommandNumber(0));
+    di.authenticationDevice(QStringLiteral("1234"));
+    QCOMPARE(t->writtenLines().last(), QStringLiteral("USB 1234"));
 }
 
 void TstDeviceInterface::unansweredWhoEndsReadOnYes()

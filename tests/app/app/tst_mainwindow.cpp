@@ -4,6 +4,7 @@
 #include "app/devicestatecontroller.h"
 #include "app/form/mainform.h"
 #include "app/inputpatterns.h"
+#include "app/loghandler.h"
 #include "app/mainwindow.h"
 #include "app/startup.h"
 #include "app/statuspoller.h"
@@ -249,18 +250,35 @@ private slots:
     void catalogueFailureStopsTheStart_data()
     {
         QTest::addColumn<QByteArray>("content");   // empty: no file at all
-        QTest::newRow("missing") << QByteArray();
-        QTest::newRow("damaged") << QByteArray("this is not an SQLite database, just some bytes");
+        QTest::addColumn<bool>("emptyFile");
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        const QString ru = QStringLiteral("Невозможно запустить конфигуратор");
+        QTest::newRow("missing") << QByteArray() << false << "ru" << "Ошибка" << ru;
+        QTest::newRow("damaged") << QByteArray("this is not an SQLite database, just some bytes") << false << "ru"
+                                 << "Ошибка" << ru;
+        // Sound SQLite without the tables the program reads.
+        QTest::newRow("empty file") << QByteArray() << true << "ru" << "Ошибка" << ru;
+        QTest::newRow("missing, English") << QByteArray() << false << "en" << "Error"
+                                          << "The configurator cannot start";
     }
     void catalogueFailureStopsTheStart()
     {
         QFETCH(QByteArray, content);
+        QFETCH(bool, emptyFile);
+        QFETCH(QString, lang);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
         QFile::remove(path("devices.db"));
-        if (!content.isEmpty()) {
+        if (!content.isEmpty() || emptyFile) {
             QFile db(path("devices.db"));
             QVERIFY(db.open(QIODevice::WriteOnly));
             db.write(content);
         }
+        QVERIFY(QDir(dir->path()).mkpath("translations"));
+        QVERIFY(QFile::copy(ORVO_TRANSLATIONS_DIR "/en.qm", path("translations/en.qm")));
+        QSettings(path("settings.conf"), QSettings::IniFormat).setValue("Language/lang", lang);
         QFile history(path("cmd_history.txt"));
         QVERIFY(history.open(QIODevice::WriteOnly));
         history.write("\nkeep me");
@@ -271,11 +289,26 @@ private slots:
             QVERIFY(!w.startedUp());
         }
         QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes.at(0).title, QStringLiteral("Ошибка"));
-        QVERIFY(boxes.at(0).text.startsWith("Невозможно запустить конфигуратор"));
+        QCOMPARE(boxes.at(0).title, title);
+        QVERIFY2(boxes.at(0).text.startsWith(text), qPrintable(boxes.at(0).text));
         // The command history is left as it was.
         QVERIFY(history.open(QIODevice::ReadOnly));
         QCOMPARE(history.readAll(), QByteArray("\nkeep me"));
+    }
+
+    // A log folder the program cannot write to is said on screen, once a run.
+    void unwritableLogIsSaidOnce()
+    {
+        QVERIFY(QDir(dir->path()).mkdir("orvo500.log"));   // a folder where the file should be
+        LogHandler::install();
+        {
+            MainWindow first;
+            MainWindow second;
+        }
+        LogHandler::uninstall();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes.at(0).text.contains("файл журнала") && boxes.at(0).text.contains("orvo500.log"),
+                 qPrintable(boxes.at(0).text));
     }
 
     void catalogueFailureEndsTheProgramWithAnError()
@@ -466,6 +499,40 @@ private slots:
         QCOMPARE(about->findChild<QLabel *>("aboutText")->text().section('\n', 1),
                  "Версия 1.3.5 (" + buildDate() + ")");
         QCOMPARE(about->findChild<QComboBox *>("languageComboBox")->currentData().toString(), QStringLiteral("en"));
+    }
+
+    // Switching the language while running: the title keeps naming the
+    // tracker, the open about box follows, and readings stay as they were.
+    void languageSwitchKeepsWhatIsShown()
+    {
+        QVERIFY(QDir(dir->path()).mkpath("translations"));
+        QVERIFY(QFile::copy(ORVO_TRANSLATIONS_DIR "/en.qm", path("translations/en.qm")));
+        QSettings(path("settings.conf"), QSettings::IniFormat).setValue("Language/lang", "ru");
+        MainWindow w;
+        w.buildAllPages();
+        w.findChild<QLabel *>("snLabel")->setText("AVL00012345");
+        w.findChild<ConfigActions *>()->setFirmwareProfile("500", true);
+        w.findChild<ConfigActions *>()->setTitle();
+        auto *title = w.findChild<QLabel *>("mainTitleWindow");
+        QVERIFY2(title->text().endsWith("500 SN: AVL00012345"), qPrintable(title->text()));
+        QList<QLabel *> rfid;
+        for (int i = 0; i < 4; ++i)
+            rfid << w.findChild<QLabel *>(QStringLiteral("rfidN%1_lbl").arg(i));
+        rfid.at(0)->setText("0");   // one reader reported
+        QVERIFY(QMetaObject::invokeMethod(&w, "aboutShow"));
+        auto *about = w.findChild<QDialog *>("AboutForm");
+        QVERIFY(about);
+
+        QVERIFY(QMetaObject::invokeMethod(&w, "changeLanguage", Q_ARG(QString, "en")));
+        QVERIFY2(title->text().startsWith("Configurator") && title->text().endsWith("500 SN: AVL00012345"),
+                 qPrintable(title->text()));
+        QCOMPARE(w.findChild<QLabel *>("snLabel")->text(), QStringLiteral("AVL00012345"));
+        QCOMPARE(rfid.at(0)->text(), QStringLiteral("0"));
+        for (int i = 1; i < 4; ++i)
+            QVERIFY2(rfid.at(i)->text().isEmpty(), qPrintable(rfid.at(i)->text()));
+        // The language change reaches the open box as an event.
+        QTRY_VERIFY2(about->findChild<QLabel *>("aboutText")->text().startsWith("Orvo5XX tracker configurator"),
+                     qPrintable(about->findChild<QLabel *>("aboutText")->text()));
     }
 
     void helpOpensNewestDocumentOfTheLanguage()

@@ -35,6 +35,7 @@ struct Box
 {
     QString title;
     QString text;
+    const QWidget *parent = nullptr;
 };
 
 
@@ -127,7 +128,7 @@ private slots:
         boxes.clear();
         answers.clear();
         Platform::setMessageBoxHandler([this](QMessageBox &box) {
-            boxes.append({box.windowTitle(), box.text()});
+            boxes.append({box.windowTitle(), box.text(), box.parentWidget()});
             return answers.isEmpty() ? int(QMessageBox::Ok) : answers.takeFirst();
         });
         Platform::setFileDialogHandler([this](const Platform::FileDialogRequest &) { return dialogAnswer; });
@@ -368,8 +369,12 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!boxes.isEmpty() && boxes.last().text.contains(QStringLiteral("Связь с терминалом "
                                                                                                "прервалась")),
                                  5000);
-        for (const char *tag : {"device_name", "quality_track", "period"})
-            QVERIFY2(boxes.last().text.contains(QStringLiteral("«%1»").arg(tag)), qPrintable(boxes.last().text));
+        // Named as the person sees them: the page and the box or caption of the field.
+        for (const char *name : {"Система: Имя терминала", "Навигация: Качество прорисовки маршрута",
+                                 "Навигация: Установка периода записи в память"})
+            QVERIFY2(boxes.last().text.contains(QStringLiteral("«%1»").arg(QString::fromUtf8(name))),
+                     qPrintable(boxes.last().text));
+        QVERIFY2(!boxes.last().text.contains("quality_track"), qPrintable(boxes.last().text));
         QVERIFY(sim.parameter("device_name") == "Truck7" || sim.parameter("quality_track").startsWith("7,")
                 || sim.parameter("period.min") == "45");
         // Also the group the tracker took stays pending: it has not restarted with it.
@@ -395,6 +400,31 @@ private slots:
         // Second refusal: "Неверный пароль", then the prompt again.
         QTRY_VERIFY_WITH_TIMEOUT(sawBox(QStringLiteral("Неверный пароль")), 10000);
         QTRY_VERIFY_WITH_TIMEOUT((prompt = topLevel<AuthenticationForm>()) != nullptr, 5000);
+        enterPassword(prompt, "1234");
+        WAIT_READY();
+        QCOMPARE(widget<QLineEdit>("nameLine")->text(), sim.parameter("device_name"));
+    }
+
+    // A stored password that cannot be sent is never written to the port; it
+    // counts as a wrong one: the prompt opens instead of a read without end.
+    void unsendablePasswordAsks_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("carriage return") << QStringLiteral("12\r34");
+        QTest::newRow("line feed") << QStringLiteral("1234\nRELOAD");
+        QTest::newRow("nul") << QString(QStringLiteral("12") + QChar(0) + QStringLiteral("34"));
+    }
+    void unsendablePasswordAsks()
+    {
+        QFETCH(QString, stored);
+        setting("Device/DefaultPassword", stored);
+        TrackerFixture tracker;
+        QVERIFY(startTracker(tracker, "fw500_1"));
+        SimulatedTracker &sim = tracker.sim;
+        openWindow();
+        AuthenticationForm *prompt = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((prompt = topLevel<AuthenticationForm>()) != nullptr, 10000);
+        QVERIFY(!sim.receivedCommands().contains("RELOAD"));
         enterPassword(prompt, "1234");
         WAIT_READY();
         QCOMPARE(widget<QLineEdit>("nameLine")->text(), sim.parameter("device_name"));
@@ -540,13 +570,15 @@ private slots:
         // Reported once: not written, and not supported by the firmware.
         Box report;
         for (const Box &b : qAsConst(boxes)) {
-            if (b.title == QStringLiteral("Запись конфигурации") && b.text.contains(QStringLiteral("«period»")))
+            if (b.title == QStringLiteral("Запись конфигурации")
+                && b.text.contains(QStringLiteral("«Навигация: Установка периода записи в память»")))
                 report = b;
         }
         QVERIFY2(report.text.contains(QStringLiteral("не записаны в терминал")), qPrintable(report.text));
-        QVERIFY2(report.text.contains(QStringLiteral("не поддерживает")) && report.text.contains("«quality_track»"),
+        QVERIFY2(report.text.contains(QStringLiteral("не поддерживает"))
+                     && report.text.contains(QStringLiteral("«Навигация: Качество прорисовки маршрута»")),
                  qPrintable(report.text));
-        QVERIFY(!report.text.contains("«device_name»"));
+        QVERIFY(!report.text.contains(QStringLiteral("«Система: Имя терминала»")));
 
         // Read again: the refused change is still pending and shown.
         const QDomDocument *changes = documents()->changesDoc();
@@ -577,9 +609,13 @@ private slots:
         widget<QAbstractButton>("writeConfigButton")->click();
         QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_WRITE_ERROR), 10000);
         QVERIFY(sawBox(QStringLiteral("Терминал не отвечает на команду.\nПродолжить запись конфигурации?")));
+        // Titled as the write it belongs to, and opened over the window.
+        QCOMPARE(boxes.first().title, QStringLiteral("Запись конфигурации"));
+        QCOMPARE(boxes.first().parent, window.get());
         QTRY_VERIFY_WITH_TIMEOUT(!boxes.isEmpty() && boxes.last().text.startsWith(
                                      QStringLiteral("Конфигурация не записана в терминал.")), 5000);
-        QVERIFY2(boxes.last().text.contains("«period»"), qPrintable(boxes.last().text));
+        QVERIFY2(boxes.last().text.contains(QStringLiteral("«Навигация: Установка периода записи в память»")),
+                 qPrintable(boxes.last().text));
         QCOMPARE(documents()->changesText(), pending);
         QVERIFY(!state()->deviceBusy());
         QVERIFY(widget<QListWidget>("terminalMenu")->isEnabled());

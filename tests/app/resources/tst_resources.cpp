@@ -103,6 +103,7 @@ private slots:
     void svgPicture_data();
     void svgPicture();
     void statusPicturesWithoutSlash();
+    void serverErrorPicturesCarryTheirNumber();
     void pngPicture_data();
     void pngPicture();
     void canLogPictures();
@@ -157,6 +158,21 @@ void TestResources::statusPicturesWithoutSlash()
         const QString path = QStringLiteral(":pict/svg/%1.svg").arg(QLatin1String(name));
         QVERIFY2(!QPixmap(path).isNull(), qPrintable(path));
     }
+}
+
+// Each server's error picture is told from the others by its number badge,
+// as its normal picture is.
+void TestResources::serverErrorPicturesCarryTheirNumber()
+{
+    QList<QImage> pictures;
+    for (const char *name : {"main", "alt", "third"}) {
+        const QString path = QStringLiteral(":/pict/svg/server_%1_error.svg").arg(QLatin1String(name));
+        pictures << QIcon(path).pixmap(QSize(26, 26)).toImage();
+        QVERIFY2(!pictures.last().isNull(), qPrintable(path));
+    }
+    QVERIFY(pictures.at(0) != pictures.at(1));
+    QVERIFY(pictures.at(0) != pictures.at(2));
+    QVERIFY(pictures.at(1) != pictures.at(2));
 }
 
 void TestResources::pngPicture_data()

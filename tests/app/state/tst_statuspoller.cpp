@@ -103,6 +103,8 @@ private slots:
     void chainFollowsTheFirmware();
     void timerPollsOnlyWhenReadyAndOffQuietPages();
     void statusReadings();
+    void statusWordLink_data();
+    void statusWordLink();
     void trackerTextIsNeverMarkup();
     void listsAndFlags();
     void temperaturesCarryTheirUnit_data();
@@ -246,6 +248,33 @@ void TestStatusPoller::statusReadings()
     f.poller->updateImei(QStringLiteral("356000000000001"));
     QCOMPARE(f.ui.imei_lbl->text(), QStringLiteral("356000000000001"));
     QVERIFY(!f.ui.imei_lbl->toolTip().isEmpty());
+}
+
+void TestStatusPoller::statusWordLink_data()
+{
+    QTest::addColumn<QString>("stat");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<uint>("word");
+    QTest::newRow("eight digits") << "0000001F" << "<A HREF='0x0000001F'>0x0000001F</A>" << 0x1fu;
+    QTest::newRow("leading zeros past eight") << "00000000FF" << "<A HREF='0x000000FF'>0x00000000FF</A>" << 0xffu;
+    QTest::newRow("upper-case prefix") << "0X1F" << "<A HREF='0x1F'>0x1F</A>" << 0x1fu;
+    QTest::newRow("too large") << "1FFFFFFFFF" << "1FFFFFFFFF" << 0u;
+}
+
+void TestStatusPoller::statusWordLink()
+{
+    QFETCH(QString, stat);
+    QFETCH(QString, label);
+    QFETCH(uint, word);
+    StateFixture f(false);
+    uint shownWord = 0;
+    QObject::connect(f.poller, &StatusPoller::statusWordChanged, [&](uint w) { shownWord = w; });
+    f.state->setGlobalState(STATE_STATUS_REQUEST);
+    DEVICE_STATUS s;
+    s.stat = stat;
+    f.poller->statusUpdate(&s);
+    QCOMPARE(f.ui.status_lbl->text(), label);
+    QCOMPARE(shownWord, word);
 }
 
 void TestStatusPoller::trackerTextIsNeverMarkup()
