@@ -2,14 +2,13 @@
 #include "files_updates/firmwarestore.h"
 #include "files_updates/net.h"
 #include "firmwareimage.h"
+#include "ftpservice.h"
 #include "platform/appdir.h"
 #include "platform/settingsstore.h"
 #include "updateserver.h"
 
 #include <QDir>
 #include <QFile>
-#include <QLoggingCategory>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -34,33 +33,6 @@ QByteArray archiveBytes(int size)
         a.append(char(a.size() * 13));
     return a;
 }
-
-// Every message of every category while it lives, as the log handler gets them.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        lines().clear();
-        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
-        previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
-            lines() << text;
-        });
-    }
-    ~LogCapture()
-    {
-        qInstallMessageHandler(previous);
-        QLoggingCategory::setFilterRules(QString());
-    }
-    static QStringList &lines()
-    {
-        static QStringList all;
-        return all;
-    }
-
-private:
-    QtMessageHandler previous = nullptr;
-};
 
 // A port on which nothing listens.
 quint16 closedPort()
@@ -329,20 +301,9 @@ private slots:
         QVERIFY(served.open(QIODevice::WriteOnly));
         served.write(QByteArray(16, '#') + archive);
         served.close();
-        QProcess ftp;
-        ftp.setProcessChannelMode(QProcess::MergedChannels);
-        ftp.start("/usr/bin/python3", {"-m", "pyftpdlib", "-i", "127.0.0.1", "-p", "0", "-d", ftpRoot.path(), "-u",
-                                       "updater", "-P", "s3cret"});
-        QVERIFY2(ftp.waitForStarted(), "python3 -m pyftpdlib (Debian python3-pyftpdlib)");
-        QByteArray log;
-        const QRegularExpression listening("starting FTP server on 127\\.0\\.0\\.1:(\\d+)");
-        QRegularExpressionMatch m;
-        while (!(m = listening.match(QString::fromUtf8(log))).hasMatch()) {
-            QVERIFY2(ftp.state() == QProcess::Running, log.constData());
-            QVERIFY(ftp.waitForReadyRead(20000));
-            log += ftp.readAll();
-        }
-        setFtpPort(quint16(m.captured(1).toUInt()));
+        FtpService ftp;
+        QVERIFY2(ftp.start(ftpRoot.path(), "updater", "s3cret"), qPrintable(ftp.error()));
+        setFtpPort(ftp.port());
         SettingsStore::saveValue("UpdateServer", "FtpUser", "updater");
         SettingsStore::saveValue("UpdateServer", "FtpPassword", "s3cret");
         server->setConfigurator("1.4.0", archiveBytes(777), "conf_1.4.0.zip");   // what TCP would send
@@ -373,8 +334,6 @@ private slots:
             QCOMPARE(lines.filter(QRegularExpression("://[^/\\s]*@")), QStringList());
         }
         QCOMPARE(server->requests().size(), 2);
-        ftp.kill();
-        ftp.waitForFinished();
     }
 
     // An FTP service that takes the connection and then says nothing is

@@ -9,6 +9,7 @@
 #include "platform/desktop.h"
 #include "platform/timerscale.h"
 #include "platform/updatelauncher.h"
+#include "ftpservice.h"
 #include "updateserver.h"
 #include "zipbuilder.h"
 
@@ -169,6 +170,33 @@ private slots:
         check(w);
         QTRY_VERIFY(checkButton(w)->isEnabled());
         QTRY_COMPARE(boxes.size(), 1);
+    }
+
+    // A failed FTP download names its address in Qt's error text; neither the
+    // log nor anything shown holds the login.
+    void ftpLoginStaysOut()
+    {
+        QTemporaryDir ftpRoot;   // without the archive: the FTP download fails
+        FtpService ftp;
+        QVERIFY2(ftp.start(ftpRoot.path(), "updater", "s3cret"), qPrintable(ftp.error()));
+        {
+            QSettings settings(path("settings.conf"), QSettings::IniFormat);
+            settings.setValue("UpdateServer/FtpPort", ftp.port());
+            settings.setValue("UpdateServer/FtpUser", "updater");
+            settings.setValue("UpdateServer/FtpPassword", "s3cret");
+        }
+        server->setConfigurator("9.0.0", zipWithScript(), "conf_9.0.0.zip");
+        LogCapture log;
+        MainWindow w;
+        quietWindow(w);
+        answers = {QMessageBox::Yes, QMessageBox::No};   // download; do not install now
+        check(w);
+        QTRY_COMPARE(boxes.size(), 2);   // the archive came over TCP after all
+        QTRY_VERIFY(checkButton(w)->isEnabled());
+        QVERIFY(!LogCapture::lines().filter("Reply error: ").isEmpty());
+        const QStringList seen = texts() + QStringList{statusText(w)} + LogCapture::lines();
+        QCOMPARE(seen.filter("s3cret"), QStringList());
+        QCOMPARE(seen.filter(QRegularExpression("://[^/\\s]*@")), QStringList());
     }
 
     // A firmware image the check cannot use is reported, and the newer
