@@ -1229,10 +1229,6 @@ Wait longer?</translation>
             <translation>CAN</translation>
         </message>
         <message>
-            <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;a href="https://www.orvo.example/products"&gt;&lt;img src=":/pict/svg/logo_lable.svg"/&gt;&lt;/a&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-            <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;a href="https://www.orvo.example/products"&gt;&lt;img src=":/pict/svg/logo_lable.svg"/&gt;&lt;/a&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
-        </message>
-        <message>
             <source>TextLabel</source>
             <translation>TextLabel</translation>
         </message>
@@ -2323,6 +2319,26 @@ The configurator will close.</translation>
 Терминал сейчас не может их принять. Закрыть конфигуратор без записи?</source>
             <translation>There are changes not written to the tracker.
 The tracker cannot take them now. Close the configurator without writing them?</translation>
+        </message>
+        <message>
+            <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;a href="https://www.orvo.example/products"&gt;&lt;img src=":/pict/raster/logo_lable.png"/&gt;&lt;/a&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+            <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;a href="https://www.orvo.example/products"&gt;&lt;img src=":/pict/raster/logo_lable.png"/&gt;&lt;/a&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        </message>
+        <message>
+            <source>Тарировка завершена, но файлы отчёта не удалось сохранить. Выгрузите паспорт и CSV кнопками ниже.</source>
+            <translation>The calibration has finished, but its report files could not be saved. Export the certificate and the CSV files with the buttons below.</translation>
+        </message>
+        <message>
+            <source>Не зафиксировано ни одного пролива: в паспорте тарировки не будет данных.
+Завершить тарировку?</source>
+            <translation>No spill has been fixed: the calibration certificate will hold no data.
+Finish the calibration?</translation>
+        </message>
+        <message>
+            <source>Идёт тарировка. При закрытии конфигуратора её данные будут потеряны.
+Закрыть конфигуратор?</source>
+            <translation>A calibration is running. Closing the configurator loses its data.
+Close the configurator?</translation>
         </message>
         <message>
             <source>Аналоговый</source>
