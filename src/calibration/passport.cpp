@@ -177,8 +177,10 @@ QString tables(const CalibrationReport &r)
 QString addReportHead(const QString &date)
 {
     return QStringLiteral("<div style=\"max-width:1200px; margin:auto\"><meta charset=\"utf-8\"><p align=\"center\">"
-                          "<strong>ПАСПОРТ ТАРИРОВКИ</strong></p><p align=\"right\"><strong>")
-           + esc(date) + QStringLiteral("г.</strong></p><p>&nbsp;</p>");
+                          "<strong>")
+           + label(QT_TRANSLATE_NOOP("CalibrationPassport", "ПАСПОРТ ТАРИРОВКИ"))
+           + QStringLiteral("</strong></p><p align=\"right\"><strong>") + esc(date)
+           + label(QT_TRANSLATE_NOOP("CalibrationPassport", "г.")) + QStringLiteral("</strong></p><p>&nbsp;</p>");
 }
 
 QString addReportInfoTableHead()
@@ -206,28 +208,29 @@ QString addReportCalibrationTableHeader(int tankNum, bool withTankHeading)
     // and push each one further in.
     QString out;
     if (withTankHeading)
-        out += QStringLiteral("<p align=\"center\"><strong>БАК №") + QString::number(tankNum)
+        out += QStringLiteral("<p align=\"center\"><strong>")
+               + label(QT_TRANSLATE_NOOP("CalibrationPassport", "БАК №")) + QString::number(tankNum)
                + QStringLiteral("</strong></p>");
     return out + addReportInfoTableHead()
            + tableRow({{45, QStringLiteral("№")},
-                       {113, QStringLiteral("Пролито")},
-                       {113, QStringLiteral("Объем пролива")},
-                       {151, QStringLiteral("Выходной сигнал ДУТ")},
-                       {142, QStringLiteral("Время пролива (мин:сек)")},
-                       {189, QStringLiteral("Время стабилизации (мин:сек)")}});
+                       {113, label(QT_TRANSLATE_NOOP("CalibrationPassport", "Пролито"))},
+                       {113, label(QT_TRANSLATE_NOOP("CalibrationPassport", "Объем пролива"))},
+                       {151, label(QT_TRANSLATE_NOOP("CalibrationPassport", "Выходной сигнал ДУТ"))},
+                       {142, label(QT_TRANSLATE_NOOP("CalibrationPassport", "Время пролива (мин:сек)"))},
+                       {189, label(QT_TRANSLATE_NOOP("CalibrationPassport", "Время стабилизации (мин:сек)"))}});
 }
 
 QString addMultiReportCalibrationTableHeader()
 {
     return addReportInfoTableHead()
            + tableRow({{45, QStringLiteral("№")},
-                       {113, QStringLiteral("Пролито")},
-                       {113, QStringLiteral("Объем пролива ДУТ1")},
-                       {151, QStringLiteral("Выходной сигнал ДУТ1")},
-                       {113, QStringLiteral("Объем пролива ДУТ2")},
-                       {151, QStringLiteral("Выходной сигнал ДУТ2")},
-                       {142, QStringLiteral("Время пролива (мин:сек)")},
-                       {189, QStringLiteral("Время стабилизации (мин:сек)")}});
+                       {113, label(QT_TRANSLATE_NOOP("CalibrationPassport", "Пролито"))},
+                       {113, label(QT_TRANSLATE_NOOP("CalibrationPassport", "Объем пролива ДУТ1"))},
+                       {151, label(QT_TRANSLATE_NOOP("CalibrationPassport", "Выходной сигнал ДУТ1"))},
+                       {113, label(QT_TRANSLATE_NOOP("CalibrationPassport", "Объем пролива ДУТ2"))},
+                       {151, label(QT_TRANSLATE_NOOP("CalibrationPassport", "Выходной сигнал ДУТ2"))},
+                       {142, label(QT_TRANSLATE_NOOP("CalibrationPassport", "Время пролива (мин:сек)"))},
+                       {189, label(QT_TRANSLATE_NOOP("CalibrationPassport", "Время стабилизации (мин:сек)"))}});
 }
 
 QString addSpillInTable(int spillNum, const QString &spillTotal, const QString &spillVol, const QString &flsParam,
@@ -257,9 +260,10 @@ QString addMultiSpillInTable(int spillNum, const QString &spillTotal, const QStr
 
 QString addReportCalibrationTableTail(const QString &plotImgPath)
 {
-    return QStringLiteral("</tbody></table><p>&nbsp;</p><p align=\"center\"><strong>График тарировки</strong></p>"
-                          "<p align=\"center\"><img src=\"")
-           + esc(imageSource(plotImgPath)) + QStringLiteral("\"></p><p>&nbsp;</p>");
+    return QStringLiteral("</tbody></table><p>&nbsp;</p><p align=\"center\"><strong>")
+           + label(QT_TRANSLATE_NOOP("CalibrationPassport", "График тарировки"))
+           + QStringLiteral("</strong></p><p align=\"center\"><img src=\"") + esc(imageSource(plotImgPath))
+           + QStringLiteral("\"></p><p>&nbsp;</p>");
 }
 
 QString addReportTail(const QString &contrAgent, const QString &costumer, const QString &version,
@@ -267,17 +271,22 @@ QString addReportTail(const QString &contrAgent, const QString &costumer, const 
 {
     const QString nbsp = QStringLiteral("&nbsp;");
     const QString line = QStringLiteral("_");
-    QString out = QStringLiteral("<p>Замечания:</p>");
+    QString out =
+        QStringLiteral("<p>") + label(QT_TRANSLATE_NOOP("CalibrationPassport", "Замечания:")) + QStringLiteral("</p>");
     for (int i = 0; i < 3; ++i)
         out += QStringLiteral("<p>") + repeated(line, 85) + QStringLiteral("</p>");
     out += QStringLiteral("<p>&nbsp;</p><p>&nbsp;</p>");
-    out += QStringLiteral("<p>Представитель подрядчика") + repeated(nbsp, 10) + QLatin1Char(' ') + repeated(line, 22)
-           + repeated(nbsp, 10) + QLatin1Char(' ') + esc(costumer) + QStringLiteral("</p>");
-    out += QStringLiteral("<p>Представитель заказчика") + repeated(nbsp, 14) + QLatin1Char(' ') + repeated(line, 22)
-           + repeated(nbsp, 10) + QLatin1Char(' ') + esc(contrAgent) + QStringLiteral("</p>");
+    out += QStringLiteral("<p>") + label(QT_TRANSLATE_NOOP("CalibrationPassport", "Представитель подрядчика"))
+           + repeated(nbsp, 10) + QLatin1Char(' ') + repeated(line, 22) + repeated(nbsp, 10) + QLatin1Char(' ')
+           + esc(costumer) + QStringLiteral("</p>");
+    out += QStringLiteral("<p>") + label(QT_TRANSLATE_NOOP("CalibrationPassport", "Представитель заказчика"))
+           + repeated(nbsp, 14) + QLatin1Char(' ') + repeated(line, 22) + repeated(nbsp, 10) + QLatin1Char(' ')
+           + esc(contrAgent) + QStringLiteral("</p>");
     out += QStringLiteral("<p>&nbsp;</p><p>&nbsp;</p>");
-    out += QStringLiteral("<p>Паспорт тарировки сформирован конфигуратором версии ") + esc(version)
-           + QStringLiteral(" от (") + esc(buildDate) + QStringLiteral(")</p>");
+    out += QStringLiteral("<p>")
+           + label(QT_TRANSLATE_NOOP("CalibrationPassport", "Паспорт тарировки сформирован конфигуратором версии "))
+           + esc(version) + label(QT_TRANSLATE_NOOP("CalibrationPassport", " от (")) + esc(buildDate)
+           + QStringLiteral(")</p>");
     return out + QStringLiteral("</div>");
 }
 
