@@ -317,7 +317,8 @@ namespace {
 bool keptWithNext(const QTextBlock &block)
 {
     const QString text = block.text();
-    return text == QStringLiteral("График тарировки") || text.startsWith(QStringLiteral("БАК №"));
+    return text == label(QT_TRANSLATE_NOOP("CalibrationPassport", "График тарировки"))
+           || text.startsWith(label(QT_TRANSLATE_NOOP("CalibrationPassport", "БАК №")));
 }
 
 // The first heading that the page break parts from what follows it, as the
