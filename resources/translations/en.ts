@@ -457,18 +457,14 @@ Or add the user to the dialout group (sudo usermod -aG dialout $USER), then log 
 Wait longer?</translation>
         </message>
         <message>
-            <source>Запись конфигурации</source>
-            <translation>Writing the configuration</translation>
+            <source>Команда не отправлена: недопустимые символы</source>
+            <translation>Command not sent: invalid characters</translation>
         </message>
         <message>
             <source>Не удалось прочитать ответ терминала.
 Попробовать ещё раз?</source>
             <translation>The tracker's answer could not be read.
 Try again?</translation>
-        </message>
-        <message>
-            <source>Команда не отправлена: недопустимые символы</source>
-            <translation>Command not sent: invalid characters</translation>
         </message>
     </context>
     <context>
@@ -2491,8 +2487,20 @@ The tracker cannot take them now. Close the configurator without writing them?</
             <translation>Error disabling remote configuration</translation>
         </message>
         <message>
-            <source>Не удаётся записать файл журнала:</source>
-            <translation>The log file cannot be written:</translation>
+            <source>Тарировка завершена, но файлы отчёта не удалось сохранить. Выгрузите паспорт и CSV кнопками ниже.</source>
+            <translation>The calibration has finished, but its report files could not be saved. Export the certificate and the CSV files with the buttons below.</translation>
+        </message>
+        <message>
+            <source>Не зафиксировано ни одного пролива: в паспорте тарировки не будет данных.
+Завершить тарировку?</source>
+            <translation>No spill has been fixed: the calibration certificate will hold no data.
+Finish the calibration?</translation>
+        </message>
+        <message>
+            <source>Идёт тарировка. При закрытии конфигуратора её данные будут потеряны.
+Закрыть конфигуратор?</source>
+            <translation>A calibration is running. Closing the configurator loses its data.
+Close the configurator?</translation>
         </message>
         <message>
             <source>Аналоговый</source>
@@ -2505,6 +2513,10 @@ The tracker cannot take them now. Close the configurator without writing them?</
         <message>
             <source>Дискретный вход c подтяжкой к питанию</source>
             <translation>Discrete input pulled to supply</translation>
+        </message>
+        <message>
+            <source>Не удаётся записать файл журнала:</source>
+            <translation>The log file cannot be written:</translation>
         </message>
         <message>
             <source>Среднее</source>

@@ -126,6 +126,11 @@ MainWindow::~MainWindow()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    // A close from the system (not our own button) must not end a run unasked either.
+    if (!calibrationCloseAgreed && !confirmCloseDuringCalibration()) {
+        event->ignore();
+        return;
+    }
     emit closeDebugLog();
     emit fsLogout();
     event->accept();
@@ -133,6 +138,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 void MainWindow::on_closeMainWindow_clicked()
 {
+    if (!confirmCloseDuringCalibration())
+        return;
     if (documents && documents->hasPendingChanges() && state->globalState() == STATE_READY) {
         const QMessageBox::StandardButton answer = Platform::question(
             this, tr("Предупреждение"),

@@ -25,6 +25,7 @@ class FileManagerPage;
 class FirmwareUpload;
 class FormBinding;
 class Net;
+class QDateTime;
 class QAction;
 class QCompleter;
 class QShortcut;
@@ -322,6 +323,12 @@ private:
     QTableWidget *currentCalibrationTable() const;
     void saveCalibrationPlot(bool tank2);
     CalibrationReport calibrationReport() const;
+    // False when a file could not be written (the operator was told).
+    bool writeCalibrationPassport(const QString &folder, const QDateTime &stamp);
+    bool writeCalibrationCsvFiles(const QString &folder, const QDateTime &stamp);
+    void writeFinishedCalibrationReports();
+    void showCalibrationOutcome();
+    bool confirmCloseDuringCalibration();
 
     // A new calculator on `code`, joined to the window and the catalogue.
     void openStatusCalc(const QString &code);
@@ -418,6 +425,10 @@ private:
     CalibrationRun *calibration = nullptr;
     QTimer *calibrationTimer = nullptr;
     QPointer<WaitNextCalibrationForm> waitNextCalibrationForm;
+    // The report page says success only when the finish wrote every file.
+    bool calibrationReportsWritten = true;
+    // The operator agreed to end a run by closing the program: asked once.
+    bool calibrationCloseAgreed = false;
 
     bool started = true;   // false when the catalogue check failed
 };

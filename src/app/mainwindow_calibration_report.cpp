@@ -12,6 +12,7 @@
 #include "calibration/csvexport.h"
 #include "calibration/passport.h"
 #include "calibration/reportfiles.h"
+#include "platform/clock.h"
 #include "platform/desktop.h"
 
 #include <QDateTime>
@@ -39,43 +40,72 @@ CalibrationReport MainWindow::calibrationReport() const
 
 void MainWindow::createCalibrationReport(QString savePdfPath)
 {
-    const CalibrationReport report = calibrationReport();
-    const QString name =
-        ReportFiles::fileName(report.setup.customer, QString(), QDateTime::currentDateTime(), QStringLiteral(".pdf"));
-    const QString path =
-        targetPath(this, savePdfPath, name, tr("Сохранить паспорт тарировки"), QStringLiteral("PDF Files (*.pdf)"));
-    if (path.isEmpty())
-        return;
-    QString error;
-    if (!Passport::printPdf(Passport::html(report), path, &error)) {
-        qCWarning(lcCalibration).noquote() << "Cannot write the calibration passport" << path << error;
-        Platform::warning(this, tr("Ошибка"), tr("Не удалось сохранить паспорт тарировки:\n%1").arg(path));
-        return;
-    }
-    qCDebug(lcCalibration).noquote() << "Calibration passport written:" << path;
-    if (ui->openPdfAfterSave->isChecked())
-        Platform::openUrl(QUrl::fromLocalFile(path));
+    writeCalibrationPassport(savePdfPath, Platform::localNow());
 }
 
 void MainWindow::createCsvFiles(QString saveCsvPath)
 {
+    writeCalibrationCsvFiles(saveCsvPath, Platform::localNow());
+}
+
+bool MainWindow::writeCalibrationPassport(const QString &folder, const QDateTime &stamp)
+{
     const CalibrationReport report = calibrationReport();
-    // One stamp for every file of this export.
-    const QDateTime now = QDateTime::currentDateTime();
+    const QString name = ReportFiles::fileName(report.setup.customer, QString(), stamp, QStringLiteral(".pdf"));
+    const QString path =
+        targetPath(this, folder, name, tr("Сохранить паспорт тарировки"), QStringLiteral("PDF Files (*.pdf)"));
+    if (path.isEmpty())
+        return true;   // the operator chose not to save
+    QString error;
+    if (!Passport::printPdf(Passport::html(report), path, &error)) {
+        qCWarning(lcCalibration).noquote() << "Cannot write the calibration passport" << path << error;
+        Platform::warning(this, tr("Ошибка"), tr("Не удалось сохранить паспорт тарировки:\n%1").arg(path));
+        return false;
+    }
+    qCDebug(lcCalibration).noquote() << "Calibration passport written:" << path;
+    if (ui->openPdfAfterSave->isChecked())
+        Platform::openUrl(QUrl::fromLocalFile(path));
+    return true;
+}
+
+bool MainWindow::writeCalibrationCsvFiles(const QString &folder, const QDateTime &stamp)
+{
+    const CalibrationReport report = calibrationReport();
+    bool written = true;
     for (const CsvExport::CsvFile &file : CsvExport::files(report)) {
-        const QString name = ReportFiles::fileName(report.setup.customer, file.sensorWord, now, QStringLiteral(".csv"));
-        const QString path =
-            targetPath(this, saveCsvPath, name, tr("Сохранить CSV"), QStringLiteral("CSV Files (*.csv)"));
+        const QString name = ReportFiles::fileName(report.setup.customer, file.sensorWord, stamp, QStringLiteral(".csv"));
+        const QString path = targetPath(this, folder, name, tr("Сохранить CSV"), QStringLiteral("CSV Files (*.csv)"));
         if (path.isEmpty())
             continue;
         QString error;
         if (!ReportFiles::writeAtomically(path, file.bytes, &error)) {
             qCWarning(lcCalibration).noquote() << "Cannot write the calibration CSV file" << path << error;
             Platform::warning(this, tr("Ошибка"), tr("Не удалось сохранить файл CSV:\n%1").arg(path));
+            written = false;
             continue;
         }
         qCDebug(lcCalibration).noquote() << "Calibration CSV file written:" << path;
     }
+    return written;
+}
+
+void MainWindow::writeFinishedCalibrationReports()
+{
+    // One stamp names the whole set, taken before any box can hold the finish up.
+    const QDateTime stamp = Platform::localNow();
+    const QString folder = ReportFiles::reportsFolder();
+    const bool passport = writeCalibrationPassport(folder, stamp);
+    const bool csv = writeCalibrationCsvFiles(folder, stamp);
+    calibrationReportsWritten = passport && csv;
+    showCalibrationOutcome();
+}
+
+void MainWindow::showCalibrationOutcome()
+{
+    ui->endCalibrationMsg->setText(calibrationReportsWritten
+                                       ? tr("Поздравляем! Процедура тарировки успешно завершена.")
+                                       : tr("Тарировка завершена, но файлы отчёта не удалось сохранить. "
+                                            "Выгрузите паспорт и CSV кнопками ниже."));
 }
 
 void MainWindow::on_exportPdfButton_clicked()

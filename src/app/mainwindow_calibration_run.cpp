@@ -67,7 +67,10 @@ void MainWindow::on_goToTankCalibrationPage_clicked()
         ui->tank1CalibrationTable->setColumnHidden(column, sensor2 && !setup.useFls2);
     }
     const double steps = qMax(litresValue(setup.tank1Steps), litresValue(setup.tank2Steps));
-    CalibrationView::preparePlot(ui->tank1Plot, setup.independentTanks, steps, setup.sensorMaximum);
+    // Sensor 2 of a two-sensor run is drawn in red beside sensor 1; that
+    // holds for communicating tanks as for one tank with two sensors.
+    const bool sensor2Graph = setup.independentTanks || setup.mode() == TankMode::CommunicatingTanks;
+    CalibrationView::preparePlot(ui->tank1Plot, sensor2Graph, steps, setup.sensorMaximum);
     CalibrationView::preparePlot(ui->tank2Plot, false, litresValue(setup.tank2Steps), setup.sensorMaximum);
 
     setCalibrationActive(true);
@@ -97,7 +100,12 @@ void MainWindow::on_goToTankCalibrationPage_clicked()
 
 void MainWindow::on_goToReportPage_clicked()
 {
-    if (Platform::question(this, tr("Предупреждение"), tr("Завершить тарировку?"), QMessageBox::Yes | QMessageBox::No)
+    // With no step fixed the passport would hold an empty table: say so first.
+    const QString question = currentCalibrationTable()->rowCount() == 0
+                                 ? tr("Не зафиксировано ни одного пролива: в паспорте тарировки не будет данных.\n"
+                                      "Завершить тарировку?")
+                                 : tr("Завершить тарировку?");
+    if (Platform::question(this, tr("Предупреждение"), question, QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
         return;
     QString error;
@@ -121,8 +129,7 @@ void MainWindow::on_goToReportPage_clicked()
     setCalibrationActive(false);
     ui->stackedWidget->setCurrentIndex(MainForm::CalibrationReportPage);
     setSelectedSubItem(MainForm::CalibrationReportPage);
-    createCalibrationReport(ReportFiles::reportsFolder());
-    createCsvFiles(ReportFiles::reportsFolder());
+    writeFinishedCalibrationReports();
 }
 
 void MainWindow::saveCalibrationPlot(bool tank2)
@@ -255,8 +262,20 @@ void MainWindow::showCalibrationRow(int tank, int row)
     }
     CalibrationView::showRow(ui->tank1CalibrationTable, row, calibration->table1().row(row));
     CalibrationView::showPoints(ui->tank1Plot, 0, calibration->tank1PlotKeys(), calibration->tank1PlotValues());
-    // One tank with two sensors draws sensor 2 on the same plot, in red.
-    if (calibration->measurementCase() == MeasurementCase::TwoSensors && calibration->setup().independentTanks)
+    // Two sensors measured together: sensor 2 on the same plot, in red.
+    if (calibration->measurementCase() == MeasurementCase::TwoSensors)
         CalibrationView::showPoints(ui->tank1Plot, 1, calibration->tank2PlotKeys(), calibration->tank2PlotValues());
     ui->tank1Plot->replot();
+}
+
+bool MainWindow::confirmCloseDuringCalibration()
+{
+    if (!calibration || !calibration->isActive())
+        return true;
+    calibrationCloseAgreed = Platform::question(this, tr("Предупреждение"),
+                                                tr("Идёт тарировка. При закрытии конфигуратора её данные будут "
+                                                   "потеряны.\nЗакрыть конфигуратор?"),
+                                                QMessageBox::Yes | QMessageBox::No)
+                             == QMessageBox::Yes;
+    return calibrationCloseAgreed;
 }

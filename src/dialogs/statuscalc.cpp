@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QScrollBar>
 
 namespace {
 const QString hexPattern = QStringLiteral("^[a-fA-F0-9]{0,8}");
@@ -45,6 +46,7 @@ StatusCalc::StatusCalc(QWidget *parent, const QString &code, uint statusMask, ui
     ui->tableWidget->setColumnWidth(0, 220);
     ui->tableWidget->setColumnWidth(1, 150);
     ui->tableWidget->setColumnWidth(2, 78);
+    fitColumnsToTable();
     ui->statusCode->setValidator(new QRegularExpressionValidator(QRegularExpression(hexPattern), this));
     if (!code.isEmpty())
         ui->statusCode->setText(code);
@@ -146,11 +148,36 @@ void StatusCalc::decryptStatus()
     setCheckBoxses();
     setPriorityCheckBoxses();
     ui->tableWidget->resizeColumnsToContents();
+    fitColumnsToTable();
+}
+
+void StatusCalc::fitColumnsToTable()
+{
+    // The table never scrolls sideways: the two tick columns keep their
+    // captions whole, and the texts of columns 0 and 1 give way (each cell
+    // shows its full text as a tip).
+    QTableWidget *table = ui->tableWidget;
+    QHeaderView *header = table->horizontalHeader();
+    for (int column : {2, 3})
+        table->setColumnWidth(column, qMax(table->columnWidth(column), header->sectionSizeHint(column)));
+    const int room = table->width() - 2 * table->frameWidth() - table->verticalScrollBar()->sizeHint().width();
+    int excess = header->length() - room;
+    for (int column : {1, 0}) {
+        if (excess <= 0)
+            break;
+        const int width = table->columnWidth(column);
+        const int narrowest = qMin(width, header->sectionSizeHint(column));
+        const int taken = qMin(excess, width - narrowest);
+        table->setColumnWidth(column, width - taken);
+        excess -= taken;
+    }
 }
 
 void StatusCalc::addRows(int col, QString txt, int bitNum)
 {
-    ui->tableWidget->setItem(rowIndex, col, new QTableWidgetItem(txt));
+    auto *item = new QTableWidgetItem(txt);
+    item->setToolTip(txt);
+    ui->tableWidget->setItem(rowIndex, col, item);
     if (col != 0 || eventBoxes.contains(bitNum))
         return;
     QCheckBox *event = nullptr;

@@ -54,6 +54,7 @@ private slots:
 
 private:
     void clearRows();
+    void fitColumnsToTable();
     // The value column of a shown bit; `written` false leaves the cell empty.
     QString valueText(int bit, bool set, const QStringList &texts, bool *written) const;
     static void checkFrom(const QMap<int, QCheckBox *> &boxes, uint mask);

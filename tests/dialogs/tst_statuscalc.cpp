@@ -2,6 +2,8 @@
 #include "dialogtestutil.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
@@ -69,6 +71,24 @@ private slots:
         QCOMPARE(c.table()->rowCount(), 0);   // nothing decoded until asked
         QCOMPARE(c.table()->columnCount(), 4);
         QCOMPARE(c.table()->horizontalHeaderItem(3)->text(), QStringLiteral("Приоритет"));
+    }
+
+    // The table never scrolls sideways: the "Приоритет" column stands whole
+    // inside it, on opening and after a decoding.
+    void priorityColumnShowsWhole()
+    {
+        Calc c(QStringLiteral("1A"));
+        c.calc->show();
+        auto whole = [&c] {
+            QTableWidget *t = c.table();
+            QHeaderView *h = t->horizontalHeader();
+            const int room = t->width() - 2 * t->frameWidth() - t->verticalScrollBar()->sizeHint().width();
+            return t->columnWidth(3) >= h->sectionSizeHint(3) && h->sectionPosition(3) + t->columnWidth(3) <= room;
+        };
+        QVERIFY(whole());
+        c.click("decryptButton");
+        QVERIFY(whole());
+        QCOMPARE(c.table()->item(1, 1)->toolTip(), c.table()->item(1, 1)->text());
     }
 
     // The value column of the shown bits, in bit order 0, 2, 4, 19, 30, 31,

@@ -6,12 +6,17 @@
 #include "calibrationwindow.h"
 
 #include "calibration/calibrationrecord.h"
+#include "platform/clock.h"
 
 #include <QLoggingCategory>
 
 namespace {
 const QString kFieldsMissing = QStringLiteral("Для продолжения необходимо заполнить все обязательные поля отмеченные *");
 const QString kSpillTooSmall = QStringLiteral("Объем пролива должен быть не меньше 1 л.");
+const QString kNothingFixed = QStringLiteral(
+    "Не зафиксировано ни одного пролива: в паспорте тарировки не будет данных.\nЗавершить тарировку?");
+const QString kCloseDuringRun = QStringLiteral(
+    "Идёт тарировка. При закрытии конфигуратора её данные будут потеряны.\nЗакрыть конфигуратор?");
 
 QByteArray fileBytes(const QString &path)
 {
@@ -75,6 +80,12 @@ private slots:
         QTest::keyClicks(spill, "100");
         QCOMPARE(f.w<QLineEdit>("calibrationTank1StepsLine")->text(), QStringLiteral("20"));
         QCOMPARE(spill->text(), QStringLiteral("50.5"));
+        // A tank under 20 litres keeps the spill typed for it.
+        f.w<QLineEdit>("volTank1Line")->setText(QStringLiteral("10"));
+        spill->selectAll();
+        QTest::keyClicks(spill, "5");
+        QCOMPARE(spill->text(), QStringLiteral("5"));
+        QCOMPARE(f.w<QLineEdit>("calibrationTank1StepsLine")->text(), QStringLiteral("2"));
 
         // Every clearing of the labels resets the sources; the page's own
         // connections stay single however often that happens.
@@ -200,7 +211,7 @@ private slots:
         QCOMPARE(f.w<QPushButton>("goToReportPage")->text(), tankMode == TankMode::IndependentTanks
                                                                     ? QStringLiteral("Завершить тарировку бака 1")
                                                                     : QStringLiteral("Завершить тарировку"));
-        QCOMPARE(f.w<QCustomPlot>("tank1Plot")->graphCount(), tankMode == TankMode::CommunicatingTanks ? 1 : 2);
+        QCOMPARE(f.w<QCustomPlot>("tank1Plot")->graphCount(), 2);
 
         for (int i = 0; i < tank1Levels.size(); ++i) {
             if (i > 0)
@@ -214,6 +225,9 @@ private slots:
         QCOMPARE(lastRow, tank1LastRow);
         QVERIFY(!(table1->item(0, 1)->flags() & Qt::ItemIsEditable));
         QCOMPARE(f.w<QCustomPlot>("tank1Plot")->graph(0)->dataCount(), tank1Levels.size());
+        // Two sensors measured together: sensor 2 is drawn beside sensor 1.
+        const bool together = tankMode == TankMode::OneTankTwoSensors || tankMode == TankMode::CommunicatingTanks;
+        QCOMPARE(f.w<QCustomPlot>("tank1Plot")->graph(1)->dataCount(), together ? tank1Levels.size() : 0);
         QCOMPARE(f.beeps, tank1Levels.size());
 
         if (!tank2Levels.isEmpty()) {
@@ -374,6 +388,54 @@ private slots:
                  qPrintable(texts.join('|')));
         QVERIFY(QFileInfo(f.reports()).isFile());
         QCOMPARE(QDir(f.dir.path()).entryList({"*.pdf", "*.csv"}, QDir::Files), QStringList());
+        // No success is claimed for files that are not there.
+        QVERIFY2(!f.w<QLabel>("endCalibrationMsg")->text().contains(QStringLiteral("успешно")),
+                 qPrintable(f.w<QLabel>("endCalibrationMsg")->text()));
+    }
+
+    // A finish with no fixed step asks before it writes an empty passport; a
+    // finish names its passport and CSV files with one stamp, however long the
+    // set takes; the report page tells success once everything is written.
+    void finishAsksAndStampsTheSetOnce()
+    {
+        CalibrationWindow f;
+        QVERIFY(f.startRun(TankMode::OneTankTwoSensors));
+        f.answers << QMessageBox::No;
+        f.click("goToReportPage");
+        QCOMPARE(f.boxes.last().text, kNothingFixed);
+        QCOMPARE(f.page(), QStringLiteral("tankCalibrationPage"));
+        QVERIFY(f.run()->isActive());
+
+        CALIBRATION_STEP(f, 100, 300);
+        // Every look at the clock is a minute later than the one before.
+        QDateTime clock(QDate(2018, 9, 14), QTime(10, 30));
+        Platform::setLocalNowOverride([&clock] { return clock = clock.addSecs(61); });
+        f.click("goToReportPage");
+        Platform::setLocalNowOverride(nullptr);
+        QCOMPARE(f.boxes.last().text, QStringLiteral("Завершить тарировку?"));
+        QCOMPARE(f.page(), QStringLiteral("calibrationReportPage"));
+        const QStringList files = QDir(f.reports()).entryList({"*.pdf", "*.csv"}, QDir::Files);
+        QCOMPARE(files.size(), 3);
+        QCOMPARE(files.filter(QStringLiteral("_2018.09.14_10-31.")).size(), 3);
+        QCOMPARE(f.w<QLabel>("endCalibrationMsg")->text(),
+                 QStringLiteral("Поздравляем! Процедура тарировки успешно завершена."));
+    }
+
+    // Closing the program during a run asks first; No keeps the run going.
+    void closingDuringARunAsks()
+    {
+        CalibrationWindow f;
+        QVERIFY(f.startRun(TankMode::OneTankOneSensor));
+        f.answers << QMessageBox::No;
+        f.click("closeMainWindow");
+        QCOMPARE(f.boxes.size(), 1);
+        QCOMPARE(f.boxes.last().text, kCloseDuringRun);
+        QVERIFY(f.window->isVisible());
+        QVERIFY(f.run()->isActive());
+        QVERIFY(f.tick()->isActive());
+        f.click("closeMainWindow");
+        QCOMPARE(f.boxes.size(), 2);
+        QVERIFY(!f.window->isVisible());
     }
 
     // A silent sensor mid-run is skipped with a warning: no zeros settle into a row.
