@@ -32,6 +32,10 @@ public:
         m_chunksSinceFault = 0;
     }
     TransferFault transferFault() const { return m_fault; }
+    // A tracker that moves at most `bytes` per chunk, whatever is asked or
+    // sent: it delivers and takes that many and acknowledges them (0: no limit
+    // below the 4096 bytes any chunk is capped at).
+    void setChunkLimit(int bytes) { m_chunkLimit = bytes; }
     // Names for the command line: none, short, over, zero, error, silent.
     static bool parseTransferFault(const QString &name, TransferFault *fault);
 
@@ -76,4 +80,5 @@ private:
     TransferFault m_fault = TransferFault::None;
     int m_faultFromChunk = 0;
     int m_chunksSinceFault = 0;
+    int m_chunkLimit = 0;
 };
