@@ -1229,10 +1229,6 @@ Wait longer?</translation>
             <translation>CAN</translation>
         </message>
         <message>
-            <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;a href="https://www.orvo.example/products"&gt;&lt;img src=":/pict/svg/logo_lable.svg"/&gt;&lt;/a&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-            <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;a href="https://www.orvo.example/products"&gt;&lt;img src=":/pict/svg/logo_lable.svg"/&gt;&lt;/a&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
-        </message>
-        <message>
             <source>TextLabel</source>
             <translation>TextLabel</translation>
         </message>
@@ -2323,6 +2319,26 @@ The configurator will close.</translation>
 Терминал сейчас не может их принять. Закрыть конфигуратор без записи?</source>
             <translation>There are changes not written to the tracker.
 The tracker cannot take them now. Close the configurator without writing them?</translation>
+        </message>
+        <message>
+            <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;a href="https://www.orvo.example/products"&gt;&lt;img src=":/pict/raster/logo_lable.png"/&gt;&lt;/a&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+            <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;a href="https://www.orvo.example/products"&gt;&lt;img src=":/pict/raster/logo_lable.png"/&gt;&lt;/a&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        </message>
+        <message>
+            <source>Группа «%1» неизвестна конфигуратору.</source>
+            <translation>The configurator does not know the group «%1».</translation>
+        </message>
+        <message>
+            <source>Значение «%1» группы «%2» длиннее %3 знаков.</source>
+            <translation>The value «%1» of the group «%2» is longer than %3 characters.</translation>
+        </message>
+        <message>
+            <source>Значение «%1» группы «%2» недопустимо: «%3».</source>
+            <translation>The value «%1» of the group «%2» is not allowed: «%3».</translation>
+        </message>
+        <message>
+            <source>Значение «%1» группы «%2» должно быть в диапазоне %3...%4.</source>
+            <translation>The value «%1» of the group «%2» must be within %3...%4.</translation>
         </message>
         <message>
             <source>Аналоговый</source>
