@@ -54,13 +54,19 @@ void TrackerFileSystem::reset()
     putFile(QStringLiteral("/sd/empty.txt"), QByteArray());
 }
 
-QString TrackerFileSystem::normalized(const QString &path)
+QString TrackerFileSystem::normalized(const QString &path) const
 {
     QString p = path.trimmed();
     if (!p.startsWith(QLatin1Char('/')))
         p.prepend(QLatin1Char('/'));
     while (p.size() > 1 && p.endsWith(QLatin1Char('/')))
         p.chop(1);
+    if (m_entries.contains(p))
+        return p;
+    for (auto it = m_entries.keyBegin(); it != m_entries.keyEnd(); ++it) {
+        if (it->compare(p, Qt::CaseInsensitive) == 0)
+            return *it;
+    }
     return p;
 }
 

@@ -60,7 +60,9 @@ private:
         QByteArray data;
         bool isDir() const { return attributes.startsWith(QLatin1Char('d')); }
     };
-    static QString normalized(const QString &path);
+    // The path in canonical form; an existing entry is found without regard
+    // to case, as the tracker's file system does.
+    QString normalized(const QString &path) const;
     static QString parentOf(const QString &path);
     static QString nameOf(const QString &path);
     QString listing(const QString &dir) const;
