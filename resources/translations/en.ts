@@ -466,6 +466,10 @@ Wait longer?</translation>
             <translation>The tracker's answer could not be read.
 Try again?</translation>
         </message>
+        <message>
+            <source>Запись конфигурации</source>
+            <translation>Writing the configuration</translation>
+        </message>
     </context>
     <context>
         <name>EraseForm</name>
@@ -2503,6 +2507,38 @@ Finish the calibration?</translation>
 Close the configurator?</translation>
         </message>
         <message>
+            <source>Не удаётся записать файл журнала:</source>
+            <translation>The log file cannot be written:</translation>
+        </message>
+        <message>
+            <source>Неверный код доступа</source>
+            <translation>Wrong access code</translation>
+        </message>
+        <message>
+            <source>Трекер отказал в доступе к файлам (ответ: %1). Ввести код доступа?</source>
+            <translation>The tracker refused access to its files (answer: %1). Enter the access code?</translation>
+        </message>
+        <message>
+            <source>Трекер не выдал содержимое каталога %1 (ответ: %2)</source>
+            <translation>The tracker did not list the folder %1 (answer: %2)</translation>
+        </message>
+        <message>
+            <source>Группа «%1» неизвестна конфигуратору.</source>
+            <translation>The configurator does not know the group «%1».</translation>
+        </message>
+        <message>
+            <source>Значение «%1» группы «%2» длиннее %3 знаков.</source>
+            <translation>The value «%1» of the group «%2» is longer than %3 characters.</translation>
+        </message>
+        <message>
+            <source>Значение «%1» группы «%2» недопустимо: «%3».</source>
+            <translation>The value «%1» of the group «%2» is not allowed: «%3».</translation>
+        </message>
+        <message>
+            <source>Значение «%1» группы «%2» должно быть в диапазоне %3...%4.</source>
+            <translation>The value «%1» of the group «%2» must be within %3...%4.</translation>
+        </message>
+        <message>
             <source>Аналоговый</source>
             <translation>Analog</translation>
         </message>
@@ -2513,10 +2549,6 @@ Close the configurator?</translation>
         <message>
             <source>Дискретный вход c подтяжкой к питанию</source>
             <translation>Discrete input pulled to supply</translation>
-        </message>
-        <message>
-            <source>Не удаётся записать файл журнала:</source>
-            <translation>The log file cannot be written:</translation>
         </message>
         <message>
             <source>Среднее</source>

@@ -379,21 +379,8 @@ void ConfigActions::openFileSlot()
     // Every group of the file becomes pending, so the next write sends all of
     // them; a group whose values the tracker could not take as they are is
     // shown but not written.
-    QDomDocument changes = doc.cloneNode(true).toDocument();
     QStringList unwritable;
-    QDomElement changesRoot = changes.documentElement();
-    for (QDomElement e = changesRoot.firstChildElement(); !e.isNull();) {
-        const QDomElement next = e.nextSiblingElement();
-        const QString why = unwritableValue(e);
-        if (!why.isEmpty()) {
-            qCWarning(lcApp).noquote() << "Group of the file not taken for writing: " << e.tagName() << why << "/C:12";
-            unwritable << why;
-            changesRoot.removeChild(e);
-        }
-        e = next;
-    }
-    if (!unwritable.isEmpty() && changesRoot.firstChildElement().isNull())
-        changes = QDomDocument();   // nothing left to write
+    const QDomDocument changes = writableGroups(doc, &unwritable);
     m_docs->takeOpenedConfiguration(doc, changes);
     qCDebug(lcApp).noquote() << "Configuration file loaded OK!";
     state()->setEditCaptureBlocked(true);

@@ -1,6 +1,7 @@
 #include "configdocument.h"
 
 #include "config/configlog.h"
+#include "config/parametertable.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -70,35 +71,6 @@ QString pairValue(const QStringList &pairs, const QString &name)
             value = pairs.at(i + 1);
     }
     return value;
-}
-
-// Characters each group's command and answer use between values.
-QString separatorsOf(const QString &tag, const QString &attribute)
-{
-    static const QStringList commaLists{
-        QStringLiteral("quality_track"), QStringLiteral("lls_adreses"), QStringLiteral("inputs_mode"),
-        QStringLiteral("in_static"), QStringLiteral("input_limits_0"), QStringLiteral("input_limits_1"),
-        QStringLiteral("max_acc"), QStringLiteral("protocol"), QStringLiteral("rs485"), QStringLiteral("rs232"),
-        QStringLiteral("can_log_settings"), QStringLiteral("statusMask"), QStringLiteral("voice_param"),
-        QStringLiteral("rings_param"), QStringLiteral("white_list"), QStringLiteral("dial_list"),
-        QStringLiteral("traffic"), QStringLiteral("rfid"), QStringLiteral("charge_settings"),
-        QStringLiteral("discharge_settings"), QStringLiteral("powersave_settings"),
-        QStringLiteral("ow_adr_settings")};
-    if (tag == QLatin1String("device_name"))
-        return QStringLiteral("\"");   // the answer quotes the name
-    if (tag == QLatin1String("server_params")) {
-        // Hosts are sent without blanks; servers are split at commas, host and port at the colon.
-        return attribute.endsWith(QLatin1String("port")) ? QStringLiteral(",:") : QStringLiteral(",: ");
-    }
-    if (tag == QLatin1String("gprs_settings_0") || tag == QLatin1String("gprs_settings_1"))
-        return QStringLiteral(",");
-    if (tag == QLatin1String("period") || tag == QLatin1String("sathdop"))
-        return QStringLiteral(", ");   // the answer's blanks are dropped
-    if (tag == QLatin1String("maxhdop"))
-        return QStringLiteral(" ");
-    if (commaLists.contains(tag))
-        return QStringLiteral(",");
-    return QString();
 }
 
 // Texts are marked for the main window's translation, where they are shown.
@@ -196,7 +168,7 @@ QString addressListRefusal(const QString &tag, const QStringList &pairs, const Q
 QString unwritableValue(const QString &tag, const QStringList &pairs)
 {
     for (int i = 0; i + 1 < pairs.size(); i += 2) {
-        const QString separators = separatorsOf(tag, pairs.at(i));
+        const QString separators = ParameterTable::separatorsOf(tag, pairs.at(i));
         for (const QChar c : separators) {
             if (pairs.at(i + 1).contains(c))
                 return separatorRefusal(tag, pairs.at(i), QString(c));
@@ -250,7 +222,9 @@ QString unwritableValue(const QString &tag, const QStringList &pairs)
     return QString();
 }
 
-QString unwritableValue(const QDomElement &element)
+namespace {
+
+QStringList pairsOf(const QDomElement &element)
 {
     QStringList pairs;
     const QDomNamedNodeMap attributes = element.attributes();
@@ -258,5 +232,46 @@ QString unwritableValue(const QDomElement &element)
         const QDomAttr a = attributes.item(i).toAttr();
         pairs << a.name() << a.value();
     }
-    return unwritableValue(element.tagName(), pairs);
+    return pairs;
+}
+
+} // namespace
+
+QString unwritableValue(const QDomElement &element)
+{
+    return unwritableValue(element.tagName(), pairsOf(element));
+}
+
+QString fileGroupRefusal(const QDomElement &element)
+{
+    const QString tag = element.tagName();
+    if (!ParameterTable::groupForElement(tag) && !ParameterTable::isIdentification(tag))
+        return userText(QT_TRANSLATE_NOOP("MainWindow", "Группа «%1» неизвестна конфигуратору."))
+            .arg(tag.left(40));
+    const QStringList pairs = pairsOf(element);
+    const QString unwritable = unwritableValue(tag, pairs);
+    return unwritable.isEmpty() ? ParameterTable::ruleBreach(tag, pairs) : unwritable;
+}
+
+QDomDocument writableGroups(const QDomDocument &opened, QStringList *refusals)
+{
+    QDomDocument changes = opened.cloneNode(true).toDocument();
+    QDomElement root = changes.documentElement();
+    bool refused = false;
+    for (QDomElement e = root.firstChildElement(); !e.isNull();) {
+        const QDomElement next = e.nextSiblingElement();
+        const QString why = fileGroupRefusal(e);
+        if (!why.isEmpty()) {
+            qCWarning(lcConfig).noquote() << "Group of the file not taken for writing: " << e.tagName().left(40)
+                                          << why << "/C:12";
+            if (refusals)
+                *refusals << why;
+            root.removeChild(e);
+            refused = true;
+        }
+        e = next;
+    }
+    if (refused && root.firstChildElement().isNull())
+        return QDomDocument();   // nothing left to write
+    return changes;
 }

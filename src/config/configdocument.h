@@ -33,3 +33,13 @@ QString maskedAttributeValue(const QString &name, const QString &value);
 // tracker as something else. Tags the tracker is never sent pass.
 QString unwritableValue(const QString &tag, const QStringList &pairs);
 QString unwritableValue(const QDomElement &element);
+
+// Why a group of an opened file is not taken for writing, as a sentence for
+// the user, or an empty text: a group the configurator does not know, a value
+// the command cannot carry (unwritableValue) or one that breaks its
+// attribute's rule. The tracker's identification passes.
+QString fileGroupRefusal(const QDomElement &element);
+// The groups of an opened configuration that are to be written: a copy
+// without those fileGroupRefusal() refuses, whose reasons go to `refusals`;
+// a null document when none is left.
+QDomDocument writableGroups(const QDomDocument &opened, QStringList *refusals);

@@ -29,6 +29,9 @@ class QWidget;
 namespace Ui {
 class MainWindow;
 }
+namespace ParameterTable {
+struct Group;
+}
 
 // Tracker mode code of an input -> (position of its entry in the input's combo
 // box, second number from the catalogue; non-zero for a mode that takes both
@@ -184,6 +187,14 @@ private:
 
     // fill
     void fillElement(const QDomElement &e);
+    void fillGroup(const ParameterTable::Group &g, int instance, const QDomElement &e);
+    void fillOwn(const QDomElement &e);
+    void flagBreaches(const ParameterTable::Group &g, int instance, const QDomElement &e);
+    // Widget properties: the length limit for typing, the rule a shown value
+    // breaks, and the tool tip the widget had before it was flagged.
+    static constexpr const char *TypedLengthProperty = "typedMaxLength";
+    static constexpr const char *BreachProperty = "ruleBreach";
+    static constexpr const char *PlainToolTipProperty = "plainToolTip";
     void fillText(const QString &lineName, const QString &value);
     void fillFlag(const QString &checkName, const QString &value);
     void fillIndex(const QString &comboName, const QString &value);
@@ -198,6 +209,10 @@ private:
     void fillProtocols(const QDomElement &e);
     void fillCanLog(const QDomElement &e);
     void fillRfid(const QDomElement &e);
+    void fillPin(const QDomElement &e);
+    void fillSerialBus(const QDomElement &e);
+    void fillRings(const QDomElement &e);
+    void fillCallList(const QDomElement &e);
     void fillPlainLabel(QLabel *label, const QString &text);
 
     // capture
@@ -208,6 +223,11 @@ private:
     void setLine(const QString &name, const QString &text);
     void record(const QString &elementName, QStringList params);
     QHash<QString, QString> shownUnwritable;   // element -> refusal last shown for it
+    void wireGroups();
+    void wire(int group, int signalKind, const QString &name);
+    void captureGroup(const ParameterTable::Group &g, int instance);
+    bool captureOwn(int numberParam);
+    bool unchanged(const QString &elementName, const QStringList &params);
     void captureServers();
     bool capturePeriod();
     void captureAddresses(const QString &element, const QString &stem, int count,
@@ -218,7 +238,8 @@ private:
     void captureProtocols();
     void captureCanLog();
     void captureNumbers(int numberParam);
-    void captureClamped(int numberParam);
+    void captureBus(int numberParam);
+    void captureRings();
     void appendModeCodes(QStringList &params, const QString &attribute, const InputModeMap &modes,
                          int currentIndex) const;
     void removeMirrorEntries(QComboBox *box) const;
@@ -230,6 +251,8 @@ private:
     void addOwnItems(const QString &comboName);
     void fillInputModeCombo(const QString &comboName, InputModeMap &modes);
     void applyAdaptation(const QString &opt);
+    void adaptSerialPorts(const QString &opt);
+    void adaptPages();
     void updateHint(const QString &devID);
 
     // presets and phones

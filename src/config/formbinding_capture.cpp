@@ -5,12 +5,14 @@
 #include "config/configlog.h"
 #include "configdocument.h"
 #include "configdocuments.h"
+#include "parametertable.h"
 #include "platform/textsafety.h"
 #include "ui_mainwindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDomNamedNodeMap>
 #include <QDebug>
 #include <QLineEdit>
 #include <QSignalMapper>
@@ -54,109 +56,98 @@ struct WiringRow
     std::initializer_list<const char *> widgets;
 };
 
+// The signal that tells a widget of that class was edited.
+Signal editSignal(const QWidget *w, ParameterTable::Capture capture)
+{
+    if (qobject_cast<const QLineEdit *>(w))
+        return capture == ParameterTable::Capture::Typed ? Signal::TextEdited : Signal::EditingFinished;
+    if (qobject_cast<const QComboBox *>(w))
+        return Signal::IndexChanged;
+    if (qobject_cast<const QAbstractSlider *>(w))
+        return Signal::ValueChanged;
+    return Signal::Clicked;
+}
+
 } // namespace
 
 void FormBinding::connectConfigWidgets()
 {
+    // Widgets the table does not wire by their group's number alone.
     static const char *const canBoxes[] = {
         "can0_checkBox",  "can1_checkBox",  "can2_checkBox",  "can3_checkBox",  "can4_checkBox",
         "can5_checkBox",  "can6_checkBox",  "can8_checkBox",  "can9_checkBox",  "can10_checkBox",
         "can11_checkBox", "can12_checkBox", "can13_checkBox", "can14_checkBox", "can15_checkBox",
-        "can16_checkBox", "can17_checkBox", "can18_checkBox", "can19_checkBox", "can20_checkBox",
-        "pollCanLogcheckBox"};
+        "can16_checkBox", "can17_checkBox", "can18_checkBox", "can19_checkBox", "can20_checkBox"};
     const WiringRow rows[] = {
-        {1, Signal::TextEdited, {"nameLine"}},
-        {3, Signal::EditingFinished, {"gprs0_apn_line", "gprs0_login_line", "gprs0_pass_line"}},
-        {4, Signal::EditingFinished, {"gprs1_apn_line", "gprs1_login_line", "gprs1_pass_line"}},
-        {5, Signal::EditingFinished,
-         {"host0_ip_line", "port0_line", "url_line", "url_port_line", "url_line_3", "url_port_line_3"}},
-        {6, Signal::EditingFinished, {"speedMin_line", "angel_line", "distance_line", "speedChange_line"}},
-        {7, Signal::EditingFinished, {"periodMinLine", "periodMaxLine"}},
-        {8, Signal::Clicked, {"pstatic_checkBox"}},
-        {9, Signal::TextEdited, {"lls_adr0", "lls_adr1", "lls_adr2", "lls_adr3", "lls_adr4", "lls_adr5", "lls_adr6"}},
-        {11, Signal::IndexChanged, {"simModeBox"}},
-        {12, Signal::IndexChanged, {"aIn0comboBox", "aIn1comboBox", "dIn0comboBox", "dIn1comboBox"}},
         {13, Signal::EditingFinished, {"in0Log0Line"}},
         {14, Signal::EditingFinished, {"in0Log1Line"}},
         {15, Signal::EditingFinished, {"in1Log0Line"}},
         {16, Signal::EditingFinished, {"in1Log1Line"}},
         {17, Signal::Toggled, {"inStaticCheckBox"}},
-        {17, Signal::IndexChanged, {"inStaticInputComboBox", "inStaticModeComboBox"}},
-        {18, Signal::EditingFinished, {"accSens_line", "accDelay_line"}},
-        {19, Signal::IndexChanged, {"mainServProtoComboBox", "altServProtoComboBox", "thirdServProtoComboBox"}},
-        {20, Signal::Clicked, {"roamingSim0Check", "roamingSim1Check"}},
-        {21, Signal::IndexChanged, {"uploadPriorityBox"}},
-        {22, Signal::Clicked, {"owTempCheckBox"}},
-        {23, Signal::Clicked, {"owBtnCheckBox"}},
-        {24, Signal::Clicked, {"intTempCheckBox"}},
-        {25, Signal::Clicked, {"intAccCheckBox"}},
-        {26, Signal::IndexChanged, {"rs485ComboBox", "rs485SpeedComboBox"}},
-        {27, Signal::IndexChanged, {"rs232ComboBox", "rs232SpeedComboBox"}},
-        {30, Signal::Clicked, {"rssiSigCheckBox"}},
-        {31, Signal::ValueChanged, {"speakerVolumeSlider", "micGainSlider"}},
-        {32, Signal::IndexChanged, {"autoAnswerComboBox", "melodyComboBox"}},
-        {32, Signal::ValueChanged, {"ringVolumeSlider"}},
-        {33, Signal::Clicked, {"enableWhiteList"}},
-        {34, Signal::Clicked, {"enableDialList"}},
-        {35, Signal::EditingFinished, {"recordCountLine", "keepAliveLine", "maxPackSizeLine"}},
-        {36, Signal::EditingFinished, {"maxHdopLine"}},
-        {37, Signal::EditingFinished, {"hdopCoordLine", "hdopSatLine"}},
-        {38, Signal::Clicked, {"odometrCheckBox"}},
-        {39, Signal::TextEdited, {"rfid_adr0", "rfid_adr1", "rfid_adr2", "rfid_adr3"}},
-        {40, Signal::Clicked, {"extVoltageCb"}},
-        {41, Signal::Clicked, {"akbVoltageCb"}},
-        {42, Signal::Clicked, {"fastChargeCheckBox"}},
-        {42, Signal::EditingFinished, {"capasityLineEdit"}},
-        {43, Signal::EditingFinished, {"backUpTimeLineEdit", "idleBackupLineEdit"}},
-        {44, Signal::EditingFinished, {"standbyTimeLineEdit", "idleTimeLineEdit"}},
-        {45, Signal::Clicked, {"lightCheckBox"}},
-        {46, Signal::IndexChanged, {"storgeComboBox"}},
-        {47, Signal::TextEdited, {"ow_adr0", "ow_adr1", "ow_adr2", "ow_adr3"}},
-    };
-
-    auto map = qOverload<>(&QSignalMapper::map);
-    auto wire = [&](int group, Signal signal, const char *name) {
-        QWidget *w = widget(QLatin1String(name));
-        if (!w)
-            return;
-        bool ok = false;
-        switch (signal) {
-        case Signal::TextEdited:
-        case Signal::EditingFinished:
-            if (auto *l = qobject_cast<QLineEdit *>(w)) {
-                ok = signal == Signal::TextEdited ? bool(connect(l, &QLineEdit::textEdited, mapper, map))
-                                                  : bool(connect(l, &QLineEdit::editingFinished, mapper, map));
-            }
-            break;
-        case Signal::Clicked:
-        case Signal::Toggled:
-            if (auto *b = qobject_cast<QAbstractButton *>(w)) {
-                ok = signal == Signal::Clicked ? bool(connect(b, &QAbstractButton::clicked, mapper, map))
-                                               : bool(connect(b, &QAbstractButton::toggled, mapper, map));
-            }
-            break;
-        case Signal::IndexChanged:
-            if (auto *c = qobject_cast<QComboBox *>(w))
-                ok = connect(c, qOverload<int>(&QComboBox::currentIndexChanged), mapper, map);
-            break;
-        case Signal::ValueChanged:
-            if (auto *s = qobject_cast<QAbstractSlider *>(w))
-                ok = connect(s, &QAbstractSlider::valueChanged, mapper, map);
-            break;
-        }
-        if (!ok) {
-            missing.append(QLatin1String(name));
-            qCWarning(lcConfig).noquote() << "Widget" << name << "has not the expected class";
-            return;
-        }
-        mapper->setMapping(w, group);
     };
     for (const WiringRow &row : rows) {
         for (const char *name : row.widgets)
-            wire(row.group, row.signal, name);
+            wire(row.group, int(row.signal), QLatin1String(name));
     }
     for (const char *name : canBoxes)
-        wire(28, Signal::Clicked, name);
+        wire(28, int(Signal::Clicked), QLatin1String(name));
+    wireGroups();
+}
+
+void FormBinding::wireGroups()
+{
+    for (const ParameterTable::Group &g : ParameterTable::groups()) {
+        if (g.capture == ParameterTable::Capture::Off)
+            continue;
+        for (int instance = 0; instance < g.formNumbers.size(); ++instance) {
+            for (const ParameterTable::Attribute &a : g.fields) {
+                if (a.widget.isEmpty())
+                    continue;
+                const QString name = g.widgetOf(a, instance);
+                wire(g.formNumbers.at(instance), int(editSignal(widgets.value(name), g.capture)), name);
+            }
+        }
+    }
+}
+
+void FormBinding::wire(int group, int signalKind, const QString &name)
+{
+    const Signal signal = Signal(signalKind);
+    QWidget *w = widget(name);
+    if (!w)
+        return;
+    auto map = qOverload<>(&QSignalMapper::map);
+    bool ok = false;
+    switch (signal) {
+    case Signal::TextEdited:
+    case Signal::EditingFinished:
+        if (auto *l = qobject_cast<QLineEdit *>(w)) {
+            ok = signal == Signal::TextEdited ? bool(connect(l, &QLineEdit::textEdited, mapper, map))
+                                              : bool(connect(l, &QLineEdit::editingFinished, mapper, map));
+        }
+        break;
+    case Signal::Clicked:
+    case Signal::Toggled:
+        if (auto *b = qobject_cast<QAbstractButton *>(w)) {
+            ok = signal == Signal::Clicked ? bool(connect(b, &QAbstractButton::clicked, mapper, map))
+                                           : bool(connect(b, &QAbstractButton::toggled, mapper, map));
+        }
+        break;
+    case Signal::IndexChanged:
+        if (auto *c = qobject_cast<QComboBox *>(w))
+            ok = connect(c, qOverload<int>(&QComboBox::currentIndexChanged), mapper, map);
+        break;
+    case Signal::ValueChanged:
+        if (auto *s = qobject_cast<QAbstractSlider *>(w))
+            ok = connect(s, &QAbstractSlider::valueChanged, mapper, map);
+        break;
+    }
+    if (!ok) {
+        missing.append(name);
+        qCWarning(lcConfig).noquote() << "Widget" << name << "has not the expected class";
+        return;
+    }
+    mapper->setMapping(w, group);
 }
 
 // ---------------------------------------------------------------------------
@@ -211,8 +202,13 @@ void FormBinding::record(const QString &elementName, QStringList params)
                 "Управляющие символы (перевод строки, возврат каретки, нулевой символ и другие) "
                         "недопустимы в значениях и удалены."));
     }
+    // Tabbing through a group's lines changes nothing.
+    if (unchanged(elementName, params))
+        return;
     // Kept out of the pending changes rather than written as something else.
-    const QString unwritable = unwritableValue(elementName, params);
+    QString unwritable = unwritableValue(elementName, params);
+    if (unwritable.isEmpty())
+        unwritable = ParameterTable::ruleBreach(elementName, params);
     if (!unwritable.isEmpty()) {
         // Address lines record on every keystroke: say it once, not at each key,
         // until the group can be written again.
@@ -228,181 +224,134 @@ void FormBinding::record(const QString &elementName, QStringList params)
     replaceElement(elementName, params);
 }
 
+// Whether the configuration already holds these values for the group (an
+// attribute the capture does not name counts as empty) and nothing of it is
+// pending; a pending group is recorded again, so it moves to the end.
+bool FormBinding::unchanged(const QString &elementName, const QStringList &params)
+{
+    if (!docs->changesDoc()->documentElement().firstChildElement(elementName).isNull())
+        return false;
+    const QDomElement known = docs->configDoc()->documentElement().firstChildElement(elementName);
+    if (known.isNull())
+        return false;
+    QStringList names;
+    for (int i = 0; i + 1 < params.size(); i += 2) {
+        if (known.attribute(params.at(i)) != params.at(i + 1))
+            return false;
+        names << params.at(i);
+    }
+    const QDomNamedNodeMap attributes = known.attributes();
+    for (int i = 0; i < attributes.count(); ++i) {
+        const QDomAttr a = attributes.item(i).toAttr();
+        if (!names.contains(a.name()) && !a.value().isEmpty())
+            return false;
+    }
+    return true;
+}
+
 void FormBinding::changeConfig(int numberParam)
 {
     inputStripped = false;
-    auto s = [](const char *text) { return QString::fromLatin1(text); };
-    switch (numberParam) {
-    case 1:
-        record(s("device_name"), {s("name"), lineText(s("nameLine"))});
-        break;
-    case 2:
-    case 33:
-    case 34:
-        captureNumbers(numberParam);
-        break;
-    case 3:
-    case 4: {
-        const QString n = QString::number(numberParam - 3);
-        const QString apn = lineText(s("gprs") + n + s("_apn_line"));
-        const QString user = lineText(s("gprs") + n + s("_login_line"));
-        const QString pass = lineText(s("gprs") + n + s("_pass_line"));
-        record(s("gprs_settings_") + n, {s("apn"), apn, s("user"), user, s("pass"), pass});
-        break;
-    }
-    case 5:
-        captureServers();
-        break;
-    case 6: {
-        const QString speedMin = lineText(s("speedMin_line"));
-        const QString angle = lineText(s("angel_line"));
-        const QString distance = lineText(s("distance_line"));
-        const QString speedChange = lineText(s("speedChange_line"));
-        record(s("quality_track"), {s("speed_min"), speedMin, s("angle"), angle, s("distance"), distance,
-                                    s("speed_change"), speedChange});
-        break;
-    }
-    case 7:
-        capturePeriod();
-        break;
-    case 8: {
-        const QString on = flag(s("pstatic_checkBox"));
-        setEnabled(s("accSens_line"), on == QLatin1String("1"));
-        setEnabled(s("accDelay_line"), on == QLatin1String("1"));
-        record(s("pstatic"), {s("param"), on});
-        break;
-    }
-    case 9:
-        captureAddresses(s("lls_adreses"), s("lls_adr"), 7,
-                         QT_TRANSLATE_NOOP("MainWindow", "Укажите адрес датчика от 0 до 254"));
-        break;
-    case 10:
-        record(s("digital_output"), {s("param"), flag(s("outputCheckBox"))});
-        break;
-    case 11:
-        record(s("sim_mode"), {s("param"), index(s("simModeBox"))});
-        break;
-    case 12:
-        captureInputModes();
-        break;
-    case 13:
-    case 14:
-    case 15:
-    case 16:
-        if (!captureInputLimits(numberParam))
-            return;   // unchanged against the full configuration: nothing to save
-        break;
-    case 17:
-        captureInStatic();
-        break;
-    case 18: {
-        const QString sensitivity = lineText(s("accSens_line"));
-        const QString delay = lineText(s("accDelay_line"));
-        record(s("max_acc"), {s("sensitivity"), sensitivity, s("delay"), delay});
-        break;
-    }
-    case 19:
-        captureProtocols();
-        break;
-    case 20:
-        record(s("roaming_sim0"), {s("param"), flag(s("roamingSim0Check"))});
-        record(s("roaming_sim1"), {s("param"), flag(s("roamingSim1Check"))});
-        break;
-    case 21:
-        record(s("upload_mode"), {s("param"), index(s("uploadPriorityBox"))});
-        break;
-    case 22:
-        record(s("owtemp_upload"), {s("param"), flag(s("owTempCheckBox"))});
-        break;
-    case 23:
-        record(s("owbtn_upload"), {s("param"), flag(s("owBtnCheckBox"))});
-        break;
-    case 24:
-        record(s("inttemp_upload"), {s("param"), flag(s("intTempCheckBox"))});
-        break;
-    case 25:
-        record(s("acc_upload"), {s("param"), flag(s("intAccCheckBox"))});
-        break;
-    case 26:
-    case 27: {
-        const QString bus = numberParam == 26 ? s("rs485") : s("rs232");
-        QComboBox *speed = combo(bus + s("SpeedComboBox"));
-        record(bus, {bus + s("_mode"), index(bus + s("ComboBox")), bus + s("_speed"),
-                     speed ? speed->currentText() : QString()});
-        break;
-    }
-    case 28:
-        captureCanLog();
-        break;
-    case 29: {
-        QStringList params{s("param"), hexMask(eventMask)};
-        if (prioMask != 0)
-            params << s("priority") << hexMask(prioMask);
-        record(s("statusMask"), params);
-        break;
-    }
-    case 30:
-        record(s("rssi_upload"), {s("param"), flag(s("rssiSigCheckBox"))});
-        break;
-    case 31:
-        record(s("voice_param"), {s("loudness"), position(s("speakerVolumeSlider")), s("mic_gain"),
-                                  position(s("micGainSlider"))});
-        break;
-    case 32: {
-        QComboBox *melody = combo(s("melodyComboBox"));
-        record(s("rings_param"), {s("auto_answer"), index(s("autoAnswerComboBox")), s("ring_vol"),
-                                  position(s("ringVolumeSlider")), s("ring_melody"),
-                                  QString::number((melody ? melody->currentIndex() : -1) + 1)});
-        break;
-    }
-    case 35:
-    case 42:
-    case 43:
-    case 44:
-        captureClamped(numberParam);
-        break;
-    case 36:
-        record(s("maxhdop"), {s("param"), lineText(s("maxHdopLine"))});
-        break;
-    case 37: {
-        const QString coordinates = lineText(s("hdopCoordLine"));
-        const QString satellites = lineText(s("hdopSatLine"));
-        record(s("sathdop"), {s("coordinates"), coordinates, s("satellites"), satellites});
-        break;
-    }
-    case 38:
-        record(s("odometr"), {s("param"), flag(s("odometrCheckBox"))});
-        break;
-    case 39:
-        captureAddresses(s("rfid"), s("rfid_adr"), 4,
-                         QT_TRANSLATE_NOOP("MainWindow", "Укажите адрес считывателя от 0 до 254"));
-        break;
-    case 40:
-        record(s("ext_voltage_upload"), {s("param"), flag(s("extVoltageCb"))});
-        break;
-    case 41:
-        record(s("akb_voltage_upload"), {s("param"), flag(s("akbVoltageCb"))});
-        break;
-    case 45:
-        record(s("leds_settings"), {s("param"), flag(s("lightCheckBox"))});
-        break;
-    case 46:
-        record(s("storge_settings"), {s("param"), index(s("storgeComboBox"))});
-        break;
-    case 47: {
-        QStringList params;
-        for (int i = 0; i < 4; ++i) {
-            const QString name = s("ow_adr") + QString::number(i);
-            params << name << lineText(name);
+    const ParameterTable::Group *g = ParameterTable::groupForFormNumber(numberParam);
+    if (g && !g->ownCapture) {
+        for (int instance = 0; instance < g->formNumbers.size(); ++instance) {
+            if (g->formNumbers.at(instance) == numberParam)
+                captureGroup(*g, instance);
         }
-        record(s("ow_adr_settings"), params);
-        break;
-    }
-    default:
-        break;   // outside 1..47: nothing is recorded
+    } else if (!captureOwn(numberParam)) {
+        return;   // unchanged against the full configuration: nothing to save
     }
     if (ui->saveFileButton)
         ui->saveFileButton->setEnabled(true);
+}
+
+// Each widget of a regular group gives its attribute by what it is; a number
+// line the form corrects is brought into its range first.
+void FormBinding::captureGroup(const ParameterTable::Group &g, int instance)
+{
+    QStringList params;
+    for (const ParameterTable::Attribute &a : g.fields) {
+        if (a.widget.isEmpty())
+            continue;
+        const QString name = g.widgetOf(a, instance);
+        QWidget *w = widget(name);
+        QString value;
+        if (qobject_cast<QLineEdit *>(w) && a.clamped()) {
+            const int v = number(lineText(name));
+            if (v < a.clampMin || v > a.clampMax)
+                setLine(name, QString::number(v < a.clampMin ? a.clampMin : a.clampMax));
+            value = lineText(name);
+        } else if (qobject_cast<QLineEdit *>(w)) {
+            value = lineText(name);
+        } else if (qobject_cast<QAbstractButton *>(w)) {
+            value = flag(name);
+        } else if (qobject_cast<QComboBox *>(w)) {
+            value = index(name);
+        } else if (qobject_cast<QAbstractSlider *>(w)) {
+            value = position(name);
+        }
+        params << a.name << value;
+    }
+    record(g.tag(instance), params);
+}
+
+// The groups the table marks as captured by a function of their own; false
+// when nothing is to be saved.
+bool FormBinding::captureOwn(int numberParam)
+{
+    switch (numberParam) {
+    case 2: case 33: case 34: captureNumbers(numberParam); break;
+    case 5: captureServers(); break;
+    case 7: capturePeriod(); break;
+    case 8: {
+        const QString on = flag(QStringLiteral("pstatic_checkBox"));
+        setEnabled(QStringLiteral("accSens_line"), on == QLatin1String("1"));
+        setEnabled(QStringLiteral("accDelay_line"), on == QLatin1String("1"));
+        record(QStringLiteral("pstatic"), {QStringLiteral("param"), on});
+        break;
+    }
+    case 9:
+        captureAddresses(QStringLiteral("lls_adreses"), QStringLiteral("lls_adr"), 7,
+                         QT_TRANSLATE_NOOP("MainWindow", "Укажите адрес датчика от 0 до 254"));
+        break;
+    case 12: captureInputModes(); break;
+    case 13: case 14: case 15: case 16: return captureInputLimits(numberParam);
+    case 17: captureInStatic(); break;
+    case 19: captureProtocols(); break;
+    case 26: case 27: captureBus(numberParam); break;
+    case 28: captureCanLog(); break;
+    case 29: {
+        QStringList params{QStringLiteral("param"), hexMask(eventMask)};
+        if (prioMask != 0)
+            params << QStringLiteral("priority") << hexMask(prioMask);
+        record(QStringLiteral("statusMask"), params);
+        break;
+    }
+    case 32: captureRings(); break;
+    case 39:
+        captureAddresses(QStringLiteral("rfid"), QStringLiteral("rfid_adr"), 4,
+                         QT_TRANSLATE_NOOP("MainWindow", "Укажите адрес считывателя от 0 до 254"));
+        break;
+    default: break;   // outside 1..47: nothing is recorded
+    }
+    return true;
+}
+
+void FormBinding::captureBus(int numberParam)
+{
+    const QString bus = numberParam == 26 ? QStringLiteral("rs485") : QStringLiteral("rs232");
+    QComboBox *speed = combo(bus + QStringLiteral("SpeedComboBox"));
+    record(bus, {bus + QStringLiteral("_mode"), index(bus + QStringLiteral("ComboBox")), bus + QStringLiteral("_speed"),
+                 speed ? speed->currentText() : QString()});
+}
+
+void FormBinding::captureRings()
+{
+    QComboBox *melody = combo(QStringLiteral("melodyComboBox"));
+    record(QStringLiteral("rings_param"),
+           {QStringLiteral("auto_answer"), index(QStringLiteral("autoAnswerComboBox")), QStringLiteral("ring_vol"),
+            position(QStringLiteral("ringVolumeSlider")), QStringLiteral("ring_melody"),
+            QString::number((melody ? melody->currentIndex() : -1) + 1)});
 }
 
 void FormBinding::captureServers()
@@ -682,55 +631,4 @@ void FormBinding::captureNumbers(int numberParam)
     record(numberParam == 2 ? QStringLiteral("phones")
                             : numberParam == 33 ? QStringLiteral("white_list") : QStringLiteral("dial_list"),
            params);
-}
-
-void FormBinding::captureClamped(int numberParam)
-{
-    // Silent corrections to the bounds the tracker accepts.
-    auto ceiling = [this](const QString &name, int max) {
-        if (number(lineText(name)) > max)
-            setLine(name, QString::number(max));
-        return lineText(name);
-    };
-    auto range = [this](const QString &name, int min, int max) {
-        const int v = number(lineText(name));
-        if (v < min)
-            setLine(name, QString::number(min));
-        else if (v > max)
-            setLine(name, QString::number(max));
-        return lineText(name);
-    };
-    switch (numberParam) {
-    case 35: {
-        const QString count = lineText(QStringLiteral("recordCountLine"));
-        const QString keepAlive = lineText(QStringLiteral("keepAliveLine"));
-        const QString maxPack = range(QStringLiteral("maxPackSizeLine"), 536, 1460);
-        record(QStringLiteral("traffic"), {QStringLiteral("record_count"), count, QStringLiteral("keepalive"),
-                                           keepAlive, QStringLiteral("max_pack_size"), maxPack});
-        break;
-    }
-    case 42: {
-        const QString enabled = flag(QStringLiteral("fastChargeCheckBox"));
-        const QString capacity = range(QStringLiteral("capasityLineEdit"), 250, 1100);
-        record(QStringLiteral("charge_settings"),
-               {QStringLiteral("enabled"), enabled, QStringLiteral("capasity"), capacity});
-        break;
-    }
-    case 43: {
-        const QString shutdown = ceiling(QStringLiteral("backUpTimeLineEdit"), 84600);
-        const QString idleBat = ceiling(QStringLiteral("idleBackupLineEdit"), 84600);
-        record(QStringLiteral("discharge_settings"),
-               {QStringLiteral("shutdown"), shutdown, QStringLiteral("idleBat"), idleBat});
-        break;
-    }
-    case 44: {
-        const QString standby = ceiling(QStringLiteral("standbyTimeLineEdit"), 592200);
-        const QString idle = ceiling(QStringLiteral("idleTimeLineEdit"), 84600);
-        record(QStringLiteral("powersave_settings"),
-               {QStringLiteral("standbyTime"), standby, QStringLiteral("idleTime"), idle});
-        break;
-    }
-    default:
-        break;
-    }
 }

@@ -2,6 +2,7 @@
 #include "formbinding.h"
 
 #include "config/configlog.h"
+#include "config/parametertable.h"
 #include "platform/settingsstore.h"
 #include "ui_mainwindow.h"
 
@@ -45,8 +46,18 @@ void FormBinding::updateGui(const QDomNode &root)
 
 void FormBinding::fillText(const QString &lineName, const QString &value)
 {
-    if (QLineEdit *l = line(lineName))
-        l->setText(value);
+    QLineEdit *l = line(lineName);
+    if (!l)
+        return;
+    // The form's length limit is for typing: a longer value from the tracker
+    // or a file is shown whole, or an edit would write it back cut.
+    QVariant typed = l->property(TypedLengthProperty);
+    if (!typed.isValid()) {
+        typed = l->maxLength();
+        l->setProperty(TypedLengthProperty, typed);
+    }
+    l->setMaxLength(qMax(typed.toInt(), value.size()));
+    l->setText(value);
 }
 
 void FormBinding::fillFlag(const QString &checkName, const QString &value)
@@ -76,154 +87,162 @@ void FormBinding::fillSlider(const QString &sliderName, const QString &value)
 void FormBinding::fillElement(const QDomElement &e)
 {
     const QString tag = e.tagName();
-    auto a = [&e](const char *name) { return e.attribute(QLatin1String(name)); };
+    const ParameterTable::Group *g = ParameterTable::groupForElement(tag);
+    if (g && !g->ownFill)
+        fillGroup(*g, ParameterTable::instanceOf(*g, tag), e);
+    else
+        fillOwn(e);
+    if (g)
+        flagBreaches(*g, ParameterTable::instanceOf(*g, tag), e);
+}
 
+// Each widget of a regular group shows its attribute by what it is: a line
+// its text, a check box the flag, a list the entry, a slider the position.
+void FormBinding::fillGroup(const ParameterTable::Group &g, int instance, const QDomElement &e)
+{
+    for (const ParameterTable::Attribute &a : g.fields) {
+        if (a.widget.isEmpty())
+            continue;
+        const QString name = g.widgetOf(a, instance);
+        const QString value = e.attribute(a.name);
+        QWidget *w = widget(name);
+        if (qobject_cast<QLineEdit *>(w))
+            fillText(name, value);
+        else if (qobject_cast<QAbstractButton *>(w))
+            fillFlag(name, value);
+        else if (qobject_cast<QComboBox *>(w))
+            fillIndex(name, value);
+        else if (qobject_cast<QSlider *>(w))
+            fillSlider(name, value);
+    }
+}
+
+// A value that breaks its attribute's rule is shown as it is and marked, so
+// the user sees what the tracker or the file holds.
+void FormBinding::flagBreaches(const ParameterTable::Group &g, int instance, const QDomElement &e)
+{
+    const QString tag = g.tag(instance);
+    for (const ParameterTable::Attribute &a : g.fields) {
+        QWidget *w = a.widget.isEmpty() ? nullptr : widgets.value(g.widgetOf(a, instance));
+        if (!w)
+            continue;
+        const QString breach = e.hasAttribute(a.name) ? ParameterTable::ruleBreach(tag, a, e.attribute(a.name))
+                                                      : QString();
+        const QVariant shown = w->property(BreachProperty);
+        if (breach.isEmpty() && !shown.isValid())
+            continue;
+        if (!shown.isValid())
+            w->setProperty(PlainToolTipProperty, w->toolTip());
+        w->setProperty(BreachProperty, breach.isEmpty() ? QVariant() : QVariant(breach));
+        w->setToolTip(breach.isEmpty() ? w->property(PlainToolTipProperty).toString() : breach);
+        if (breach.isEmpty())
+            qCDebug(lcConfig).noquote() << "Value of" << tag << a.name << "keeps its rule again";
+        else
+            qCWarning(lcConfig).noquote() << "Value shown as read, it breaks its rule:" << breach;
+    }
+}
+
+void FormBinding::fillOwn(const QDomElement &e)
+{
+    const QString tag = e.tagName();
+    auto a = [&e](const char *name) { return e.attribute(QLatin1String(name)); };
     if (tag == QLatin1String("device_name")) {
         fillText(QStringLiteral("nameLine"), a("name"));
         fillPlainLabel(ui->deviceName_lbl, a("name"));
     } else if (tag == QLatin1String("server_params")) {
         fillServers(e);
-    } else if (tag == QLatin1String("gprs_settings_0")) {
-        fillOperator(e, 0);
-    } else if (tag == QLatin1String("gprs_settings_1")) {
-        fillOperator(e, 1);
-    } else if (tag == QLatin1String("quality_track")) {
-        fillText(QStringLiteral("speedMin_line"), a("speed_min"));
-        fillText(QStringLiteral("angel_line"), a("angle"));
-        fillText(QStringLiteral("distance_line"), a("distance"));
-        fillText(QStringLiteral("speedChange_line"), a("speed_change"));
+    } else if (tag == QLatin1String("gprs_settings_0") || tag == QLatin1String("gprs_settings_1")) {
+        fillOperator(e, tag.right(1).toInt());
     } else if (tag == QLatin1String("phones")) {
         phoneState(PhoneList::Management).numbers = numberList(e);
         refreshPhoneList(PhoneList::Management);
-    } else if (tag == QLatin1String("period")) {
-        fillText(QStringLiteral("periodMinLine"), a("min"));
-        fillText(QStringLiteral("periodMaxLine"), a("max"));
     } else if (tag == QLatin1String("lls_adreses")) {
         fillFuelSensors(e);
     } else if (tag == QLatin1String("pstatic")) {
         fillPstatic(e);
-    } else if (tag == QLatin1String("digital_output")) {
-        fillFlag(QStringLiteral("outputCheckBox"), a("param"));
     } else if (tag == QLatin1String("pin0") || tag == QLatin1String("pin1")) {
-        QCheckBox *box = check(tag == QLatin1String("pin0") ? QStringLiteral("usePin0CheckBox")
-                                                             : QStringLiteral("usePin1CheckBox"));
-        if (box && a("status") == QLatin1String("SET"))
-            box->setChecked(true);
-        else if (box && a("status") == QLatin1String("CLEAR"))
-            box->setChecked(false);
-    } else if (tag == QLatin1String("sim_mode")) {
-        fillIndex(QStringLiteral("simModeBox"), a("param"));
+        fillPin(e);
     } else if (tag == QLatin1String("serial_number")) {
         fillPlainLabel(ui->snLabel, a("param"));
     } else if (tag == QLatin1String("in_static")) {
         fillInStatic(e);
     } else if (tag == QLatin1String("inputs_mode")) {
         fillInputModes(e);
-    } else if (tag == QLatin1String("input_limits_0")) {
-        fillText(QStringLiteral("in0Log0Line"), a("log0"));
-        fillText(QStringLiteral("in0Log1Line"), a("log1"));
-    } else if (tag == QLatin1String("input_limits_1")) {
-        fillText(QStringLiteral("in1Log0Line"), a("log0"));
-        fillText(QStringLiteral("in1Log1Line"), a("log1"));
-    } else if (tag == QLatin1String("max_acc")) {
-        fillText(QStringLiteral("accSens_line"), a("sensitivity"));
-        fillText(QStringLiteral("accDelay_line"), a("delay"));
     } else if (tag == QLatin1String("protocol")) {
         fillProtocols(e);
-    } else if (tag == QLatin1String("roaming_sim0")) {
-        fillFlag(QStringLiteral("roamingSim0Check"), a("param"));
-    } else if (tag == QLatin1String("roaming_sim1")) {
-        fillFlag(QStringLiteral("roamingSim1Check"), a("param"));
-    } else if (tag == QLatin1String("upload_mode")) {
-        fillIndex(QStringLiteral("uploadPriorityBox"), a("param"));
-    } else if (tag == QLatin1String("owtemp_upload")) {
-        fillFlag(QStringLiteral("owTempCheckBox"), a("param"));
-    } else if (tag == QLatin1String("owbtn_upload")) {
-        fillFlag(QStringLiteral("owBtnCheckBox"), a("param"));
-    } else if (tag == QLatin1String("inttemp_upload")) {
-        fillFlag(QStringLiteral("intTempCheckBox"), a("param"));
-    } else if (tag == QLatin1String("acc_upload")) {
-        fillFlag(QStringLiteral("intAccCheckBox"), a("param"));
-    } else if (tag == QLatin1String("rssi_upload")) {
-        fillFlag(QStringLiteral("rssiSigCheckBox"), a("param"));
     } else if (tag == QLatin1String("rs485") || tag == QLatin1String("rs232")) {
-        fillIndex(tag + QStringLiteral("ComboBox"), e.attribute(tag + QStringLiteral("_mode")));
-        if (QComboBox *speed = combo(tag + QStringLiteral("SpeedComboBox"))) {
-            const int i = speed->findText(e.attribute(tag + QStringLiteral("_speed")),
-                                          Qt::MatchExactly | Qt::MatchCaseSensitive);
-            if (i >= 0)
-                speed->setCurrentIndex(i);
-        }
+        fillSerialBus(e);
     } else if (tag == QLatin1String("can_log_settings")) {
         fillCanLog(e);
     } else if (tag == QLatin1String("statusMask")) {
         eventMask = parseHexMask(a("param"));
         prioMask = parseHexMask(a("priority"));
-    } else if (tag == QLatin1String("voice_param")) {
-        fillSlider(QStringLiteral("speakerVolumeSlider"), a("loudness"));
-        fillSlider(QStringLiteral("micGainSlider"), a("mic_gain"));
     } else if (tag == QLatin1String("rings_param")) {
-        fillIndex(QStringLiteral("autoAnswerComboBox"), a("auto_answer"));
-        fillSlider(QStringLiteral("ringVolumeSlider"), a("ring_vol"));
-        if (QComboBox *melody = combo(QStringLiteral("melodyComboBox"))) {
-            // Melodies count from 1; any other number (from a file or the
-            // tracker, up to the extremes of int) selects none.
-            const int number = intOf(a("ring_melody"));
-            melody->setCurrentIndex(number >= 1 && number <= melody->count() ? number - 1 : -1);
-        }
-    } else if (tag == QLatin1String("white_list")) {
-        phoneState(PhoneList::White).numbers = numberList(e);
-        // The box reads "accept calls from any number": checked means the list is off.
-        if (QCheckBox *box = check(QStringLiteral("enableWhiteList")))
-            box->setChecked(a("enabled") != QLatin1String("1"));
-        refreshPhoneList(PhoneList::White);
-    } else if (tag == QLatin1String("dial_list")) {
-        phoneState(PhoneList::Dial).numbers = numberList(e);
-        if (QCheckBox *box = check(QStringLiteral("enableDialList")))
-            box->setChecked(a("enabled") != QLatin1String("0"));
-        refreshPhoneList(PhoneList::Dial);
-    } else if (tag == QLatin1String("traffic")) {
-        fillText(QStringLiteral("recordCountLine"), a("record_count"));
-        fillText(QStringLiteral("keepAliveLine"), a("keepalive"));
-        fillText(QStringLiteral("maxPackSizeLine"), a("max_pack_size"));
-    } else if (tag == QLatin1String("sathdop")) {
-        fillText(QStringLiteral("hdopCoordLine"), a("coordinates"));
-        fillText(QStringLiteral("hdopSatLine"), a("satellites"));
-    } else if (tag == QLatin1String("maxhdop")) {
-        fillText(QStringLiteral("maxHdopLine"), a("param"));
+        fillRings(e);
+    } else if (tag == QLatin1String("white_list") || tag == QLatin1String("dial_list")) {
+        fillCallList(e);
     } else if (tag == QLatin1String("rfid")) {
         fillRfid(e);
     } else if (tag == QLatin1String("odometr")) {
         if (QCheckBox *box = check(QStringLiteral("odometrCheckBox")))
             box->setChecked(a("param") == QLatin1String("1"));
-    } else if (tag == QLatin1String("ext_voltage_upload")) {
-        fillFlag(QStringLiteral("extVoltageCb"), a("param"));
-    } else if (tag == QLatin1String("akb_voltage_upload")) {
-        fillFlag(QStringLiteral("akbVoltageCb"), a("param"));
-    } else if (tag == QLatin1String("charge_settings")) {
-        fillFlag(QStringLiteral("fastChargeCheckBox"), a("enabled"));
-        fillText(QStringLiteral("capasityLineEdit"), a("capasity"));
-    } else if (tag == QLatin1String("discharge_settings")) {
-        fillText(QStringLiteral("backUpTimeLineEdit"), a("shutdown"));
-        fillText(QStringLiteral("idleBackupLineEdit"), a("idleBat"));
-    } else if (tag == QLatin1String("powersave_settings")) {
-        fillText(QStringLiteral("standbyTimeLineEdit"), a("standbyTime"));
-        fillText(QStringLiteral("idleTimeLineEdit"), a("idleTime"));
-    } else if (tag == QLatin1String("leds_settings")) {
-        fillFlag(QStringLiteral("lightCheckBox"), a("param"));
     } else if (tag == QLatin1String("storge_settings")) {
         // Only trackers with a memory card offer a choice (the profile enables it).
         QComboBox *storage = combo(QStringLiteral("storgeComboBox"));
         if (storage && storage->isEnabled())
             storage->setCurrentIndex(intOf(a("param")));
-    } else if (tag == QLatin1String("remote_config")) {
-        fillFlag(QStringLiteral("enableRemCfg"), a("param"));
-    } else if (tag == QLatin1String("ow_adr_settings")) {
-        for (int i = 0; i < 4; ++i) {
-            const QString name = QStringLiteral("ow_adr") + QString::number(i);
-            if (QLineEdit *l = find<QLineEdit>(name, false))
-                l->setText(e.attribute(name));
-        }
+    }
+}
+
+void FormBinding::fillPin(const QDomElement &e)
+{
+    QCheckBox *box = check(e.tagName() == QLatin1String("pin0") ? QStringLiteral("usePin0CheckBox")
+                                                                : QStringLiteral("usePin1CheckBox"));
+    const QString status = e.attribute(QStringLiteral("status"));
+    if (box && status == QLatin1String("SET"))
+        box->setChecked(true);
+    else if (box && status == QLatin1String("CLEAR"))
+        box->setChecked(false);
+}
+
+void FormBinding::fillSerialBus(const QDomElement &e)
+{
+    const QString tag = e.tagName();
+    fillIndex(tag + QStringLiteral("ComboBox"), e.attribute(tag + QStringLiteral("_mode")));
+    if (QComboBox *speed = combo(tag + QStringLiteral("SpeedComboBox"))) {
+        const int i = speed->findText(e.attribute(tag + QStringLiteral("_speed")),
+                                      Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (i >= 0)
+            speed->setCurrentIndex(i);
+    }
+}
+
+void FormBinding::fillRings(const QDomElement &e)
+{
+    fillIndex(QStringLiteral("autoAnswerComboBox"), e.attribute(QStringLiteral("auto_answer")));
+    fillSlider(QStringLiteral("ringVolumeSlider"), e.attribute(QStringLiteral("ring_vol")));
+    if (QComboBox *melody = combo(QStringLiteral("melodyComboBox"))) {
+        // Melodies count from 1; any other number (from a file or the
+        // tracker, up to the extremes of int) selects none.
+        const int number = intOf(e.attribute(QStringLiteral("ring_melody")));
+        melody->setCurrentIndex(number >= 1 && number <= melody->count() ? number - 1 : -1);
+    }
+}
+
+void FormBinding::fillCallList(const QDomElement &e)
+{
+    const QString enabled = e.attribute(QStringLiteral("enabled"));
+    if (e.tagName() == QLatin1String("white_list")) {
+        phoneState(PhoneList::White).numbers = numberList(e);
+        // The box reads "accept calls from any number": checked means the list is off.
+        if (QCheckBox *box = check(QStringLiteral("enableWhiteList")))
+            box->setChecked(enabled != QLatin1String("1"));
+        refreshPhoneList(PhoneList::White);
+    } else {
+        phoneState(PhoneList::Dial).numbers = numberList(e);
+        if (QCheckBox *box = check(QStringLiteral("enableDialList")))
+            box->setChecked(enabled != QLatin1String("0"));
+        refreshPhoneList(PhoneList::Dial);
     }
 }
 

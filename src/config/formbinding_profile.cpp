@@ -118,6 +118,35 @@ void FormBinding::applyAdaptation(const QString &opt)
         setEnabled(s("extParamsGroupBox"), true);
     }
 
+    adaptSerialPorts(opt);
+    adaptPages();
+
+    for (const char *name : {"canLogGroupBox", "onLineGroupBox", "hdopGroupBox", "rfidAdrGroupBox",
+                             "odometrCheckBox", "maxPackSizeLine", "extVoltageCb", "akbVoltageCb",
+                             "backUpPowerGroup", "idleBackupLineEdit", "standbyTimeLineEdit", "idleTimeLineEdit",
+                             "lightCheckBox"})
+        enableOnFlag(name);
+
+    QComboBox *storage = combo(s("storgeComboBox"));
+    const QStringList storageItems = formItems(s("storgeComboBox"));
+    if (!storageItems.isEmpty() && opt.contains(QLatin1String("SDCARD"), Qt::CaseInsensitive)) {
+        if (storage) {
+            storage->setEnabled(true);
+            addCatalogueItems(storage, storageItems);
+        }
+    } else if (storage) {
+        addTranslatedItem(storage, "MainWindow", QString::fromUtf8(QT_TRANSLATE_NOOP("MainWindow", "Терминал")));
+        storage->setEnabled(false);
+    }
+
+    for (const char *name : {"remoteCfgGroupBox", "owAdrGroupBox", "serverBox_2"})
+        enableOnFlag(name);
+}
+
+// The serial interfaces the firmware offers, or the one fixed entry each.
+void FormBinding::adaptSerialPorts(const QString &opt)
+{
+    auto s = [](const char *text) { return QString::fromLatin1(text); };
     if (formFlag(s("rs485GroupBox"))) {
         setEnabled(s("rs485GroupBox"), true);
         addOwnItems(s("rs485ComboBox"));
@@ -146,7 +175,16 @@ void FormBinding::applyAdaptation(const QString &opt)
         addOwnItems(s("rsSourseComboBox"));
         addOwnItems(s("rsSpeedComboBox"));
     }
+}
 
+// The input, voice and protocol pages the catalogue says are supported.
+void FormBinding::adaptPages()
+{
+    auto s = [](const char *text) { return QString::fromLatin1(text); };
+    auto enableOnFlag = [&](const char *name) {
+        if (formFlag(s(name)))
+            setEnabled(s(name), true);
+    };
     if (db->checkSupportPage(s("ioPage"))) {
         modesAIn0.clear();
         modesAIn1.clear();
@@ -181,27 +219,6 @@ void FormBinding::applyAdaptation(const QString &opt)
             }
         }
     }
-
-    for (const char *name : {"canLogGroupBox", "onLineGroupBox", "hdopGroupBox", "rfidAdrGroupBox",
-                             "odometrCheckBox", "maxPackSizeLine", "extVoltageCb", "akbVoltageCb",
-                             "backUpPowerGroup", "idleBackupLineEdit", "standbyTimeLineEdit", "idleTimeLineEdit",
-                             "lightCheckBox"})
-        enableOnFlag(name);
-
-    QComboBox *storage = combo(s("storgeComboBox"));
-    const QStringList storageItems = formItems(s("storgeComboBox"));
-    if (!storageItems.isEmpty() && opt.contains(QLatin1String("SDCARD"), Qt::CaseInsensitive)) {
-        if (storage) {
-            storage->setEnabled(true);
-            addCatalogueItems(storage, storageItems);
-        }
-    } else if (storage) {
-        addTranslatedItem(storage, "MainWindow", QString::fromUtf8(QT_TRANSLATE_NOOP("MainWindow", "Терминал")));
-        storage->setEnabled(false);
-    }
-
-    for (const char *name : {"remoteCfgGroupBox", "owAdrGroupBox", "serverBox_2"})
-        enableOnFlag(name);
 }
 
 void FormBinding::updateHint(const QString &devID)

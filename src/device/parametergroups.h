@@ -2,6 +2,9 @@
 
 // The tracker's configuration parameter groups: for every group the getter
 // text, the answer parser and the write-command builder, as plain functions.
+// The groups are described in config/parametertable.h; regular groups are
+// parsed and built from that description, the groups it marks as having
+// their own answer or command have a named function here.
 // The device link calls parseAnswer() from its answer dispatcher and
 // buildWriteCommand() from its write chain; nothing here touches a port.
 //
@@ -41,6 +44,8 @@
 // Answers: the keyword opens the answer and only that one is taken off, so
 // values that hold the protocol's own words stay whole.
 
+#include "config/parametertable.h"
+
 #include <QDomElement>
 #include <QList>
 #include <QString>
@@ -49,18 +54,9 @@
 
 namespace ParameterGroups {
 
-enum class WriteMark { IfSupported, Always, None };
-
-struct Row {
-    QString element;          // tag; for two-instance rows the base name, e.g. "gprs_settings_"
-    bool twoInstances = false;
-    QStringList attributes;   // in the order the parser adds them (for open-ended rows: those the write uses)
-    quint16 readNumber = 0;
-    quint16 writeNumber = 0;  // 0 for read-only rows
-    WriteMark writeMark = WriteMark::IfSupported;
-    QString readText;         // getter text without index/password
-    bool openEnded = false;   // parser adds as many attributes as the answer has pieces
-};
+using WriteMark = ParameterTable::WriteMark;
+// A group's row is its description in the model's parameter table.
+using Row = ParameterTable::Group;
 
 const QVector<Row> &rows();                          // both series, in table order
 const Row *rowForNumber(quint16 cmd);                // by read or write number; nullptr if none
@@ -94,5 +90,10 @@ struct WriteCommand {
 };
 WriteCommand buildWriteCommand(const QDomElement &element, const QList<int> &readCmdList,
                                const QString &devicePassword = QString());
+
+// Whether the group of that read number has a named answer parser or command
+// builder beside the table (the table marks which groups need one).
+bool hasOwnAnswer(quint16 readNumber);
+bool hasOwnCommand(quint16 readNumber);
 
 } // namespace ParameterGroups

@@ -87,14 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
 
     // What the tracker could not take as it is stays off the pending changes.
-    QDomDocument changes = doc.cloneNode(true).toDocument();
-    QDomElement changesRoot = changes.documentElement();
-    for (QDomElement e = changesRoot.firstChildElement(); !e.isNull();) {
-        const QDomElement next = e.nextSiblingElement();
-        if (!unwritableValue(e).isEmpty())
-            changesRoot.removeChild(e);
-        e = next;
-    }
+    const QDomDocument changes = writableGroups(doc, nullptr);
     ConfigDocuments &docs = g_form->docs;
     docs.takeOpenedConfiguration(doc, changes);
     g_form->binding->setCaptureBlocked(true);

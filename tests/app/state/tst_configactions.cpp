@@ -40,6 +40,7 @@ private slots:
 
     void saveThenOpenGivesSameDocument();
     void unwritableGroupsOfAFileAreNotPending();
+    void groupsBreakingRulesOrUnknownAreLeftOutAtOpen();
     void refusedFileLeavesConfiguration_data();
     void refusedFileLeavesConfiguration();
     void saveFailuresAreReported();
@@ -153,6 +154,29 @@ void TestConfigActions::unwritableGroupsOfAFileAreNotPending()
     f.actions->openFileSlot();
     QCOMPARE(f.boxes.size(), 2);
     QVERIFY(!f.docs.hasPendingChanges());
+}
+
+void TestConfigActions::groupsBreakingRulesOrUnknownAreLeftOutAtOpen()
+{
+    // Values the form would never take, a group no tracker knows and a name
+    // of ten thousand letters: named when the file opens, and not written.
+    StateFixture f(false);
+    f.dialogAnswer = f.dir.path() + QStringLiteral("/rules.xml");
+    const QByteArray longName(10000, 'n');
+    QVERIFY(writeFile(f.dialogAnswer, "<configuration>"
+                                      "<quality_track speed_min=\"abc\" angle=\"-5\" distance=\"99999999999999999999\"/>"
+                                      "<frobnicate/>"
+                                      "<device_name name=\"" + longName + "\"/>"
+                                      "<period min=\"10\" max=\"60\"/>"
+                                      "</configuration>"));
+    f.actions->openFileSlot();
+    QCOMPARE(f.boxes.size(), 1);
+    QCOMPARE(f.boxes.first().title, QStringLiteral("Предупреждение"));
+    for (const char *tag : {"«quality_track»", "«frobnicate»", "«device_name»"})
+        QVERIFY2(f.boxes.first().text.contains(QString::fromUtf8(tag)), qPrintable(f.boxes.first().text));
+    const QDomElement pending = f.docs.changesDoc()->documentElement();
+    QCOMPARE(pending.firstChildElement().tagName(), QStringLiteral("period"));
+    QVERIFY(pending.firstChildElement().nextSiblingElement().isNull());
 }
 
 void TestConfigActions::saveFailuresAreReported()

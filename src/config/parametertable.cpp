@@ -1,0 +1,528 @@
+#include "parametertable.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QRegularExpression>
+
+namespace ParameterTable {
+
+namespace {
+
+const char *const kDigits = "\\d+";
+const char *const kInteger = "-?\\d+";
+const char *const kFlag = "[01]";
+const char *const kDecimal = "\\d+(\\.\\d+)?|\\.\\d+";
+const char *const kHexMask = "(0[xX])?[0-9A-Fa-f]{1,8}";
+
+// Attribute rows read like sentences: A("speed_min", Number, "speedMin_line").range(0, 999).
+struct A : Attribute
+{
+    A(const char *attributeName, Kind attributeKind, const QString &widgetName = QString())
+    {
+        name = QLatin1String(attributeName);
+        kind = attributeKind;
+        widget = widgetName;
+        if (kind == Kind::Flag)
+            pattern = QLatin1String(kFlag);
+        else if (kind == Kind::Choice)
+            pattern = QLatin1String(kInteger);
+    }
+    A &range(qint64 low, qint64 high)
+    {
+        min = low;
+        max = high;
+        pattern = QLatin1String(low < 0 ? kInteger : kDigits);
+        return *this;
+    }
+    // The form corrects a typed number into [low, high] instead of refusing it.
+    A &clamp(qint64 low, qint64 high)
+    {
+        clampMin = low;
+        clampMax = high;
+        return *this;
+    }
+    A &matching(const char *expression)
+    {
+        pattern = QLatin1String(expression);
+        return *this;
+    }
+    A &length(int characters)
+    {
+        maxLength = characters;
+        return *this;
+    }
+    // Codes named by the catalogue, or values the tracker is known to hand
+    // back in any form: no rule but the separators.
+    A &anyText()
+    {
+        pattern.clear();
+        return *this;
+    }
+};
+
+using K = Kind;
+using WM = WriteMark;
+
+Group row(const char *element, quint16 readNumber, const char *readText, quint16 writeNumber, WriteMark mark,
+          const QVector<Attribute> &fields, const char *separators = "")
+{
+    Group g;
+    g.element = QLatin1String(element);
+    g.readNumber = readNumber;
+    g.readText = QLatin1String(readText);
+    g.writeNumber = writeNumber;
+    g.writeMark = mark;
+    g.fields = fields;
+    g.separators = QLatin1String(separators);
+    for (Attribute &a : g.fields) {
+        g.attributes << a.name;
+        if (a.separators.isEmpty())
+            a.separators = g.separators;
+    }
+    g.answerKey = g.readText + QLatin1Char('=');
+    return g;
+}
+
+// Numbered entries "<stem>0" .. of one list, all of the same kind and rule.
+QVector<Attribute> numbered(const char *stem, int first, int count, const Attribute &like, const char *widgetStem)
+{
+    QVector<Attribute> out;
+    for (int i = first; i < first + count; ++i) {
+        Attribute a = like;
+        a.name = QLatin1String(stem) + QString::number(i);
+        if (widgetStem)
+            a.widget = QLatin1String(widgetStem) + QString::number(i);
+        out << a;
+    }
+    return out;
+}
+
+Group &own(Group &g, bool answer, bool command, bool fill, bool capture)
+{
+    g.ownAnswer = answer;
+    g.ownCommand = command;
+    g.ownFill = fill;
+    g.ownCapture = capture;
+    return g;
+}
+
+// The first series up to the fuel sensors.
+QVector<Group> firstSeries()
+{
+    QVector<Group> t;
+    Group g = row("device_name", 101, "Name", 1, WM::Always,
+                  {A("name", K::Text, QStringLiteral("nameLine")).length(32)}, "\"");
+    g.formNumbers = {1};
+    g.capture = Capture::Typed;
+    t << own(g, true, true, true, false);
+
+    const Attribute address = A("", K::List).range(0, 254).matching("\\d+|-");
+    g = row("server_params", 109, "SETSERV", 9, WM::Always,
+            {A("ip", K::Text, QStringLiteral("host0_ip_line")),
+             A("port", K::Number, QStringLiteral("port0_line")).range(0, 65535),
+             A("dn", K::Text, QStringLiteral("url_line")),
+             A("dn_port", K::Number, QStringLiteral("url_port_line")).range(0, 65535),
+             A("third_ip", K::Text, QStringLiteral("url_line_3")),
+             A("third_port", K::Number, QStringLiteral("url_port_line_3")).range(0, 65535)},
+            ",: ");
+    for (Attribute &a : g.fields) {
+        if (a.name.endsWith(QLatin1String("port")))
+            a.separators = QStringLiteral(",:");   // hosts are sent without blanks, ports as they are
+    }
+    g.formNumbers = {5};
+    t << own(g, true, true, true, true);
+
+    g = row("gprs_settings_", 107, "SETGPRS", 7, WM::Always,
+            {A("apn", K::Text, QStringLiteral("gprs%1_apn_line")),
+             A("user", K::Text, QStringLiteral("gprs%1_login_line")),
+             A("pass", K::Text, QStringLiteral("gprs%1_pass_line"))},
+            ",");
+    g.twoInstances = true;
+    g.formNumbers = {3, 4};
+    t << own(g, true, false, true, false);
+
+    g = row("quality_track", 144, "TRACK", 44, WM::Always,
+            {A("speed_min", K::Number, QStringLiteral("speedMin_line")).range(0, 999),
+             A("angle", K::Number, QStringLiteral("angel_line")).range(0, 999),
+             A("distance", K::Number, QStringLiteral("distance_line")).range(0, 99999),
+             A("speed_change", K::Number, QStringLiteral("speedChange_line")).range(0, 999)},
+            ",");
+    g.answerKey = QStringLiteral("TRACK ");
+    g.piecesPresent = true;
+    g.formNumbers = {6};
+    t << g;
+
+    g = row("phones", 103, "PHONES ", 3, WM::Always, numbered("number_", 0, 5, A("", K::List), nullptr));
+    g.openEnded = true;
+    g.formNumbers = {2};
+    t << own(g, true, true, true, true);
+
+    g = row("period", 113, "PERIOD", 13, WM::Always,
+            {A("min", K::Number, QStringLiteral("periodMinLine")).range(10, 3600),
+             A("max", K::Number, QStringLiteral("periodMaxLine")).range(10, 3600)},
+            ", ");
+    g.formNumbers = {7};
+    t << own(g, true, false, false, true);
+
+    g = row("lls_adreses", 157, "LLS485", 57, WM::Always, numbered("lls_adr", 0, 7, address, "lls_adr"), ",");
+    g.openEnded = true;
+    g.formNumbers = {9};
+    g.capture = Capture::Typed;
+    t << own(g, true, true, true, true);
+
+    return t;
+}
+
+// The first series, from the SIM mode on.
+QVector<Group> firstSeriesInputs()
+{
+    QVector<Group> t;
+    Group g = row("sim_mode", 203, "SIMMODE", 204, WM::Always, {A("param", K::Choice, QStringLiteral("simModeBox"))});
+    g.formNumbers = {11};
+    t << g;
+
+    g = row("pstatic", 153, "PSTATIC", 53, WM::IfSupported,
+            {A("param", K::Flag, QStringLiteral("pstatic_checkBox")).matching("[01]|Not supported\\.")});
+    g.formNumbers = {8};
+    t << own(g, false, false, true, true);
+
+    g = row("digital_output", 146, "OUTPUT0", 46, WM::IfSupported,
+            {A("param", K::Flag, QStringLiteral("outputCheckBox"))});
+    g.formNumbers = {10};
+    g.capture = Capture::Off;   // the output is switched by its own command
+    t << own(g, true, true, false, false);
+
+    g = row("inputs_mode", 116, "SETINPUTS", 16, WM::IfSupported,
+            {A("aIn0", K::Choice, QStringLiteral("aIn0comboBox")), A("aIn1", K::Choice, QStringLiteral("aIn1comboBox")),
+             A("dIn0", K::Choice, QStringLiteral("dIn0comboBox")), A("dIn1", K::Choice, QStringLiteral("dIn1comboBox"))},
+            ",");
+    g.formNumbers = {12};
+    t << own(g, false, false, true, true);
+
+    g = row("in_static", 27, "INSTATIC", 127, WM::IfSupported,
+            {A("param", K::Choice, QStringLiteral("inStaticInputComboBox")),
+             A("log_level", K::Choice, QStringLiteral("inStaticModeComboBox"))},
+            ",");
+    g.formNumbers = {17};
+    t << own(g, false, false, true, true);
+
+    g = row("input_limits_", 25, "SETLIM", 125, WM::IfSupported,
+            {A("log0", K::Number, QStringLiteral("in%1Log0Line")).range(0, 40000),
+             A("log1", K::Number, QStringLiteral("in%1Log1Line")).range(0, 40000)},
+            ",");
+    g.twoInstances = true;
+    g.formNumbers = {13, 15};   // and 14, 16: each line has a number of its own
+    g.capture = Capture::Off;   // wired line by line by the binding
+    t << own(g, true, false, false, true);
+
+    // The tracker's own words come back inside these values (see the round-trip test).
+    g = row("max_acc", 143, "MAXACC", 43, WM::IfSupported,
+            {A("sensitivity", K::Number, QStringLiteral("accSens_line")),
+             A("delay", K::Number, QStringLiteral("accDelay_line"))},
+            ",");
+    g.formNumbers = {18};
+    t << g;
+
+    g = row("protocol", 140, "SETPROTOCOL", 40, WM::IfSupported,
+            {A("main", K::Choice, QStringLiteral("mainServProtoComboBox")).anyText(),
+             A("alt", K::Choice, QStringLiteral("altServProtoComboBox")).anyText(),
+             A("third", K::Choice, QStringLiteral("thirdServProtoComboBox")).anyText()},
+            ",");
+    g.formNumbers = {19};
+    t << own(g, false, true, true, true);
+
+    g = row("roaming_sim", 208, "ROAMING", 207, WM::IfSupported,
+            {A("param", K::Flag, QStringLiteral("roamingSim%1Check")).anyText()});
+    g.twoInstances = true;
+    g.formNumbers = {20, 20};
+    t << own(g, true, false, false, false);
+
+    g = row("pin", 202, "PIN", 0, WM::None, {A("status", K::Text)});
+    g.twoInstances = true;
+    t << own(g, true, true, true, false);
+    return t;
+}
+
+// Second series: write number = read number + 1, written only when supported.
+A flag(const char *widget)
+{
+    return A("param", K::Flag, QLatin1String(widget));
+}
+
+Group second(const char *element, quint16 readNumber, const char *readText, const QVector<Attribute> &fields,
+             int formNumber, const char *separators = "")
+{
+    Group g = row(element, readNumber, readText, readNumber + 1, WM::IfSupported, fields, separators);
+    if (formNumber)
+        g.formNumbers = {formNumber};
+    return g;
+}
+
+QVector<Group> secondSeries()
+{
+    QVector<Group> t;
+    t << second("upload_mode", 211, "SERIAL", {A("param", K::Choice, QStringLiteral("uploadPriorityBox")).anyText()}, 21);
+    t << second("owtemp_upload", 213, "OWTEMP", {flag("owTempCheckBox")}, 22);
+    t << second("owbtn_upload", 215, "OWIBUTTON", {flag("owBtnCheckBox").anyText()}, 23);
+    t << second("inttemp_upload", 217, "SETTEMP", {flag("intTempCheckBox")}, 24);
+    t << second("acc_upload", 219, "SETACC", {flag("intAccCheckBox")}, 25);
+    t << second("rssi_upload", 231, "SETRSSI", {flag("rssiSigCheckBox")}, 30);
+    Group g = second("rs485", 221, "RS485",
+                     {A("rs485_mode", K::Choice, QStringLiteral("rs485ComboBox")).anyText(),
+                      A("rs485_speed", K::Number, QStringLiteral("rs485SpeedComboBox")).matching(kDigits)},
+                     26, ",");
+    t << own(g, false, false, true, true);
+    g = second("rs232", 223, "RS232",
+               {A("rs232_mode", K::Choice, QStringLiteral("rs232ComboBox")),
+                A("rs232_speed", K::Number, QStringLiteral("rs232SpeedComboBox")).matching(kDigits)},
+               27, ",");
+    t << own(g, false, false, true, true);
+    g = second("can_log_settings", 226, "SETCANLOG",
+               {A("mode", K::Flag, QStringLiteral("pollCanLogcheckBox")), A("params", K::Number).matching(kHexMask)},
+               28, ",");
+    t << own(g, false, false, true, true);
+    g = second("statusMask", 229, "STATMASK",
+               {A("param", K::Number).matching(kHexMask), A("priority", K::Number).matching(kHexMask)}, 29, ",");
+    g.capture = Capture::Off;   // set from the status word dialog
+    t << own(g, false, true, true, true);
+    return t;
+}
+
+QVector<Group> secondSeriesCalls()
+{
+    QVector<Group> t;
+    Group g;
+    t << second("voice_param", 233, "VOICE",
+                {A("loudness", K::Number, QStringLiteral("speakerVolumeSlider")).matching(kInteger),
+                 A("mic_gain", K::Number, QStringLiteral("micGainSlider")).matching(kInteger)},
+                31, ",");
+    g = second("rings_param", 235, "RINGS",
+               {A("auto_answer", K::Choice, QStringLiteral("autoAnswerComboBox")),
+                A("ring_vol", K::Number, QStringLiteral("ringVolumeSlider")).matching(kInteger),
+                A("ring_melody", K::Choice, QStringLiteral("melodyComboBox"))},
+               32, ",");
+    t << own(g, false, false, true, true);
+    for (const auto &list : {std::make_pair("white_list", 237), std::make_pair("dial_list", 239)}) {
+        QVector<Attribute> fields{A("enabled", K::Flag, QLatin1String(list.second == 237 ? "enableWhiteList"
+                                                                                          : "enableDialList"))};
+        fields << numbered("number_", 1, 5, A("", K::List), nullptr);
+        g = second(list.first, list.second, list.second == 237 ? "WHITELIST" : "DIALLIST", fields,
+                   list.second == 237 ? 33 : 34, ",");
+        g.openEnded = true;
+        t << own(g, true, false, true, true);
+    }
+    return t;
+}
+
+QVector<Group> secondSeriesPower()
+{
+    QVector<Group> t;
+    Group g;
+    t << second("traffic", 241, "TRAFFIC",
+                {A("record_count", K::Number, QStringLiteral("recordCountLine")).range(0, 99),
+                 A("keepalive", K::Number, QStringLiteral("keepAliveLine")).range(0, 9999),
+                 A("max_pack_size", K::Number, QStringLiteral("maxPackSizeLine")).range(536, 1460).clamp(536, 1460)},
+                35, ",");
+    g = second("maxhdop", 243, "MAXHDOP", {A("param", K::Number, QStringLiteral("maxHdopLine")).matching(kDecimal)},
+               36, " ");
+    g.dropBlanks = true;
+    t << g;
+    g = second("sathdop", 245, "SATHDOP",
+               {A("satellites", K::Number, QStringLiteral("hdopSatLine")).matching(kDigits),
+                A("coordinates", K::Number, QStringLiteral("hdopCoordLine")).matching(kDecimal)},
+               37, ", ");
+    g.dropBlanks = true;
+    t << g;
+    g = second("rfid", 247, "SETRFID",
+               numbered("rfid_adr", 0, 4, A("", K::List).range(0, 254).matching("\\d+|-"), "rfid_adr"), 39, ",");
+    g.openEnded = true;
+    g.capture = Capture::Typed;
+    t << own(g, true, true, true, true);
+    g = second("odometr", 250, "SETODM", {flag("odometrCheckBox")}, 38);
+    t << own(g, false, false, true, false);
+    t << second("ext_voltage_upload", 254, "SETEXT", {flag("extVoltageCb")}, 40);
+    t << second("akb_voltage_upload", 256, "SETAKB", {flag("akbVoltageCb")}, 41);
+    t << second("charge_settings", 258, "CHARGE",
+                {A("enabled", K::Flag, QStringLiteral("fastChargeCheckBox")),
+                 A("capasity", K::Number, QStringLiteral("capasityLineEdit")).range(0, 99999).clamp(250, 1100)},
+                42, ",");
+    t << second("discharge_settings", 260, "DISCHARGE",
+                {A("shutdown", K::Number, QStringLiteral("backUpTimeLineEdit")).range(0, 84600).clamp(0, 84600),
+                 A("idleBat", K::Number, QStringLiteral("idleBackupLineEdit")).range(0, 84600).clamp(0, 84600)},
+                43, ",");
+    t << second("powersave_settings", 262, "POWERSAVE",
+                {A("standbyTime", K::Number, QStringLiteral("standbyTimeLineEdit")).range(0, 592200).clamp(0, 592200),
+                 A("idleTime", K::Number, QStringLiteral("idleTimeLineEdit")).range(0, 84600).clamp(0, 84600)},
+                44, ",");
+    t << second("leds_settings", 264, "ENABLELEDS", {flag("lightCheckBox")}, 45);
+    g = second("storge_settings", 266, "SDLOG", {A("param", K::Choice, QStringLiteral("storgeComboBox"))}, 46);
+    t << own(g, false, false, true, false);
+    g = row("remote_config", 268, "REMCFG STATUS", 0, WM::None, {flag("enableRemCfg")});
+    t << own(g, true, true, false, false);
+    g = second("ow_adr_settings", 271, "OWFIXED",
+               numbered("ow_adr", 0, 4, A("", K::List).length(9).matching("[0-9A-Za-z]+"), "ow_adr"), 47, ",");
+    g.capture = Capture::Typed;
+    t << own(g, false, true, false, false);
+    return t;
+}
+
+QVector<Group> allGroups()
+{
+    return firstSeries() + firstSeriesInputs() + secondSeries() + secondSeriesCalls() + secondSeriesPower();
+}
+
+QVector<Group> &table()
+{
+    static QVector<Group> t = allGroups();
+    return t;
+}
+
+QString userText(const char *text)
+{
+    return QCoreApplication::translate("MainWindow", text);
+}
+
+} // namespace
+
+const Attribute *Group::field(const QString &name) const
+{
+    for (const Attribute &a : fields) {
+        if (a.name == name)
+            return &a;
+    }
+    return nullptr;
+}
+
+QString Group::tag(int instance) const
+{
+    return twoInstances ? element + QString::number(instance) : element;
+}
+
+QString Group::widgetOf(const Attribute &a, int instance) const
+{
+    return twoInstances ? a.widget.arg(instance) : a.widget;
+}
+
+const QVector<Group> &groups()
+{
+    return table();
+}
+
+void setGroups(const QVector<Group> &t)
+{
+    table() = t;
+}
+
+void resetGroups()
+{
+    table() = allGroups();
+}
+
+const Group *groupForNumber(quint16 cmd)
+{
+    if (cmd == 0)
+        return nullptr;
+    for (const Group &g : groups()) {
+        if (g.readNumber == cmd || g.writeNumber == cmd)
+            return &g;
+    }
+    return nullptr;
+}
+
+int instanceOf(const Group &g, const QString &tag)
+{
+    if (!g.twoInstances)
+        return tag == g.element ? 0 : -1;
+    if (tag == g.element + QLatin1Char('0'))
+        return 0;
+    return tag == g.element + QLatin1Char('1') ? 1 : -1;
+}
+
+const Group *groupForElement(const QString &tag)
+{
+    for (const Group &g : groups()) {
+        if (instanceOf(g, tag) >= 0)
+            return &g;
+    }
+    return nullptr;
+}
+
+const Group *groupForFormNumber(int number, int *instance)
+{
+    for (const Group &g : groups()) {
+        const int i = g.formNumbers.indexOf(number);
+        if (i >= 0) {
+            if (instance)
+                *instance = i;
+            return &g;
+        }
+    }
+    return nullptr;
+}
+
+QString widgetFor(const QString &tag, const QString &attribute)
+{
+    const Group *g = groupForElement(tag);
+    const Attribute *a = g ? g->field(attribute) : nullptr;
+    return a ? g->widgetOf(*a, instanceOf(*g, tag)) : QString();
+}
+
+QString separatorsOf(const QString &tag, const QString &attribute)
+{
+    const Group *g = groupForElement(tag);
+    if (!g)
+        return QString();
+    const Attribute *a = g->field(attribute);
+    return a ? a->separators : g->separators;
+}
+
+QString ruleBreach(const QString &tag, const Attribute &a, const QString &value)
+{
+    if (a.maxLength > 0 && value.size() > a.maxLength)
+        return userText(QT_TRANSLATE_NOOP("MainWindow", "Значение «%1» группы «%2» длиннее %3 знаков."))
+            .arg(a.name, tag)
+            .arg(a.maxLength);
+    if (value.isEmpty() || a.pattern.isEmpty())
+        return QString();
+    // Compiled once per pattern: a file or a read checks every value.
+    static QHash<QString, QRegularExpression> compiled;
+    auto it = compiled.find(a.pattern);
+    if (it == compiled.end())
+        it = compiled.insert(a.pattern, QRegularExpression(QStringLiteral("\\A(?:%1)\\z").arg(a.pattern)));
+    if (!it->match(value).hasMatch())
+        return userText(QT_TRANSLATE_NOOP("MainWindow", "Значение «%1» группы «%2» недопустимо: «%3»."))
+            .arg(a.name, tag, value.left(40));
+    // Non-numbers the pattern lets through ("-": no sensor) have no range.
+    static const QRegularExpression integer(QStringLiteral("\\A-?\\d+\\z"));
+    bool fits = false;
+    const qint64 n = value.toLongLong(&fits);
+    if (a.hasRange() && integer.match(value).hasMatch() && (!fits || n < a.min || n > a.max))
+        return userText(QT_TRANSLATE_NOOP("MainWindow", "Значение «%1» группы «%2» должно быть в диапазоне %3...%4."))
+            .arg(a.name, tag)
+            .arg(a.min)
+            .arg(a.max);
+    return QString();
+}
+
+QString ruleBreach(const QString &tag, const QStringList &pairs)
+{
+    const Group *g = groupForElement(tag);
+    if (!g)
+        return QString();
+    for (int i = 0; i + 1 < pairs.size(); i += 2) {
+        const Attribute *a = g->field(pairs.at(i));
+        if (!a)
+            continue;
+        const QString why = ruleBreach(tag, *a, pairs.at(i + 1));
+        if (!why.isEmpty())
+            return why;
+    }
+    return QString();
+}
+
+bool isIdentification(const QString &tag)
+{
+    return tag == QLatin1String("fw_ver") || tag == QLatin1String("serial_number") || tag == QLatin1String("imei");
+}
+
+} // namespace ParameterTable

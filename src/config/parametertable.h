@@ -1,0 +1,116 @@
+#pragma once
+
+// One description per parameter group of the tracker's configuration: its
+// element and attribute names, its read and write commands, what kind of
+// value each attribute holds and the rule it must keep, and the widgets of
+// the main form that show it. The link parses and builds the regular groups
+// from it, the form binding fills and captures them from it, and a value from
+// the form, a file or the tracker is checked by its attribute's rule.
+//
+// Adding a plain parameter to an existing group is one more Attribute in its
+// row (and its widget in the form); see the README.
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace ParameterTable {
+
+enum class WriteMark { IfSupported, Always, None };
+
+// What an attribute holds; the rule below narrows it.
+enum class Kind {
+    Text,     // free text (names, hosts, access points)
+    Number,   // decimal number, read from a line or a slider
+    Flag,     // "0" or "1", read from a check box
+    Choice,   // the position of an entry in a list of choices
+    List      // one of several numbered values kept in order (addresses, phone numbers)
+};
+
+// When an edit of a line is taken over into the pending changes.
+enum class Capture { Finished, Typed, Off };
+
+struct Attribute
+{
+    QString name;
+    Kind kind = Kind::Text;
+    QString widget;          // object name; "%1" stands for the instance of two-instance groups
+    qint64 min = 0;
+    qint64 max = -1;         // below min: no range
+    int maxLength = 0;       // 0: no limit
+    QString pattern;         // what the whole value must match when not empty; empty: anything
+    QString separators;      // characters the set command or its answer use between values
+    // The form brings a typed number into this range before it takes it
+    // (below clampMin: it does not); narrower than the rule where the form
+    // offers less than the tracker takes.
+    qint64 clampMin = 0;
+    qint64 clampMax = -1;
+
+    bool hasRange() const { return max >= min; }
+    bool clamped() const { return clampMax >= clampMin; }
+};
+
+struct Group
+{
+    QString element;          // tag; for two-instance groups the base name, e.g. "gprs_settings_"
+    bool twoInstances = false;
+    QStringList attributes;   // names, in the order the answer gives them
+    QVector<Attribute> fields;
+    quint16 readNumber = 0;
+    quint16 writeNumber = 0;  // 0 for read-only groups
+    WriteMark writeMark = WriteMark::IfSupported;
+    QString readText;         // getter text without index or password; the answer's keyword
+    bool openEnded = false;   // the answer gives as many values as it has pieces
+    QString separators;       // for attributes the row does not describe (numbered list entries)
+
+    // The regular answer: readText opens it, answerKey is taken off, the rest
+    // split at commas (one attribute: the whole rest).
+    QString answerKey;
+    bool dropBlanks = false;      // the answer's blanks are layout, not values
+    bool piecesPresent = false;   // one attribute per piece the answer has, not all of them
+
+    // Groups whose answer, command or form side does not follow the regular
+    // path; the link and the binding keep a named function for each of them.
+    bool ownAnswer = false;
+    bool ownCommand = false;
+    bool ownFill = false;
+    bool ownCapture = false;
+
+    QVector<int> formNumbers;     // the form's group numbers, one per instance
+    Capture capture = Capture::Finished;
+
+    const Attribute *field(const QString &name) const;
+    // The tag of an instance ("gprs_settings_1"); the element itself for one-instance groups.
+    QString tag(int instance) const;
+    // The object name of an attribute's widget for an instance.
+    QString widgetOf(const Attribute &a, int instance) const;
+};
+
+const QVector<Group> &groups();
+// The table in use; tests and the README's recipe add rows to a copy and put it here.
+void setGroups(const QVector<Group> &table);
+void resetGroups();
+
+const Group *groupForNumber(quint16 cmd);           // by read or write number; nullptr if none
+const Group *groupForElement(const QString &tag);   // by exact tag (instance suffix included)
+// The group behind a form group number, and which of its instances.
+const Group *groupForFormNumber(int number, int *instance = nullptr);
+// The instance a tag names (0 for one-instance groups, -1 when it names none).
+int instanceOf(const Group &group, const QString &tag);
+
+// The object name of the widget that shows an attribute of a group tag
+// ("gprs_settings_1", "apn" -> "gprs1_apn_line"); empty when none does.
+QString widgetFor(const QString &tag, const QString &attribute);
+
+// Why a value breaks its attribute's rule (kind, range, length, characters),
+// as a sentence for the user; empty when it keeps it or the attribute has no rule.
+QString ruleBreach(const QString &tag, const Attribute &attribute, const QString &value);
+// The first such breach among a group's name, value, ... pairs.
+QString ruleBreach(const QString &tag, const QStringList &pairs);
+// The characters no value of that attribute may hold.
+QString separatorsOf(const QString &tag, const QString &attribute);
+
+// Elements that identify the tracker; they are in every read and file, and never written.
+bool isIdentification(const QString &tag);
+
+} // namespace ParameterTable

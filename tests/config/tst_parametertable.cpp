@@ -1,0 +1,302 @@
+// The parameter table as the one place a group is described: a row added to
+// it is parsed, filled, captured and written with no other change, and a
+// value is checked by its attribute's rule whether it comes from the form, a
+// file or the tracker.
+#include "config/configdocument.h"
+#include "config/configdocuments.h"
+#include "config/db_worker.h"
+#include "config/formbinding.h"
+#include "config/parametertable.h"
+#include "device/parametergroups.h"
+#include "platform/appdir.h"
+#include "platform/desktop.h"
+#include "ui_mainwindow.h"
+
+#include <QDomDocument>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QStringList boxes;   // texts of the message boxes shown
+
+// The main form with the binding wired, as the window sets it up; `extra`
+// puts widgets into a page first, as a form edited for a new parameter would.
+struct Form
+{
+    QMainWindow window;
+    Ui::MainWindow ui;
+    DB_Worker db;
+    ConfigDocuments docs;
+    FormBinding *binding = nullptr;
+
+    explicit Form(const std::function<void(Ui::MainWindow &)> &extra = {})
+    {
+        ui.setupUi(&window);
+        if (extra)
+            extra(ui);
+        db.checkDb();
+        binding = new FormBinding(&ui, &window, &db, &docs, &window);
+        binding->connectConfigWidgets();
+    }
+
+    void fill(const QString &tag, const QStringList &pairs)
+    {
+        QDomDocument doc;
+        ConfigDocuments::addElement(&doc, tag, pairs);
+        binding->setCaptureBlocked(true);
+        binding->updateGui(doc.documentElement());
+        binding->setCaptureBlocked(false);
+    }
+
+    QString pending(const QString &tag)
+    {
+        const QDomElement e = docs.changesDoc()->documentElement().firstChildElement(tag);
+        QStringList out;
+        for (int i = 0; i < e.attributes().count(); ++i)
+            out << e.attributes().item(i).toAttr().name() + QLatin1Char('=') + e.attributes().item(i).toAttr().value();
+        out.sort();
+        return e.isNull() ? QString() : out.join(QLatin1Char(' '));
+    }
+};
+
+QDomElement element(QDomDocument &doc, const QString &tag, const QStringList &pairs)
+{
+    return createConfigElement(doc, tag, pairs);
+}
+
+} // namespace
+
+class TestParameterTable : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void namedFunctionsMatchTheTable();
+    void rowAddedToACopyOfTheTable();
+    void valueRules_data();
+    void valueRules();
+    void trackerValueShownWholeAndFlagged();
+    void unknownGroupOfAFileLeftOut();
+    void tabbingThroughAGroupQueuesNothing();
+    void widgetLookup();
+
+private:
+    QTemporaryDir dir;
+};
+
+void TestParameterTable::initTestCase()
+{
+    QVERIFY(dir.isValid());
+    QVERIFY(QFile::copy(QStringLiteral(ORVO_FIXTURES_DIR "/devices.db"), dir.filePath(QStringLiteral("devices.db"))));
+    Platform::setApplicationDirOverride(dir.path());
+    Platform::setMessageBoxHandler([](QMessageBox &box) {
+        boxes << box.text();
+        return int(QMessageBox::Ok);
+    });
+}
+
+void TestParameterTable::init()
+{
+    boxes.clear();
+}
+
+void TestParameterTable::cleanup()
+{
+    ParameterTable::resetGroups();
+}
+
+void TestParameterTable::namedFunctionsMatchTheTable()
+{
+    // A group the table marks as irregular without a named function would be
+    // parsed or built as a regular one, and the other way round.
+    for (const ParameterTable::Group &g : ParameterTable::groups()) {
+        QCOMPARE(ParameterGroups::hasOwnAnswer(g.readNumber), g.ownAnswer);
+        if (g.writeMark != ParameterTable::WriteMark::None)
+            QVERIFY2(ParameterGroups::hasOwnCommand(g.readNumber) == g.ownCommand, qPrintable(g.element));
+    }
+}
+
+void TestParameterTable::rowAddedToACopyOfTheTable()
+{
+    // A new firmware's parameter: one row in the table and its line in the form.
+    QVector<ParameterTable::Group> table = ParameterTable::groups();
+    ParameterTable::Group speed;
+    speed.element = QStringLiteral("speed_limit");
+    speed.readNumber = 280;
+    speed.writeNumber = 281;
+    speed.readText = QStringLiteral("SPEEDLIM");
+    speed.answerKey = QStringLiteral("SPEEDLIM=");
+    speed.formNumbers = {48};
+    ParameterTable::Attribute kmh;
+    kmh.name = QStringLiteral("kmh");
+    kmh.kind = ParameterTable::Kind::Number;
+    kmh.widget = QStringLiteral("speedLimitLine");
+    kmh.min = 0;
+    kmh.max = 250;
+    kmh.pattern = QStringLiteral("\\d+");
+    speed.fields = {kmh};
+    speed.attributes = QStringList{kmh.name};
+    table << speed;
+    ParameterTable::setGroups(table);
+
+    QLineEdit *line = nullptr;
+    Form form([&line](Ui::MainWindow &ui) {
+        line = new QLineEdit(ui.gpsPage);
+        line->setObjectName(QStringLiteral("speedLimitLine"));
+    });
+
+    const ParameterGroups::Parsed parsed = ParameterGroups::parseAnswer(280, QStringLiteral("SPEEDLIM=90\r\n"), 0);
+    QVERIFY(parsed.ok);
+    QCOMPARE(parsed.tag, QStringLiteral("speed_limit"));
+    QCOMPARE(parsed.pairs, (QStringList{"kmh", "90"}));
+    QCOMPARE(ParameterGroups::readCommandText(280, 0), QStringLiteral("SPEEDLIM"));
+
+    form.fill(parsed.tag, parsed.pairs);
+    QCOMPARE(line->text(), QStringLiteral("90"));
+
+    line->setText(QStringLiteral("110"));
+    emit line->editingFinished();
+    QCOMPARE(form.pending(QStringLiteral("speed_limit")), QStringLiteral("kmh=110"));
+
+    const QDomElement written = form.docs.changesDoc()->documentElement().firstChildElement(QStringLiteral("speed_limit"));
+    const ParameterGroups::WriteCommand wc = ParameterGroups::buildWriteCommand(written, {281});
+    QCOMPARE(wc.result, ParameterGroups::WriteResult::Send);
+    QCOMPARE(wc.text, QStringLiteral("SPEEDLIM 110"));
+    QCOMPARE(int(wc.number), 281);
+
+    // Its rule holds for the form and a file alike.
+    line->setText(QStringLiteral("300"));
+    emit line->editingFinished();
+    QCOMPARE(form.pending(QStringLiteral("speed_limit")), QStringLiteral("kmh=110"));
+    QCOMPARE(boxes.size(), 1);
+    QDomDocument doc;
+    QVERIFY(!fileGroupRefusal(element(doc, QStringLiteral("speed_limit"), {"kmh", "300"})).isEmpty());
+}
+
+void TestParameterTable::valueRules_data()
+{
+    // A value of each kind that breaks its rule: the form refuses it, a file
+    // leaves it out, the tracker's is shown whole.
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QString>("attribute");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("breaks");
+    QTest::newRow("number not a number") << "quality_track" << "speed_min" << "abc" << true;
+    QTest::newRow("number negative") << "quality_track" << "angle" << "-5" << true;
+    QTest::newRow("number beyond any integer") << "quality_track" << "distance" << "99999999999999999999" << true;
+    QTest::newRow("number at its bound") << "quality_track" << "distance" << "99999" << false;
+    QTest::newRow("number below its range") << "period" << "min" << "9" << true;
+    QTest::newRow("number empty") << "period" << "max" << "" << false;
+    QTest::newRow("decimal") << "maxhdop" << "param" << "2.5" << false;
+    QTest::newRow("decimal twice pointed") << "maxhdop" << "param" << "2.5.1" << true;
+    QTest::newRow("text too long") << "device_name" << "name" << QString(10000, QLatin1Char('x')) << true;
+    QTest::newRow("text with blanks") << "device_name" << "name" << "Orvo500 demo" << false;
+    QTest::newRow("flag other than 0 or 1") << "leds_settings" << "param" << "2" << true;
+    QTest::newRow("flag with its word") << "pstatic" << "param" << "Not supported." << false;
+    QTest::newRow("choice not a position") << "sim_mode" << "param" << "one" << true;
+    QTest::newRow("list entry above 254") << "lls_adreses" << "lls_adr2" << "255" << true;
+    QTest::newRow("list none mark") << "lls_adreses" << "lls_adr0" << "-" << false;
+    QTest::newRow("mask too wide") << "statusMask" << "param" << "0x123456789" << true;
+}
+
+void TestParameterTable::valueRules()
+{
+    QFETCH(QString, tag);
+    QFETCH(QString, attribute);
+    QFETCH(QString, value);
+    QFETCH(bool, breaks);
+
+    const ParameterTable::Group *g = ParameterTable::groupForElement(tag);
+    QVERIFY(g);
+    const ParameterTable::Attribute *a = g->field(attribute);
+    QVERIFY(a);
+    QCOMPARE(!ParameterTable::ruleBreach(tag, *a, value).isEmpty(), breaks);
+
+    // A file: the group is left out of the writing, with a reason.
+    QDomDocument doc;
+    QCOMPARE(!fileGroupRefusal(element(doc, tag, {attribute, value})).isEmpty(), breaks);
+
+    // The tracker: a line shows the value whole and is flagged; nothing is cut.
+    Form form;
+    const QString widgetName = g->widgetOf(*a, 0);
+    form.fill(tag, {attribute, value});
+    auto *line = widgetName.isEmpty() || g->ownFill ? nullptr : form.window.findChild<QLineEdit *>(widgetName);
+    if (line) {
+        QCOMPARE(line->text(), value);
+        QCOMPARE(line->property("ruleBreach").isValid(), breaks);
+
+        // The form: the value typed is refused, not recorded.
+        boxes.clear();
+        form.binding->changeConfig(g->formNumbers.value(0));
+        if (breaks && g->fields.size() == 1 && !a->clamped())
+            QVERIFY(form.pending(tag).isEmpty());
+    }
+}
+
+void TestParameterTable::trackerValueShownWholeAndFlagged()
+{
+    // The name field takes ten letters when typed; a longer name read from
+    // the tracker is shown whole, so an edit does not write it back cut.
+    Form form;
+    form.fill(QStringLiteral("device_name"), {"name", "Orvo500 demo"});
+    QCOMPARE(form.ui.nameLine->text(), QStringLiteral("Orvo500 demo"));
+    form.ui.nameLine->backspace();
+    form.ui.nameLine->insert(QStringLiteral("O"));
+    emit form.ui.nameLine->textEdited(form.ui.nameLine->text());
+    QCOMPARE(form.pending(QStringLiteral("device_name")), QStringLiteral("name=Orvo500 demO"));
+
+    // A shorter name gives the field its typing limit back.
+    form.fill(QStringLiteral("device_name"), {"name", "Bus"});
+    QCOMPARE(form.ui.nameLine->maxLength(), 10);
+
+    // A value that breaks its rule is marked, and unmarked by the next good one.
+    form.fill(QStringLiteral("quality_track"), {"speed_min", "abc"});
+    QCOMPARE(form.ui.speedMin_line->text(), QStringLiteral("abc"));
+    QVERIFY(!form.ui.speedMin_line->property("ruleBreach").toString().isEmpty());
+    form.fill(QStringLiteral("quality_track"), {"speed_min", "5"});
+    QVERIFY(!form.ui.speedMin_line->property("ruleBreach").isValid());
+}
+
+void TestParameterTable::unknownGroupOfAFileLeftOut()
+{
+    QDomDocument doc;
+    QVERIFY(fileGroupRefusal(element(doc, QStringLiteral("frobnicate"), {})).contains(QStringLiteral("frobnicate")));
+    QVERIFY(fileGroupRefusal(element(doc, QStringLiteral("fw_ver"), {"param", "1.2.5"})).isEmpty());
+    QVERIFY(fileGroupRefusal(element(doc, QStringLiteral("pin0"), {"status", "SET"})).isEmpty());
+}
+
+void TestParameterTable::tabbingThroughAGroupQueuesNothing()
+{
+    Form form;
+    const QStringList battery{"shutdown", "3600", "idleBat", "600"};
+    form.fill(QStringLiteral("discharge_settings"), battery);
+    form.docs.replaceElement(QStringLiteral("discharge_settings"), battery);
+    form.docs.clearChanges();
+    emit form.ui.backUpTimeLineEdit->editingFinished();
+    QVERIFY(!form.docs.hasPendingChanges());
+    form.ui.idleBackupLineEdit->setText(QStringLiteral("700"));
+    emit form.ui.idleBackupLineEdit->editingFinished();
+    QCOMPARE(form.pending(QStringLiteral("discharge_settings")), QStringLiteral("idleBat=700 shutdown=3600"));
+}
+
+void TestParameterTable::widgetLookup()
+{
+    QCOMPARE(ParameterTable::widgetFor(QStringLiteral("gprs_settings_1"), QStringLiteral("apn")),
+             QStringLiteral("gprs1_apn_line"));
+    QCOMPARE(ParameterTable::widgetFor(QStringLiteral("input_limits_0"), QStringLiteral("log1")),
+             QStringLiteral("in0Log1Line"));
+    QCOMPARE(ParameterTable::widgetFor(QStringLiteral("traffic"), QStringLiteral("keepalive")),
+             QStringLiteral("keepAliveLine"));
+    QVERIFY(ParameterTable::widgetFor(QStringLiteral("phones"), QStringLiteral("number_0")).isEmpty());
+    QVERIFY(ParameterTable::widgetFor(QStringLiteral("frobnicate"), QStringLiteral("x")).isEmpty());
+}
+
+QTEST_MAIN(TestParameterTable)
+#include "tst_parametertable.moc"
