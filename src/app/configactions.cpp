@@ -108,11 +108,10 @@ void ConfigActions::setTitle()
 
 void ConfigActions::readConfig()
 {
-    m_session->pausePoll();
     m_docs->clearChanges();
     state()->setDeviceReady(false);
     ui->writeConfigButton->setEnabled(false);
-    m_session->beginExclusive();
+    m_session->waitEndReadStatus();
     emit startReadConfiguration();
 }
 
@@ -178,13 +177,13 @@ void ConfigActions::writeConfig()
     }
     if (answer != QMessageBox::Yes)
         return;
-    m_session->beginExclusive();
+    m_session->waitEndReadStatus();
     handOverWrite();
 }
 
 bool ConfigActions::writeChangesAndQuit()
 {
-    m_session->pausePoll();
+    m_session->waitEndReadStatus();
     state()->setQuitAfterWrite(true);
     if (!handOverWrite()) {
         state()->setQuitAfterWrite(false);
@@ -338,7 +337,6 @@ void ConfigActions::confirmWrite()
 
 void ConfigActions::openFileSlot()
 {
-    const DeviceSession::PollPause pause(m_session);
     const QString path = Platform::getOpenFileName(
         m_window, QCoreApplication::translate("MainWindow", "Открыть конфигурационный файл"), QString(),
         QStringLiteral("XML Files (*.xml);;All Files (*.*)"));
@@ -408,7 +406,6 @@ void ConfigActions::openFileSlot()
 
 bool ConfigActions::saveFileSlot()
 {
-    const DeviceSession::PollPause pause(m_session);
     // The IMEI comes from the tracker: keep it from naming another folder.
     QString imei = ui->imei_lbl->text();
     imei.replace(QRegularExpression(QStringLiteral("[/\\\\:]")), QStringLiteral("_"));

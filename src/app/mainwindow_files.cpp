@@ -25,7 +25,7 @@ void MainWindow::createFileManager()
     widgets.reciveFileFromDevice = ui->reciveFileFromDevice;
     widgets.abortFSOperate = ui->abortFSOperate;
     filePage = new FileManagerPage(widgets, this, this);
-    filePage->waitForIdleLink = [this] { session->beginExclusive(); };
+    filePage->waitForIdleLink = [this] { session->waitEndReadStatus(); };
 
     connect(filePage, &FileManagerPage::getRootDirectories, this, &MainWindow::getRootDirectories);
     connect(filePage, &FileManagerPage::readFolders, this, &MainWindow::readFolders);
@@ -99,7 +99,8 @@ void MainWindow::fileStepRefused(QString what)
         return;
     }
     qCWarning(lcApp).noquote() << "File system step refused:" << what;
-    Platform::critical(this, tr("Ошибка ФС"), tr("Ошибка файловой системы"));
+    Platform::openMessageBox(
+        new QMessageBox(QMessageBox::Critical, tr("Ошибка ФС"), tr("Ошибка файловой системы"), QMessageBox::Ok, this));
 }
 
 void MainWindow::setRootDirectories(QList<QStringList> entries)

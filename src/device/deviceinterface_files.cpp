@@ -88,22 +88,30 @@ bool DeviceInterface::sendFileCommand(const QString &command, CommandNumber cmd)
 
 void DeviceInterface::getRootDirectories()
 {
+    if (deferred([this] { getRootDirectories(); }))
+        return;
     sendFileCommand(QStringLiteral("RdDir /"), FsCmd::RootDir);
 }
 
 void DeviceInterface::readDirectory(QString dir)
 {
+    if (deferred([this, dir] { readDirectory(dir); }))
+        return;
     sendFileCommand(QStringLiteral("RdDir ") + dir, FsCmd::ReadDir);
 }
 
 void DeviceInterface::loginFs(QString code)
 {
+    if (deferred([this, code] { loginFs(code); }))
+        return;
     // The command writer and the logs show this command only masked.
     sendFileCommand(QStringLiteral("FsLogin ") + code, FsCmd::Login);
 }
 
 void DeviceInterface::logoutFs()
 {
+    if (deferred([this] { logoutFs(); }))
+        return;
     sendFileCommand(QStringLiteral("FsLogout"), FsCmd::Logout);
 }
 
@@ -112,6 +120,8 @@ void DeviceInterface::logoutFs()
 
 void DeviceInterface::makeDirectory(QString pathDir, QString dirName)
 {
+    if (deferred([this, pathDir, dirName] { makeDirectory(pathDir, dirName); }))
+        return;
     m_engine->setWriteMode(true);
     m_devFilePath = pathDir;
     sendFileCommand(QStringLiteral("MkFile ") + pathDir + dirName + QStringLiteral(",drw-rw-rw-,0"), FsCmd::MakeEntry);
@@ -119,6 +129,8 @@ void DeviceInterface::makeDirectory(QString pathDir, QString dirName)
 
 void DeviceInterface::makeFile(QString pathFile, QString fileName)
 {
+    if (deferred([this, pathFile, fileName] { makeFile(pathFile, fileName); }))
+        return;
     m_engine->setWriteMode(true);
     m_devFilePath = pathFile;
     sendFileCommand(QStringLiteral("MkFile ") + pathFile + fileName, FsCmd::MakeEntry);
@@ -126,6 +138,8 @@ void DeviceInterface::makeFile(QString pathFile, QString fileName)
 
 void DeviceInterface::delFile(QString pathToFile, QString pcFilePath)
 {
+    if (deferred([this, pathToFile, pcFilePath] { delFile(pathToFile, pcFilePath); }))
+        return;
     m_engine->setWriteMode(true);
     m_devFilePath = pathToFile;
     sendFileCommand(QStringLiteral("RmFile ") + pathToFile + pcFilePath, FsCmd::RemoveEntry);
@@ -133,6 +147,8 @@ void DeviceInterface::delFile(QString pathToFile, QString pcFilePath)
 
 void DeviceInterface::renameFile(QString pathDir, QString oldFileName, QString newFileName)
 {
+    if (deferred([this, pathDir, oldFileName, newFileName] { renameFile(pathDir, oldFileName, newFileName); }))
+        return;
     m_devFilePath = pathDir;
     sendFileCommand(QStringLiteral("MvFile ") + pathDir + oldFileName + QLatin1Char(',') + pathDir + newFileName,
          FsCmd::MoveEntry);
@@ -140,6 +156,8 @@ void DeviceInterface::renameFile(QString pathDir, QString oldFileName, QString n
 
 void DeviceInterface::moveFile(QString pathDir, QString oldPath, QString newPath)
 {
+    if (deferred([this, pathDir, oldPath, newPath] { moveFile(pathDir, oldPath, newPath); }))
+        return;
     m_devFilePath = pathDir;
     sendFileCommand(QStringLiteral("MvFile ") + oldPath + QLatin1Char(',') + newPath, FsCmd::MoveEntry);
 }
@@ -149,6 +167,8 @@ void DeviceInterface::moveFile(QString pathDir, QString oldPath, QString newPath
 
 void DeviceInterface::getFileProperties(QString pathToFile, QString pcPath)
 {
+    if (deferred([this, pathToFile, pcPath] { getFileProperties(pathToFile, pcPath); }))
+        return;
     m_transfer = Transfer::None;
     m_progressValue = 0;
     m_devFilePath = pathToFile;
@@ -328,6 +348,8 @@ QString DeviceInterface::uploadTarget(const QString &devFolder, const QString &p
 
 void DeviceInterface::makeFileBeforeWrite(QString pathFile, QString pcFilePath)
 {
+    if (deferred([this, pathFile, pcFilePath] { makeFileBeforeWrite(pathFile, pcFilePath); }))
+        return;
     if (!prepareUpload(pathFile, pcFilePath))
         return;
     QString command = QStringLiteral("MkFile ") + uploadTarget(pathFile, pcFilePath);
@@ -339,6 +361,8 @@ void DeviceInterface::makeFileBeforeWrite(QString pathFile, QString pcFilePath)
 
 void DeviceInterface::delFileBeforeWrite(QString pathToFile, QString fileName)
 {
+    if (deferred([this, pathToFile, fileName] { delFileBeforeWrite(pathToFile, fileName); }))
+        return;
     if (!prepareUpload(pathToFile, fileName))
         return;
     m_devFilePath = pathToFile;
@@ -348,6 +372,8 @@ void DeviceInterface::delFileBeforeWrite(QString pathToFile, QString fileName)
 
 void DeviceInterface::writeFileToDevice(QString deviceFilePath, QString pcFilePath)
 {
+    if (deferred([this, deviceFilePath, pcFilePath] { writeFileToDevice(deviceFilePath, pcFilePath); }))
+        return;
     qCDebug(lcDevice).noquote() << "pcFileName: " << lastElement(pcFilePath);
     if (!loadUploadFile(pcFilePath))
         return;

@@ -1,6 +1,7 @@
 // The exchange engine, the one-shot and poll answers, discovery and the
 // settings of the device link, against an in-memory transport.
 #include "faketransport.h"
+#include "linkquestions.h"
 #include "../support/filesizelimit.h"
 
 #include "device/deviceinterface.h"
@@ -156,6 +157,7 @@ void TstDeviceInterface::maxPackSize()
     if (stored.isValid())
         SettingsStore::saveValue(QStringLiteral("Device"), QStringLiteral("MaxPackSize"), stored);
     DeviceInterface di(new FakeTransport);
+    answerLinkQuestions(&di);
     QCOMPARE(di.maxPackSize(), expected);
     // Absent gains 1024; anything else is left as it was.
     const QVariant after = SettingsStore::loadValue(QStringLiteral("Device"), QStringLiteral("MaxPackSize"));
@@ -166,14 +168,17 @@ void TstDeviceInterface::defaultPasswordFromSettings()
 {
     {
         DeviceInterface di(new FakeTransport);
+        answerLinkQuestions(&di);
         QCOMPARE(di.devicePassword(), QStringLiteral("0"));
         QCOMPARE(SettingsStore::loadValue("Device", "DefaultPassword").toString(), QStringLiteral("0"));
     }
     SettingsStore::saveValue(QStringLiteral("Device"), QStringLiteral("DefaultPassword"), QStringLiteral("7"));
     DeviceInterface di(new FakeTransport);
+    answerLinkQuestions(&di);
     QCOMPARE(di.devicePassword(), QStringLiteral("7"));
     auto *t = new FakeTransport;
     DeviceInterface di2(t);
+    answerLinkQuestions(&di2);
     connectLink(di2, t);
     QVERIFY(!logContains(QStringLiteral("USB 7")));
 }
@@ -182,6 +187,7 @@ void TstDeviceInterface::answerCompletion()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     connectLink(di, t);
     QSignalSpy odo(&di, &DeviceInterface::updateOdometr);
     di.getOdom();
@@ -206,6 +212,7 @@ void TstDeviceInterface::endlessAnswerDropped()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     connectLink(di, t);
     QSignalSpy odo(&di, &DeviceInterface::updateOdometr);
     di.getOdom();
@@ -220,6 +227,7 @@ void TstDeviceInterface::consoleEchoOfLines()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     connectLink(di, t);
     QSignalSpy term(&di, &DeviceInterface::printToTerminal);
     di.sendTerminalCmd(QStringLiteral("HELP ME"));
@@ -240,6 +248,7 @@ void TstDeviceInterface::consoleShowsMarkupAsText()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     connectLink(di, t);
     QSignalSpy term(&di, &DeviceInterface::printToTerminal);
     di.sendTerminalCmd(QStringLiteral("<b>x</b> & \"y\""));
@@ -257,6 +266,7 @@ void TstDeviceInterface::nulCutsAnswer()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     connectLink(di, t);
     QSignalSpy odo(&di, &DeviceInterface::updateOdometr);
     di.getOdom();
@@ -269,6 +279,7 @@ void TstDeviceInterface::notSentWithoutLinkReady()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     t->setName(QStringLiteral("ttyFAKE"));
     QVERIFY(!di.isLinkReady());
     QVERIFY(!di.writeCommand(QStringLiteral("STATUS")));
@@ -285,6 +296,7 @@ void TstDeviceInterface::sendLogExclusion()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     connectLink(di, t);
     // Each request leaves its number awaited for the command sent after it.
     auto awaitAnswerTo = [&di](int cmd) {
@@ -297,12 +309,14 @@ void TstDeviceInterface::sendLogExclusion()
         }
         QCOMPARE(int(di.awaitedCommand()), cmd);
     };
-    for (int prev : {6, 14, 253}) {
+    for (int prev : {14, 253, 6}) {
         awaitAnswerTo(prev);
         g_log.clear();
         di.writeCommand(QStringLiteral("SETSERV"));
         QVERIFY2(!logContains(QStringLiteral("Command send:")), qPrintable(QString::number(prev)));
     }
+    // The IMEI read is answered: a poll may go again.
+    t->feed("IMEI 861234567890123\r\n");
     awaitAnswerTo(5);
     g_log.clear();
     di.writeCommand(QStringLiteral("SETSERV"));
@@ -335,6 +349,7 @@ void TstDeviceInterface::secretsMaskedEverywhere()
     QFETCH(QString, sentText);
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     connectLink(di, t);
     const QString binPath = m_dir->filePath(QStringLiteral("bin.log"));
     di.startWriteBinLogFile(binPath);
@@ -364,6 +379,7 @@ void TstDeviceInterface::injectionRefused()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     connectLink(di, t);
     QSignalSpy refused(&di, &DeviceInterface::commandRefused);
     QVERIFY(!di.writeCommand(QStringLiteral("Name x\r\nERASE ALL")));
@@ -396,6 +412,7 @@ void TstDeviceInterface::exchangeLogRecordsBothWays()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     connectLink(di, t);
     const QString binPath = m_dir->filePath(QStringLiteral("x.log"));
     di.startWriteBinLogFile(binPath);
@@ -414,6 +431,7 @@ void TstDeviceInterface::exchangeLogMasksTheNetworkPassword()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     connectLink(di, t);
     const QString binPath = m_dir->filePath(QStringLiteral("gprs.log"));
     di.startWriteBinLogFile(binPath);
@@ -442,6 +460,7 @@ void TstDeviceInterface::debugLogKeepsVerdictsOfSecretCommands()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     connectLink(di, t);
     di.writeCommand(QStringLiteral("USB 4321"));
     t->feed("PASS FAIL\r\n");
@@ -458,6 +477,7 @@ void TstDeviceInterface::exchangeLogFailureReported()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     connectLink(di, t);
     QSignalSpy failed(&di, &DeviceInterface::exchangeLogFailed);
     const QString nowhere = m_dir->filePath(QStringLiteral("missing/x.log"));
@@ -497,6 +517,7 @@ void TstDeviceInterface::silentTrackerResendsThenAsks()
     m_boxAnswer = answer;
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     connectLink(di, t);
     QSignalSpy states(&di, &DeviceInterface::changeDeviceStatus);
     di.getFuel();
@@ -514,6 +535,7 @@ void TstDeviceInterface::questionYesOutsideSequenceAbandonsPoll()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     connectLink(di, t);
     m_boxAnswer = Platform::Yes;
     QSignalSpy failed(&di, &DeviceInterface::pollFailed);
@@ -531,6 +553,7 @@ void TstDeviceInterface::writeModeResendsLastCommand()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     connectLink(di, t);
     m_boxAnswer = Platform::Yes;
     di.setupRemoteConfig(true);
@@ -550,6 +573,7 @@ void TstDeviceInterface::eraseArmsTimer()
     SettingsStore::saveValue(QStringLiteral("Device"), QStringLiteral("EraseTimeout"), 10);
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     connectLink(di, t);
     QSignalSpy states(&di, &DeviceInterface::changeDeviceStatus);
     di.eraseMemory(QStringLiteral("ALL"));
@@ -598,6 +622,7 @@ void TstDeviceInterface::oneShotAnswers()
     QFETCH(int, state);
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     connectLink(di, t);
     QSignalSpy states(&di, &DeviceInterface::changeDeviceStatus);
     if (slot == "pass") di.changePass(QStringLiteral("new1"));
@@ -627,6 +652,7 @@ void TstDeviceInterface::notSupportedOutsideWriteIsError()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     connectLink(di, t);
     QSignalSpy states(&di, &DeviceInterface::changeDeviceStatus);
     QSignalSpy notSupported(&di, &DeviceInterface::commandNotSupported);
@@ -644,6 +670,7 @@ void TstDeviceInterface::debugModeAnswerSendsTarget()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     connectLink(di, t);
     di.activateDebugMode(QStringLiteral("SYSLOG LEVEL=GSM,3"));
     QVERIFY(!di.answerTimerActive());
@@ -662,6 +689,7 @@ void TstDeviceInterface::pollAnswers()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     connectLink(di, t);
     QString statusId;
     connect(&di, &DeviceInterface::statusReaded, this, [&](DEVICE_STATUS *s) { statusId = s->id + "/" + s->nav; });
@@ -712,6 +740,7 @@ void TstDeviceInterface::unparsedPollReported()
     QFETCH(QByteArray, answer);
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     connectLink(di, t);
     QSignalSpy failed(&di, &DeviceInterface::pollFailed);
     QSignalSpy status(&di, &DeviceInterface::statusReaded);
@@ -732,6 +761,7 @@ void TstDeviceInterface::discovery()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     QSignalSpy states(&di, &DeviceInterface::changeDeviceStatus);
     QSignalSpy select(&di, &DeviceInterface::selectDevice);
     QSignalSpy same(&di, &DeviceInterface::checkGetStatusState);
@@ -786,6 +816,7 @@ void TstDeviceInterface::discoveryIdsFromSettings()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     QSignalSpy select(&di, &DeviceInterface::selectDevice);
     Platform::setSerialPortOverride({port("ttyA", 0x1234, 0xABCD, "AVL1"), port("ttyB", 0x0483, 0x5740, "AVL2"),
                                      port("ttyC", 0x1234, 0xABCD, "AVL3")});
@@ -803,6 +834,7 @@ void TstDeviceInterface::portErrors()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     connectLink(di, t);
     QSignalSpy states(&di, &DeviceInterface::changeDeviceStatus);
 
@@ -839,6 +871,7 @@ void TstDeviceInterface::readSequenceFrame()
     SettingsStore::saveValue(QStringLiteral("Device"), QStringLiteral("DefaultPassword"), QStringLiteral("9q9q"));
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     QStringList fw;
     connect(&di, &DeviceInterface::setCurrentFwVer, this,
             [&](QString v, QString opt, QString id, QString name) { fw = QStringList{v, opt, id, name}; });
@@ -861,6 +894,7 @@ void TstDeviceInterface::whoMissedTwiceEndsRead()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     QSignalSpy states(&di, &DeviceInterface::changeDeviceStatus);
     t->setName(QStringLiteral("ttyFAKE"));
     di.readConfiguration();
@@ -877,6 +911,7 @@ void TstDeviceInterface::loginWithoutVerdictIsError()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     QSignalSpy states(&di, &DeviceInterface::changeDeviceStatus);
     QSignalSpy authFail(&di, &DeviceInterface::authenticationFail);
     t->setName(QStringLiteral("ttyFAKE"));
@@ -893,6 +928,7 @@ void TstDeviceInterface::unansweredWhoEndsReadOnYes()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     connect(&di, &DeviceInterface::getSupportedCommands, this, [] { return QList<int>{101}; });
     m_boxAnswer = Platform::Yes;
     QSignalSpy states(&di, &DeviceInterface::changeDeviceStatus);
