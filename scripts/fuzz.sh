@@ -28,7 +28,7 @@ done
 build_dir=${BUILD_DIR:-build-asan}
 [ "${SKIP_BUILD:-}" = 1 ] || scripts/sanitize.sh --build
 [ ${#names[@]} -gt 0 ] || names=(fuzz_statusparsers fuzz_parametergroups fuzz_commands fuzz_link
-                                 fuzz_configfile fuzz_alphanum fuzz_updateprotocol fuzz_serverprotocol fuzz_fsanswers
+                                 fuzz_configfile fuzz_alphanum fuzz_updateprotocol fuzz_updatearchive fuzz_serverprotocol fuzz_fsanswers
                                  fuzz_consoletext)
 jobs=${JOBS:-$(nproc)}
 out="$root/$build_dir/fuzz-out"

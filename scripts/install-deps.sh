@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config
   qtbase5-dev qtbase5-private-dev qttools5-dev qttools5-dev-tools
   libqt5serialport5-dev libqt5svg5-dev libqt5sql5-sqlite
-  libqcustomplot-dev libudev-dev zlib1g-dev
+  libqcustomplot-dev libudev-dev zlib1g-dev libzip-dev
   fonts-paratype sqlite3 python3
   librsvg2-bin ccache poppler-utils
   python3-pyftpdlib qttranslations5-l10n

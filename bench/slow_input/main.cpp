@@ -8,6 +8,7 @@
 #include "app/configactions.h"
 #include "config/alphanum.h"
 #include "config/configdocuments.h"
+#include "device/commands.h"
 #include "device/deviceinterface.h"
 #include "device/parametergroups.h"
 #include "device/statusparsers.h"
@@ -151,6 +152,29 @@ int main(int argc, char **argv)
             messages += UpdateProtocol::takeMessages(inbox, true, &checked).size();
             if (messages != 2)
                 std::fprintf(stderr, "update chunk: %d messages instead of 2\n", messages);
+        };
+    });
+    // Secrets are masked in everything shown or logged: a long run of "pass="
+    // values with no comma between them, as a tracker answer, a typed command
+    // and the raw bytes of the exchange log.
+    measure("secret masks of pass=pass=...", [](int size) {
+        const QByteArray bytes = repeated("pass=", size);
+        const QString text = QString::fromLatin1(bytes);
+        return [bytes, text] {
+            Commands::maskedAnswer(text);
+            Commands::masked(QStringLiteral("Name ") + text);
+            Commands::maskedAnswerBytes(bytes);
+        };
+    });
+    // The same answer through the link, which shows it on the console.
+    measure("link, answer of pass=pass=...", [](int size) {
+        const QByteArray bytes = repeated("pass=", size) + "\r\n";
+        return [bytes] {
+            auto *t = new FakeTransport;
+            t->setName(QStringLiteral("ttyBENCH"));
+            DeviceInterface link(t);
+            link.readConfiguration();
+            t->feed(bytes);
         };
     });
     measure("natural order of long versions", [](int size) {

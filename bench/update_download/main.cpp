@@ -1,14 +1,20 @@
 // Prints the time of a 1 MiB firmware download from the loopback update
 // server (a process of its own, 1000-byte chunks, each acknowledged), and the
 // client's peak memory growth during it as a ratio to the file size
-// (goal <= 2: the file is never held more than twice).
+// (goal <= 2: the file is never held more than twice); then the peak memory
+// growth while a 100 MiB configurator archive is unpacked (goal < 32 MB:
+// entries are streamed, never held whole).
 #include "files_updates/firmwarestore.h"
 #include "files_updates/net.h"
+#include "files_updates/updateunpacker.h"
 #include "platform/appdir.h"
+#include "zipbuilder.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -35,6 +41,53 @@ void resetPeak()
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     if (clear.open(QIODevice::WriteOnly))
         clear.write("5");
+}
+
+// A configurator archive of about `bytes`: one deflated and one stored
+// entry of data that hardly compresses, and the script.
+bool writeArchive(const QString &path, qint64 bytes)
+{
+    QList<ZipBuilder::Entry> entries;
+    quint32 x = 2463534242u;
+    for (const bool stored : {false, true}) {
+        QByteArray data(int(bytes / 2), Qt::Uninitialized);
+        for (int i = 0; i < data.size(); ++i) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            data[i] = char(x);
+        }
+        entries.append({ZipBuilder::Entry::File, stored ? "bin/data.pak" : "bin/configurator", data, stored});
+    }
+    entries.append({ZipBuilder::Entry::File, "startupd.cmd", "copy bin\\*.* .\n"});
+    return ZipBuilder::write(path, entries);
+}
+
+// Unpacks a 100 MiB archive and prints the peak memory growth meanwhile.
+bool unpackBench(const QString &folder)
+{
+    constexpr qint64 kArchiveBytes = 100LL * 1024 * 1024;
+    const QString archive = folder + QStringLiteral("/update.zip");
+    if (!QDir().mkpath(folder) || !writeArchive(archive, kArchiveBytes)) {
+        fprintf(stderr, "cannot build the archive\n");
+        return false;
+    }
+    const long before = statusKb("VmRSS:");
+    resetPeak();
+    QElapsedTimer clock;
+    clock.start();
+    QString why;
+    const bool ok = UpdateUnpacker::extractArchive(archive, folder, &why);
+    const double ms = clock.nsecsElapsed() / 1e6;
+    const long peak = statusKb("VmHWM:");
+    if (!ok || QFileInfo(folder + QStringLiteral("/bin/data.pak")).size() != kArchiveBytes / 2) {
+        fprintf(stderr, "unpacking failed: %s\n", qPrintable(why));
+        return false;
+    }
+    const double growthMb = double(qMax(0L, peak - before)) / 1024.0;
+    printf("100 MiB archive (%.1f MB) unpacked in %.0f ms\n", QFileInfo(archive).size() / 1e6, ms);
+    printf("peak memory growth while unpacking %.1f MB = %.2f of the 32 MB goal\n", growthMb, growthMb / 32.0);
+    return true;
 }
 } // namespace
 
@@ -98,5 +151,5 @@ int main(int argc, char *argv[])
     printf("1 MiB firmware download: %.0f ms, %.2f MB/s over %d acknowledged chunks\n", ms,
            kFileBytes / 1e6 / (ms / 1000.0), (kFileBytes + 999) / 1000);
     printf("peak memory growth %.0f KB = %.2f x file size (goal <= 2)\n", growthKb, growthKb * 1024.0 / kFileBytes);
-    return 0;
+    return unpackBench(Net::updatesFolder()) ? 0 : 1;
 }

@@ -215,6 +215,78 @@ Version </translation>
             <source>Представитель заказчика:</source>
             <translation>Customer representative:</translation>
         </message>
+        <message>
+            <source>ПАСПОРТ ТАРИРОВКИ</source>
+            <translation>CALIBRATION CERTIFICATE</translation>
+        </message>
+        <message>
+            <source>г.</source>
+            <translation> </translation>
+        </message>
+        <message>
+            <source>БАК №</source>
+            <translation>TANK #</translation>
+        </message>
+        <message>
+            <source>Пролито</source>
+            <translation>Filled</translation>
+        </message>
+        <message>
+            <source>Объем пролива</source>
+            <translation>Fill volume</translation>
+        </message>
+        <message>
+            <source>Выходной сигнал ДУТ</source>
+            <translation>FLS output signal</translation>
+        </message>
+        <message>
+            <source>Время пролива (мин:сек)</source>
+            <translation>Fill time (min:sec)</translation>
+        </message>
+        <message>
+            <source>Время стабилизации (мин:сек)</source>
+            <translation>Settling time (min:sec)</translation>
+        </message>
+        <message>
+            <source>Объем пролива ДУТ1</source>
+            <translation>FLS1 fill volume</translation>
+        </message>
+        <message>
+            <source>Выходной сигнал ДУТ1</source>
+            <translation>FLS1 output signal</translation>
+        </message>
+        <message>
+            <source>Объем пролива ДУТ2</source>
+            <translation>FLS2 fill volume</translation>
+        </message>
+        <message>
+            <source>Выходной сигнал ДУТ2</source>
+            <translation>FLS2 output signal</translation>
+        </message>
+        <message>
+            <source>График тарировки</source>
+            <translation>Calibration chart</translation>
+        </message>
+        <message>
+            <source>Замечания:</source>
+            <translation>Remarks:</translation>
+        </message>
+        <message>
+            <source>Представитель подрядчика</source>
+            <translation>Contractor's representative</translation>
+        </message>
+        <message>
+            <source>Представитель заказчика</source>
+            <translation>Customer's representative</translation>
+        </message>
+        <message>
+            <source>Паспорт тарировки сформирован конфигуратором версии </source>
+            <translation>Calibration certificate made by configurator version </translation>
+        </message>
+        <message>
+            <source> от (</source>
+            <translation> of (</translation>
+        </message>
     </context>
     <context>
         <name>CalibrationTable</name>
@@ -383,6 +455,20 @@ Or add the user to the dialout group (sudo usermod -aG dialout $USER), then log 
 Подождать ещё?</source>
             <translation>The tracker has not answered the memory erase command for %1 s.
 Wait longer?</translation>
+        </message>
+        <message>
+            <source>Запись конфигурации</source>
+            <translation>Writing the configuration</translation>
+        </message>
+        <message>
+            <source>Не удалось прочитать ответ терминала.
+Попробовать ещё раз?</source>
+            <translation>The tracker's answer could not be read.
+Try again?</translation>
+        </message>
+        <message>
+            <source>Команда не отправлена: недопустимые символы</source>
+            <translation>Command not sent: invalid characters</translation>
         </message>
     </context>
     <context>
@@ -1227,10 +1313,6 @@ Wait longer?</translation>
         <message>
             <source>CAN</source>
             <translation>CAN</translation>
-        </message>
-        <message>
-            <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;a href="https://www.orvo.example/products"&gt;&lt;img src=":/pict/svg/logo_lable.svg"/&gt;&lt;/a&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-            <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;a href="https://www.orvo.example/products"&gt;&lt;img src=":/pict/svg/logo_lable.svg"/&gt;&lt;/a&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
         </message>
         <message>
             <source>TextLabel</source>
@@ -2323,6 +2405,94 @@ The configurator will close.</translation>
 Терминал сейчас не может их принять. Закрыть конфигуратор без записи?</source>
             <translation>There are changes not written to the tracker.
 The tracker cannot take them now. Close the configurator without writing them?</translation>
+        </message>
+        <message>
+            <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;a href="https://www.orvo.example/products"&gt;&lt;img src=":/pict/raster/logo_lable.png"/&gt;&lt;/a&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+            <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;a href="https://www.orvo.example/products"&gt;&lt;img src=":/pict/raster/logo_lable.png"/&gt;&lt;/a&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        </message>
+        <message>
+            <source>Смена пароля</source>
+            <translation>Password change</translation>
+        </message>
+        <message>
+            <source>Пароль успешно измёнен</source>
+            <translation>Password changed successfully</translation>
+        </message>
+        <message>
+            <source>Ошибка изменения пароля</source>
+            <translation>Error changing the password</translation>
+        </message>
+        <message>
+            <source>Терминал не подключен к серверу!</source>
+            <translation>The tracker is not connected to the server!</translation>
+        </message>
+        <message>
+            <source>Терминал уже конфигурируется!</source>
+            <translation>The tracker is already being configured!</translation>
+        </message>
+        <message>
+            <source>Сервер конфигурирования недоступен!</source>
+            <translation>The configuration server is unavailable!</translation>
+        </message>
+        <message>
+            <source>Ошибка обмена данными с сервером конфигурирования!</source>
+            <translation>Data exchange with the configuration server failed!</translation>
+        </message>
+        <message>
+            <source>Перезагрузка</source>
+            <translation>Restart</translation>
+        </message>
+        <message>
+            <source>Обновление прошивки...</source>
+            <translation>Updating the firmware...</translation>
+        </message>
+        <message>
+            <source>Терминал перезагружается...</source>
+            <translation>The tracker is restarting...</translation>
+        </message>
+        <message>
+            <source>Установка PIN</source>
+            <translation>Setting the PIN</translation>
+        </message>
+        <message>
+            <source>PIN на SIM</source>
+            <translation>PIN on SIM</translation>
+        </message>
+        <message>
+            <source> успешно установлен</source>
+            <translation> set successfully</translation>
+        </message>
+        <message>
+            <source> не установлен</source>
+            <translation> not set</translation>
+        </message>
+        <message>
+            <source> успешно отключен</source>
+            <translation> disabled successfully</translation>
+        </message>
+        <message>
+            <source>Ошибка отключения PIN на SIM</source>
+            <translation>Error disabling the PIN on SIM</translation>
+        </message>
+        <message>
+            <source>Удаленное конфигурирование успешно включено</source>
+            <translation>Remote configuration enabled successfully</translation>
+        </message>
+        <message>
+            <source>Ошибка включения удаленного конфигурирования</source>
+            <translation>Error enabling remote configuration</translation>
+        </message>
+        <message>
+            <source>Удаленное конфигурирование успешно отключено</source>
+            <translation>Remote configuration disabled successfully</translation>
+        </message>
+        <message>
+            <source>Ошибка отключения удаленного конфигурирования</source>
+            <translation>Error disabling remote configuration</translation>
+        </message>
+        <message>
+            <source>Не удаётся записать файл журнала:</source>
+            <translation>The log file cannot be written:</translation>
         </message>
         <message>
             <source>Аналоговый</source>

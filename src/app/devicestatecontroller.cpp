@@ -297,11 +297,13 @@ void DeviceStateController::react(int code)
         pinResult(code);
         return;
     case STATE_PASS_CHANGE_OK:
-        resultBox(QMessageBox::Information, windowText("Смена пароля"), windowText("Пароль успешно измёнен"));
+        resultBox(QMessageBox::Information, windowText(QT_TRANSLATE_NOOP("MainWindow", "Смена пароля")),
+                  windowText(QT_TRANSLATE_NOOP("MainWindow", "Пароль успешно измёнен")));
         setGlobalState(STATE_READY);
         return;
     case STATE_PASS_CHANGE_ERROR:
-        resultBox(QMessageBox::Critical, windowText("Смена пароля"), windowText("Ошибка изменения пароля"));
+        resultBox(QMessageBox::Critical, windowText(QT_TRANSLATE_NOOP("MainWindow", "Смена пароля")),
+                  windowText(QT_TRANSLATE_NOOP("MainWindow", "Ошибка изменения пароля")));
         setGlobalState(STATE_READY);
         return;
     case STATE_READ_FILE:
@@ -344,20 +346,20 @@ void DeviceStateController::react(int code)
         setGlobalState(STATE_READY);
         return;
     case STATE_REMOTE_NOT_REGISTERED:
-        resultBox(QMessageBox::Warning, windowText("Удаленное конфигурирование"),
-                  windowText("Терминал не подключен к серверу!"));
+        resultBox(QMessageBox::Warning, windowText(QT_TRANSLATE_NOOP("MainWindow", "Удаленное конфигурирование")),
+                  windowText(QT_TRANSLATE_NOOP("MainWindow", "Терминал не подключен к серверу!")));
         return;
     case STATE_REMOTE_BUSY:
-        resultBox(QMessageBox::Warning, windowText("Удаленное конфигурирование"),
-                  windowText("Терминал уже конфигурируется!"));
+        resultBox(QMessageBox::Warning, windowText(QT_TRANSLATE_NOOP("MainWindow", "Удаленное конфигурирование")),
+                  windowText(QT_TRANSLATE_NOOP("MainWindow", "Терминал уже конфигурируется!")));
         return;
     case STATE_REMOTE_SERVER_UNAVAILABLE:
-        resultBox(QMessageBox::Warning, windowText("Удаленное конфигурирование"),
-                  windowText("Сервер конфигурирования недоступен!"));
+        resultBox(QMessageBox::Warning, windowText(QT_TRANSLATE_NOOP("MainWindow", "Удаленное конфигурирование")),
+                  windowText(QT_TRANSLATE_NOOP("MainWindow", "Сервер конфигурирования недоступен!")));
         return;
     case STATE_REMOTE_EXCHANGE_ERROR:
-        resultBox(QMessageBox::Critical, windowText("Удаленное конфигурирование"),
-                  windowText("Ошибка обмена данными с сервером конфигурирования!"));
+        resultBox(QMessageBox::Critical, windowText(QT_TRANSLATE_NOOP("MainWindow", "Удаленное конфигурирование")),
+                  windowText(QT_TRANSLATE_NOOP("MainWindow", "Ошибка обмена данными с сервером конфигурирования!")));
         return;
     case STATE_REMCFG_ENABLE_OK:
     case STATE_REMCFG_ENABLE_ERROR:
@@ -377,7 +379,7 @@ void DeviceStateController::react(int code)
 void DeviceStateController::enterDisconnected(const Reaction &regular)
 {
     setTerminalDebugMode(false);
-    ui->mainTitleWindow->setText(windowText("Конфигуратор"));
+    ui->mainTitleWindow->setText(windowText(QT_TRANSLATE_NOOP("MainWindow", "Конфигуратор")));
     setEditCaptureBlocked(true);
     emit pollStopRequested();
     emit navigationRowRequested(0);
@@ -426,9 +428,9 @@ void DeviceStateController::enterReload()
     ui->refreshButton->setEnabled(false);
     ui->updateFwButton->setEnabled(false);
 
-    auto *box = new QMessageBox(QMessageBox::Information, windowText("Перезагрузка"),
-                                wasFwUpdate ? windowText("Обновление прошивки...")
-                                            : windowText("Терминал перезагружается..."),
+    auto *box = new QMessageBox(QMessageBox::Information, windowText(QT_TRANSLATE_NOOP("MainWindow", "Перезагрузка")),
+                                wasFwUpdate ? windowText(QT_TRANSLATE_NOOP("MainWindow", "Обновление прошивки..."))
+                                            : windowText(QT_TRANSLATE_NOOP("MainWindow", "Терминал перезагружается...")),
                                 QMessageBox::Ok, m_window);
     box->setWindowFlags(box->windowFlags() | Qt::MSWindowsFixedSizeDialogHint);
     // The closing timer is a child of the box: it can never outlive the box
@@ -443,21 +445,26 @@ void DeviceStateController::enterReload()
 void DeviceStateController::pinResult(int code)
 {
     const QString n = QString::number(m_pinSimNum);
-    const QString title = windowText("Установка PIN");
+    const QString title = windowText(QT_TRANSLATE_NOOP("MainWindow", "Установка PIN"));
     if (code == STATE_PIN_SET_OK) {
         resultBox(QMessageBox::Information, title,
-                  windowText("PIN на SIM") + n + windowText(" успешно установлен"));
+                  windowText(QT_TRANSLATE_NOOP("MainWindow", "PIN на SIM")) + n
+                      + windowText(QT_TRANSLATE_NOOP("MainWindow", " успешно установлен")));
     } else if (code == STATE_PIN_SET_ERROR) {
-        resultBox(QMessageBox::Critical, title, windowText("PIN на SIM") + n + windowText(" не установлен"));
+        resultBox(QMessageBox::Critical, title,
+                  windowText(QT_TRANSLATE_NOOP("MainWindow", "PIN на SIM")) + n
+                      + windowText(QT_TRANSLATE_NOOP("MainWindow", " не установлен")));
         if (m_pinSimNum == 0)
             ui->usePin0CheckBox->setChecked(false);
         else if (m_pinSimNum == 1)
             ui->usePin1CheckBox->setChecked(false);
     } else if (code == STATE_PIN_DISABLE_OK) {
         resultBox(QMessageBox::Information, title,
-                  windowText("PIN на SIM") + n + windowText(" успешно отключен"));
+                  windowText(QT_TRANSLATE_NOOP("MainWindow", "PIN на SIM")) + n
+                      + windowText(QT_TRANSLATE_NOOP("MainWindow", " успешно отключен")));
     } else {
-        resultBox(QMessageBox::Critical, title, windowText("Ошибка отключения PIN на SIM") + n);
+        resultBox(QMessageBox::Critical, title,
+                  windowText(QT_TRANSLATE_NOOP("MainWindow", "Ошибка отключения PIN на SIM")) + n);
         if (m_pinSimNum == 0)
             ui->usePin0CheckBox->setChecked(true);
         else if (m_pinSimNum == 1)
@@ -469,15 +476,19 @@ void DeviceStateController::pinResult(int code)
 
 void DeviceStateController::remoteSwitchResult(int code)
 {
-    const QString title = windowText("Удаленное конфигурирование");
+    const QString title = windowText(QT_TRANSLATE_NOOP("MainWindow", "Удаленное конфигурирование"));
     if (code == STATE_REMCFG_ENABLE_OK)
-        resultBox(QMessageBox::Information, title, windowText("Удаленное конфигурирование успешно включено"));
+        resultBox(QMessageBox::Information, title,
+                  windowText(QT_TRANSLATE_NOOP("MainWindow", "Удаленное конфигурирование успешно включено")));
     else if (code == STATE_REMCFG_ENABLE_ERROR)
-        resultBox(QMessageBox::Critical, title, windowText("Ошибка включения удаленного конфигурирования"));
+        resultBox(QMessageBox::Critical, title,
+                  windowText(QT_TRANSLATE_NOOP("MainWindow", "Ошибка включения удаленного конфигурирования")));
     else if (code == STATE_REMCFG_DISABLE_OK)
-        resultBox(QMessageBox::Information, title, windowText("Удаленное конфигурирование успешно отключено"));
+        resultBox(QMessageBox::Information, title,
+                  windowText(QT_TRANSLATE_NOOP("MainWindow", "Удаленное конфигурирование успешно отключено")));
     else
-        resultBox(QMessageBox::Critical, title, windowText("Ошибка отключения удаленного конфигурирования"));
+        resultBox(QMessageBox::Critical, title,
+                  windowText(QT_TRANSLATE_NOOP("MainWindow", "Ошибка отключения удаленного конфигурирования")));
     ui->enableRemCfg->setChecked(code == STATE_REMCFG_ENABLE_OK || code == STATE_REMCFG_DISABLE_ERROR);
     setGlobalState(STATE_READY);
 }
@@ -505,14 +516,16 @@ void DeviceStateController::fileResult(int code)
         }
         return;
     case STATE_READ_FILE_ERROR:
-        resultBox(QMessageBox::Critical, windowText("Чтение файла"), windowText("Ошибка файловой системы"));
+        resultBox(QMessageBox::Critical, windowText(QT_TRANSLATE_NOOP("MainWindow", "Чтение файла")),
+                  windowText(QT_TRANSLATE_NOOP("MainWindow", "Ошибка файловой системы")));
         setGlobalState(STATE_READY);
         return;
     default:
         if (m_fwUpdateInProgress) {
             endFirmwareUpload();
         } else {
-            resultBox(QMessageBox::Critical, windowText("Запись файла"), windowText("Ошибка файловой системы"));
+            resultBox(QMessageBox::Critical, windowText(QT_TRANSLATE_NOOP("MainWindow", "Запись файла")),
+                      windowText(QT_TRANSLATE_NOOP("MainWindow", "Ошибка файловой системы")));
         }
         setGlobalState(STATE_READY);
         return;
@@ -543,8 +556,9 @@ void DeviceStateController::endFirmwareUpload()
     if (m_link)
         m_link->setFwUpdateMode(false);
     ui->progressBar->setValue(0);
-    resultBox(QMessageBox::Critical, windowText("Обновление прошивки"),
-              windowText("Ошибка обновления прошивки. Перезагрузите терминал и повторите обновление."));
+    resultBox(QMessageBox::Critical, windowText(QT_TRANSLATE_NOOP("MainWindow", "Обновление прошивки")),
+              windowText(QT_TRANSLATE_NOOP(
+                  "MainWindow", "Ошибка обновления прошивки. Перезагрузите терминал и повторите обновление.")));
 }
 
 void DeviceStateController::failFirmwareUpload()

@@ -300,6 +300,9 @@ private:
     // Leaves the configurator download's state once the download or its
     // installation has ended without the program ending.
     void endAppDownload();
+    void startConfiguratorCheck();
+    // Tells how an update exchange of a reported check ended.
+    void reportExchangeEnd(int exitCode, bool checkGoesOn);
     // Offers to save pending configuration changes to a file before the
     // program ends; false when the user keeps the program running.
     bool offerSavingChanges();
@@ -387,7 +390,7 @@ private:
     FirmwareUpload *firmwareUpload = nullptr;
     QMap<QString, QString> localFwFiles;
     bool reportUpdaterResult = false;
-    int fwCheckState = 0;   // 0 none yet, 1 up to date, 2 newer firmware
+    int fwCheckState = 0;   // 0 none yet, 1 up to date, 2 newer firmware, 3 the firmware step failed
     int swCheckState = 0;   // 0 none yet, 1 up to date, 2 newer configurator offered
     bool appDownloadRunning = false;
     bool appDownloadArrived = false;

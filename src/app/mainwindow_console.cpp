@@ -125,7 +125,8 @@ void MainWindow::on_sendCommand_clicked()
         ui->cmdLine->removeItem(kHistoryItems - 1);
     emit sendTerminalCommand(command);
     if (!keptInHistory(command)) {
-        // The combo box took the line on Enter; the secret leaves the screen and the history.
+        // The combo box took the line on Enter; a secret or a refused command
+        // leaves the screen and the history.
         int i;
         while ((i = ui->cmdLine->findText(command, Qt::MatchExactly | Qt::MatchCaseSensitive)) >= 0)
             ui->cmdLine->removeItem(i);
@@ -133,9 +134,11 @@ void MainWindow::on_sendCommand_clicked()
     }
 }
 
+// Neither a secret nor a command the link refused (it never reached the
+// tracker, and a line break in it would split the history file's lines).
 bool MainWindow::keptInHistory(const QString &command)
 {
-    return Commands::masked(command) == command;
+    return Commands::masked(command) == command && Commands::refusalReason(command).isEmpty();
 }
 
 void MainWindow::saveConsoleLog()

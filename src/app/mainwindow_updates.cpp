@@ -33,6 +33,8 @@ namespace {
 // with its re-sends, locally and over the remote-configuration server.
 constexpr int kLocalUploadStepMs = 30000;
 constexpr int kRemoteUploadStepMs = 620000;
+// fwCheckState after a firmware step that ended without a usable answer.
+constexpr int kFwCheckFailed = 3;
 
 QString firmwareChangesUrl()
 {
@@ -89,12 +91,19 @@ void MainWindow::startUpdater()
         return;
     }
     ui->checkUpdatesButton->setEnabled(false);
+    if (fwCheckState == kFwCheckFailed)
+        fwCheckState = 0;
     net->checkUpdates(getLocalLastFw(binding->devId()), binding->devModelName(), true);
 }
 
 void MainWindow::fwSetUpdated()
 {
     fwCheckState = 1;
+    startConfiguratorCheck();
+}
+
+void MainWindow::startConfiguratorCheck()
+{
     net->checkUpdates(configuratorVersion(), binding->devModelName(), false);
 }
 
@@ -115,7 +124,7 @@ void MainWindow::fwDownloaded()
         state->setFwUpdateAvailable(false);
         fwCheckState = 1;
     }
-    net->checkUpdates(configuratorVersion(), binding->devModelName(), false);
+    startConfiguratorCheck();
 }
 
 void MainWindow::swSetUpdated()
@@ -211,20 +220,37 @@ void MainWindow::updaterFinished(int exitCode)
                 Qt::QueuedConnection);
         }
     }
+    // A firmware step that went wrong on a server that answers does not hide
+    // a newer configurator: the check goes on with it.
+    const bool goOn = net->checkingFirmware() && (exitCode == Net::DownloadFailed || exitCode == Net::Broken);
+    if (goOn)
+        fwCheckState = kFwCheckFailed;
     if (exitCode == Net::DownloadFailed) {
         // A file that came but cannot be used is always reported.
         const bool manual = reportUpdaterResult;
-        reportUpdaterResult = false;
+        reportUpdaterResult = manual && goOn;
         Platform::critical(this, tr("Проверка обновлений"),
                            tr("Полученное обновление повреждено или не может быть сохранено."));
         if (manual)
             state->displayDeviceStatus(3, tr("Ошибка загрузки обновления"));
-        return;
+    } else if (reportUpdaterResult) {
+        reportExchangeEnd(exitCode, goOn);
     }
-    if (!reportUpdaterResult)
-        return;
+    if (goOn)
+        QMetaObject::invokeMethod(this, &MainWindow::startConfiguratorCheck, Qt::QueuedConnection);
+}
+
+void MainWindow::reportExchangeEnd(int exitCode, bool checkGoesOn)
+{
     switch (exitCode) {
     case Net::Closed: {
+        if (fwCheckState == kFwCheckFailed) {
+            // The failed firmware step was reported and its status stays;
+            // the configurator's answer ends the check unless an offer follows.
+            if (swCheckState != 0)
+                reportUpdaterResult = false;
+            break;
+        }
         state->displayDeviceStatus(1, QString());
         QString text;
         if (fwCheckState == 1 && swCheckState == 1)
@@ -245,7 +271,12 @@ void MainWindow::updaterFinished(int exitCode)
         state->displayDeviceStatus(3, tr("Сервер обновлений недоступен"));
         break;
     case Net::NoAnswer:
-        reportUpdaterResult = false;
+    case Net::Broken:
+        // The configurator step that follows a broken firmware step is reported
+        // too, but the same failure is not told twice.
+        reportUpdaterResult = checkGoesOn;
+        if (fwCheckState == kFwCheckFailed && !checkGoesOn && !net->downloading())
+            break;
         Platform::critical(this, tr("Проверка обновлений"), tr("Ошибка обмена данными с сервером"));
         state->displayDeviceStatus(3, tr("Ошибка обмена данными с сервером"));
         break;

@@ -10,8 +10,14 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
 #include <QUrl>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -171,8 +177,10 @@ QString tables(const CalibrationReport &r)
 QString addReportHead(const QString &date)
 {
     return QStringLiteral("<div style=\"max-width:1200px; margin:auto\"><meta charset=\"utf-8\"><p align=\"center\">"
-                          "<strong>ПАСПОРТ ТАРИРОВКИ</strong></p><p align=\"right\"><strong>")
-           + esc(date) + QStringLiteral("г.</strong></p><p>&nbsp;</p>");
+                          "<strong>")
+           + label(QT_TRANSLATE_NOOP("CalibrationPassport", "ПАСПОРТ ТАРИРОВКИ"))
+           + QStringLiteral("</strong></p><p align=\"right\"><strong>") + esc(date)
+           + label(QT_TRANSLATE_NOOP("CalibrationPassport", "г.")) + QStringLiteral("</strong></p><p>&nbsp;</p>");
 }
 
 QString addReportInfoTableHead()
@@ -196,30 +204,33 @@ QString addReportInfoTableTail()
 
 QString addReportCalibrationTableHeader(int tankNum, bool withTankHeading)
 {
+    // A bare paragraph: a block opened here would hold every table after it
+    // and push each one further in.
     QString out;
     if (withTankHeading)
-        out += QStringLiteral("<div style=\"max-width:1200px; margin:auto\"><p align=\"center\"><strong>БАК №")
-               + QString::number(tankNum) + QStringLiteral("</strong></p>");
+        out += QStringLiteral("<p align=\"center\"><strong>")
+               + label(QT_TRANSLATE_NOOP("CalibrationPassport", "БАК №")) + QString::number(tankNum)
+               + QStringLiteral("</strong></p>");
     return out + addReportInfoTableHead()
            + tableRow({{45, QStringLiteral("№")},
-                       {113, QStringLiteral("Пролито")},
-                       {113, QStringLiteral("Объем пролива")},
-                       {151, QStringLiteral("Выходной сигнал ДУТ")},
-                       {142, QStringLiteral("Время пролива (мин:сек)")},
-                       {189, QStringLiteral("Время стабилизации (мин:сек)")}});
+                       {113, label(QT_TRANSLATE_NOOP("CalibrationPassport", "Пролито"))},
+                       {113, label(QT_TRANSLATE_NOOP("CalibrationPassport", "Объем пролива"))},
+                       {151, label(QT_TRANSLATE_NOOP("CalibrationPassport", "Выходной сигнал ДУТ"))},
+                       {142, label(QT_TRANSLATE_NOOP("CalibrationPassport", "Время пролива (мин:сек)"))},
+                       {189, label(QT_TRANSLATE_NOOP("CalibrationPassport", "Время стабилизации (мин:сек)"))}});
 }
 
 QString addMultiReportCalibrationTableHeader()
 {
     return addReportInfoTableHead()
            + tableRow({{45, QStringLiteral("№")},
-                       {113, QStringLiteral("Пролито")},
-                       {113, QStringLiteral("Объем пролива ДУТ1")},
-                       {151, QStringLiteral("Выходной сигнал ДУТ1")},
-                       {113, QStringLiteral("Объем пролива ДУТ2")},
-                       {151, QStringLiteral("Выходной сигнал ДУТ2")},
-                       {142, QStringLiteral("Время пролива (мин:сек)")},
-                       {189, QStringLiteral("Время стабилизации (мин:сек)")}});
+                       {113, label(QT_TRANSLATE_NOOP("CalibrationPassport", "Пролито"))},
+                       {113, label(QT_TRANSLATE_NOOP("CalibrationPassport", "Объем пролива ДУТ1"))},
+                       {151, label(QT_TRANSLATE_NOOP("CalibrationPassport", "Выходной сигнал ДУТ1"))},
+                       {113, label(QT_TRANSLATE_NOOP("CalibrationPassport", "Объем пролива ДУТ2"))},
+                       {151, label(QT_TRANSLATE_NOOP("CalibrationPassport", "Выходной сигнал ДУТ2"))},
+                       {142, label(QT_TRANSLATE_NOOP("CalibrationPassport", "Время пролива (мин:сек)"))},
+                       {189, label(QT_TRANSLATE_NOOP("CalibrationPassport", "Время стабилизации (мин:сек)"))}});
 }
 
 QString addSpillInTable(int spillNum, const QString &spillTotal, const QString &spillVol, const QString &flsParam,
@@ -249,9 +260,10 @@ QString addMultiSpillInTable(int spillNum, const QString &spillTotal, const QStr
 
 QString addReportCalibrationTableTail(const QString &plotImgPath)
 {
-    return QStringLiteral("</tbody></table><p>&nbsp;</p><p align=\"center\"><strong>График тарировки</strong></p>"
-                          "<p align=\"center\"><img src=\"")
-           + esc(imageSource(plotImgPath)) + QStringLiteral("\"></p><p>&nbsp;</p>");
+    return QStringLiteral("</tbody></table><p>&nbsp;</p><p align=\"center\"><strong>")
+           + label(QT_TRANSLATE_NOOP("CalibrationPassport", "График тарировки"))
+           + QStringLiteral("</strong></p><p align=\"center\"><img src=\"") + esc(imageSource(plotImgPath))
+           + QStringLiteral("\"></p><p>&nbsp;</p>");
 }
 
 QString addReportTail(const QString &contrAgent, const QString &costumer, const QString &version,
@@ -259,17 +271,22 @@ QString addReportTail(const QString &contrAgent, const QString &costumer, const 
 {
     const QString nbsp = QStringLiteral("&nbsp;");
     const QString line = QStringLiteral("_");
-    QString out = QStringLiteral("<p>Замечания:</p>");
+    QString out =
+        QStringLiteral("<p>") + label(QT_TRANSLATE_NOOP("CalibrationPassport", "Замечания:")) + QStringLiteral("</p>");
     for (int i = 0; i < 3; ++i)
         out += QStringLiteral("<p>") + repeated(line, 85) + QStringLiteral("</p>");
     out += QStringLiteral("<p>&nbsp;</p><p>&nbsp;</p>");
-    out += QStringLiteral("<p>Представитель подрядчика") + repeated(nbsp, 10) + QLatin1Char(' ') + repeated(line, 22)
-           + repeated(nbsp, 10) + QLatin1Char(' ') + esc(costumer) + QStringLiteral("</p>");
-    out += QStringLiteral("<p>Представитель заказчика") + repeated(nbsp, 14) + QLatin1Char(' ') + repeated(line, 22)
-           + repeated(nbsp, 10) + QLatin1Char(' ') + esc(contrAgent) + QStringLiteral("</p>");
+    out += QStringLiteral("<p>") + label(QT_TRANSLATE_NOOP("CalibrationPassport", "Представитель подрядчика"))
+           + repeated(nbsp, 10) + QLatin1Char(' ') + repeated(line, 22) + repeated(nbsp, 10) + QLatin1Char(' ')
+           + esc(costumer) + QStringLiteral("</p>");
+    out += QStringLiteral("<p>") + label(QT_TRANSLATE_NOOP("CalibrationPassport", "Представитель заказчика"))
+           + repeated(nbsp, 14) + QLatin1Char(' ') + repeated(line, 22) + repeated(nbsp, 10) + QLatin1Char(' ')
+           + esc(contrAgent) + QStringLiteral("</p>");
     out += QStringLiteral("<p>&nbsp;</p><p>&nbsp;</p>");
-    out += QStringLiteral("<p>Паспорт тарировки сформирован конфигуратором версии ") + esc(version)
-           + QStringLiteral(" от (") + esc(buildDate) + QStringLiteral(")</p>");
+    out += QStringLiteral("<p>")
+           + label(QT_TRANSLATE_NOOP("CalibrationPassport", "Паспорт тарировки сформирован конфигуратором версии "))
+           + esc(version) + label(QT_TRANSLATE_NOOP("CalibrationPassport", " от (")) + esc(buildDate)
+           + QStringLiteral(")</p>");
     return out + QStringLiteral("</div>");
 }
 
@@ -294,6 +311,67 @@ QString html(const CalibrationReport &r)
     return out;
 }
 
+namespace {
+// Headings that belong on the page of what follows them: the plot title with
+// its plot, a tank heading with its table.
+bool keptWithNext(const QTextBlock &block)
+{
+    const QString text = block.text();
+    return text == QStringLiteral("График тарировки") || text.startsWith(QStringLiteral("БАК №"));
+}
+
+// The first heading that the page break parts from what follows it, as the
+// printer lays the page out (its page, 2 cm margins, as the document's print
+// does); -1 when none.
+int headingLeftAlone(const QTextDocument &document, QPrinter &printer)
+{
+    const std::unique_ptr<QTextDocument> copy(document.clone());
+    copy->documentLayout()->setPaintDevice(&printer);
+    QTextFrameFormat frame = copy->rootFrame()->frameFormat();
+    frame.setLeftMargin(int((2 / 2.54) * printer.logicalDpiX()));
+    frame.setRightMargin(int((2 / 2.54) * printer.logicalDpiX()));
+    frame.setTopMargin(int((2 / 2.54) * printer.logicalDpiY()));
+    frame.setBottomMargin(int((2 / 2.54) * printer.logicalDpiY()));
+    copy->rootFrame()->setFrameFormat(frame);
+    const qreal pageHeight = printer.height();
+    copy->setPageSize(QSizeF(printer.width(), pageHeight));
+    QAbstractTextDocumentLayout *layout = copy->documentLayout();
+    for (QTextBlock block = copy->begin(); block.isValid(); block = block.next()) {
+        const QTextBlock next = block.next();
+        if (!next.isValid() || !keptWithNext(block)
+            || block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+            continue;
+        // The page of the heading's line against the page of the first line
+        // after it (a line that did not fit stands moved to the next page).
+        auto firstLine = [layout](const QTextBlock &b) {
+            const QRectF rect = layout->blockBoundingRect(b);
+            if (b.layout()->lineCount() == 0)
+                return rect;
+            const QTextLine line = b.layout()->lineAt(0);
+            return QRectF(rect.left(), rect.top() + line.y(), rect.width(), line.height());
+        };
+        const QRectF heading = firstLine(block);
+        const QRectF after = firstLine(next);
+        if (int(heading.top() / pageHeight) != int((after.bottom() - 0.5) / pageHeight))
+            return block.blockNumber();
+    }
+    return -1;
+}
+
+// A heading at the foot of a page moves to the next page, with what it heads.
+void keepHeadingsWithWhatFollows(QTextDocument &document, QPrinter &printer)
+{
+    for (int moved = 0; moved < 64; ++moved) {
+        const int heading = headingLeftAlone(document, printer);
+        if (heading < 0)
+            return;
+        QTextBlockFormat format;
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        QTextCursor(document.findBlockByNumber(heading)).mergeBlockFormat(format);
+    }
+}
+} // namespace
+
 bool printPdf(const QString &html, const QString &pdfPath, QString *error)
 {
     // The printer writes straight into its file; it prints into a scratch
@@ -309,11 +387,16 @@ bool printPdf(const QString &html, const QString &pdfPath, QString *error)
         QTextDocument document;
         if (QFontDatabase().families().contains(QStringLiteral("PT Sans")))
             document.setDefaultFont(QFont(QStringLiteral("PT Sans"), 9));
+        // Words in the narrow table columns wrap whole, never mid-word.
+        QTextOption option = document.defaultTextOption();
+        option.setWrapMode(QTextOption::WordWrap);
+        document.setDefaultTextOption(option);
         document.setHtml(html);
         QPrinter printer(QPrinter::ScreenResolution);
         printer.setOutputFileName(draft);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setPageSize(QPageSize(QPageSize::A4));
+        keepHeadingsWithWhatFollows(document, printer);
         document.print(&printer);
     }
     QFile printed(draft);

@@ -55,9 +55,12 @@ SpillPlan fromSpillVolume(const QString &tankVolume, const QString &spillVolume)
         return plan;
     const double volume = litresValue(tankVolume);
     const int spills = int(std::ceil(volume / spill));
-    if (spills < kDefaultSpills) {
+    const QString twentieth = formatLitres(volume / kDefaultSpills);
+    // A tank under 20 litres cannot take 20 spills the run accepts: the
+    // typed spill then stays, with as many spills as it takes.
+    if (spills < kDefaultSpills && spillUsable(twentieth)) {
         plan.steps = QString::number(kDefaultSpills);
-        plan.volume = formatLitres(volume / kDefaultSpills);
+        plan.volume = twentieth;
         return plan;
     }
     plan.steps = QString::number(spills);

@@ -28,8 +28,9 @@ constexpr double kMinimumSpillLitres = 1.0;
 SpillPlan fromTankVolume(const QString &tankVolume);
 
 // The number of spills for a spill volume the operator typed. Fewer than 20
-// spills are not allowed: the volume is then replaced by volume / 20. A spill
-// below 1 litre gives 0 spills and keeps the typed volume.
+// spills are not allowed: the volume is then replaced by volume / 20, unless
+// that is below 1 litre (a tank under 20 litres), when the typed volume stays.
+// A spill below 1 litre gives 0 spills and keeps the typed volume.
 SpillPlan fromSpillVolume(const QString &tankVolume, const QString &spillVolume);
 
 // True when a run may start with this spill volume (a number of at least 1 litre).

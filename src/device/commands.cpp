@@ -162,14 +162,19 @@ Text maskedSecrets(const Text &text, const Text &mask)
             }
         }
     }
-    for (int at = findWord(text, "pass", 0); at >= 0; at = findWord(text, "pass", at + 1)) {
+    // One pass: a "pass=" inside a value already masked ends at the same comma,
+    // so the search goes on after that comma.
+    for (int at = findWord(text, "pass", 0); at >= 0;) {
         const int start = labelEnd(at);
-        if (start < 0)
+        if (start < 0) {
+            at = findWord(text, "pass", at + 1);
             continue;
+        }
         int end = start;
         while (end < text.size() && codeOf(text.at(end)) != ',')
             ++end;
         ranges.append({start, end});
+        at = findWord(text, "pass", end);
     }
     if (ranges.isEmpty())
         return text;
@@ -313,20 +318,14 @@ QString masked(const QString &command)
 {
     if (!TextSafety::isWellFormed(command))
         return kMask;
+    QString out = command;
     const QRegularExpressionMatch phones = phonesRe().match(command);
-    if (phones.hasMatch())
-        return phones.captured(1) + kMask + phones.captured(3);
     const QRegularExpressionMatch m = secretRe().match(command);
-    if (!m.hasMatch())
-        return command;
-    return m.captured(1) + kMask;
-}
-
-QString maskedForLog(const QString &command)
-{
-    if (!TextSafety::isWellFormed(command))
-        return kMask;
-    return maskedSecrets(masked(command), kMask);
+    if (phones.hasMatch())
+        out = phones.captured(1) + kMask + phones.captured(3);
+    else if (m.hasMatch())
+        out = m.captured(1) + kMask;
+    return maskedSecrets(out, kMask);
 }
 
 QString maskedAnswer(const QString &answer)

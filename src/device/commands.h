@@ -38,16 +38,15 @@ bool isQuietAnswer(CommandNumber cmd);
 // valid UTF-16 (which the expressions cannot read) counts as hidden and is
 // masked whole.
 bool isHidden(const QString &command);
-// The command with its secret replaced by a mask: the password, PIN or access
-// code (of the phone-list write only the password; the numbers stay).
+// A command as it may be shown, kept or logged anywhere (console, command
+// history, debug log, exchange log, refusal report): the password, PIN or
+// access code (of the phone-list write only the password; the numbers stay)
+// and the mobile network password (the third value of a SETGPRS write, a
+// "pass=" value) replaced by the mask.
 QString masked(const QString &command);
-// A command as it may appear in a log (debug log, exchange log, refusal
-// report): the secrets of masked() and the mobile network password (the third
-// value of a SETGPRS write, a "pass=" value) replaced by the mask.
-QString maskedForLog(const QString &command);
-// An answer as it may appear in the debug log: only the mobile network
-// password inside it is masked, so "PASS OK", "PASS FAIL", the phone list and
-// the PIN state stay readable.
+// An answer as it may be shown or logged: only the mobile network password
+// inside it is masked, so "PASS OK", "PASS FAIL", the phone list and the PIN
+// state stay readable.
 QString maskedAnswer(const QString &answer);
 // The same for raw bytes read from a tracker, for the exchange log; line
 // breaks and every byte outside a secret stay as they came.

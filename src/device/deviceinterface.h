@@ -354,6 +354,8 @@ private:
     void endWriteFile();
     void failTransfer(const QString &why);
     void refuseFileStep(CommandNumber cmd, const QString &why);
+    // An upload that ended any way but in firmware mode lists its folder again.
+    void listUploadFolder(bool firmware);
     // The PC file of an upload read whole into fileBuffer; false (and the
     // write reported failed) when it cannot be read or named on the tracker.
     bool loadUploadFile(const QString &pcFilePath);

@@ -3,10 +3,13 @@
 // request is in flight; each operation is driven on by its answers.
 //
 // A transfer ends in exactly one of: done (the whole file, checked count by
-// count), failed (an error status, an answer that cannot be read, a count that
-// is not the one asked for or sent, no answer), or aborted by the user. Only
+// count), failed (an error status, an answer that cannot be read, a count of
+// zero, above what was asked for or sent, or not the bytes delivered, no
+// answer), or aborted by the user. A tracker may move fewer bytes per chunk
+// than asked: the next request starts where its acknowledged bytes end. Only
 // "done" is reported as done: a read reaches its PC file only then, through a
-// temporary file in the same folder that replaces the old one whole.
+// temporary file in the same folder that replaces the old one whole. Every end
+// of an upload lists its folder again, as a partial file may be left there.
 #include "deviceinterface.h"
 
 #include "devicelog.h"
@@ -260,11 +263,11 @@ void DeviceInterface::handleChunkRead(CommandNumber cmd, const QString &answer)
     const FsAnswers::ChunkRead chunk = FsAnswers::parseChunkRead(answer);
     if (!chunkAnswerUsable(chunk.ok, chunk.status))
         return;
-    // The count must be what the payload holds, and a known size is read in
-    // the exact pieces asked for: anything else would misplace the bytes.
+    // The count must be what the payload holds and no more than asked for;
+    // a known size read on from a chunk of nothing would never end.
     const bool openEnded = cmd == FsCmd::ReadOpenEnded;
     if (chunk.count != chunk.payload.size() || chunk.count > m_chunkRequested
-        || (!openEnded && chunk.count != m_chunkRequested)) {
+        || (!openEnded && chunk.count == 0)) {
         failTransfer(QStringLiteral("the tracker acknowledged %1 bytes with %2 delivered, of %3 asked for")
                          .arg(chunk.count)
                          .arg(chunk.payload.size())
@@ -338,6 +341,7 @@ bool DeviceInterface::prepareUpload(const QString &devFolder, const QString &pcF
     m_engine->setWriteMode(true);
     m_uploadDevPath = devFolder;
     m_uploadPcPath = pcFilePath;
+    m_devFilePath = devFolder;
     return true;
 }
 
@@ -365,7 +369,6 @@ void DeviceInterface::delFileBeforeWrite(QString pathToFile, QString fileName)
         return;
     if (!prepareUpload(pathToFile, fileName))
         return;
-    m_devFilePath = pathToFile;
     if (!sendFileCommand(QStringLiteral("RmFile ") + uploadTarget(pathToFile, fileName), FsCmd::RemoveBeforeWrite))
         emit changeDeviceStatus(STATE_WRITE_FILE_ERROR);
 }
@@ -423,7 +426,8 @@ void DeviceInterface::handleChunkWritten(const QString &answer)
     const FsAnswers::ChunkWritten written = FsAnswers::parseChunkWritten(answer);
     if (!chunkAnswerUsable(written.ok, written.status))
         return;
-    if (written.count != m_chunkRequested) {
+    // Fewer bytes than sent are taken as they are: the rest goes again.
+    if (written.count <= 0 || written.count > m_chunkRequested) {
         failTransfer(QStringLiteral("the tracker acknowledged %1 of %2 bytes sent")
                          .arg(written.count)
                          .arg(m_chunkRequested));
@@ -450,10 +454,15 @@ void DeviceInterface::endWriteFile()
     // restarts the tracker while it handles it, and nothing may follow that.
     const bool firmware = m_fwUpdateMode;
     m_fwUpdateMode = false;
-    const QString folder = m_devFilePath;
     emit changeDeviceStatus(STATE_WRITE_FILE_DONE);
-    if (!firmware)
-        readDirectory(folder);
+    listUploadFolder(firmware);
+}
+
+void DeviceInterface::listUploadFolder(bool firmware)
+{
+    // The firmware upload takes a listing of its folder as its next step.
+    if (!firmware && !m_devFilePath.isEmpty())
+        readDirectory(m_devFilePath);
 }
 
 // ---------------------------------------------------------------------------
@@ -470,7 +479,11 @@ void DeviceInterface::failTransfer(const QString &why)
     m_fileBuffer->close();
     m_fileBuffer->setData(QByteArray());
     emit setProgress(0);
+    // The window ends the firmware mode while it handles the error.
+    const bool firmware = m_fwUpdateMode;
     emit changeDeviceStatus(writing ? STATE_WRITE_FILE_ERROR : STATE_READ_FILE_ERROR);
+    if (writing)
+        listUploadFolder(firmware);
 }
 
 void DeviceInterface::abortReadOrWrite()
@@ -490,7 +503,10 @@ void DeviceInterface::abortReadOrWrite()
     m_fileBuffer->close();
     m_fileBuffer->setData(QByteArray());
     emit setProgress(0);
+    const bool firmware = m_fwUpdateMode;
     emit fileTransferAborted(writing);
+    if (writing)
+        listUploadFolder(firmware);
 }
 
 void DeviceInterface::refuseFileStep(CommandNumber cmd, const QString &why)
@@ -502,7 +518,9 @@ void DeviceInterface::refuseFileStep(CommandNumber cmd, const QString &why)
         // The upload cannot go on; its file is not written, and the write's
         // error says so.
         m_fileBuffer->setData(QByteArray());
+        const bool firmware = m_fwUpdateMode;
         emit changeDeviceStatus(STATE_WRITE_FILE_ERROR);
+        listUploadFolder(firmware);
         return;
     }
     emit fileStepRefused(commandWord(cmd));

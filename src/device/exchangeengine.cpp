@@ -72,9 +72,11 @@ bool ExchangeEngine::refuses(const QString &command, bool tellConsole)
         return false;
     qCWarning(lcDevice).noquote() << "Command refused: " << refusal << "/C:12";
     if (tellConsole)
-        emit printToTerminal(QStringLiteral("<font color=red>")
-                             + linkText("Команда не отправлена: недопустимые символы") + QStringLiteral("</font>"));
-    emit commandRefused(Commands::maskedForLog(command), refusal);
+        emit printToTerminal(
+            QStringLiteral("<font color=red>")
+            + linkText(QT_TRANSLATE_NOOP("DeviceInterface", "Команда не отправлена: недопустимые символы"))
+            + QStringLiteral("</font>"));
+    emit commandRefused(Commands::masked(command), refusal);
     return true;
 }
 
@@ -85,10 +87,11 @@ void ExchangeEngine::echo(const QString &command)
         qCDebug(lcDevice).noquote() << "Command send: Hiden or binary command";
         return;
     }
-    // The console is rich text: what was typed or sent is shown, never read as markup.
-    emit printToTerminal(kSentArrow + command.toHtmlEscaped());
+    // The console is rich text: what was typed or sent is shown, never read as
+    // markup, and with its secrets masked as in the logs.
+    emit printToTerminal(kSentArrow + Commands::masked(command).toHtmlEscaped());
     if (!Commands::isQuietSend(m_awaited))
-        qCDebug(lcDevice).noquote() << "Command send: " << Commands::maskedForLog(command) << "/C:13";
+        qCDebug(lcDevice).noquote() << "Command send: " << Commands::masked(command) << "/C:13";
 }
 
 bool ExchangeEngine::ensureOpen()
@@ -105,7 +108,7 @@ bool ExchangeEngine::writeToTransport(const QString &command)
     if (m_transport->write(command.toUtf8() + m_transport->terminator()) == -1)
         return false;
     // The log shows each command on a line of its own, whatever the wire carried.
-    logToFile(Commands::maskedForLog(command).toUtf8() + "\r\n");
+    logToFile(Commands::masked(command).toUtf8() + "\r\n");
     return true;
 }
 
@@ -197,7 +200,6 @@ void ExchangeEngine::readAvailable()
     m_timer->stop();
     m_retryCount = 0;
 
-    const QStringList lines = text.split(QStringLiteral("\r\n"));
     QString answer = text;
     answer.remove(QLatin1Char('\r'));
     answer.remove(QLatin1Char('\n'));
@@ -206,6 +208,7 @@ void ExchangeEngine::readAvailable()
         emit printToTerminal(kReceivedArrow + linkText("Binary answer."));
         qCDebug(lcDevice).noquote() << "Answer: Hiden or binary answer.";
     } else {
+        const QStringList lines = Commands::maskedAnswer(text).split(QStringLiteral("\r\n"));
         for (const QString &line : lines) {
             if (!line.isEmpty())
                 emit printToTerminal(kReceivedArrow

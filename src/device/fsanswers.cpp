@@ -1,5 +1,7 @@
 #include "fsanswers.h"
 
+#include <QRegularExpression>
+
 #include <climits>
 
 namespace FsAnswers {
@@ -35,7 +37,50 @@ bool toStatus(const QString &text, int *status)
     return true;
 }
 
+bool isAttributeText(const QString &text)
+{
+    static const QRegularExpression attributes(QStringLiteral("^[-bd][-rwx]{9}$"));
+    return attributes.match(text).hasMatch();
+}
+
+bool isSizeText(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar ch : text) {
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+QStringList parseDirectoryEntry(const QString &part)
+{
+    const QStringList items = part.split(QLatin1Char(','));
+    if (items.size() <= 3)
+        return items;
+    int attributesAt = -1;
+    for (int i = items.size() - 2; i >= 1; --i) {
+        if (isAttributeText(items.at(i)) && isSizeText(items.at(i + 1))) {
+            attributesAt = i;
+            break;
+        }
+    }
+    if (attributesAt < 0 && isSizeText(items.last()))
+        attributesAt = items.size() - 2;
+    if (attributesAt < 0)
+        return items;
+    return QStringList{items.mid(0, attributesAt).join(QLatin1Char(','))} + items.mid(attributesAt);
+}
+
+bool isAccessRefusal(const QString &statusText)
+{
+    static const QRegularExpression refusal(QStringLiteral("DEN(Y|IED)|REFUS|FORBID|AUTH|LOGIN"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return refusal.match(statusText).hasMatch();
+}
 
 Status parseStatus(const QString &answer, const QString &keyword)
 {
@@ -54,11 +99,12 @@ Directory parseDirectory(const QString &answer)
     if (rest.isNull())
         return out;
     const QStringList parts = rest.split(QLatin1Char(';'));
+    out.statusText = parts.at(0).trimmed();
     if (!toStatus(parts.at(0).section(QLatin1Char('.'), 0, 0), &out.status))
         return out;
     out.ok = true;
     for (int i = 1; i < parts.size(); ++i) {
-        const QStringList items = parts.at(i).split(QLatin1Char(','));
+        const QStringList items = parseDirectoryEntry(parts.at(i));
         if (!items.at(0).isEmpty())
             out.entries.append(items);
     }

@@ -19,15 +19,25 @@ struct Status
 Status parseStatus(const QString &answer, const QString &keyword);
 
 // "RDDIR=<status>[.<digits>];name,attributes,size[,...];..." A status with a
-// fraction after a dot counts by its integer part. Entries without a name are
-// left out; every item of an entry is kept in order.
+// fraction after a dot counts by its integer part; `statusText` is the status
+// part as sent, also when it is no number. Entries without a name are left
+// out. A name may hold commas: an entry is split at the last attribute text
+// followed by a size ("-rw-rw-rw-,123"), or else before its last two items
+// when the last is a size; what comes before is the name, further items are
+// kept in order.
 struct Directory
 {
     bool ok = false;
     int status = -1;
+    QString statusText;
     QList<QStringList> entries;
 };
 Directory parseDirectory(const QString &answer);
+QStringList parseDirectoryEntry(const QString &part);
+
+// True for a status word of a listing that refuses access ("DENIED" and the
+// like), which an access code may open.
+bool isAccessRefusal(const QString &statusText);
 
 // "RDFILE=<status>,<offset>,<count>;<Base64>". For status 0 `ok` also needs a
 // numeric count and a payload that decodes as Base64.

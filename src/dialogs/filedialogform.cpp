@@ -14,11 +14,11 @@ FileDialogForm::FileDialogForm(QWidget *parent, const QString &title, const QStr
     setWindowTitle(title);
     ui->label->setText(labelText);
     ui->lineEdit->setText(initialName_);
-    ui->okPushButton->setEnabled(false);
     connect(ui->lineEdit, SIGNAL(textEdited(QString)), this, SLOT(textEdited()));
     connect(ui->lineEdit, SIGNAL(returnPressed()), this, SLOT(on_okPushButton_clicked()));
     actType = actType_;
     initialName = initialName_;
+    textEdited();   // OK starts disabled, and the line beside it says why
 }
 
 FileDialogForm::~FileDialogForm()
@@ -48,6 +48,7 @@ void FileDialogForm::textEdited()
     const QString problem = nameProblem(ui->lineEdit->text(), initialName);
     ui->okPushButton->setEnabled(problem.isEmpty());
     ui->lineEdit->setToolTip(problem);
+    ui->reasonLabel->setText(problem);
 }
 
 void FileDialogForm::on_okPushButton_clicked()

@@ -143,11 +143,12 @@ QString FileManagerPage::rowAttributes(int row) const
     return item ? item->text() : QString();
 }
 
-int FileManagerPage::rowOfName(const QString &name) const
+int FileManagerPage::rowOfName(const QString &name, const QString &except) const
 {
     // Row 0 is the way up, not an entry.
     for (int row = 1; row < ui.deviceFs->rowCount(); ++row) {
-        if (rowName(row) == name)
+        const QString listed = rowName(row);
+        if (listed != except && listed.compare(name, Qt::CaseInsensitive) == 0)
             return row;
     }
     return -1;
@@ -335,7 +336,8 @@ void FileManagerPage::fileDialogEnd(QString oldFName, QString fName, int actType
         qCWarning(lcFiles).noquote() << "File name refused:" << problem;
         return;
     }
-    if (rowOfName(fName) >= 0) {
+    // A rename that changes only the case does not meet its own entry.
+    if (rowOfName(fName, actType == FileDialogForm::Rename ? oldFName : QString()) >= 0) {
         fail(tr("Ошибка ФС"), tr("В каталоге уже есть ") + fName);
         return;
     }

@@ -125,8 +125,9 @@ private:
     void setPathParts(const QStringList &parts);
     void logSelection() const;
     void setEntryActionsEnabled(bool rename, bool del, bool cut, bool view);
-    // The table row (1..n) whose name is exactly `name`; -1 when none.
-    int rowOfName(const QString &name) const;
+    // The table row (1..n) whose name is `name` in any case, as the tracker's
+    // file system compares names, other than the entry named `except`; -1 when none.
+    int rowOfName(const QString &name, const QString &except = QString()) const;
     QString rowName(int row) const;
     QString rowAttributes(int row) const;
     void openNamePrompt(const QString &title, const QString &label, const QString &initial, int actType);

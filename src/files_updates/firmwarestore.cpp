@@ -89,7 +89,7 @@ QMap<QString, QString> scan(const QString &dir, quint16 deviceType)
     for (const QString &name : names) {
         const QString path = store.absoluteFilePath(name);
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        if (!file.open(QIODevice::ReadOnly) || !FirmwareHeader::holdsImage(file.size()))
             continue;
         const auto header = FirmwareHeader::parse(file.read(FirmwareHeader::kSize));
         if (!header || header->deviceType != deviceType)

@@ -20,6 +20,8 @@ struct FirmwareHeader
     // The header at the start of `bytes`; none when the bytes are too short or
     // carry another magic or tag.
     static std::optional<FirmwareHeader> parse(const QByteArray &bytes);
+    // The image follows the header: a file of the header alone holds none.
+    static bool holdsImage(qint64 fileSize) { return fileSize > kSize; }
     QByteArray toBytes() const;
     // "major.minor.patch" in decimal.
     QString version() const;
@@ -39,7 +41,8 @@ QString folder();   // <application folder>/firmware
 quint16 deviceTypeOf(const QString &devId);
 // Version -> full path of every readable firmware file of `deviceType` in
 // `dir` (plain files only; when two carry one version, the later by name,
-// ignoring case, wins). Short, foreign and unreadable files are skipped.
+// ignoring case, wins). Short (no image after the header), foreign and
+// unreadable files are skipped.
 // The folder is created when missing; the process's current folder is
 // never changed.
 QMap<QString, QString> scan(const QString &dir, quint16 deviceType);

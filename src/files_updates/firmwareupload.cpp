@@ -48,13 +48,16 @@ QString FirmwareUpload::loginCode(const QString &serialNumber)
 bool FirmwareUpload::holdsImage(const QList<QStringList> &entries)
 {
     return std::any_of(entries.cbegin(), entries.cend(),
-                       [](const QStringList &entry) { return entry.value(0) == imageName(); });
+                       [](const QStringList &entry) {
+                           // The tracker's file system ignores case.
+                           return entry.value(0).compare(imageName(), Qt::CaseInsensitive) == 0;
+                       });
 }
 
 bool FirmwareUpload::isFirmwareFile(const QString &path)
 {
     QFile file(path);
-    return !path.isEmpty() && file.open(QIODevice::ReadOnly)
+    return !path.isEmpty() && file.open(QIODevice::ReadOnly) && FirmwareHeader::holdsImage(file.size())
            && FirmwareHeader::parse(file.read(FirmwareHeader::kSize)).has_value();
 }
 

@@ -42,7 +42,7 @@ public:
 
     // The login code of the file system: the serial number read backwards.
     static QString loginCode(const QString &serialNumber);
-    // Whether a listing of /flash/ holds the old image (by its exact name).
+    // Whether a listing of /flash/ holds the old image (by name, in any case).
     static bool holdsImage(const QList<QStringList> &entries);
     // A readable firmware file whose header is sound.
     static bool isFirmwareFile(const QString &path);

@@ -4,6 +4,7 @@
 #include "files_updates/fileslog.h"
 #include "platform/appdir.h"
 #include "platform/settingsstore.h"
+#include "platform/textsafety.h"
 #include "platform/timerscale.h"
 
 #include <QDebug>
@@ -330,7 +331,7 @@ void Net::handleChunk(const UpdateProtocol::Message &chunk)
     ++errorCount;
     if (++rejectsInARow > kMaxRejectsInARow) {
         qCWarning(lcFiles) << "UPDATER: the server keeps sending parts that cannot be taken; exchange given up";
-        finish(NoAnswer);
+        finish(Broken);
     }
 }
 
@@ -338,7 +339,10 @@ void Net::handleChunk(const UpdateProtocol::Message &chunk)
 // name when the whole transfer is complete and checked.
 bool Net::store(const QByteArray &data)
 {
-    const qint64 limit = mode == Mode::Download ? qMin(announcedSize, kMaxArchiveBytes) : kMaxFirmwareBytes;
+    // The size an offer announces only bounds the download when there is one.
+    const qint64 limit = mode != Mode::Download ? kMaxFirmwareBytes
+                         : announcedSize > 0   ? qMin(announcedSize, kMaxArchiveBytes)
+                                               : kMaxArchiveBytes;
     if (receivedBytes + data.size() > limit) {
         qCWarning(lcFiles).noquote() << "UPDATER: the server sends more than the" << limit << "bytes expected; refused";
         finish(DownloadFailed);
@@ -397,15 +401,15 @@ void Net::transferComplete()
     logTransferStatistics();
     if (mode == Mode::SoftwareCheck) {
         qCWarning(lcFiles) << "UPDATER: end of a transfer in a version check";
-        finish(Closed);
+        finish(Broken);
         return;
     }
-    if (mode == Mode::Download && receivedBytes != announcedSize) {
+    if (mode == Mode::Download && announcedSize > 0 && receivedBytes != announcedSize) {
         qCWarning(lcFiles).noquote() << "UPDATER: received" << receivedBytes << "bytes of" << announcedSize << "; refused";
         finish(DownloadFailed);
         return;
     }
-    if (!sink) {
+    if (!sink || (mode == Mode::FirmwareCheck && !FirmwareHeader::holdsImage(receivedBytes))) {
         qCWarning(lcFiles) << "UPDATER: the transfer ended without a complete file; refused";
         finish(DownloadFailed);
         return;
@@ -449,7 +453,10 @@ void Net::connectionClosed()
     // While the archive comes over FTP the server may drop its own connection.
     if (ftpReply)
         return;
-    finish(Closed);
+    // Every answer that ends an exchange has ended it already.
+    if (active)
+        qCWarning(lcFiles) << "UPDATER: the server closed the connection before its answer";
+    finish(Broken);
 }
 
 void Net::socketError(QAbstractSocket::SocketError error)
@@ -475,7 +482,7 @@ void Net::socketError(QAbstractSocket::SocketError error)
     }
     if (ftpReply)
         return;
-    finish(connected ? NoAnswer : Unreachable);
+    finish(connected ? Broken : Unreachable);
 }
 
 void Net::answerTimeout()
@@ -564,7 +571,7 @@ void Net::ftpFinished()
     ftpTimer->stop();
     bool ok = reply->error() == QNetworkReply::NoError;
     if (!ok)
-        qCWarning(lcFiles).noquote() << "Reply error: " + reply->errorString();
+        qCWarning(lcFiles).noquote() << "Reply error: " + TextSafety::withoutUserInfo(reply->errorString());
     const QByteArray content = ok ? reply->readAll() : QByteArray();
     reply->disconnect(this);
     ftpReply = nullptr;
@@ -595,7 +602,7 @@ void Net::ftpFinished()
     qCWarning(lcFiles) << "Download update from FTP server error. Classic download...";
     if (!tcpSocket || tcpSocket->state() != QAbstractSocket::ConnectedState) {
         qCWarning(lcFiles) << "UPDATER: the server closed the connection meanwhile";
-        finish(NoAnswer);
+        finish(Broken);
         return;
     }
     downloadUpdateSw();

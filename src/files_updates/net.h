@@ -22,14 +22,15 @@ class QTimer;
 // the connection), saved as updates/update.zip beside the executable.
 //
 // Every exchange ends with exactly one updaterFinished: 0 it ended normally
-// (before fwDownloaded, swDownloaded, fwIsUpToDate and availableSw, after
-// swIsUpToDate), 1 the server could not be reached, 2 it stopped answering or
-// broke the exchange, 3 a received file was refused or could not be saved.
+// with an answer (before fwDownloaded, swDownloaded, fwIsUpToDate and
+// availableSw, after swIsUpToDate), 1 the server could not be reached, 2 it
+// stopped answering, 3 a received file was refused or could not be saved,
+// 4 the server closed or broke the exchange before it came to an answer.
 class Net : public QObject
 {
     Q_OBJECT
 public:
-    enum ExitCode { Closed = 0, Unreachable = 1, NoAnswer = 2, DownloadFailed = 3 };
+    enum ExitCode { Closed = 0, Unreachable = 1, NoAnswer = 2, DownloadFailed = 3, Broken = 4 };
 
     Net(const QString &host, int port, QObject *parent = nullptr);
     ~Net() override;
@@ -37,6 +38,9 @@ public:
     QString host() const { return serverHost; }
     int port() const { return serverPort; }
     bool exchangeRunning() const { return active; }
+    // The running (or last) exchange is a firmware check.
+    bool checkingFirmware() const { return mode == Mode::FirmwareCheck; }
+    bool downloading() const { return mode == Mode::Download; }
 
     // The FTP service's port and login ("UpdateServer" FtpPort, FtpUser,
     // FtpPassword), read at each download and never written back.

@@ -9,9 +9,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryDir>
 #include <QTextCodec>
-#include <QtEndian>
-#include <QtGui/private/qzipreader_p.h>
+
+#include <memory>
+#include <zip.h>
+#include <zlib.h>
 
 namespace {
 
@@ -42,6 +45,43 @@ bool isInside(const QString &path, const QString &folder)
     return path.startsWith(folder + QLatin1Char('/'));
 }
 
+// The file type bits of a Unix mode, as archivers store them in the upper
+// half of an entry's external attributes.
+constexpr quint32 kUnixTypeMask = 0170000;
+constexpr quint32 kUnixLink = 0120000;
+constexpr quint32 kUnixFile = 0100000;
+constexpr quint32 kUnixDir = 0040000;
+constexpr int kReadBlock = 64 * 1024;
+
+struct ZipDiscard
+{
+    void operator()(zip_t *zip) const { zip_discard(zip); }
+};
+struct ZipFileClose
+{
+    void operator()(zip_file_t *file) const { zip_fclose(file); }
+};
+
+QString libzipError(int code)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString text = QString::fromUtf8(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    return text;
+}
+
+struct Planned
+{
+    zip_uint64_t index;
+    QString name;
+    QString relative;   // below the folder
+    QString target;
+    bool isDir;
+    qint64 size;        // as declared
+    quint32 crc;        // as declared
+};
+
 } // namespace
 
 UpdateUnpacker::UpdateUnpacker(QObject *parent)
@@ -66,45 +106,6 @@ QByteArray UpdateUnpacker::prepareScript(const QByteArray &content, const QStrin
     return scriptHeader(programFolder) + body;
 }
 
-std::optional<QStringList> UpdateUnpacker::rawEntryNames(QIODevice *zip)
-{
-    constexpr int kEndRecord = 22;
-    constexpr int kDirRecord = 46;
-    const qint64 size = zip->size();
-    const qint64 tailSize = qMin<qint64>(size, kEndRecord + 0xFFFF);
-    if (tailSize < kEndRecord || !zip->seek(size - tailSize))
-        return std::nullopt;
-    const QByteArray tail = zip->read(tailSize);
-    const int end = tail.lastIndexOf(QByteArray("PK\x05\x06", 4), tail.size() - kEndRecord);
-    if (end < 0)
-        return std::nullopt;
-    const auto *e = reinterpret_cast<const uchar *>(tail.constData() + end);
-    const quint16 count = qFromLittleEndian<quint16>(e + 10);
-    const quint32 dirSize = qFromLittleEndian<quint32>(e + 12);
-    const quint32 dirOffset = qFromLittleEndian<quint32>(e + 16);
-    if (qint64(dirOffset) + dirSize > size || !zip->seek(dirOffset))
-        return std::nullopt;
-    const QByteArray dir = zip->read(dirSize);
-    if (dir.size() != qint64(dirSize))
-        return std::nullopt;
-    QStringList names;
-    int p = 0;
-    while (names.size() < count) {
-        if (p + kDirRecord > dir.size() || dir.mid(p, 4) != QByteArray("PK\x01\x02", 4))
-            return std::nullopt;
-        const auto *r = reinterpret_cast<const uchar *>(dir.constData() + p);
-        const int nameLength = qFromLittleEndian<quint16>(r + 28);
-        const int next = p + kDirRecord + nameLength + qFromLittleEndian<quint16>(r + 30)
-                         + qFromLittleEndian<quint16>(r + 32);
-        if (next > dir.size())
-            return std::nullopt;
-        // Only ASCII separators and dots matter for the checks.
-        names << QString::fromLatin1(dir.constData() + p + kDirRecord, nameLength);
-        p = next;
-    }
-    return names;
-}
-
 bool UpdateUnpacker::extractArchive(const QString &archive, const QString &folder, QString *why)
 {
     auto refuse = [why](const QString &reason) {
@@ -113,72 +114,134 @@ bool UpdateUnpacker::extractArchive(const QString &archive, const QString &folde
         qCWarning(lcFiles).noquote() << "Update archive refused:" << reason;
         return false;
     };
-    QZipReader reader(archive);
-    if (!reader.exists())
-        return refuse(QStringLiteral("no archive"));
-    if (reader.status() != QZipReader::NoError)
-        return refuse(QStringLiteral("the archive cannot be read"));
-    const QVector<QZipReader::FileInfo> entries = reader.fileInfoList();
-    qCDebug(lcFiles).noquote() << "Number of items in the zip archive =" << entries.size();
-    if (entries.size() > kMaxEntries)
-        return refuse(QStringLiteral("%1 entries").arg(entries.size()));
-    QFile raw(archive);
-    const std::optional<QStringList> rawNames =
-        raw.open(QIODevice::ReadOnly) ? rawEntryNames(&raw) : std::optional<QStringList>();
-    if (!rawNames || rawNames->size() != entries.size())
-        return refuse(QStringLiteral("the archive's directory is damaged"));
-    for (const QString &name : *rawNames) {
-        if (safeRelativePath(name).isEmpty() && QDir::cleanPath(name) != QLatin1String("."))
-            return refuse(QStringLiteral("entry %1 points outside the folder").arg(name));
-    }
+    int openError = 0;
+    std::unique_ptr<zip_t, ZipDiscard> zip(
+        zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &openError));
+    if (!zip)
+        return refuse(QStringLiteral("the archive cannot be read: %1").arg(libzipError(openError)));
+    const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
+    qCDebug(lcFiles).noquote() << "Number of items in the zip archive =" << count;
+    if (count < 0 || count > kMaxEntries)
+        return refuse(QStringLiteral("%1 entries").arg(count));
 
     const QString root = QDir(folder).absolutePath();
+    const QString realRoot = QFileInfo(root).exists() ? QFileInfo(root).canonicalFilePath() : root;
     const QString archiveName = QFileInfo(archive).absoluteFilePath();
-    qint64 total = 0;
-    QList<QPair<QZipReader::FileInfo, QString>> plan;
-    for (const QZipReader::FileInfo &e : entries) {
-        if (e.isFile)
-            qCDebug(lcFiles).noquote() << "File:" << e.filePath << "size: " << e.size;
-        else if (e.isDir)
-            qCDebug(lcFiles).noquote() << "Dir:" << e.filePath;
+    qint64 declared = 0;
+    QList<Planned> plan;
+    for (zip_uint64_t i = 0; i < zip_uint64_t(count); ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        const char *rawName = zip_get_name(zip.get(), i, ZIP_FL_ENC_RAW);
+        if (!rawName || zip_stat_index(zip.get(), i, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)
+            || !(st.valid & ZIP_STAT_CRC))
+            return refuse(QStringLiteral("entry %1 cannot be read: %2").arg(i).arg(zip_strerror(zip.get())));
+        const QString name = QString::fromUtf8(zip_get_name(zip.get(), i, ZIP_FL_ENC_GUESS));
+        zip_uint8_t system = 0;
+        zip_uint32_t attributes = 0;
+        zip_file_get_external_attributes(zip.get(), i, 0, &system, &attributes);
+        const quint32 unixType = system == ZIP_OPSYS_UNIX ? (attributes >> 16) & kUnixTypeMask : 0;
+        const bool isDir =
+            name.endsWith(QLatin1Char('/')) || name.endsWith(QLatin1Char('\\')) || unixType == kUnixDir;
+        if (unixType == kUnixLink)
+            qCDebug(lcFiles).noquote() << "SymLink:" << name;
+        else if (isDir)
+            qCDebug(lcFiles).noquote() << "Dir:" << name;
         else
-            qCDebug(lcFiles).noquote() << "SymLink:" << e.filePath;
-        if (e.isSymLink || (!e.isFile && !e.isDir))
-            return refuse(QStringLiteral("entry %1 is a link").arg(e.filePath));
-        const QString relative = safeRelativePath(e.filePath);
-        if (relative.isEmpty() && !(e.isDir && QDir::cleanPath(e.filePath) == QLatin1String(".")))
-            return refuse(QStringLiteral("entry %1 points outside the folder").arg(e.filePath));
+            qCDebug(lcFiles).noquote() << "File:" << name << "size: " << st.size;
+        if (unixType == kUnixLink)
+            return refuse(QStringLiteral("entry %1 is a link").arg(name));
+        if (unixType != 0 && unixType != kUnixFile && unixType != kUnixDir)
+            return refuse(QStringLiteral("entry %1 is no plain file or folder").arg(name));
+        if (st.valid & ZIP_STAT_ENCRYPTION_METHOD && st.encryption_method != ZIP_EM_NONE)
+            return refuse(QStringLiteral("entry %1 is encrypted").arg(name));
+
+        // The names as stored are checked too: a reader may drop a leading "../".
+        const QString relative = safeRelativePath(name);
+        const bool selfDir = isDir && QDir::cleanPath(name) == QLatin1String(".");
+        if ((relative.isEmpty() || safeRelativePath(QString::fromLatin1(rawName)).isEmpty()) && !selfDir)
+            return refuse(QStringLiteral("entry %1 points outside the folder").arg(name));
+        if (selfDir)
+            continue;
         const QString target = QDir::cleanPath(root + QLatin1Char('/') + relative);
-        if (!isInside(target, root) && target != root)
-            return refuse(QStringLiteral("entry %1 points outside the folder").arg(e.filePath));
+        if (!isInside(target, root))
+            return refuse(QStringLiteral("entry %1 points outside the folder").arg(name));
         if (target == archiveName)
-            return refuse(QStringLiteral("entry %1 would replace the archive").arg(e.filePath));
-        if (e.size < 0 || (total += e.size) > kMaxTotalBytes)
+            return refuse(QStringLiteral("entry %1 would replace the archive").arg(name));
+        if (QFileInfo(target).isDir() && !QFileInfo(target).isSymLink() && !isDir)
+            return refuse(QStringLiteral("entry %1 would replace a folder").arg(name));
+        // A link already in the folder must not carry the files elsewhere.
+        QString existing = isDir ? target : QFileInfo(target).absolutePath();
+        while (!QFileInfo::exists(existing) && isInside(existing, root))
+            existing = QFileInfo(existing).absolutePath();
+        const QString realExisting = QFileInfo(existing).canonicalFilePath();
+        if (QFileInfo::exists(root) && realExisting != realRoot && !isInside(realExisting, realRoot))
+            return refuse(QStringLiteral("%1 leads outside the folder").arg(name));
+        if (st.size > quint64(kMaxTotalBytes) || (declared += qint64(st.size)) > kMaxTotalBytes)
             return refuse(QStringLiteral("the archive unpacks to more than %1 bytes").arg(kMaxTotalBytes));
-        plan.append({e, target});
+        plan.append({i, name, relative, target, isDir, qint64(st.size), quint32(st.crc)});
     }
 
-    for (const auto &step : plan) {
-        const QZipReader::FileInfo &e = step.first;
-        const QString &target = step.second;
-        const QString dir = e.isDir ? target : QFileInfo(target).absolutePath();
-        if (!QDir().mkpath(dir))
-            return refuse(QStringLiteral("cannot create %1").arg(dir));
-        // A link left in the folder must not carry the files elsewhere.
-        const QString realDir = QFileInfo(dir).canonicalFilePath();
-        const QString realRoot = QFileInfo(root).canonicalFilePath();
-        if (realDir != realRoot && !isInside(realDir, realRoot))
-            return refuse(QStringLiteral("%1 leads outside the folder").arg(dir));
+    // Everything is unpacked beside the folder first; a refusal leaves the
+    // folder as it was and the temporary one is removed with `staging`.
+    const QString parent = QFileInfo(root).absolutePath();
+    if (!QDir().mkpath(parent))
+        return refuse(QStringLiteral("cannot create %1").arg(parent));
+    QTemporaryDir staging(parent + QLatin1Char('/') + QFileInfo(root).fileName() + QStringLiteral(".unpacking-XXXXXX"));
+    if (!staging.isValid())
+        return refuse(QStringLiteral("cannot create a temporary folder in %1").arg(parent));
+    QByteArray buffer(kReadBlock, Qt::Uninitialized);
+    qint64 unpacked = 0;
+    for (const Planned &e : plan) {
+        const QString staged = staging.filePath(e.relative);
+        if (!QDir().mkpath(e.isDir ? staged : QFileInfo(staged).absolutePath()))
+            return refuse(QStringLiteral("cannot create the folder of %1").arg(e.name));
         if (e.isDir)
             continue;
-        const QByteArray data = reader.fileData(e.filePath);
-        if (data.size() != e.size || reader.status() != QZipReader::NoError)
-            return refuse(QStringLiteral("entry %1 cannot be read").arg(e.filePath));
-        QSaveFile out(target);
-        if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit())
-            return refuse(QStringLiteral("cannot write %1: %2").arg(target, out.errorString()));
+        std::unique_ptr<zip_file_t, ZipFileClose> in(zip_fopen_index(zip.get(), e.index, 0));
+        if (!in)
+            return refuse(QStringLiteral("entry %1 cannot be read: %2").arg(e.name, zip_strerror(zip.get())));
+        QFile out(staged);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return refuse(QStringLiteral("cannot write %1: %2").arg(staged, out.errorString()));
+        // Streamed with a running cap: what an entry declares is all it may bring.
+        qint64 written = 0;
+        uLong crc = crc32(0L, Z_NULL, 0);
+        for (;;) {
+            const zip_int64_t n = zip_fread(in.get(), buffer.data(), zip_uint64_t(buffer.size()));
+            if (n < 0)
+                return refuse(QStringLiteral("entry %1 is damaged: %2").arg(e.name, zip_file_strerror(in.get())));
+            if (n == 0)
+                break;
+            written += n;
+            unpacked += n;
+            if (written > e.size || unpacked > kMaxTotalBytes)
+                return refuse(QStringLiteral("entry %1 unpacks to more than the %2 bytes it declares").arg(e.name).arg(e.size));
+            crc = crc32(crc, reinterpret_cast<const Bytef *>(buffer.constData()), uInt(n));
+            if (out.write(buffer.constData(), n) != n)
+                return refuse(QStringLiteral("cannot write %1: %2").arg(staged, out.errorString()));
+        }
+        if (written != e.size)
+            return refuse(QStringLiteral("entry %1 holds %2 of the %3 bytes it declares").arg(e.name).arg(written).arg(e.size));
+        if (crc != e.crc)
+            return refuse(QStringLiteral("entry %1 is damaged: its checksum does not match").arg(e.name));
+        if (!out.flush())
+            return refuse(QStringLiteral("cannot write %1: %2").arg(staged, out.errorString()));
     }
-    reader.close();
+
+    // The whole archive is sound: into place.
+    for (const Planned &e : plan) {
+        const QString dir = e.isDir ? e.target : QFileInfo(e.target).absolutePath();
+        if (!QDir().mkpath(dir))
+            return refuse(QStringLiteral("cannot create %1").arg(dir));
+        if (e.isDir)
+            continue;
+        const QFileInfo old(e.target);
+        if ((old.exists() || old.isSymLink()) && !QFile::remove(e.target))
+            return refuse(QStringLiteral("cannot replace %1").arg(e.target));
+        if (!QFile::rename(staging.filePath(e.relative), e.target))
+            return refuse(QStringLiteral("cannot move %1 into place").arg(e.target));
+    }
     return true;
 }
 

@@ -2,10 +2,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
-#include <QStringList>
-#include <optional>
 
-class QIODevice;
 class QWidget;
 
 // Installs a configurator update that the update client saved as
@@ -34,14 +31,13 @@ public:
     static QByteArray scriptHeader(const QString &programFolder);
     // The header, then `content` with CR LF line ends only.
     static QByteArray prepareScript(const QByteArray &content, const QString &programFolder);
-    // Writes every entry of `archive` below `folder`. An archive with an entry
-    // that is absolute, climbs out with "..", is a link, cannot be read, or
-    // that is absurdly large is refused as a whole before anything is written.
+    // Writes every entry of `archive` below `folder`. Entries are streamed
+    // into a temporary folder beside `folder`, each checked against its
+    // declared size and CRC-32; only a wholly sound archive is then moved into
+    // place. An archive with an entry that is absolute, climbs out with "..",
+    // is a link, is damaged or unpacks to more than it declares (or than the
+    // limits) is refused as a whole, and `folder` stays as it was.
     static bool extractArchive(const QString &archive, const QString &folder, QString *why);
-    // The entry names exactly as the archive's central directory holds them
-    // (the zip reader hands out names with leading "../" and "/" already
-    // dropped); none when the directory is damaged.
-    static std::optional<QStringList> rawEntryNames(QIODevice *zip);
 
 public slots:
     // Unpacks and starts the update; reports through finished() unless the

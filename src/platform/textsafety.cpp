@@ -1,5 +1,7 @@
 #include "textsafety.h"
 
+#include <QRegularExpression>
+
 namespace TextSafety {
 namespace {
 
@@ -81,6 +83,14 @@ QString escapedForLog(const QString &text)
         }
     }
     return out;
+}
+
+QString withoutUserInfo(const QString &text)
+{
+    // scheme://, then everything up to the last "@" before the host.
+    static const QRegularExpression userInfo(QStringLiteral("([A-Za-z][A-Za-z0-9+.\\-]*://)[^/@\\s]*(?:@[^/@\\s]*)*@"));
+    QString out = text;
+    return out.replace(userInfo, QStringLiteral("\\1"));
 }
 
 } // namespace TextSafety

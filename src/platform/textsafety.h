@@ -26,4 +26,8 @@ inline bool isCommandSafe(const QString &text) { return commandRefusal(text).isE
 // "\uDXXX"; everything else stays as it is.
 QString escapedForLog(const QString &text);
 
+// The text with the user part ("user:password@") taken out of every address
+// in it, for anything that reaches a log, a box or a status line.
+QString withoutUserInfo(const QString &text);
+
 } // namespace TextSafety

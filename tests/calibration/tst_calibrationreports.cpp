@@ -9,9 +9,11 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <zlib.h>
 
 namespace {
@@ -257,6 +259,86 @@ private slots:
         for (const QString &font : fonts)
             QVERIFY2(font.contains(QRegularExpression(QStringLiteral("\\byes\\s+(yes|no)\\s+(yes|no)\\s+\\d+"))),
                      qPrintable(font));
+    }
+
+    // The passport of each tank mode as the printer lays it out: header words
+    // whole, every tank table at the same place and width inside the page,
+    // each heading and plot title on the page of what it heads, the three
+    // remark lines whole. The row counts put a plot title at the foot of a page.
+    void passportLayout_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("one tank, one sensor") << int(TankMode::OneTankOneSensor) << 12;
+        QTest::newRow("one tank, two sensors") << int(TankMode::OneTankTwoSensors) << 12;
+        QTest::newRow("communicating tanks") << int(TankMode::CommunicatingTanks) << 12;
+        QTest::newRow("independent tanks") << int(TankMode::IndependentTanks) << 12;
+    }
+    void passportLayout()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, rows);
+        QVERIFY2(PdfText::available(), "poppler-utils missing: run scripts/install-deps.sh");
+        QTemporaryDir dir;
+        if (qEnvironmentVariableIsSet("ORVO_KEEP_PASSPORTS")) {
+            dir.setAutoRemove(false);
+            qInfo("passport kept in %s", qPrintable(dir.path()));
+        }
+        const TankMode tankMode = TankMode(mode);
+        CalibrationReport r = reportOf(tankMode, rows, tankMode == TankMode::IndependentTanks);
+        QImage plot(600, 300, QImage::Format_RGB32);
+        plot.fill(Qt::darkCyan);
+        r.plot1Path = dir.filePath("plot.png");
+        r.plot2Path = dir.filePath("plot_t2.png");
+        QVERIFY(plot.save(r.plot1Path) && plot.save(r.plot2Path));
+        const QString pdf = dir.filePath(QStringLiteral("passport-%1.pdf").arg(QTest::currentDataTag()));
+        QString error;
+        QVERIFY2(Passport::printPdf(Passport::html(r), pdf, &error), qPrintable(error));
+        const QList<PdfText::Word> words = PdfText::words(pdf);
+        QVERIFY(!words.isEmpty());
+        auto named = [&words](const QString &text) {
+            QList<PdfText::Word> out;
+            for (const PdfText::Word &w : words) {
+                if (w.text == text)
+                    out.append(w);
+            }
+            return out;
+        };
+
+        const bool twoSensors = r.twoSensorLayout();
+        QStringList header{"№", "Пролито", "Время", "пролива", "стабилизации", "(мин:сек)"};
+        header << (twoSensors ? QStringList{"Объем", "Выходной", "сигнал", "ДУТ1", "ДУТ2"}
+                              : QStringList{"Объем", "Выходной", "сигнал", "ДУТ"});
+        for (const QString &word : header)
+            QVERIFY2(!named(word).isEmpty(), qPrintable(word + " is split"));
+
+        // Nothing runs off the page, and every tank table stands where the first does.
+        for (const PdfText::Word &w : words)
+            QVERIFY2(w.xMax <= 595.5, qPrintable(w.text));
+        const int tables = tankMode == TankMode::IndependentTanks ? 2 : 1;
+        for (const QString &word : {QStringLiteral("Пролито"), QStringLiteral("стабилизации")}) {
+            const QList<PdfText::Word> found = named(word);
+            QCOMPARE(found.size(), tables);
+            for (const PdfText::Word &w : found)
+                QVERIFY2(qAbs(w.xMin - found.first().xMin) < 1.5, qPrintable(word));
+        }
+        for (const PdfText::Word &heading : named("БАК")) {
+            auto table = std::find_if(words.begin(), words.end(), [&heading](const PdfText::Word &w) {
+                return w.text == QStringLiteral("Пролито")
+                       && (w.page > heading.page || (w.page == heading.page && w.yMin > heading.yMin));
+            });
+            QVERIFY(table != words.end());
+            QCOMPARE(table->page, heading.page);
+        }
+        QList<int> titlePages;
+        for (const PdfText::Word &w : named("График"))
+            titlePages << w.page;
+        QCOMPARE(titlePages.size(), tables);
+        QCOMPARE(PdfText::imagePages(pdf), titlePages);
+
+        const QStringList lines = PdfText::text(pdf).split('\n');
+        QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^\\s*_{85}\\s*$"))).size(), 3);
+        QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^\\s*_+\\s*$"))).size(), 3);
     }
 
     void unwritableReportsLeaveNoPartialFile()

@@ -44,6 +44,11 @@ private slots:
         QTest::newRow("zero") << "1000" << "0" << "0" << "0";
         QTest::newRow("emptied") << "1000" << "" << "" << "0";
         QTest::newRow("below a litre") << "1000" << "0.5" << "0.5" << "0";
+        // Tanks under 20 litres: volume / 20 would be refused by the start.
+        QTest::newRow("tank 10, spill 5") << "10" << "5" << "5" << "2";
+        QTest::newRow("tank 19, spill 1") << "19" << "1" << "1" << "19";
+        QTest::newRow("tank 15, spill 4") << "15" << "4" << "4" << "4";
+        QTest::newRow("tank 20, spill 5: 1 litre spills") << "20" << "5" << "1" << "20";
     }
     void fromSpillVolume()
     {

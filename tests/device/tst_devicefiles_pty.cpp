@@ -88,6 +88,15 @@ class TstDeviceFilesPty : public QObject
         }
         return out;
     }
+    // The size a listing gives for `name`; empty when it is not listed.
+    static QString listedSize(const QSignalSpy &listed, const QString &name)
+    {
+        for (const QStringList &entry : listed.last().at(0).value<QList<QStringList>>()) {
+            if (entry.value(0) == name)
+                return entry.value(2);
+        }
+        return QString();
+    }
     // Temporary files a read may have left beside its target.
     QStringList pcEntries() const { return QDir(pcDir->path()).entryList(QDir::Files | QDir::Hidden); }
     void login()
@@ -236,7 +245,9 @@ private slots:
                                                           {"status 1", Fault::ErrorStatus}};
         for (const auto &f : faults) {
             QTest::addRow("read, %s", f.first) << false << int(f.second);
-            QTest::addRow("write, %s", f.first) << true << int(f.second);
+            // A write acknowledged short is a partial write, which goes on.
+            if (f.second != Fault::ShortAck)
+                QTest::addRow("write, %s", f.first) << true << int(f.second);
         }
     }
     void badAcknowledgement()
@@ -251,6 +262,7 @@ private slots:
         fs().setTransferFault(Fault(fault), 1);   // the second chunk goes wrong
         tracker->sim.clearReceived();
         QSignalSpy refused(di, &DeviceInterface::fileStepRefused);
+        QSignalSpy listed(di, &DeviceInterface::setRootDirectories);
 
         if (writing)
             di->writeFileToDevice("/sd/", pcDir->filePath("big.bin"));
@@ -261,7 +273,13 @@ private slots:
         QCOMPARE(waitForState({errorState, doneState}), errorState);
         QVERIFY(!stateCodes().contains(doneState));
         QVERIFY(!di->isWriteMode());
-        QCOMPARE(di->awaitedCommand(), CommandNumber(0));
+        if (writing) {
+            // The folder is listed again; nothing more is awaited after it.
+            QVERIFY(listed.count() || listed.wait(5000));
+            QVERIFY(!di->answerTimerActive());
+        } else {
+            QCOMPARE(di->awaitedCommand(), CommandNumber(0));
+        }
         // Two chunk requests and no more; none asks for a negative count.
         const QString word = writing ? "WrFile" : "RdFile";
         QStringList chunks = fileCommands().filter(word);
@@ -301,10 +319,14 @@ private slots:
         const QString word = writing ? "WrFile" : "RdFile";
         QTRY_COMPARE_WITH_TIMEOUT(fileCommands().filter(word).size(), 3, 5000);
 
+        QSignalSpy listed(di, &DeviceInterface::setRootDirectories);
         di->abortReadOrWrite();
         QCOMPARE(aborted.count(), 1);
         QCOMPARE(aborted.at(0).at(0).toBool(), writing);
         QCOMPARE(progress.last().at(0).toInt(), 0);
+        if (writing)
+            QVERIFY(listed.wait(5000));   // the folder as the stop left it
+        QCOMPARE(listed.count(), writing ? 1 : 0);
         QVERIFY(!di->isWriteMode());
         QVERIFY(!di->answerTimerActive());
         for (int code : {STATE_READ_FILE_DONE, STATE_WRITE_FILE_DONE, STATE_READ_FILE_ERROR, STATE_WRITE_FILE_ERROR})
@@ -315,7 +337,7 @@ private slots:
         // Nothing is re-sent afterwards, and the link takes the next request.
         fs().setTransferFault(Fault::None);
         tracker->sim.clearReceived();
-        QSignalSpy listed(di, &DeviceInterface::setRootDirectories);
+        listed.clear();
         di->readDirectory("/sd/");
         QVERIFY(listed.wait(5000));
         QCOMPARE(fileCommands(), QStringList({"RdDir /sd/"}));
@@ -332,12 +354,15 @@ private slots:
         fs().putFile("/sd/big.bin", randomBytes(3000, 3));
         QVERIFY(writeFile(pcDir->filePath("big.bin"), randomBytes(3000, 3)));
         fs().setTransferFault(Fault::Silent, 1);
+        QSignalSpy listed(di, &DeviceInterface::setRootDirectories);
         if (writing)
             di->writeFileToDevice("/sd/", pcDir->filePath("big.bin"));
         else
             di->getFileProperties("/sd/big.bin", pcDir->path());
         const int errorState = writing ? STATE_WRITE_FILE_ERROR : STATE_READ_FILE_ERROR;
         QCOMPARE(waitForState({errorState}), errorState);
+        if (writing)
+            QVERIFY(listed.count() || listed.wait(5000));
         QVERIFY(boxes.isEmpty());
         QVERIFY(!di->isWriteMode());
         QVERIFY(!di->answerTimerActive());
@@ -412,8 +437,111 @@ private slots:
         QVERIFY(writeFile(pcDir->filePath("n.bin"), bytes));
         di->delFileBeforeWrite("/nowhere/", pcDir->filePath("n.bin"));
         QCOMPARE(waitForState({STATE_WRITE_FILE_DONE, STATE_WRITE_FILE_ERROR}), int(STATE_WRITE_FILE_ERROR));
-        QCOMPARE(fileCommands(), QStringList({"RmFile /nowhere/n.bin"}));
+        QTRY_COMPARE_WITH_TIMEOUT(fileCommands(), QStringList({"RmFile /nowhere/n.bin", "RdDir /nowhere/"}), 5000);
         QVERIFY(!di->isWriteMode());
+    }
+
+    // A tracker that moves 512 bytes per chunk: each request starts where the
+    // acknowledged bytes end, and both ways arrive byte for byte.
+    void chunkLimitedTracker_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QStringList>("chunks");   // the write's; the read asks the same
+        QTest::newRow("500") << 500 << QStringList{"0,500"};
+        QTest::newRow("1500") << 1500 << QStringList{"0,1024", "512,988", "1024,476"};
+        QTest::newRow("2048") << 2048 << QStringList{"0,1024", "512,1024", "1024,1024", "1536,512"};
+        QTest::newRow("20000") << 20000 << QStringList();
+    }
+    void chunkLimitedTracker()
+    {
+        QFETCH(int, size);
+        QFETCH(QStringList, chunks);
+        login();
+        fs().setChunkLimit(512);
+        const QByteArray bytes = randomBytes(size, quint32(size));
+        upload("c.bin", bytes);
+        QCOMPARE(fs().fileData("/sd/c.bin"), bytes);
+        QStringList asked;
+        for (const QString &c : chunks)
+            asked << "WrFile /sd/c.bin," + c;
+        if (!chunks.isEmpty())
+            QCOMPARE(fileCommands().filter("WrFile"), asked);
+
+        QDir out(pcDir->filePath("out"));
+        QVERIFY(out.mkpath("."));
+        states->clear();
+        tracker->sim.clearReceived();
+        di->getFileProperties("/sd/c.bin", out.path());
+        QCOMPARE(waitForState({STATE_READ_FILE_DONE, STATE_READ_FILE_ERROR}), int(STATE_READ_FILE_DONE));
+        QCOMPARE(contents(out.filePath("c.bin")), bytes);
+        if (!chunks.isEmpty())
+            QCOMPARE(fileCommands().filter("RdFile"), asked.replaceInStrings("WrFile", "RdFile"));
+        QVERIFY(!di->isWriteMode());
+    }
+
+    // A name with commas is listed whole, and read and deleted under it.
+    void commaInATrackerName()
+    {
+        login();
+        const QString name = QStringLiteral("имя файла, 1.txt");
+        const QByteArray bytes = randomBytes(1500, 12);
+        fs().putFile("/sd/" + name, bytes);
+        QSignalSpy listed(di, &DeviceInterface::setRootDirectories);
+        di->readDirectory("/sd/");
+        QVERIFY(listed.wait(5000));
+        QCOMPARE(listedSize(listed, name), QStringLiteral("1500"));
+
+        di->getFileProperties("/sd/" + name, pcDir->path());
+        QCOMPARE(waitForState({STATE_READ_FILE_DONE, STATE_READ_FILE_ERROR}), int(STATE_READ_FILE_DONE));
+        QCOMPARE(contents(pcDir->filePath(name)), bytes);
+
+        listed.clear();
+        di->delFile("/sd/", name);
+        QVERIFY(listed.wait(5000));
+        QVERIFY(!fs().exists("/sd/" + name));
+        QVERIFY(listedSize(listed, name).isEmpty());
+    }
+
+    // Every end of an upload lists its folder again, so the page shows what
+    // a stopped or failed one left (here the first chunk); a firmware upload
+    // lists nothing, as a listing of its folder would start it again.
+    void everyWriteEndListsTheFolder_data()
+    {
+        QTest::addColumn<bool>("stop");
+        QTest::addColumn<bool>("firmware");
+        QTest::newRow("failed") << false << false;
+        QTest::newRow("stopped") << true << false;
+        QTest::newRow("firmware failed") << false << true;
+        QTest::newRow("firmware stopped") << true << true;
+    }
+    void everyWriteEndListsTheFolder()
+    {
+        QFETCH(bool, stop);
+        QFETCH(bool, firmware);
+        login();
+        const QString folder = firmware ? "/flash/" : "/sd/";
+        const QString name = firmware ? "update.bin" : "part.bin";
+        QVERIFY(writeFile(pcDir->filePath("part.bin"), randomBytes(3000, 4)));
+        fs().setTransferFault(stop ? Fault::Silent : Fault::ErrorStatus, 1);
+        di->setFwUpdateMode(firmware);
+        QSignalSpy listed(di, &DeviceInterface::setRootDirectories);
+        di->makeFileBeforeWrite(folder, pcDir->filePath("part.bin"));
+        if (stop) {
+            QTRY_COMPARE_WITH_TIMEOUT(fileCommands().filter("WrFile").size(), 2, 5000);
+            di->abortReadOrWrite();
+        } else {
+            QCOMPARE(waitForState({STATE_WRITE_FILE_ERROR}), int(STATE_WRITE_FILE_ERROR));
+        }
+        QCOMPARE(fs().fileData(folder + name).size(), 1024);
+        if (firmware) {
+            // Only the listing asked for next reaches the tracker.
+            di->setFwUpdateMode(false);
+            di->readDirectory("/sd/");
+        }
+        QVERIFY(listed.wait(5000));
+        QCOMPARE(fileCommands().filter("RdDir"), QStringList({"RdDir " + (firmware ? QString("/sd/") : folder)}));
+        if (!firmware)
+            QCOMPARE(listedSize(listed, name), QStringLiteral("1024"));
     }
 
     // Create, rename, move and delete list their folder again on success; a

@@ -137,6 +137,9 @@ void TstDeviceParsers::logMask_data()
     QTest::newRow("login") << "USB 1234" << "USB ****";
     QTest::newRow("plain") << "TRACK 5,15,300,20" << "TRACK 5,15,300,20";
     QTest::newRow("gprs write, no password") << "SETGPRS0 internet,u," << "SETGPRS0 internet,u,";
+    // Typed into the console with an empty user: the history and the console show the mask.
+    QTest::newRow("gprs write, empty user") << "SETGPRS1 internet.op2,,secret" << "SETGPRS1 internet.op2,,****";
+    QTest::newRow("pass values in a row") << "X pass=pass=pass=a,b" << "X pass=****,b";
     QTest::newRow("gprs write, broken apn")
         << QString("SETGPRS0 int" + QString(QChar(0xD800)) + ",u,secret") << "****";
     QTest::newRow("gprs answer, broken apn")
@@ -147,7 +150,7 @@ void TstDeviceParsers::logMask()
 {
     QFETCH(QString, text);
     QFETCH(QString, logged);
-    QCOMPARE(Commands::maskedForLog(text), logged);
+    QCOMPARE(Commands::masked(text), logged);
 }
 
 // Answers keep their verdicts; only the mobile network password inside one is
@@ -168,6 +171,7 @@ void TstDeviceParsers::answerMask_data()
     QTest::newRow("gprs, no label") << "GPRS: a,u,secret" << "GPRS: a,u,****";
     QTest::newRow("gprs, empty password") << "GPRS0: APN=a,user=u,pass=" << "GPRS0: APN=a,user=u,pass=";
     QTest::newRow("pass value elsewhere") << "X pass=secret,y" << "X pass=****,y";
+    QTest::newRow("pass values in a row") << "pass=pass=pass=secret,y pass=two" << "pass=****,y pass=****";
     QTest::newRow("status") << "ID=1 Soft=2 GPS=3" << "ID=1 Soft=2 GPS=3";
 }
 

@@ -48,6 +48,11 @@ private slots:
         QTest::newRow("fraction") << "rddir=0.25;x,-,1" << true << 0 << QStringList{"x|-|1"};
         QTest::newRow("nameless left out") << "RDDIR=0;,-rw,1;;y,b,2,extra" << true << 0
                                            << QStringList{"y|b|2|extra"};
+        QTest::newRow("comma in a name") << "RDDIR=0;имя файла, 1.txt,-rw-rw-rw-,123;b,c,d,brw-rw-rw-,7" << true << 0
+                                         << QStringList{"имя файла, 1.txt|-rw-rw-rw-|123", "b,c,d|brw-rw-rw-|7"};
+        QTest::newRow("comma, further items") << "RDDIR=0;a,b,drw-rw-rw-,0,x" << true << 0
+                                              << QStringList{"a,b|drw-rw-rw-|0|x"};
+        QTest::newRow("comma, other attributes") << "RDDIR=0;a,b,-r,5" << true << 0 << QStringList{"a,b|-r|5"};
         QTest::newRow("login needed") << "RDDIR=3" << true << 3 << QStringList();
         QTest::newRow("letters") << "RDDIR=x;a,-,1" << false << -1 << QStringList();
         QTest::newRow("no prefix") << "RDDIR" << false << -1 << QStringList();
@@ -67,6 +72,29 @@ private slots:
         for (const QStringList &e : d.entries)
             got << e.join('|');
         QCOMPARE(got, entries);
+    }
+
+    // A status word is kept to be shown; the refusing ones may be opened by the access code.
+    void statusWords_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("refusal");
+        QTest::newRow("denied") << "RDDIR=DENIED" << "DENIED" << true;
+        QTest::newRow("lower case, entries") << "rddir= access denied ;a,-,1" << "access denied" << true;
+        QTest::newRow("login") << "RDDIR=NEED LOGIN" << "NEED LOGIN" << true;
+        QTest::newRow("busy") << "RDDIR=BUSY" << "BUSY" << false;
+        QTest::newRow("number") << "RDDIR=1" << "1" << false;
+        QTest::newRow("empty") << "RDDIR=" << "" << false;
+    }
+    void statusWords()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, text);
+        QFETCH(bool, refusal);
+        const FsAnswers::Directory d = FsAnswers::parseDirectory(answer);
+        QCOMPARE(d.statusText, text);
+        QCOMPARE(FsAnswers::isAccessRefusal(d.statusText), refusal);
     }
 
     void chunkRead_data()

@@ -1,3 +1,4 @@
+#include "app/form/mainform.h"
 #include "dialogs/filedialogform.h"
 #include "dialogtestutil.h"
 
@@ -19,7 +20,7 @@ private slots:
             new FileDialogForm(&parent, "Переименовать", "Переименовать \"log.txt\" в:", "log.txt", 3);
         QVERIFY(!(form->windowFlags() & Qt::FramelessWindowHint));
         QVERIFY(!(form->windowFlags() & Qt::WindowContextHelpButtonHint));
-        QCOMPARE(form->size(), QSize(212, 110));
+        QCOMPARE(form->size(), QSize(212, 130));
         QCOMPARE(form->windowModality(), Qt::NonModal);
         QCOMPARE(form->windowTitle(), QStringLiteral("Переименовать"));
         QCOMPARE(form->findChild<QLabel *>("label")->text(), QStringLiteral("Переименовать \"log.txt\" в:"));
@@ -70,6 +71,8 @@ private slots:
             typeText(line, typed);
         QCOMPARE(line->text(), typed);
         QCOMPARE(form->findChild<QPushButton *>("okPushButton")->isEnabled(), usable);
+        // Beside a disabled OK stands why.
+        QCOMPARE(form->findChild<QLabel *>("reasonLabel")->text(), FileDialogForm::nameProblem(typed, initial));
 
         // Enter in the field goes through the same check as OK.
         QTest::keyClick(line, Qt::Key_Return);
@@ -82,6 +85,27 @@ private slots:
             QCOMPARE(named.size(), 0);
             QVERIFY(form);
         }
+    }
+
+    // Under the window's style sheet a disabled OK looks unlike an enabled
+    // one, and the prompt opens saying why it is disabled.
+    void disabledOkLooksDisabled()
+    {
+        QWidget window;
+        window.setStyleSheet(MainForm::styleSheet());
+        QPointer<FileDialogForm> form = new FileDialogForm(&window, "Новый каталог", "Введите имя каталога", "", 1);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        auto *ok = form->findChild<QPushButton *>("okPushButton");
+        auto *reason = form->findChild<QLabel *>("reasonLabel");
+        QVERIFY(!ok->isEnabled());
+        QVERIFY(reason->isVisible());
+        QCOMPARE(reason->text(), FileDialogForm::nameProblem("", ""));
+        const QImage disabled = ok->grab().toImage();
+        typeText(form->findChild<QLineEdit *>("lineEdit"), "logs");
+        QVERIFY(ok->isEnabled());
+        QVERIFY(reason->text().isEmpty());
+        QVERIFY(ok->grab().toImage() != disabled);
     }
 
     void okReportsOldNewAndAction()

@@ -5,6 +5,7 @@
 // at once, chunk by chunk, and end with the states the link reports. While the
 // flag `updateMode` reads is set, file writes go to /flash/update.bin and
 // end without a listing, as the link's firmware mode does.
+#include "device/fsanswers.h"
 #include "trackerfilesystem.h"
 
 #include <QDir>
@@ -150,14 +151,7 @@ private:
         const QString answer = send("RdDir " + dir);
         if (status(answer, "RDDIR=") != 0)
             return;
-        QList<QStringList> entries;
-        const QStringList parts = answer.split(';');
-        for (int i = 1; i < parts.size(); ++i) {
-            const QStringList entry = parts.at(i).split(',');
-            if (!entry.value(0).isEmpty())
-                entries << entry;
-        }
-        emit setRootDirectories(entries);
+        emit setRootDirectories(FsAnswers::parseDirectory(answer).entries);
     }
     void change(const QString &dir, const QString &command)
     {

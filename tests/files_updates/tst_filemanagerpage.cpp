@@ -320,6 +320,7 @@ private slots:
         QTest::newRow("control") << 1 << "" << QString("a") + QChar(7);
         QTest::newRow("already there") << 2 << "" << "empty.txt";
         QTest::newRow("rename onto another") << 3 << "log.txt" << "empty.txt";
+        QTest::newRow("already there, other case") << 1 << "" << "EMPTY.TXT";
     }
     void typedNamesRefused()
     {
@@ -367,6 +368,18 @@ private slots:
         const int refused = link->commands.size();
         ui->sendFileToDevice->click();
         QCOMPARE(link->commands.size(), refused);
+
+        // The tracker ignores case: "B.TXT" is the file "b.txt" and is replaced,
+        // never created over.
+        answer = QMessageBox::Yes;
+        boxes.clear();
+        link->fs.putFile("/sd/B.TXT", "upper");
+        page->refreshFs();
+        clickPc(pcFile("b.txt", shorter));
+        const int upper = link->commands.size();
+        ui->sendFileToDevice->click();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(commandsSince(upper).value(0), QStringLiteral("RmFile /sd/b.txt"));
     }
 
     // The entry of that name decides how it is overwritten, not the entry selected.
@@ -460,6 +473,29 @@ private slots:
         ui->reciveFileFromDevice->click();
         QCOMPARE(boxes.last().text, QStringLiteral("Не возможно скопировать в выбранный каталог"));
         QCOMPARE(link->commands.size(), sent);
+    }
+
+    // A name with a comma is one entry: its attributes and size in their
+    // columns, read and deleted under the whole name.
+    void commaInAName()
+    {
+        const QString name = QStringLiteral("имя файла, 1.txt");
+        link->fs.putFile("/sd/" + name, "comma");
+        enter("sd");
+        const int row = rowOf(name);
+        QVERIFY(row > 0);
+        QCOMPARE(ui->deviceFs->item(row, 1)->text(), QStringLiteral("-rw-rw-rw-"));
+        QCOMPARE(ui->deviceFs->item(row, 2)->text(), QStringLiteral("5 bytes"));
+        clickPc(pcDir->path());
+        press(name);
+        ui->reciveFileFromDevice->click();
+        QFile got(pcDir->filePath(name));
+        QVERIFY(got.open(QIODevice::ReadOnly));
+        QCOMPARE(got.readAll(), QByteArray("comma"));
+        press(name);
+        page->delFileAction()->trigger();
+        QCOMPARE(link->commands.at(link->commands.size() - 2), "RmFile /sd/" + name);
+        QVERIFY(!names().contains(name));
     }
 
     void viewerShowsACopyAndRemovesIt()

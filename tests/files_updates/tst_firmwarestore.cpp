@@ -85,6 +85,7 @@ private slots:
         put(dir + "/c.bin", firmwareImage(1, "1.9.0"));    // same version, later name
         put(dir + "/Orvo500_v9.9.9_update.bin", firmwareImage(2, "9.9.9"));   // named for 500, made for 501
         put(dir + "/short.bin", firmwareImage(1, "7.0.0").left(14));
+        put(dir + "/header-only.bin", firmwareImage(1, "255.255.255", 15));   // no image after it
         put(dir + "/.hidden.bin", firmwareImage(1, "1.2.0"));
         put(dir + "/text.txt", "not a firmware image at all");
         QVERIFY(QDir(dir).mkdir("folder.bin"));

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -33,6 +34,33 @@ QByteArray archiveBytes(int size)
         a.append(char(a.size() * 13));
     return a;
 }
+
+// Every message of every category while it lives, as the log handler gets them.
+class LogCapture
+{
+public:
+    LogCapture()
+    {
+        lines().clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
+        previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+            lines() << text;
+        });
+    }
+    ~LogCapture()
+    {
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QString());
+    }
+    static QStringList &lines()
+    {
+        static QStringList all;
+        return all;
+    }
+
+private:
+    QtMessageHandler previous = nullptr;
+};
 
 // A port on which nothing listens.
 quint16 closedPort()
@@ -196,17 +224,52 @@ private slots:
         QTRY_COMPARE(codes(), QList<int>{Net::DownloadFailed});
         QVERIFY(QDir(FirmwareStore::folder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 
+        server->setFirmware("*", firmwareImage(1, "255.255.255", FirmwareHeader::kSize));   // no image after it
+        net->checkUpdates("0.0.0", "Orvo500", true);
+        QTRY_COMPARE(codes().size(), 2);
+        QCOMPARE(codes().last(), int(Net::DownloadFailed));
+        QVERIFY(QDir(FirmwareStore::folder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
         server->setConfigurator("1.4.0", archiveBytes(3000), "conf.zip");
         QSignalSpy downloaded(net.get(), &Net::swDownloaded);
         net->reqestDownloadSw("1.3.5", 2500, "conf.zip");   // the server sends 3000
-        QTRY_COMPARE(codes().size(), 2);
+        QTRY_COMPARE(codes().size(), 3);
         QCOMPARE(codes().last(), int(Net::DownloadFailed));
         QCOMPARE(downloaded.count(), 0);
         QVERIFY(!QFile::exists(Net::archivePath()));
 
         net->reqestDownloadSw("1.3.5", 3500, "conf.zip");   // the server sends less
-        QTRY_COMPARE(codes().size(), 3);
+        QTRY_COMPARE(codes().size(), 4);
         QCOMPARE(codes().last(), int(Net::DownloadFailed));
+        QVERIFY(!QFile::exists(Net::archivePath()));
+    }
+
+    // A server that ends the exchange before its answer ends it as broken,
+    // never as a normal end, and nothing half received is kept.
+    void brokenExchanges_data()
+    {
+        QTest::addColumn<UpdateServer::Behaviour>("behaviour");
+        QTest::newRow("request refused") << UpdateServer::Behaviour::RefuseRequest;
+        QTest::newRow("closed mid-transfer") << UpdateServer::Behaviour::CloseMidTransfer;
+        QTest::newRow("chunk at a wrong offset") << UpdateServer::Behaviour::WrongOffsetThenClose;
+    }
+    void brokenExchanges()
+    {
+        QFETCH(UpdateServer::Behaviour, behaviour);
+        server->setFirmware("*", firmwareImage(1, "1.2.3", 5000));
+        server->setConfigurator("1.4.0", archiveBytes(4000), "conf.zip");
+        server->setBehaviour(behaviour, 2);
+        QSignalSpy fwDownloaded(net.get(), &Net::fwDownloaded);
+        net->checkUpdates("1.0.0", "Orvo500", true);
+        QTRY_COMPARE(codes(), QList<int>{Net::Broken});
+        QVERIFY(net->checkingFirmware());
+        QCOMPARE(fwDownloaded.count(), 0);
+        QVERIFY(QDir(FirmwareStore::folder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+        QSignalSpy swDownloaded(net.get(), &Net::swDownloaded);
+        net->reqestDownloadSw("1.3.5", 4000, "conf.zip");
+        QTRY_COMPARE(codes(), (QList<int>{Net::Broken, Net::Broken}));
+        QCOMPARE(swDownloaded.count(), 0);
         QVERIFY(!QFile::exists(Net::archivePath()));
     }
 
@@ -225,8 +288,19 @@ private slots:
     }
 
     // Without an FTP service the archive comes in chunks over the connection.
+    // Its length is held to the size the offer announced, when it announced one.
+    void archiveOverTcp_data()
+    {
+        QTest::addColumn<qint64>("announced");
+        QTest::addColumn<int>("lastProgress");
+        QTest::newRow("size announced") << qint64(4321) << 100000;
+        // An offer without a size, or with one beyond 32 bits, comes as 0.
+        QTest::newRow("no size") << qint64(0) << 0;
+    }
     void archiveOverTcp()
     {
+        QFETCH(qint64, announced);
+        QFETCH(int, lastProgress);
         const QByteArray archive = archiveBytes(4321);
         server->setConfigurator("1.4.0", archive, "conf_1.4.0.zip");
         QDir().mkpath(Net::updatesFolder() + "/old");
@@ -235,12 +309,12 @@ private slots:
         leftover.close();
         QSignalSpy downloaded(net.get(), &Net::swDownloaded);
         QSignalSpy progress(net.get(), &Net::updateProgress);
-        net->reqestDownloadSw("1.3.5", archive.size(), "conf_1.4.0.zip");
+        net->reqestDownloadSw("1.3.5", announced, "conf_1.4.0.zip");
         QVERIFY(downloaded.wait());
         QCOMPARE(codes(), QList<int>{Net::Closed});
         QCOMPARE(readFile(Net::archivePath()), archive);
         QVERIFY(!leftover.exists());   // files of an earlier update are gone
-        QCOMPARE(progress.last().at(0).toInt(), 100000);
+        QCOMPARE(progress.last().at(0).toInt(), lastProgress);
         QCOMPARE(server->requests().last().value("type").toString(), QStringLiteral("download"));
     }
 
@@ -285,6 +359,20 @@ private slots:
         QCOMPARE(readFile(Net::archivePath()), archiveBytes(777));
         QCOMPARE(server->requests().size(), 1);
         QCOMPARE(codes(), (QList<int>{Net::Closed, Net::Closed}));
+
+        // A failed download's error text (which names the address it used)
+        // reaches the log without the login.
+        SettingsStore::saveValue("UpdateServer", "FtpPassword", "s3cret");
+        {
+            LogCapture log;
+            net->reqestDownloadSw("1.3.5", 777, "not_there.zip");
+            QVERIFY(downloaded.wait(20000));
+            const QStringList lines = LogCapture::lines();
+            QVERIFY(!lines.filter("Reply error: ").isEmpty());
+            QCOMPARE(lines.filter("s3cret"), QStringList());
+            QCOMPARE(lines.filter(QRegularExpression("://[^/\\s]*@")), QStringList());
+        }
+        QCOMPARE(server->requests().size(), 2);
         ftp.kill();
         ftp.waitForFinished();
     }

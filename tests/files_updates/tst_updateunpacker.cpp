@@ -3,6 +3,7 @@
 #include "files_updates/updateunpacker.h"
 #include "platform/appdir.h"
 #include "platform/updatelauncher.h"
+#include "zipbuilder.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -10,31 +11,23 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtGui/private/qzipwriter_p.h>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(UpdateUnpacker::Result)
 
 namespace {
-struct Entry
-{
-    enum Kind { File, Dir, Link } kind;
-    QString name;
-    QByteArray data;
-};
+using Entry = ZipBuilder::Entry;
 
 void writeZip(const QString &path, const QList<Entry> &entries)
 {
-    QZipWriter zip(path);
-    for (const Entry &e : entries) {
-        if (e.kind == Entry::File)
-            zip.addFile(e.name, e.data);
-        else if (e.kind == Entry::Dir)
-            zip.addDirectory(e.name);
-        else
-            zip.addSymLink(e.name, QString::fromUtf8(e.data));
-    }
-    zip.close();
+    QVERIFY(ZipBuilder::write(path, entries));
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), qint64(bytes.size()));
 }
 
 QByteArray readFile(const QString &path)
@@ -56,13 +49,13 @@ QStringList filesBelow(const QString &dir)
 }
 } // namespace
 
-Q_DECLARE_METATYPE(QList<Entry>)
 Q_DECLARE_METATYPE(Platform::UpdateStart)
 
 class TstUpdateUnpacker : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { qRegisterMetaType<UpdateUnpacker::Result>(); }
     void cleanup()
     {
         Platform::setUpdateScriptStarter({});
@@ -90,48 +83,87 @@ private slots:
         QCOMPARE(UpdateUnpacker::prepareScript(content, QString::fromUtf8("/opt/Orvo/Конфигуратор")), expected);
     }
 
-    // An archive with one unsafe entry is refused whole: nothing is written,
-    // inside the folder or outside it.
-    void unsafeArchives_data()
+    // An archive with one unsafe or damaged entry is refused whole: nothing
+    // is written inside updates/ or beside it, no script is prepared and
+    // nothing is started.
+    void refusedArchives_data()
     {
-        QTest::addColumn<QList<Entry>>("entries");
+        QTest::addColumn<QByteArray>("zip");
         const Entry good{Entry::File, "startupd.cmd", "echo hi\n"};
-        QTest::newRow("climbs out") << QList<Entry>{good, {Entry::File, "../evil.txt", "x"}};
-        QTest::newRow("climbs out deeper") << QList<Entry>{good, {Entry::File, "a/../../evil.txt", "x"}};
-        QTest::newRow("backslashes") << QList<Entry>{good, {Entry::File, "..\\evil.txt", "x"}};
-        QTest::newRow("absolute") << QList<Entry>{good, {Entry::File, "/tmp/evil.txt", "x"}};
-        QTest::newRow("drive letter") << QList<Entry>{good, {Entry::File, "C:/evil.txt", "x"}};
-        QTest::newRow("link") << QList<Entry>{good, {Entry::Link, "out", "/etc"}};
+        auto build = [&good](const Entry &bad) { return ZipBuilder::build({good, bad}); };
+        QTest::newRow("climbs out") << build({Entry::File, "../evil.txt", "x"});
+        QTest::newRow("climbs out deeper") << build({Entry::File, "a/../../evil.txt", "x"});
+        QTest::newRow("backslashes") << build({Entry::File, "..\\evil.txt", "x"});
+        QTest::newRow("absolute") << build({Entry::File, "/tmp/evil.txt", "x"});
+        QTest::newRow("drive letter") << build({Entry::File, "C:/evil.txt", "x"});
+        QTest::newRow("link") << build({Entry::Link, "out", "/etc"});
+        QTest::newRow("replaces the archive") << build({Entry::File, "update.zip", "x"});
+
+        // 100 bytes declared, 3 GiB of zeros inside.
+        QTest::newRow("bomb") << ZipBuilder::zeroBomb("startupd.cmd", 100, 3LL << 30);
+        // Honest about its data, but far beyond any update.
+        QByteArray huge = ZipBuilder::build({{Entry::File, "big.bin", QByteArray(4000, 'a')}});
+        ZipBuilder::setDeclaredSize(huge, 600u * 1024 * 1024);
+        QTest::newRow("declares too much") << huge;
+        // Fewer bytes inside than the entry declares.
+        QByteArray shortEntry = ZipBuilder::build({{Entry::File, "big.bin", QByteArray(20000, 'a')}});
+        ZipBuilder::setDeclaredSize(shortEntry, 20001);
+        QTest::newRow("declares more than it holds") << shortEntry;
+
+        QByteArray text;
+        for (int i = 0; text.size() < 4000; ++i)
+            text += "line " + QByteArray::number(i * 7919) + "\n";
+        QByteArray flipped = ZipBuilder::build({{Entry::File, "bin/readme.txt", text, true}, good});
+        const int data = ZipBuilder::firstDataOffset(flipped);
+        QCOMPARE(flipped.mid(data, 10), text.left(10));
+        for (int i = 0; i < 300; ++i)
+            flipped[data + 1000 + i] = char(flipped.at(data + 1000 + i) ^ 0x5a);
+        QTest::newRow("flipped bytes in a stored entry") << flipped;
+        // A block of the reserved type right at the start of the stream.
+        QByteArray badDeflate = ZipBuilder::build({{Entry::File, "bin/readme.txt", text}, good});
+        badDeflate[ZipBuilder::firstDataOffset(badDeflate)] = char(0x07);
+        QTest::newRow("bad deflate data") << badDeflate;
+        QTest::newRow("no archive at all") << QByteArray("PK\x03\x04 not really");
     }
-    void unsafeArchives()
+    void refusedArchives()
     {
-        QFETCH(QList<Entry>, entries);
-        QTemporaryDir root;
-        const QString folder = root.filePath("app/updates");
-        QVERIFY(QDir().mkpath(folder));
-        writeZip(folder + "/update.zip", entries);
-        QString why;
-        QVERIFY(!UpdateUnpacker::extractArchive(folder + "/update.zip", folder, &why));
-        QVERIFY(!why.isEmpty());
-        QCOMPARE(filesBelow(root.path()), QStringList{"app/updates/update.zip"});
+        QFETCH(QByteArray, zip);
+        QTemporaryDir app;
+        Platform::setApplicationDirOverride(app.path());
+        QVERIFY(QDir().mkpath(app.filePath("updates/bin")));
+        writeBytes(app.filePath("updates/update.zip"), zip);
+        writeBytes(app.filePath("updates/bin/kept.txt"), "kept");
+        const QStringList before = filesBelow(app.path());
+        bool asked = false;
+        Platform::setUpdateScriptStarter([&](const QString &) {
+            asked = true;
+            return Platform::UpdateStart::Started;
+        });
+
+        UpdateUnpacker unpacker;
+        QSignalSpy finished(&unpacker, &UpdateUnpacker::finished);
+        unpacker.startUpdate();
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.at(0).at(0).value<UpdateUnpacker::Result>(), UpdateUnpacker::Refused);
+        QVERIFY(!finished.at(0).at(1).toString().isEmpty());
+        QVERIFY(!asked);
+        QCOMPARE(filesBelow(app.path()), before);
+        QCOMPARE(QDir(app.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"updates"});
+        QCOMPARE(readFile(app.filePath("updates/bin/kept.txt")), QByteArray("kept"));
     }
 
-    void damagedEntryRefused()
+    // A link left in updates/ does not carry an entry outside.
+    void linkInTheFolderNotFollowed()
     {
-        QTemporaryDir root;
-        const QString zip = root.filePath("update.zip");
-        writeZip(zip, {{Entry::File, "big.bin", QByteArray(20000, 'a')}});
-        QByteArray bytes = readFile(zip);
-        // The directory promises a byte more than the data holds.
-        const int record = bytes.indexOf(QByteArray("PK\x01\x02", 4));
-        QVERIFY(record > 0);
-        bytes[record + 24] = char(bytes.at(record + 24) + 1);
-        QFile f(zip);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        f.close();
-        QVERIFY(!UpdateUnpacker::extractArchive(zip, root.filePath("out"), nullptr));
-        QVERIFY(!QFile::exists(root.filePath("out/big.bin")));
+        QTemporaryDir app;
+        QTemporaryDir outside;
+        const QString folder = app.filePath("updates");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::link(outside.path(), folder + "/bin"));
+        writeZip(folder + "/update.zip", {{Entry::File, "bin/configurator.exe", "MZ"}});
+        QVERIFY(!UpdateUnpacker::extractArchive(folder + "/update.zip", folder, nullptr));
+        QVERIFY(QDir(outside.path()).isEmpty());
     }
 
     // A sound archive lands in updates/, its script is prepared and handed to
@@ -153,9 +185,16 @@ private slots:
         QTemporaryDir app;
         Platform::setApplicationDirOverride(app.path());
         QVERIFY(QDir().mkpath(app.filePath("updates")));
+        // Larger than one read, stored and deflated; an older copy is replaced.
+        QByteArray program("MZ");
+        for (int i = 0; program.size() < 300000; ++i)
+            program += QByteArray::number(i * 2654435761u);
         writeZip(app.filePath("updates/update.zip"), {{Entry::Dir, "bin/", {}},
-                                                      {Entry::File, "bin/configurator.exe", "MZ..."},
+                                                      {Entry::File, "bin/configurator.exe", program},
+                                                      {Entry::File, "bin/data.bin", program, true},
                                                       {Entry::File, "startupd.cmd", "copy bin\\*.* .\n"}});
+        QVERIFY(QDir().mkpath(app.filePath("updates/bin")));
+        writeBytes(app.filePath("updates/bin/data.bin"), "older");
         QString started;
         bool processEnded = false;
         Platform::setUpdateScriptStarter([&](const QString &path) {
@@ -171,7 +210,10 @@ private slots:
         QCOMPARE(processEnded, ended);
         QCOMPARE(finished.size(), 1);
         QCOMPARE(finished.at(0).at(0).value<UpdateUnpacker::Result>(), result);
-        QCOMPARE(readFile(app.filePath("updates/bin/configurator.exe")), QByteArray("MZ..."));
+        QCOMPARE(readFile(app.filePath("updates/bin/configurator.exe")), program);
+        QCOMPARE(readFile(app.filePath("updates/bin/data.bin")), program);
+        QCOMPARE(QDir(app.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"updates"});   // nothing left beside it
         QCOMPARE(readFile(started), UpdateUnpacker::scriptHeader(app.path()) + "copy bin\\*.* .\r\n");
     }
 

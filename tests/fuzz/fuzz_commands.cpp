@@ -37,12 +37,10 @@ bool worthChecking(const QString &secret)
 
 void checkMasked(const QString &command, const QString &secret)
 {
-    const QString forConsole = Commands::masked(command);
-    const QString forLog = Commands::maskedForLog(command);
+    const QString shown = Commands::masked(command);
     if (!worthChecking(secret) || !Commands::refusalReason(command).isEmpty())
         return;
-    FUZZ_CHECK(!forConsole.contains(secret), forConsole);
-    FUZZ_CHECK(!forLog.contains(secret), forLog);
+    FUZZ_CHECK(!shown.contains(secret), shown);
     FUZZ_CHECK(Commands::isHidden(command), command);
 }
 
@@ -89,12 +87,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         command = a + b;
         Commands::isHidden(command);
         Commands::masked(command);
-        Commands::maskedForLog(command);
         break;
     }
     checkRefusal(command);
     // An answer line in the log: the mobile network password does not show.
     const QString answer = QStringLiteral("GPRS0 APN=") + b + QStringLiteral(",USER=u,PASS=") + a;
-    Commands::maskedForLog(answer);
+    Commands::maskedAnswer(answer);
     return 0;
 }

@@ -1,6 +1,6 @@
 // The tracker's file-system answers: any text parses without harm, a usable
-// answer never carries a negative count, and a name called safe for a PC
-// folder can never leave it.
+// answer never carries a negative count, a listing entry keeps all its text,
+// and a name called safe for a PC folder can never leave it.
 #include "fuzzcheck.h"
 
 #include "device/fsanswers.h"
@@ -31,6 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const FsAnswers::Directory dir = FsAnswers::parseDirectory(answer);
     for (const QStringList &entry : dir.entries)
         FUZZ_CHECK(!entry.isEmpty() && !entry.first().isEmpty(), answer);
+
+    // An entry is only cut into items: nothing of it is lost or added.
+    FUZZ_CHECK(FsAnswers::parseDirectoryEntry(answer).join(QLatin1Char(',')) == answer, answer);
+    FsAnswers::isAccessRefusal(dir.statusText);
 
     const FsAnswers::ChunkRead read = FsAnswers::parseChunkRead(answer);
     FUZZ_CHECK(!read.ok || read.status != 0 || read.count >= 0, answer);

@@ -98,6 +98,25 @@ private slots:
         QCOMPARE(TextSafety::commandRefusal(text).isEmpty(), safe);
     }
 
+    void withoutUserInfo_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("in an error text")
+            << "Error transferring ftp://updater:s3cret@10.0.0.1:21/conf.zip - server replied: Login incorrect."
+            << "Error transferring ftp://10.0.0.1:21/conf.zip - server replied: Login incorrect.";
+        QTest::newRow("user only") << "ftp://klerm@host/a" << "ftp://host/a";
+        QTest::newRow("@ in the password") << "ftp://u:p@ss@host/a@b" << "ftp://host/a@b";
+        QTest::newRow("two addresses") << "http://a:b@x/ and ftp://c:d@y" << "http://x/ and ftp://y";
+        QTest::newRow("none") << "mail me at a@b.c, ftp://host/x" << "mail me at a@b.c, ftp://host/x";
+    }
+    void withoutUserInfo()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(TextSafety::withoutUserInfo(text), shown);
+    }
+
     void timerScale()
     {
         QCOMPARE(Platform::scaledMs(5000), 5000);

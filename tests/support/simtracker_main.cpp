@@ -68,6 +68,9 @@ int main(int argc, char *argv[])
         QStringLiteral("File transfer fault from the given chunk on (0 if not given): "
                        "short, over, zero, error or silent, e.g. silent:2."),
         QStringLiteral("fault[:chunk]"));
+    const QCommandLineOption fsChunkOpt(QStringLiteral("fs-chunk-limit"),
+        QStringLiteral("Move at most this many bytes per file chunk read or written, e.g. 512."),
+        QStringLiteral("bytes"));
     const QCommandLineOption fuelOpt(QStringLiteral("fuel"),
         QStringLiteral("Fuel level sensors for a tank calibration: steady, rising (a spill every minute), "
                        "noisy or silent."),
@@ -81,7 +84,7 @@ int main(int argc, char *argv[])
                        "(with --restart, a file in the temporary folder unless given)."),
         QStringLiteral("path"));
     parser.addOptions({ profileOpt, pacedOpt, latencyOpt, modeOpt, serialOpt, passwordOpt, quietOpt, fsFaultOpt,
-                        fuelOpt, restartOpt, linkOpt });
+                        fsChunkOpt, fuelOpt, restartOpt, linkOpt });
     parser.process(app);
 
     QTextStream out(stdout);
@@ -126,6 +129,14 @@ int main(int argc, char *argv[])
             return 2;
         }
         tracker.model().fileSystem().setTransferFault(fault, fromChunk);
+    }
+    if (parser.isSet(fsChunkOpt)) {
+        const int limit = parser.value(fsChunkOpt).toInt(&ok);
+        if (!ok || limit <= 0) {
+            err << "simtracker: --fs-chunk-limit needs a number of bytes above 0" << Qt::endl;
+            return 2;
+        }
+        tracker.model().fileSystem().setChunkLimit(limit);
     }
     if (parser.isSet(fuelOpt)) {
         const QString script = parser.value(fuelOpt).toLower();

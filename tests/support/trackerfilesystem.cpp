@@ -6,6 +6,7 @@
 namespace {
 
 const QString dirAttributes = QStringLiteral("drw-rw-rw-");
+constexpr qint64 kChunkCap = 4096;
 
 // The command word and its argument; file commands are matched without regard to case.
 bool splitCommand(const QString &command, QString *word, QString *arg)
@@ -14,6 +15,15 @@ bool splitCommand(const QString &command, QString *word, QString *arg)
     *word = (blank < 0 ? command : command.left(blank)).toLower();
     *arg = blank < 0 ? QString() : command.mid(blank + 1);
     return true;
+}
+
+// "path,offset,count": the path may hold commas, the last two fields are the numbers.
+QStringList splitTransfer(const QString &arg)
+{
+    const QStringList parts = arg.split(QLatin1Char(','));
+    if (parts.size() <= 3)
+        return parts;
+    return QStringList{parts.mid(0, parts.size() - 2).join(QLatin1Char(','))} + parts.mid(parts.size() - 2);
 }
 
 // Offsets and counts are plain decimal; anything else is refused.
@@ -44,13 +54,19 @@ void TrackerFileSystem::reset()
     putFile(QStringLiteral("/sd/empty.txt"), QByteArray());
 }
 
-QString TrackerFileSystem::normalized(const QString &path)
+QString TrackerFileSystem::normalized(const QString &path) const
 {
     QString p = path.trimmed();
     if (!p.startsWith(QLatin1Char('/')))
         p.prepend(QLatin1Char('/'));
     while (p.size() > 1 && p.endsWith(QLatin1Char('/')))
         p.chop(1);
+    if (m_entries.contains(p))
+        return p;
+    for (auto it = m_entries.keyBegin(); it != m_entries.keyEnd(); ++it) {
+        if (it->compare(p, Qt::CaseInsensitive) == 0)
+            return *it;
+    }
     return p;
 }
 
@@ -165,13 +181,14 @@ TrackerFileSystem::TransferFault TrackerFileSystem::chunkFault()
 QString TrackerFileSystem::readFile(const QString &arg)
 {
     const TransferFault fault = chunkFault();
-    const QStringList parts = arg.split(QLatin1Char(','));
+    const QStringList parts = splitTransfer(arg);
     qint64 offset = 0, count = 0;
     const QString path = normalized(parts.value(0));
     if (parts.size() != 3 || !toCount(parts.at(1), &offset) || !toCount(parts.at(2), &count)
         || !m_entries.contains(path) || m_entries[path].isDir())
         return QStringLiteral("RDFILE=1,0,0;");
-    const QByteArray chunk = m_entries[path].data.mid(int(qMin<qint64>(offset, INT_MAX)), int(qMin<qint64>(count, 4096)));
+    const qint64 cap = m_chunkLimit > 0 ? qMin<qint64>(m_chunkLimit, kChunkCap) : kChunkCap;
+    const QByteArray chunk = m_entries[path].data.mid(int(qMin<qint64>(offset, INT_MAX)), int(qMin(count, cap)));
     qint64 acknowledged = chunk.size();
     switch (fault) {
     case TransferFault::Silent: return QString();
@@ -188,7 +205,7 @@ QString TrackerFileSystem::writeFile(const QString &arg)
 {
     const TransferFault fault = chunkFault();
     const int semicolon = arg.indexOf(QLatin1Char(';'));
-    const QStringList parts = arg.left(semicolon).split(QLatin1Char(','));
+    const QStringList parts = splitTransfer(arg.left(semicolon));
     qint64 offset = 0, count = 0;
     const QString path = normalized(parts.value(0));
     const QString failed = QStringLiteral("WRFILE=1,%1,0").arg(parts.value(1));
@@ -204,11 +221,11 @@ QString TrackerFileSystem::writeFile(const QString &arg)
     QByteArray &data = m_entries[path].data;
     if (!decoded || decoded.decoded.size() != count || offset > data.size())
         return failed;
-    qint64 taken = count;
-    qint64 acknowledged = count;
+    qint64 taken = m_chunkLimit > 0 ? qMin<qint64>(count, m_chunkLimit) : count;
+    qint64 acknowledged = taken;
     switch (fault) {
-    case TransferFault::ShortAck: taken = acknowledged = qMax<qint64>(0, count - 1); break;
-    case TransferFault::OverAck: acknowledged = count + 1; break;
+    case TransferFault::ShortAck: taken = acknowledged = qMax<qint64>(0, taken - 1); break;
+    case TransferFault::OverAck: acknowledged = taken + 1; break;
     case TransferFault::ZeroAck: taken = acknowledged = 0; break;
     default: break;
     }

@@ -32,6 +32,10 @@ public:
         m_chunksSinceFault = 0;
     }
     TransferFault transferFault() const { return m_fault; }
+    // A tracker that moves at most `bytes` per chunk, whatever is asked or
+    // sent: it delivers and takes that many and acknowledges them (0: no limit
+    // below the 4096 bytes any chunk is capped at).
+    void setChunkLimit(int bytes) { m_chunkLimit = bytes; }
     // Names for the command line: none, short, over, zero, error, silent.
     static bool parseTransferFault(const QString &name, TransferFault *fault);
 
@@ -56,7 +60,9 @@ private:
         QByteArray data;
         bool isDir() const { return attributes.startsWith(QLatin1Char('d')); }
     };
-    static QString normalized(const QString &path);
+    // The path in canonical form; an existing entry is found without regard
+    // to case, as the tracker's file system does.
+    QString normalized(const QString &path) const;
     static QString parentOf(const QString &path);
     static QString nameOf(const QString &path);
     QString listing(const QString &dir) const;
@@ -76,4 +82,5 @@ private:
     TransferFault m_fault = TransferFault::None;
     int m_faultFromChunk = 0;
     int m_chunksSinceFault = 0;
+    int m_chunkLimit = 0;
 };

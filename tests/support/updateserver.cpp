@@ -89,6 +89,12 @@ QString UpdateServer::firmwareVersion(const QByteArray &image)
     return QStringLiteral("%1.%2.%3").arg(quint8(image.at(12))).arg(quint8(image.at(13))).arg(quint8(image.at(14)));
 }
 
+// Closed once the handler that decided it has returned: closing may end the session.
+void UpdateServer::closeLater(QTcpSocket *socket)
+{
+    QMetaObject::invokeMethod(socket, &QTcpSocket::disconnectFromHost, Qt::QueuedConnection);
+}
+
 void UpdateServer::onConnection()
 {
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
@@ -115,6 +121,10 @@ void UpdateServer::onReadyRead(QTcpSocket *socket)
             if (s->inbox.startsWith("WRFILE=1")) {
                 s->inbox.remove(0, 8);
                 m_acks << QStringLiteral("WRFILE=1");
+                if (m_behaviour == Behaviour::WrongOffsetThenClose) {
+                    closeLater(socket);
+                    return;
+                }
                 sendChunk(*s, false);
                 continue;
             }
@@ -167,6 +177,11 @@ void UpdateServer::onReadyRead(QTcpSocket *socket)
 
 void UpdateServer::handleRequest(Session &s, const QJsonObject &request)
 {
+    if (m_behaviour == Behaviour::RefuseRequest) {
+        s.socket->write("{\"error\":\"request refused\"}");
+        closeLater(s.socket);
+        return;
+    }
     const QString type = request.value(QLatin1String("type")).toString();
     const QJsonObject params = request.value(QLatin1String("params")).toObject();
     if (type == QLatin1String("download")) {
@@ -218,10 +233,17 @@ void UpdateServer::sendChunk(Session &s, bool)
     const int offset = s.chunk * m_chunkSize;
     QByteArray data = s.file.mid(offset, m_chunkSize);
     QByteArray offsetField = QByteArray::number(offset);
-    if (m_behaviour == Behaviour::FarOffsetChunk && s.chunk == m_faultChunk && !s.faultDone) {
+    const bool faultNow = s.chunk == m_faultChunk && !s.faultDone;
+    if (m_behaviour == Behaviour::CloseMidTransfer && faultNow) {
+        closeLater(s.socket);
+        return;
+    }
+    if (m_behaviour == Behaviour::FarOffsetChunk && faultNow) {
         s.faultDone = true;
         offsetField = QByteArray::number(std::numeric_limits<qint64>::max());
     }
+    if (m_behaviour == Behaviour::WrongOffsetThenClose && faultNow)
+        offsetField = QByteArray::number(offset + m_chunkSize);
     const QByteArray head =
         "WRFILE " + s.name.toUtf8() + ',' + offsetField + ',' + QByteArray::number(data.size()) + ';';
     s.expectedAck = "WRFILE=0," + QByteArray::number(offset) + ',' + QByteArray::number(data.size());

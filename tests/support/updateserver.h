@@ -31,6 +31,9 @@ public:
         CompleteWithLastChunk,   // "complite" in the same write as the last chunk
         SplitChunks,             // every chunk in two writes
         FarOffsetChunk,          // chunk `faultChunk` first goes out with the largest offset a qint64 holds
+        RefuseRequest,           // answers every request with an error text and closes
+        CloseMidTransfer,        // closes the connection in place of chunk `faultChunk`
+        WrongOffsetThenClose,    // chunk `faultChunk` goes out a chunk too far on; a refusal closes
     };
 
     explicit UpdateServer(QObject *parent = nullptr);
@@ -71,6 +74,7 @@ private:
     void handleRequest(Session &s, const QJsonObject &request);
     void startTransfer(Session &s, const QByteArray &file, const QString &name);
     void sendChunk(Session &s, bool faulty);
+    static void closeLater(QTcpSocket *socket);
 
     QTcpServer *m_server;
     quint16 m_port = 0;

@@ -10,6 +10,7 @@
 #include "platform/timerscale.h"
 #include "platform/updatelauncher.h"
 #include "updateserver.h"
+#include "zipbuilder.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -19,7 +20,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QtGui/private/qzipwriter_p.h>
 #include <QtTest>
 #include <memory>
 
@@ -32,13 +32,8 @@ struct Box
 
 QByteArray zipWithScript()
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QZipWriter zip(&buffer);
-    zip.addFile(QStringLiteral("startupd.cmd"), QByteArray("copy new\\*.* .\n"));
-    zip.addFile(QStringLiteral("new/configurator.exe"), QByteArray("MZ"));
-    zip.close();
-    return buffer.data();
+    return ZipBuilder::build({{ZipBuilder::Entry::File, "startupd.cmd", "copy new\\*.* .\n"},
+                              {ZipBuilder::Entry::File, "new/configurator.exe", "MZ"}});
 }
 } // namespace
 
@@ -119,29 +114,47 @@ private slots:
         QTest::addColumn<QString>("serverState");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("status");
-        QTest::newRow("all up to date") << "normal" << "На сервере нет доступных обновлений" << "";
+        QTest::addColumn<int>("requests");   // the configurator step runs unless the server is gone
+        QTest::newRow("all up to date") << "normal" << "На сервере нет доступных обновлений" << "" << 2;
         // Without a tracker nothing is newer than the firmware it runs.
-        QTest::newRow("firmware stored") << "firmware" << "На сервере нет доступных обновлений" << "";
-        QTest::newRow("refused") << "refusing" << "Сервер обновлений недоступен" << "Сервер обновлений недоступен";
+        QTest::newRow("firmware stored") << "firmware" << "На сервере нет доступных обновлений" << "" << 2;
+        QTest::newRow("refused") << "refusing" << "Сервер обновлений недоступен" << "Сервер обновлений недоступен" << 0;
         QTest::newRow("silent") << "silent" << "Ошибка обмена данными с сервером"
-                                << "Ошибка обмена данными с сервером";
+                                << "Ошибка обмена данными с сервером" << 1;
+        // Ends that once looked like a normal end, with nothing said.
+        QTest::newRow("request refused") << "refuse request" << "Ошибка обмена данными с сервером"
+                                         << "Ошибка обмена данными с сервером" << 2;
+        QTest::newRow("closed mid-transfer") << "close mid-transfer" << "Ошибка обмена данными с сервером"
+                                             << "Ошибка обмена данными с сервером" << 2;
+        QTest::newRow("chunk at a wrong offset") << "wrong offset" << "Ошибка обмена данными с сервером"
+                                                 << "Ошибка обмена данными с сервером" << 2;
     }
     void checkResults()
     {
         QFETCH(QString, serverState);
         QFETCH(QString, message);
         QFETCH(QString, status);
+        QFETCH(int, requests);
         if (serverState == "refusing")
             server->setRefusing(true);
         else if (serverState == "silent")
             server->setBehaviour(UpdateServer::Behaviour::Silent);
         else if (serverState == "firmware")
             server->setFirmware("*", QByteArray::fromHex("55aa56455253494f4e00000001020300ff"));
+        else if (serverState == "refuse request")
+            server->setBehaviour(UpdateServer::Behaviour::RefuseRequest);
+        if (serverState == "close mid-transfer" || serverState == "wrong offset") {
+            server->setFirmware("*", QByteArray::fromHex("55aa56455253494f4e0000000102030000") + QByteArray(3000, 'f'));
+            server->setBehaviour(serverState == "wrong offset" ? UpdateServer::Behaviour::WrongOffsetThenClose
+                                                               : UpdateServer::Behaviour::CloseMidTransfer,
+                                 1);
+        }
         // Only a silent server is waited for; the others answer within the real time-outs.
         Platform::setTimerScale(serverState == "silent" ? 0.02 : 1.0);
         MainWindow w;
         quietWindow(w);
         check(w);
+        QTRY_COMPARE(server->requests().size(), requests);
         QTRY_VERIFY(checkButton(w)->isEnabled());
         QTRY_COMPARE(texts(), QStringList{message});
         QCOMPARE(boxes.at(0).title, QStringLiteral("Проверка обновлений"));
@@ -156,6 +169,23 @@ private slots:
         check(w);
         QTRY_VERIFY(checkButton(w)->isEnabled());
         QTRY_COMPARE(boxes.size(), 1);
+    }
+
+    // A firmware image the check cannot use is reported, and the newer
+    // configurator is still offered.
+    void refusedFirmwareThenOffer()
+    {
+        server->setFirmware("*", QByteArray(5000, 'z'));   // no firmware header
+        server->setConfigurator("9.0.0", zipWithScript(), "conf_9.0.0.zip");
+        MainWindow w;
+        quietWindow(w);
+        answers = {QMessageBox::Ok, QMessageBox::No};
+        check(w);
+        QTRY_COMPARE(boxes.size(), 2);
+        QCOMPARE(texts(), (QStringList{"Полученное обновление повреждено или не может быть сохранено.",
+                                       "Доступно обновление конфигуратора v9.0.0<br>Загрузить обновление?"}));
+        QTRY_VERIFY(checkButton(w)->isEnabled());
+        QCOMPARE(statusText(w), QStringLiteral("Ошибка загрузки обновления"));
     }
 
     // An offer is asked about; Yes downloads, the install is asked about and

@@ -363,6 +363,12 @@ private slots:
         QCOMPARE(cmdLine->findText("PIN0 9090"), -1);
         QVERIFY(cmdLine->currentText().isEmpty());
         QCOMPARE(cmdLine->itemText(0), QStringLiteral("SN"));
+        // A refused command (two pasted lines) never reached the tracker: not kept either.
+        typeCommand("WHO\r\nSN");
+        QTRY_VERIFY_WITH_TIMEOUT(widget<QTextEdit>("terminalEdit")->toPlainText().contains("Команда не отправлена"),
+                                 5000);
+        QCOMPARE(cmdLine->findText("WHO\r\nSN"), -1);
+        QCOMPARE(cmdLine->itemText(0), QStringLiteral("SN"));
         cmdLine->addItem("USB 1234");   // as an older history file may hold it
         window.reset();
         QCOMPARE(contents(dir->filePath("cmd_history.txt")), QByteArray("\nSN"));
@@ -375,6 +381,27 @@ private slots:
         window->buildAllPages();
         QCOMPARE(widget<QComboBox>("cmdLine")->count(), 3);   // the empty first line, WHO and SN
         QCOMPARE(widget<QComboBox>("cmdLine")->findText("PASS 1234,5678"), -1);
+    }
+
+    // The mobile network password typed into the console and echoed in the
+    // tracker's answer is masked in every sink: the console, a saved console,
+    // the list of commands and the history file.
+    void networkPasswordStaysMasked()
+    {
+        const QString command = QStringLiteral("SETGPRS1 internet.op2,,netsecret");
+        typeCommand(command);
+        QTRY_VERIFY_WITH_TIMEOUT(sent().contains(command), 5000);
+        auto *console = widget<QTextEdit>("terminalEdit");
+        QTRY_VERIFY_WITH_TIMEOUT(console->toPlainText().contains("GPRS1: APN=internet.op2"), 5000);
+        QVERIFY(console->toPlainText().contains("SETGPRS1 internet.op2,,****"));
+        QVERIFY(!console->toPlainText().contains("netsecret"));
+        dialogAnswer = dir->filePath("console.log");
+        QVERIFY(QMetaObject::invokeMethod(window.get(), "saveConsoleLog"));
+        QVERIFY(!contents(dialogAnswer).isEmpty());
+        QVERIFY(!contents(dialogAnswer).contains("netsecret"));
+        QCOMPARE(widget<QComboBox>("cmdLine")->findText(command), -1);
+        window.reset();
+        QVERIFY(!contents(dir->filePath("cmd_history.txt")).contains("netsecret"));
     }
 
     // Checked: a file is asked for and the exchange goes there; unchecked: it

@@ -157,6 +157,33 @@ private slots:
         QVERIFY2(report(problems), qPrintable(QString::number(problems.size()) + " findings, listed above"));
     }
 
+    // Every box the state reactions open (results of the password, PIN and
+    // remote actions, the restart, file and firmware errors) is in English.
+    void stateBoxesInEnglish()
+    {
+        QSettings(dir->filePath("settings.conf"), QSettings::IniFormat).setValue("Language/lang", "en");
+        QStringList shown;
+        Platform::setMessageBoxHandler([&shown](QMessageBox &box) {
+            shown << box.windowTitle() + QStringLiteral(" | ") + box.text();
+            return int(QMessageBox::Ok);
+        });
+        openWindow();
+        auto *state = window->findChild<DeviceStateController *>();
+        for (int code : {STATE_PASS_CHANGE_OK, STATE_PASS_CHANGE_ERROR, STATE_PIN_SET_OK, STATE_PIN_SET_ERROR,
+                         STATE_PIN_DISABLE_OK, STATE_PIN_DISABLE_ERROR, STATE_REMOTE_NOT_REGISTERED,
+                         STATE_REMOTE_BUSY, STATE_REMOTE_SERVER_UNAVAILABLE, STATE_REMOTE_EXCHANGE_ERROR,
+                         STATE_REMCFG_ENABLE_OK, STATE_REMCFG_ENABLE_ERROR, STATE_REMCFG_DISABLE_OK,
+                         STATE_REMCFG_DISABLE_ERROR, STATE_READ_FILE_ERROR, STATE_WRITE_FILE_ERROR, STATE_RELOAD})
+            state->setGlobalState(code);
+        QVERIFY(shown.size() >= 17);
+        QStringList russian;
+        for (const QString &text : qAsConst(shown)) {
+            if (TextCheck::hasCyrillic(text))
+                russian << QStringLiteral("Russian: ") + text;
+        }
+        QVERIFY2(report(russian), qPrintable(QString::number(russian.size()) + " boxes in Russian, listed above"));
+    }
+
     // Every dialog as the program makes it, and every other form of the sources
     // as its .ui file builds it, over the main window whose style sheet they take.
     void dialogs_data() { languages(); }

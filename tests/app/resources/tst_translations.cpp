@@ -3,6 +3,8 @@
 // the device catalogue that the program shows (combo entries, presets, status
 // bits). A failure names the text and says how to add its English.
 #include <QtTest>
+#include <QDirIterator>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -65,6 +67,70 @@ QStringList catalogueTexts(QSqlDatabase &db)
     return texts;
 }
 
+// The texts of the collected translation, whatever their context.
+QSet<QString> collectedSources(QFile &ts)
+{
+    QSet<QString> sources;
+    QXmlStreamReader xml(&ts);
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("source"))
+            sources.insert(xml.readElementText());
+    }
+    return sources;
+}
+
+// The string literals of a C++ source, those that stand side by side joined
+// into one, comments and character literals skipped. Each with its line.
+QVector<QPair<int, QString>> stringLiterals(const QString &code)
+{
+    QVector<QPair<int, QString>> out;
+    int line = 1;
+    int lastEnd = -1;   // where the last literal ended, for joining
+    const int n = code.size();
+    for (int i = 0; i < n; ++i) {
+        const QChar c = code.at(i);
+        if (c == QLatin1Char('\n')) {
+            ++line;
+        } else if (code.midRef(i, 2) == QLatin1String("//")) {
+            while (i < n && code.at(i) != QLatin1Char('\n'))
+                ++i;
+            --i;
+        } else if (code.midRef(i, 2) == QLatin1String("/*")) {
+            const int end = code.indexOf(QLatin1String("*/"), i + 2);
+            const int stop = end < 0 ? n : end + 2;
+            line += code.midRef(i, stop - i).count(QLatin1Char('\n'));
+            i = stop - 1;
+        } else if (c == QLatin1Char('\'')) {
+            for (++i; i < n && code.at(i) != QLatin1Char('\''); ++i) {
+                if (code.at(i) == QLatin1Char('\\'))
+                    ++i;
+            }
+        } else if (c == QLatin1Char('"')) {
+            const int start = i;
+            QString text;
+            for (++i; i < n && code.at(i) != QLatin1Char('"'); ++i) {
+                QChar ch = code.at(i);
+                if (ch == QLatin1Char('\\') && i + 1 < n) {
+                    ch = code.at(++i);
+                    if (ch == QLatin1Char('n'))
+                        ch = QLatin1Char('\n');
+                    else if (ch == QLatin1Char('t'))
+                        ch = QLatin1Char('\t');
+                }
+                text += ch;
+            }
+            const bool joined = lastEnd >= 0 && !out.isEmpty()
+                                && code.midRef(lastEnd, start - lastEnd).trimmed().isEmpty();
+            if (joined)
+                out.last().second += text;
+            else
+                out.append({line, text});
+            lastEnd = i + 1;
+        }
+    }
+    return out;
+}
+
 // Each text on a line of its own: a failure message alone is cut short.
 bool reportMissing(const QStringList &missing)
 {
@@ -108,6 +174,37 @@ private slots:
         QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
         QVERIFY2(messages > 500, "the collected translation holds too few texts to be the program's");
         QVERIFY2(reportMissing(missing), qPrintable(QString::number(missing.size()) + " texts without English, listed above"));
+    }
+
+    // A Russian text written in the code reaches the translation only when it
+    // is marked where it is written (tr, QT_TRANSLATE_NOOP): a literal handed
+    // to a helper that translates it later is never collected, and the English
+    // program shows it in Russian.
+    void sourceTextsAreCollected()
+    {
+        QFile ts(QStringLiteral(ORVO_COLLECTED_TS));
+        QVERIFY(ts.open(QIODevice::ReadOnly));
+        const QSet<QString> collected = collectedSources(ts);
+        // The passport's post label stays Russian in every language.
+        const QSet<QString> keptRussian = {QStringLiteral("Должность:")};
+        QStringList missing;
+        QDirIterator it(QStringLiteral(ORVO_SOURCE_DIR "/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                        QDir::Files, QDirIterator::Subdirectories);
+        int files = 0;
+        while (it.hasNext()) {
+            QFile source(it.next());
+            QVERIFY(source.open(QIODevice::ReadOnly));
+            ++files;
+            for (const auto &[line, text] : stringLiterals(QString::fromUtf8(source.readAll()))) {
+                if (hasCyrillic(text) && !collected.contains(text) && !keptRussian.contains(text))
+                    missing << QStringLiteral("%1:%2: \"%3\" is not marked for translation where it is written")
+                                   .arg(source.fileName())
+                                   .arg(line)
+                                   .arg(text);
+            }
+        }
+        QVERIFY(files > 50);
+        QVERIFY2(reportMissing(missing), qPrintable(QString::number(missing.size()) + " unmarked texts, listed above"));
     }
 
     void catalogueTextsHaveEnglish()

@@ -75,13 +75,17 @@ private slots:
     void init() { Platform::setTimerScale(0.01); }
     void cleanup() { Platform::setTimerScale(1.0); }
 
-    // The old image is replaced only when /flash/ holds one by that exact name.
+    // The old image is replaced only when /flash/ holds one by that name, in
+    // any case (the tracker's file system ignores case).
     void commandChain_data()
     {
         QTest::addColumn<QString>("existing");
         QTest::addColumn<QStringList>("beforeWrite");
         QTest::newRow("update.bin present")
             << "/flash/update.bin"
+            << QStringList{"FsLogin 54321NS", "RdDir /flash/", "RmFile /flash/update.bin", "MkFile /flash/update.bin"};
+        QTest::newRow("UPDATE.BIN present")
+            << "/flash/UPDATE.BIN"
             << QStringList{"FsLogin 54321NS", "RdDir /flash/", "RmFile /flash/update.bin", "MkFile /flash/update.bin"};
         QTest::newRow("only a similar name")
             << "/flash/old_update.bin"
