@@ -645,7 +645,7 @@ void TstDeviceInterface::oneShotAnswers()
     if (slot == "reload" || slot == "erase")
         QVERIFY(!t->isOpen());
     if (slot == "reload" && state < 0)
-        QCOMPARE(m_boxes, QStringList{QStringLiteral("Перезагрузка|Ошибка перезапуска терминала")});
+        QTRY_COMPARE(m_boxes, QStringList{QStringLiteral("Перезагрузка|Ошибка перезапуска терминала")});
 }
 
 void TstDeviceInterface::notSupportedOutsideWriteIsError()
@@ -849,7 +849,7 @@ void TstDeviceInterface::portErrors()
     QVERIFY(di.isLinkReady());
     di.getStatus();
     t->fail(Transport::WriteError);
-    QCOMPARE(m_boxes, QStringList{QStringLiteral("Ошибка|Ошибка обмена данными с терминалом:\nтерминал отключен от ПК")});
+    QTRY_COMPARE(m_boxes, QStringList{QStringLiteral("Ошибка|Ошибка обмена данными с терминалом:\nтерминал отключен от ПК")});
     QVERIFY(!di.isLinkReady());
     QVERIFY(!t->isOpen());
     QVERIFY(!di.answerTimerActive());
@@ -857,7 +857,7 @@ void TstDeviceInterface::portErrors()
     m_boxes.clear();
     t->setName(QStringLiteral("ttyFAKE"));
     t->fail(Transport::PermissionError);
-    QCOMPARE(m_boxes.size(), 1);
+    QTRY_COMPARE(m_boxes.size(), 1);
     QVERIFY(m_boxes.at(0).contains(QStringLiteral("Терминал занят другой программой.")));
 
     states.clear();
