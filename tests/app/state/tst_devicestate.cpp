@@ -179,7 +179,7 @@ void TestDeviceState::resultBoxesReturnToReady()
     f.ui.usePin1CheckBox->setChecked(true);
     f.ui.enableRemCfg->setChecked(true);
     f.state->setGlobalState(code);
-    QCOMPARE(f.boxes.size(), 1);
+    QTRY_COMPARE(f.boxes.size(), 1);
     QCOMPARE(f.boxes.first().title, title);
     QCOMPARE(f.boxes.first().text, text);
     QCOMPARE(f.state->globalState(), int(STATE_READY));
