@@ -109,11 +109,10 @@ void ConfigActions::setTitle()
 
 void ConfigActions::readConfig()
 {
-    m_session->pausePoll();
     m_docs->clearChanges();
     state()->setDeviceReady(false);
     ui->writeConfigButton->setEnabled(false);
-    m_session->beginExclusive();
+    m_session->waitEndReadStatus();
     emit startReadConfiguration();
 }
 
@@ -179,13 +178,13 @@ void ConfigActions::writeConfig()
     }
     if (answer != QMessageBox::Yes)
         return;
-    m_session->beginExclusive();
+    m_session->waitEndReadStatus();
     handOverWrite();
 }
 
 bool ConfigActions::writeChangesAndQuit()
 {
-    m_session->pausePoll();
+    m_session->waitEndReadStatus();
     state()->setQuitAfterWrite(true);
     if (!handOverWrite()) {
         state()->setQuitAfterWrite(false);
@@ -340,7 +339,6 @@ void ConfigActions::confirmWrite()
 
 void ConfigActions::openFileSlot()
 {
-    const DeviceSession::PollPause pause(m_session);
     const QString path = Platform::getOpenFileName(
         m_window, QCoreApplication::translate("MainWindow", "Открыть конфигурационный файл"), QString(),
         QStringLiteral("XML Files (*.xml);;All Files (*.*)"));
@@ -397,7 +395,6 @@ void ConfigActions::openFileSlot()
 
 bool ConfigActions::saveFileSlot()
 {
-    const DeviceSession::PollPause pause(m_session);
     // The IMEI comes from the tracker: keep it from naming another folder.
     QString imei = ui->imei_lbl->text();
     imei.replace(QRegularExpression(QStringLiteral("[/\\\\:]")), QStringLiteral("_"));

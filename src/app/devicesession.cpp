@@ -24,26 +24,16 @@ DeviceSession::DeviceSession(Ui::MainWindow *ui_, DeviceStateController *state, 
     connect(m_state, &DeviceStateController::stateHandled, m_poller, &StatusPoller::deviceStateHandled);
     connect(m_state, &DeviceStateController::calibrationActiveChanged, m_poller,
             &StatusPoller::setCalibrationActive);
-    connect(m_state, &DeviceStateController::pollStopRequested, this, &DeviceSession::pausePoll);
-    connect(m_state, &DeviceStateController::pollResumeRequested, this, &DeviceSession::resumePoll);
+    connect(m_state, &DeviceStateController::pollStopRequested, m_poller, &StatusPoller::stopPolling);
+    connect(m_state, &DeviceStateController::pollResumeRequested, m_poller, &StatusPoller::getStatusInfo);
     connect(m_poller, &StatusPoller::cycleEnded, this, &DeviceSession::pollCycleEnded);
     m_poller->deviceStateChanged(m_state->globalState());
     m_poller->setCalibrationActive(m_state->calibrationActive());
 }
 
-void DeviceSession::beginExclusive()
+void DeviceSession::waitEndReadStatus()
 {
     m_poller->waitEndReadStatus();
-}
-
-void DeviceSession::pausePoll()
-{
-    m_poller->statusPollTimer()->stop();
-}
-
-void DeviceSession::resumePoll()
-{
-    m_poller->getStatusInfo();
 }
 
 void DeviceSession::restartPollTimer()
@@ -93,7 +83,7 @@ void DeviceSession::updateDownloadEnded(bool wasReady)
 
 void DeviceSession::refreshDeviceList()
 {
-    beginExclusive();
+    waitEndReadStatus();
     m_state->setDeviceReady(false);
     const int now = m_state->globalState();
     if (now == STATE_NOT_RESPOND || now == STATE_READ_ERROR || now == STATE_WRITE_ERROR) {
@@ -107,12 +97,11 @@ void DeviceSession::refreshDeviceList()
             if (answer != QMessageBox::Yes)
                 return;
         }
-        pausePoll();
         if (m_docs)
             m_docs->clearChanges();
         m_state->setDeviceReady(false);
         ui->writeConfigButton->setEnabled(false);
-        beginExclusive();
+        waitEndReadStatus();
         emit startReadConfiguration();
         return;
     }

@@ -12,11 +12,9 @@ class MainWindow;
 // The window's one way to use the device link beside the live-status poll,
 // and the one maker of the device states the window decides itself.
 //
-// One request is in flight at a time, and the poll sends its own all the
-// while the window is ready. So an action of the window that sends a command
-// first calls beginExclusive() (the poll stops and a poll cycle in flight
-// ends), and the answer's state brings the poll back. An action that first
-// asks the person pauses the poll and resumes it when the person declines.
+// The link owns the order of requests: an action hands its work over and the
+// link runs it once the poll command in flight is answered. Nothing here
+// pauses or waits for the poll.
 class DeviceSession : public QObject
 {
     Q_OBJECT
@@ -28,29 +26,11 @@ public:
     StatusPoller *poller() const { return m_poller; }
     void setConfigDocuments(ConfigDocuments *docs) { m_docs = docs; }
 
-    // The poll stops and a cycle in flight is waited for: the caller's command
-    // will be the only request in flight.
-    void beginExclusive();
-    // The poll stops (a dialog decides whether a command goes at all).
-    void pausePoll();
-    // The poll goes on (in the ready state, when switched on in the settings).
-    void resumePoll();
+    // An action's work goes to the link next: no new poll cycle starts.
+    void waitEndReadStatus();
     // The poll timer starts again from now (another page was chosen); its
     // timeout polls only in the ready state.
     void restartPollTimer();
-
-    // Stops the poll for as long as it lives, then lets it go on.
-    class PollPause
-    {
-    public:
-        explicit PollPause(DeviceSession *session) : m_session(session) { m_session->pausePoll(); }
-        ~PollPause() { m_session->resumePoll(); }
-        PollPause(const PollPause &) = delete;
-        PollPause &operator=(const PollPause &) = delete;
-
-    private:
-        DeviceSession *m_session;
-    };
 
     // Device states the window decides itself.
     void configurationTaken();         // a read configuration is shown: ready

@@ -15,7 +15,9 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QMainWindow>
 #include <QMessageBox>
+#include <QStatusBar>
 #include <QTimer>
 
 namespace {
@@ -26,6 +28,7 @@ constexpr int kRebootMs = 10000;
 constexpr int kRebootBoxMs = 7000;
 // A tracker whose restart no hot-plug notice reports is found this often.
 constexpr int kIdleScanMs = 3000;
+constexpr int kSessionLineMs = 10000;
 
 QString windowText(const char *text)
 {
@@ -126,6 +129,23 @@ void DeviceStateController::connectLink()
     connect(this, &DeviceStateController::enumerateDevices, m_link, &DeviceInterface::enumerateDevices);
     connect(this, &DeviceStateController::searchIfTrackerPresent, m_link, &DeviceInterface::searchIfTrackerPresent);
     connect(this, &DeviceStateController::rebootDev, m_link, &DeviceInterface::reloadDevice);
+    // The link's questions are asked from the event loop, never inside its
+    // answer handling; the link reads on meanwhile and takes the answer back.
+    connect(m_link, &DeviceInterface::questionAsked, this, [this](int kind, const Platform::Question &question) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, kind, question] {
+                const int button = Platform::ask(question);
+                if (m_link)
+                    m_link->answerQuestion(kind, button);
+            },
+            Qt::QueuedConnection);
+    });
+    connect(m_link, &DeviceInterface::sessionLost, this, [this](const QString &text) {
+        qCWarning(lcApp).noquote() << text;
+        if (auto *window = qobject_cast<QMainWindow *>(m_window))
+            window->statusBar()->showMessage(text, kSessionLineMs);
+    });
     // The file system requests are joined by signature: the link may add them later.
     const QMetaObject *mo = m_link->metaObject();
     if (mo->indexOfSlot("readDirectory(QString)") >= 0)
@@ -198,10 +218,11 @@ void DeviceStateController::displayPassingStatus(uchar stat, const QString &stat
     m_coveredText = coveredText;
 }
 
+// Shown without a nested event loop: a state arrives from inside the link's
+// answer handling, and the link must go on reading while the box is open.
 void DeviceStateController::resultBox(int icon, const QString &title, const QString &text)
 {
-    QMessageBox box(static_cast<QMessageBox::Icon>(icon), title, text, QMessageBox::Ok, m_window);
-    Platform::execMessageBox(box);
+    Platform::openMessageBox(new QMessageBox(static_cast<QMessageBox::Icon>(icon), title, text, QMessageBox::Ok, m_window));
 }
 
 void DeviceStateController::setGlobalState(int code)
@@ -422,18 +443,18 @@ void DeviceStateController::enterReload()
     ui->refreshButton->setEnabled(false);
     ui->updateFwButton->setEnabled(false);
 
-    QMessageBox box(QMessageBox::Information, windowText(QT_TRANSLATE_NOOP("MainWindow", "Перезагрузка")),
-                    wasFwUpdate ? windowText(QT_TRANSLATE_NOOP("MainWindow", "Обновление прошивки..."))
-                                : windowText(QT_TRANSLATE_NOOP("MainWindow", "Терминал перезагружается...")),
-                    QMessageBox::Ok, m_window);
-    box.setWindowFlags(box.windowFlags() | Qt::MSWindowsFixedSizeDialogHint);
+    auto *box = new QMessageBox(QMessageBox::Information, windowText(QT_TRANSLATE_NOOP("MainWindow", "Перезагрузка")),
+                                wasFwUpdate ? windowText(QT_TRANSLATE_NOOP("MainWindow", "Обновление прошивки..."))
+                                            : windowText(QT_TRANSLATE_NOOP("MainWindow", "Терминал перезагружается...")),
+                                QMessageBox::Ok, m_window);
+    box->setWindowFlags(box->windowFlags() | Qt::MSWindowsFixedSizeDialogHint);
     // The closing timer is a child of the box: it can never outlive the box
     // and act on a box the user has already closed.
-    auto *closer = new QTimer(&box);
+    auto *closer = new QTimer(box);
     closer->setSingleShot(true);
-    connect(closer, &QTimer::timeout, &box, [&box] { box.done(QMessageBox::Ok); });
+    connect(closer, &QTimer::timeout, box, [box] { box->done(QMessageBox::Ok); });
     closer->start(Platform::scaledMs(kRebootBoxMs));
-    Platform::execMessageBox(box);
+    Platform::openMessageBox(box);
 }
 
 void DeviceStateController::pinResult(int code)

@@ -231,7 +231,7 @@ void MainWindow::on_rsToUsbButton_clicked()
                         QMessageBox::Yes | QMessageBox::Cancel, this, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     if (Platform::execMessageBox(convert) != QMessageBox::Yes)
         return;
-    session->beginExclusive();
+    session->waitEndReadStatus();
     emit sendTerminalCommand(QStringLiteral("RS2USB %1,%2")
                                  .arg(ui->rsSourseComboBox->currentIndex())
                                  .arg(ui->rsSpeedComboBox->currentText().toInt()));

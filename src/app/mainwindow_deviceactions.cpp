@@ -32,7 +32,8 @@ bool MainWindow::askYesNo(const QString &title, const QString &text)
 void MainWindow::authenticationRequest()
 {
     if (state->authenticationRequested())
-        Platform::critical(this, tr("Ошибка"), tr("Неверный пароль"));
+        Platform::openMessageBox(new QMessageBox(QMessageBox::Critical, tr("Ошибка"), tr("Неверный пароль"),
+                                                 QMessageBox::Ok, this));
     else
         state->setAuthenticationRequested(true);
     auto *form = new AuthenticationForm(this, AuthenticationForm::DevicePassword);
@@ -70,7 +71,7 @@ void MainWindow::on_changePasspushButton_clicked()
     }
     if (!askYesNo(tr("Изменение пароля"), tr("Изменить пароль терминала на ") + newPassword + QStringLiteral(" ?")))
         return;
-    session->beginExclusive();
+    session->waitEndReadStatus();
     emit changePassword(ui->passLine->text());
 }
 
@@ -99,7 +100,7 @@ void MainWindow::usePin(quint8 sim)
         connect(form, &SetupPinForm::setPin, deviceInterface, &DeviceInterface::setPin);
         connect(form, &SetupPinForm::cancelSetPin, this, &MainWindow::cancelSetPin);
         form->show();
-        session->beginExclusive();
+        session->waitEndReadStatus();
         return;
     }
     const QString text = sim == 0 ? tr("Отключить PIN на SIM0?") : tr("Отключить PIN на SIM1?");
@@ -107,7 +108,7 @@ void MainWindow::usePin(quint8 sim)
         box->setChecked(true);
         return;
     }
-    session->beginExclusive();
+    session->waitEndReadStatus();
     emit disablePin(sim);
     state->setPinSimNum(sim);
 }
@@ -123,7 +124,7 @@ void MainWindow::cancelSetPin(quint8 simNum)
 
 void MainWindow::outputStateChanged()
 {
-    session->beginExclusive();
+    session->waitEndReadStatus();
     emit changeOutputState(ui->outputCheckBox->isChecked());
 }
 
@@ -140,7 +141,7 @@ void MainWindow::useRemoteConfig()
     if (ui->enableRemCfg->isChecked()) {
         const QString password = deviceInterface->devicePassword();
         if (!password.isEmpty() && password != DeviceInterface::defaultPassword()) {
-            session->beginExclusive();
+            session->waitEndReadStatus();
             emit setupRemoteConfig(true);
             return;
         }
@@ -154,31 +155,27 @@ void MainWindow::useRemoteConfig()
         ui->enableRemCfg->setChecked(true);
         return;
     }
-    session->beginExclusive();
+    session->waitEndReadStatus();
     emit setupRemoteConfig(false);
 }
 
 void MainWindow::eraseMemory()
 {
-    session->pausePoll();
     auto *form = new EraseForm(this);
     connect(form, &EraseForm::eraseMemory, deviceInterface, &DeviceInterface::eraseMemory);
-    connect(form, &EraseForm::eraseCancel, session, &DeviceSession::resumePoll);
     form->show();
 }
 
 void MainWindow::reloadDevice()
 {
-    session->pausePoll();
     auto *form = new ReloadForm(this);
     connect(form, &ReloadForm::fullReload, this, &MainWindow::reloadConfirm);
-    connect(form, &ReloadForm::rebootCancel, session, &DeviceSession::resumePoll);
     form->show();
 }
 
 void MainWindow::reloadConfirm()
 {
-    session->beginExclusive();
+    session->waitEndReadStatus();
     deviceInterface->reloadDevice();
 }
 

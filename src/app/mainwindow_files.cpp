@@ -14,6 +14,8 @@
 #include "device/devicetypes.h"
 #include "platform/desktop.h"
 
+#include <QMessageBox>
+
 #include <QDebug>
 
 void MainWindow::createFileManager()
@@ -25,7 +27,7 @@ void MainWindow::createFileManager()
     widgets.reciveFileFromDevice = ui->reciveFileFromDevice;
     widgets.abortFSOperate = ui->abortFSOperate;
     filePage = new FileManagerPage(widgets, this, this);
-    filePage->waitForIdleLink = [this] { session->beginExclusive(); };
+    filePage->waitForIdleLink = [this] { session->waitEndReadStatus(); };
 
     connect(filePage, &FileManagerPage::getRootDirectories, this, &MainWindow::getRootDirectories);
     connect(filePage, &FileManagerPage::readFolders, this, &MainWindow::readFolders);
@@ -102,11 +104,13 @@ void MainWindow::fileStepRefused(QString what)
     qCWarning(lcApp).noquote() << "File system step refused:" << what;
     if (what == QLatin1String("FsLogin")) {
         // A wrong access code is asked for again, as a wrong password is.
-        Platform::critical(this, tr("Ошибка"), tr("Неверный код доступа"));
-        fsAuthorizationRequest();
+        Platform::openMessageBox(new QMessageBox(QMessageBox::Critical, tr("Ошибка"), tr("Неверный код доступа"),
+                                                 QMessageBox::Ok, this),
+                                 [this](int) { fsAuthorizationRequest(); });
         return;
     }
-    Platform::critical(this, tr("Ошибка ФС"), tr("Ошибка файловой системы"));
+    Platform::openMessageBox(
+        new QMessageBox(QMessageBox::Critical, tr("Ошибка ФС"), tr("Ошибка файловой системы"), QMessageBox::Ok, this));
 }
 
 namespace {
@@ -130,13 +134,21 @@ void MainWindow::listingRefused(QString status, bool accessRefused)
     }
     const QString shown = shownStatus(status);
     qCWarning(lcApp).noquote() << "Tracker folder not listed, answer:" << shown;
+    // Asked from the event loop, not inside the link's answer handling.
     if (accessRefused) {
-        if (askYesNo(tr("Ошибка ФС"), tr("Трекер отказал в доступе к файлам (ответ: %1). Ввести код доступа?").arg(shown)))
-            fsAuthorizationRequest();
+        auto *box = new QMessageBox(QMessageBox::Question, tr("Ошибка ФС"),
+                                    tr("Трекер отказал в доступе к файлам (ответ: %1). Ввести код доступа?").arg(shown),
+                                    QMessageBox::Yes | QMessageBox::No, this);
+        Platform::openMessageBox(box, [this](int button) {
+            if (button == QMessageBox::Yes)
+                fsAuthorizationRequest();
+        });
         return;
     }
-    Platform::critical(this, tr("Ошибка ФС"),
-                       tr("Трекер не выдал содержимое каталога %1 (ответ: %2)").arg(filePage->devCurrentPath(), shown));
+    Platform::openMessageBox(new QMessageBox(QMessageBox::Critical, tr("Ошибка ФС"),
+                                             tr("Трекер не выдал содержимое каталога %1 (ответ: %2)")
+                                                 .arg(filePage->devCurrentPath(), shown),
+                                             QMessageBox::Ok, this));
 }
 
 void MainWindow::setRootDirectories(QList<QStringList> entries)

@@ -97,7 +97,6 @@ void MainWindow::itemSelected(QModelIndex index)
     qCDebug(lcApp) << "Selected" << page->objectName() << "Index: " << row;
 
     if (row == MainForm::TerminalPage) {
-        session->pausePoll();
         QTextCursor cursor = ui->terminalEdit->textCursor();
         cursor.movePosition(QTextCursor::End);
         cursor.movePosition(QTextCursor::StartOfLine);

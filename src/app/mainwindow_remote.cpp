@@ -16,7 +16,7 @@ void MainWindow::startRemoteConfig()
     if (deviceInterface->isRemote()) {
         qCDebug(lcApp) << "Disconnecting from remote config server";
         ui->remCfgButton->setEnabled(false);
-        session->beginExclusive();
+        session->waitEndReadStatus();
         deviceInterface->disconnectFromServer();
         ui->remCfgButton->setEnabled(true);
         return;

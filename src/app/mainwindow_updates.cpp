@@ -61,7 +61,7 @@ void MainWindow::createUpdateParts()
     connect(binding, &FormBinding::startUpdaterRequested, this, &MainWindow::startUpdater);
 
     firmwareUpload = new FirmwareUpload(this, this);
-    firmwareUpload->waitForIdleLink = [this] { session->beginExclusive(); };
+    firmwareUpload->waitForIdleLink = [this] { session->waitEndReadStatus(); };
     state->attachFirmwareUpload(firmwareUpload);
     connect(firmwareUpload, &FirmwareUpload::fsLogin, this, &MainWindow::fsLogin);
     connect(firmwareUpload, &FirmwareUpload::overwriteDevFile, this, &MainWindow::overwriteDevFile);

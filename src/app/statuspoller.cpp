@@ -11,15 +11,12 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QEventLoop>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTimer>
 
 namespace {
 constexpr int kPollIntervalMs = 900;
-constexpr int kWaitLocalMs = 5000;
-constexpr int kWaitRemoteMs = 150000;
 
 // Tracker text shown in a rich-text label must not be read as markup.
 QString richSafe(const QString &text)
@@ -136,7 +133,7 @@ void StatusPoller::deviceStateChanged(int code)
 // end of the cycle (that action sends first).
 void StatusPoller::deviceStateHandled(int code)
 {
-    if (code == STATE_READY && !m_timer->isActive() && !m_waitingStatusEnd)
+    if (code == STATE_READY && !m_timer->isActive())
         getStatusInfo();
 }
 
@@ -188,31 +185,17 @@ void StatusPoller::changeStatusTimerState(bool on)
         m_timer->start(Platform::scaledMs(kPollIntervalMs));
 }
 
+// An action hands its work to the link: no new cycle starts, and the link
+// runs the action as soon as the poll command in flight is answered. Nothing
+// waits here.
 void StatusPoller::waitEndReadStatus()
 {
-    if (m_deviceState == STATE_DISCONNECTED)
-        return;
-    m_waitingStatusEnd = true;
-    if (m_timer->isActive())
-        m_timer->stop();
-    if (m_deviceState == STATE_READY) {
-        m_waitingStatusEnd = false;
-        return;
-    }
-    qCDebug(lcApp).noquote() << "Wait end read status..." << "/C:14";
-    QEventLoop loop;
-    QTimer limit;
-    limit.setSingleShot(true);
-    connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    // The cycle's end (ready) or a lost link (nothing is in flight any more)
-    // ends the wait.
-    connect(this, &StatusPoller::deviceStateSeen, &loop, [&loop](int code) {
-        if (code == STATE_READY || code == STATE_DISCONNECTED)
-            loop.quit();
-    });
-    limit.start(Platform::scaledMs(m_link && m_link->isRemote() ? kWaitRemoteMs : kWaitLocalMs));
-    loop.exec();
-    m_waitingStatusEnd = false;
+    m_timer->stop();
+}
+
+void StatusPoller::stopPolling()
+{
+    m_timer->stop();
 }
 
 // A late answer after the cycle was cut short (link lost, another exchange
@@ -228,6 +211,12 @@ void StatusPoller::endCycle()
 
 void StatusPoller::pollFailed(int cmd, QString answer)
 {
+    if (m_deviceState != STATE_STATUS_REQUEST) {
+        // The link kept the first poll of a cycle back for other work: try
+        // again later.
+        getStatusInfo();
+        return;
+    }
     qCWarning(lcApp).noquote() << "Status poll got no usable answer, cmd" << cmd << answer.left(60).toHtmlEscaped();
     endCycle();
 }

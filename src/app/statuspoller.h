@@ -20,8 +20,9 @@ class MainWindow;
 // The live status poll: a chain of requests in which each answer's receiver
 // shows the reading and sends the next request the firmware supports; the
 // last step ends the cycle (the window returns to the ready state, which
-// restarts the 900 ms timer). Also the wait that every device action makes
-// before it sends its own command. It follows the device state through the
+// restarts the 900 ms timer). The link decides when a poll command may go:
+// the person's work waits in its queue for the poll in flight, and a poll it
+// keeps back ends the cycle (pollFailed). It follows the device state through the
 // slots deviceStateChanged and deviceStateHandled.
 class StatusPoller : public QObject
 {
@@ -45,7 +46,6 @@ public:
 
     QTimer *statusPollTimer() const { return m_timer; }
     QString statusCode() const { return m_statusCode; }
-    bool waitingStatusEnd() const { return m_waitingStatusEnd; }
 
     // Empties the fuel sensor table.
     void clearFuelLabels();
@@ -63,7 +63,9 @@ public slots:
     void getStatusInfo();
     void statusTimerTimeout();
     void changeStatusTimerState(bool on);
+    // Hands an action to the link's queue: the poll timer stops, nothing waits.
     void waitEndReadStatus();
+    void stopPolling();
 
     void statusUpdate(DEVICE_STATUS *rec);
     void updateImei(QString imei);
@@ -119,7 +121,6 @@ private:
     SettingsForm *m_settings = nullptr;
     QTimer *m_timer;
     QString m_statusCode;
-    bool m_waitingStatusEnd = false;
     bool m_fwSupported = false;
     bool m_calibrationActive = false;
     int m_deviceState = 0;

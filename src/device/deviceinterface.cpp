@@ -46,6 +46,7 @@ void DeviceInterface::init(Transport *port)
     qRegisterMetaType<ACC_VALUES>();
     qRegisterMetaType<CANLOG_DATA>();
     qRegisterMetaType<QList<RFID_PARAMS>>();
+    qRegisterMetaType<Platform::Question>();
 
     m_devicePassword = defaultPassword();
     m_port = port;
@@ -166,6 +167,9 @@ void DeviceInterface::answerTimeout()
 
 bool DeviceInterface::send(const QString &command, CommandNumber cmd)
 {
+    // A new request settles the question about the one before.
+    if (m_openQuestion == NotAnswering)
+        m_openQuestion = NoQuestion;
     const bool sent = writeCommand(command);
     m_engine->expect(cmd);
     return sent;
@@ -173,6 +177,13 @@ bool DeviceInterface::send(const QString &command, CommandNumber cmd)
 
 void DeviceInterface::request(CommandNumber cmd, int index)
 {
+    if (Commands::isPoll(cmd) && !pollMayGo()) {
+        // The person's work goes first: the poll cycle ends here.
+        if (Commands::isPoll(m_engine->awaited()))
+            m_engine->stopAnswerTimer();
+        emit pollFailed(cmd, QString());
+        return;
+    }
     send(Commands::getterText(cmd, index, m_devicePassword), cmd);
     if (Commands::isGetter(cmd))
         addProgress();
@@ -198,10 +209,70 @@ const QList<DeviceInterface::AnswerRoute> &DeviceInterface::answerRoutes()
     return routes;
 }
 
+// ---------------------------------------------------------------------------
+// The person's work and the poll
+
+bool DeviceInterface::pollInFlight() const
+{
+    return m_engine->answerTimerActive() && Commands::isPoll(m_engine->awaited());
+}
+
+bool DeviceInterface::pollMayGo() const
+{
+    const bool otherInFlight = m_engine->answerTimerActive() && !Commands::isPoll(m_engine->awaited());
+    return m_queue.isEmpty() && !otherInFlight && m_read == ReadState::Idle && m_write == WriteState::Idle
+        && m_transfer == Transfer::None && m_openQuestion != NotAnswering && m_openQuestion != EraseOverdue;
+}
+
+bool DeviceInterface::deferred(RequestQueue::Job job)
+{
+    if (!pollInFlight())
+        return false;
+    qCDebug(lcDevice).noquote() << "Request queued behind the poll in flight";
+    m_queue.post(std::move(job));
+    return true;
+}
+
+void DeviceInterface::runQueued()
+{
+    while (!m_queue.isEmpty() && !m_engine->answerTimerActive())
+        m_queue.take()();
+}
+
+// ---------------------------------------------------------------------------
+// Answers
+
+bool DeviceInterface::sessionGone(CommandNumber cmd, const QString &answer) const
+{
+    if (m_session != Session::LoggedIn || cmd == 0 || cmd == Cmd::Login || cmd == Cmd::Console
+        || cmd == Cmd::DebugMode)
+        return false;
+    if (answer.contains(QLatin1String("Access denied!"), Qt::CaseInsensitive))
+        return true;
+    // An identification nobody asked for: the tracker started anew.
+    return cmd != Cmd::Who && answer.contains(QLatin1String("FW: ")) && answer.contains(QLatin1String("SN: "));
+}
+
 void DeviceInterface::answerReceived(CommandNumber cmd, const QString &answer)
 {
+    // An answer that came while the person was asked about it settles the question.
+    if (m_openQuestion == NotAnswering || m_openQuestion == EraseOverdue)
+        m_openQuestion = NoQuestion;
+    if (sessionGone(cmd, answer)) {
+        qCWarning(lcDevice).noquote() << "Tracker session lost, cmd: " << cmd << "/C:12";
+        endLink(LinkEnd::SessionLost);
+        emit sessionLost(tr("Терминал перезапустился: повторный вход и чтение конфигурации"));
+        readConfiguration();
+        return;
+    }
+    route(cmd, answer);
+    runQueued();
+}
+
+void DeviceInterface::route(CommandNumber cmd, const QString &answer)
+{
     if (answer.contains(QLatin1String("Not supported!"))) {
-        if (m_engine->writeMode() && m_configWriteRunning) {
+        if (m_engine->writeMode() && m_write == WriteState::Sending) {
             // The firmware has no such setting: reported once, not pending.
             markInFlightUnsupported();
             nextProcessParam();
@@ -232,6 +303,7 @@ void DeviceInterface::resend(CommandNumber cmd)
         return;
     case Cmd::Status:
         getStatus();
+        runQueued();
         return;
     case Cmd::Output:
         request(cmd, 0);
@@ -239,12 +311,13 @@ void DeviceInterface::resend(CommandNumber cmd)
     default:
         if (Commands::isGetter(cmd) || Commands::isPoll(cmd))
             request(cmd, m_getterIndex);
+        runQueued();
         return;
     }
 }
 
-int DeviceInterface::askUser(Platform::QuestionIcon icon, const QString &title, const QString &text, int buttons,
-                             bool fixedSize)
+void DeviceInterface::askUser(LinkQuestion kind, Platform::QuestionIcon icon, const QString &title,
+                              const QString &text, int buttons, bool fixedSize)
 {
     Platform::Question question;
     question.icon = icon;
@@ -253,7 +326,32 @@ int DeviceInterface::askUser(Platform::QuestionIcon icon, const QString &title, 
     question.buttons = buttons;
     question.styleSheet = QString::fromLatin1(kBoxStyle);
     question.fixedSize = fixedSize;
-    return Platform::ask(question);
+    if (kind != NoticeOnly)
+        m_openQuestion = kind;
+    emit questionAsked(kind, question);
+}
+
+void DeviceInterface::answerQuestion(int kind, int button)
+{
+    if (kind == NoticeOnly || kind != m_openQuestion)
+        return;   // settled meanwhile, or the link it was about has ended
+    m_openQuestion = NoQuestion;
+    switch (kind) {
+    case NotAnswering:
+        answerNotAnswering(button);
+        return;
+    case EraseOverdue:
+        answerEraseOverdue(button);
+        return;
+    case BackToLocal:
+        if (button == Platform::Yes && isRemote()) {
+            disconnectFromServer();
+            m_backToLocal = true;
+        }
+        return;
+    default:
+        return;
+    }
 }
 
 void DeviceInterface::askAfterRetries(CommandNumber)
@@ -262,40 +360,38 @@ void DeviceInterface::askAfterRetries(CommandNumber)
         return;
     emit setProgress(0);
     // The restart that ends a write belongs to the write.
-    const bool writing = (m_engine->writeMode() && m_configWriteRunning) || m_reloadAfterWrite;
-    const bool asWrite = writing || m_engine->writeMode();
-    const int answer = askUser(Platform::QuestionIcon::Critical,
-                               asWrite ? tr("Запись конфигурации") : tr("Чтение конфигурации"),
-                               tr("Терминал не отвечает на команду.") + QLatin1Char('\n')
-                                   + (asWrite ? tr("Продолжить запись конфигурации?")
-                                              : tr("Продолжить чтение конфигурации?")),
-                               Platform::Yes | Platform::No, true);
-    // The number still awaited once the box has closed decides.
+    const bool writing = m_write != WriteState::Idle || m_engine->writeMode();
+    askUser(NotAnswering, Platform::QuestionIcon::Critical,
+            writing ? tr("Запись конфигурации") : tr("Чтение конфигурации"),
+            tr("Терминал не отвечает на команду.") + QLatin1Char('\n')
+                + (writing ? tr("Продолжить запись конфигурации?") : tr("Продолжить чтение конфигурации?")),
+            Platform::Yes | Platform::No, true);
+}
+
+void DeviceInterface::answerNotAnswering(int answer)
+{
     const CommandNumber cmd = m_engine->awaited();
     if (answer == Platform::Yes) {
-        if (m_reloadAfterWrite && cmd == Cmd::Reload)
+        if (m_write == WriteState::Restarting && cmd == Cmd::Reload)
             // Every element went, but the tracker has not restarted with them.
             failWrite(QStringLiteral("the tracker did not answer the restart"));
-        else if (m_engine->writeMode() && m_configWriteRunning)
+        else if (m_engine->writeMode() && m_write == WriteState::Sending)
             nextProcessParam();
-        else if (m_readRunning && (cmd == Cmd::Who || cmd == Cmd::Login))
+        else if (m_read != ReadState::Idle && (cmd == Cmd::Who || cmd == Cmd::Login))
             // Without identification or login there is nothing to walk.
             endReadWithError(QStringLiteral("no answer to identification or login"));
-        else if (m_readRunning)
+        else if (m_read != ReadState::Idle)
             nextReadCommand();
         else
             abandonRequest();
-    } else {
-        // No, or a box closed another way (or nobody to ask): the link must
-        // not stay waiting for an answer that will not come.
-        m_engine->expect(0);
-        m_readRunning = false;
-        if (m_configWriteRunning || m_reloadAfterWrite)
-            abandonWrite(false);
-        qCDebug(lcDevice).noquote() << "Device not respond, port closed!";
-        activeTransport()->close();
-        emit changeDeviceStatus(STATE_NOT_RESPOND);
+        return;
     }
+    // No, or a box closed another way (or nobody to ask): the link must
+    // not stay waiting for an answer that will not come.
+    qCDebug(lcDevice).noquote() << "Device not respond, port closed!";
+    endLink(LinkEnd::NotAnswering);
+    activeTransport()->close();
+    emit changeDeviceStatus(STATE_NOT_RESPOND);
 }
 
 // A request outside a read or write that the user chose to skip: it is given
@@ -308,6 +404,7 @@ void DeviceInterface::abandonRequest()
     m_engine->setWriteMode(false);
     if (Commands::isPoll(cmd))
         emit pollFailed(cmd, QString());
+    runQueued();
 }
 
 // An erase is never repeated. A long one is no silent tracker: the person
@@ -316,10 +413,14 @@ void DeviceInterface::requestGivenUp(CommandNumber)
 {
     const int seconds = m_engine->eraseTimeoutMs() / 1000;
     qCWarning(lcDevice).noquote() << "Erase not answered within " << seconds << " s" << "/C:12";
-    const int answer = askUser(Platform::QuestionIcon::Question, tr("Очистка памяти"),
-                               tr("Терминал не ответил на команду очистки памяти за %1 с.\n"
-                                  "Подождать ещё?").arg(seconds),
-                               Platform::Yes | Platform::No, true);
+    askUser(EraseOverdue, Platform::QuestionIcon::Question, tr("Очистка памяти"),
+            tr("Терминал не ответил на команду очистки памяти за %1 с.\n"
+               "Подождать ещё?").arg(seconds),
+            Platform::Yes | Platform::No, true);
+}
+
+void DeviceInterface::answerEraseOverdue(int answer)
+{
     if (answer == Platform::Yes && m_engine->awaited() == Cmd::EraseMemory && activeTransport()->isOpen()) {
         m_engine->waitLonger();
         return;
@@ -327,9 +428,7 @@ void DeviceInterface::requestGivenUp(CommandNumber)
     if (m_engine->awaited() != Cmd::EraseMemory)
         return;   // answered, or the link went, while the box was open
     qCWarning(lcDevice).noquote() << "Erase not answered, port closed!" << "/C:12";
-    m_engine->stopAnswerTimer();
-    m_engine->setWriteMode(false);
-    m_engine->expect(0);
+    endLink(LinkEnd::NotAnswering);
     activeTransport()->close();
     m_port->setName(QString());
     emit changeDeviceStatus(STATE_NOT_RESPOND);

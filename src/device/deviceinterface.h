@@ -1,6 +1,7 @@
 #pragma once
 #include "devicerecords.h"
 #include "devicetypes.h"
+#include "requestqueue.h"
 #include "transport.h"
 
 #include "platform/questions.h"
@@ -27,6 +28,11 @@ class ServerTransport;
 //
 // A new kind of link is a Transport made active with useTransport(); a new
 // sequence is a file of DeviceInterface slots plus a row of answerRoutes().
+//
+// Every end of a link (port lost, server closed, no answer, restart, hand-off,
+// session lost) goes through endLink(), which ends every sequence under way
+// and reports what was not done. The link never shows a box: it asks with
+// questionAsked() and goes on reading; the window answers with answerQuestion().
 class DeviceInterface : public QObject
 {
     Q_OBJECT
@@ -42,6 +48,12 @@ public:
     void setConfiguratorVersion(const QString &version) { m_configuratorVersion = version; }
     // Leaves the server ("socClose"); the link reports the closing with state 0.
     void disconnectFromServer();
+
+    // Why a link ended.
+    enum class LinkEnd { PortLost, ServerClosed, NotAnswering, Restart, HandOff, SessionLost, NewRead };
+    // The questions the link puts to the person (NoticeOnly awaits no answer).
+    enum LinkQuestion { NoQuestion = 0, NoticeOnly, NotAnswering, EraseOverdue, BackToLocal };
+    Q_ENUM(LinkQuestion)
 
     // The password a fresh link logs in with ("Device"/"DefaultPassword").
     static QString defaultPassword();
@@ -123,6 +135,13 @@ signals:
     // required": `status` as the tracker sent it; `accessRefused` when it is a
     // refusal that the access code may open.
     void listingRefused(QString status, bool accessRefused);
+    // A question or notice for the person; a question (kind other than
+    // NoticeOnly) is answered with answerQuestion(kind, button). The link goes
+    // on reading meanwhile; an answer that came in the meantime settles it.
+    void questionAsked(int kind, const Platform::Question &question);
+    // The tracker's session was lost (a restart under an open port): the link
+    // logs in and reads again; one line for the status bar.
+    void sessionLost(QString text);
 
 public slots:
     // serial link and discovery
@@ -133,7 +152,10 @@ public slots:
     void setCurrentDevice(int index);
     void errorHandler(int error, const QString &text = QString());
     void disconnectDevice();
+    // The port handed over (RS-to-USB): the link ends as disconnected.
     void closePort();
+    // The person's answer to questionAsked(); a question no longer open is ignored.
+    void answerQuestion(int kind, int button);
 
     // remote-configuration link
     void connectToServer(QString _imei, QString _pass);
@@ -270,9 +292,22 @@ private:
     static const QList<AnswerRoute> &answerRoutes();
 
     void init(Transport *port);
+    // Hands an answer to the handler of the request it answers.
+    void route(CommandNumber cmd, const QString &answer);
     // Every question and notice of the link, in the link's own box style.
-    static int askUser(Platform::QuestionIcon icon, const QString &title, const QString &text, int buttons,
-                       bool fixedSize = false);
+    void askUser(LinkQuestion kind, Platform::QuestionIcon icon, const QString &title, const QString &text,
+                 int buttons, bool fixedSize = false);
+    void answerNotAnswering(int button);
+    void answerEraseOverdue(int button);
+    // The one end of every link: sequences end and report, nothing stays awaited.
+    void endLink(LinkEnd why);
+    // The person's request waits while a poll is in flight; true when queued.
+    bool deferred(RequestQueue::Job job);
+    bool pollInFlight() const;
+    bool pollMayGo() const;
+    void runQueued();
+    // "Access denied!" or an identification where another answer was awaited.
+    bool sessionGone(CommandNumber cmd, const QString &answer) const;
     Transport *activeTransport() const;
     // Makes `transport` the one the exchange runs over.
     void useTransport(Transport *transport);
@@ -343,8 +378,6 @@ private:
     void markInFlightUnsupported();
     void failWrite(const QString &why);
     void abandonWrite(bool lineLost);
-    // The link went: a read or write under way ends here, no timer left.
-    void endSequencesOnLinkLoss();
 
     ExchangeEngine *m_engine = nullptr;
     Transport *m_port = nullptr;           // the local serial port
@@ -355,6 +388,12 @@ private:
     QString m_configuratorVersion;
     bool m_fwUpdateMode = false;
     bool m_backToLocal = false;
+    RequestQueue m_queue;
+    LinkQuestion m_openQuestion = NoQuestion;
+    // Logged in: from the password accepted until the link ends.
+    enum class Session { None, LoggedIn };
+    Session m_session = Session::None;
+
     int m_maxPackSize = 1024;
 
     // discovery
@@ -368,7 +407,8 @@ private:
     int m_progressValue = 0;
 
     // read sequence
-    bool m_readRunning = false;
+    enum class ReadState { Idle, Identifying, LoggingIn, Walking };
+    ReadState m_read = ReadState::Idle;
     quint8 m_getterIndex = 0;              // instance 0 or 1 of a two-instance read
     bool m_answerRetried = false;          // a read was re-sent once for a missing keyword
     int m_readCmdIndex = 0;
@@ -376,13 +416,13 @@ private:
     QDomDocument m_readDoc;
     QBuffer *m_configBuffer = nullptr;
 
-    // write sequence
-    bool m_configWriteRunning = false;
+    // write sequence: every group sent, then the closing restart
+    enum class WriteState { Idle, Sending, Restarting };
+    WriteState m_write = WriteState::Idle;
     QDomDocument m_writeDoc;
     QDomNode m_writeCursor;
     QStringList m_failedWriteTags;         // elements of the running write that did not go
     QStringList m_unsupportedWriteTags;    // elements the firmware does not support
-    bool m_reloadAfterWrite = false;       // the write's closing restart awaits its answer
     QString m_inFlightTag;                 // element whose write command awaits its answer
     bool m_inFlightDone = false;           // its answer was taken
 

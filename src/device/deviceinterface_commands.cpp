@@ -61,6 +61,13 @@ void DeviceInterface::getDialTelList() { request(Cmd::DialTelList); }
 
 void DeviceInterface::getStatus()
 {
+    if (!pollMayGo()) {
+        // The person's work goes first: the poll cycle ends here.
+        if (Commands::isPoll(m_engine->awaited()))
+            m_engine->stopAnswerTimer();
+        emit pollFailed(Cmd::Status, QString());
+        return;
+    }
     writeCommand(Commands::getterText(Cmd::Status));
     emit changeDeviceStatus(STATE_STATUS_REQUEST);
     m_engine->expect(Cmd::Status);
@@ -80,45 +87,61 @@ void DeviceInterface::getCanLogData() { request(Cmd::CanLogData); }
 
 void DeviceInterface::reloadDevice()
 {
+    if (deferred([this] { reloadDevice(); }))
+        return;
     send(Commands::reload(), Cmd::Reload);
 }
 
 void DeviceInterface::resetDevice()
 {
+    if (deferred([this] { resetDevice(); }))
+        return;
     send(Commands::reset(), Cmd::Reset);
 }
 
 void DeviceInterface::changePass(QString newPass)
 {
+    if (deferred([this, newPass] { changePass(newPass); }))
+        return;
     m_newPassword = newPass;
     send(Commands::changePass(m_devicePassword, newPass), Cmd::ChangePass);
 }
 
 void DeviceInterface::setPin(QString pin, uchar simNum)
 {
+    if (deferred([this, pin, simNum] { setPin(pin, simNum); }))
+        return;
     m_engine->setWriteMode(true);
     send(Commands::setPin(pin, simNum), Cmd::SetPin);
 }
 
 void DeviceInterface::desablePin(uchar simNum)
 {
+    if (deferred([this, simNum] { desablePin(simNum); }))
+        return;
     m_engine->setWriteMode(true);
     send(Commands::disablePin(simNum), Cmd::DisablePin);
 }
 
 void DeviceInterface::setupRemoteConfig(bool state)
 {
+    if (deferred([this, state] { setupRemoteConfig(state); }))
+        return;
     m_engine->setWriteMode(true);
     send(Commands::remoteConfig(state), state ? Cmd::RemCfgEnable : Cmd::RemCfgDisable);
 }
 
 void DeviceInterface::changeOutputState(bool state)
 {
+    if (deferred([this, state] { changeOutputState(state); }))
+        return;
     send(Commands::outputState(state), Cmd::OutputState);
 }
 
 void DeviceInterface::eraseMemory(QString param)
 {
+    if (deferred([this, param] { eraseMemory(param); }))
+        return;
     m_engine->setWriteMode(true);
     send(Commands::erase(param), Cmd::EraseMemory);
 }
@@ -127,6 +150,8 @@ void DeviceInterface::startGprsUpdate() {}
 
 void DeviceInterface::sendTerminalCmd(QString cmd)
 {
+    if (deferred([this, cmd] { sendTerminalCmd(cmd); }))
+        return;
     // Console commands are always echoed and logged; a password or PIN typed
     // in one is masked like in any other command.
     m_engine->expect(Cmd::Console);
@@ -136,6 +161,8 @@ void DeviceInterface::sendTerminalCmd(QString cmd)
 
 void DeviceInterface::activateDebugMode(QString cmd)
 {
+    if (deferred([this, cmd] { activateDebugMode(cmd); }))
+        return;
     m_engine->expect(Cmd::DebugMode);
     if (!m_engine->refuses(cmd, false))
         m_engine->sendUntimed(cmd);
@@ -148,18 +175,20 @@ void DeviceInterface::handleOneShot(CommandNumber cmd, const QString &answer)
     switch (cmd) {
     case Cmd::Reload:
     case Cmd::Reset: {
-        const bool afterWrite = m_reloadAfterWrite && cmd == Cmd::Reload;
-        m_reloadAfterWrite = false;
+        const bool afterWrite = m_write == WriteState::Restarting && cmd == Cmd::Reload;
+        if (afterWrite)
+            m_write = WriteState::Idle;
         m_engine->expect(0);
         activeTransport()->close();
         if (answer.contains(QLatin1String("Reloading..."), Qt::CaseInsensitive)) {
+            endLink(LinkEnd::Restart);
             m_port->setName(QString());
             emit changeDeviceStatus(STATE_RELOAD);
         } else if (afterWrite) {
             // The changes went, but the tracker did not restart with them.
             failWrite(QStringLiteral("the tracker refused the restart"));
         } else {
-            askUser(Platform::QuestionIcon::Critical, tr("Перезагрузка"), tr("Ошибка перезапуска терминала"),
+            askUser(NoticeOnly, Platform::QuestionIcon::Critical, tr("Перезагрузка"), tr("Ошибка перезапуска терминала"),
                     Platform::Ok);
         }
         break;
@@ -193,7 +222,7 @@ void DeviceInterface::handleOneShot(CommandNumber cmd, const QString &answer)
                                     : STATE_REMCFG_DISABLE_ERROR);
         break;
     case Cmd::OutputState:
-        if (m_configWriteRunning) {
+        if (m_write == WriteState::Sending) {
             handleOutputWriteAnswer(answer);
             break;
         }
@@ -206,6 +235,7 @@ void DeviceInterface::handleOneShot(CommandNumber cmd, const QString &answer)
         activeTransport()->close();
         qCDebug(lcDevice).noquote() << "Erase answer: " << answer;
         if (answer.contains(QLatin1String("ERASE"), Qt::CaseInsensitive)) {
+            endLink(LinkEnd::Restart);
             m_port->setName(QString());
             emit changeDeviceStatus(STATE_RELOAD);
         }

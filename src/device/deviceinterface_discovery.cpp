@@ -57,14 +57,10 @@ void DeviceInterface::enumerateDevices()
         }
 
         if (isRemote() && !m_portList.isEmpty()) {
-            const int answer = askUser(Platform::QuestionIcon::Question, tr("Чтение конфигурации"),
-                                        tr("Конфигуратор подключен к серверу конфигурирования,\n"
-                                           "переключиться в режим локального конфигурирования?"),
-                                        Platform::Yes | Platform::No);
-            if (answer == Platform::Yes) {
-                disconnectFromServer();
-                m_backToLocal = true;
-            }
+            askUser(BackToLocal, Platform::QuestionIcon::Question, tr("Чтение конфигурации"),
+                    tr("Конфигуратор подключен к серверу конфигурирования,\n"
+                       "переключиться в режим локального конфигурирования?"),
+                    Platform::Yes | Platform::No);
             return;
         }
 
@@ -131,49 +127,37 @@ void DeviceInterface::setCurrentDevice(int index)
 void DeviceInterface::disconnectDevice()
 {
     qCDebug(lcDevice).noquote() << "Disconnecting device after error..." << "/C:16";
-    endSequencesOnLinkLoss();
+    endLink(LinkEnd::HandOff);
     m_port->clearError();
     m_port->close();
     setLinkReady(false);
     m_port->setName(QString());
-    m_readRunning = false;
     emit changeDeviceStatus(STATE_DISCONNECTED);
 }
 
+// The tracker's port is handed to something else (the tracker became an
+// interface converter): the link ends here, and the quiet search leaves the
+// port alone until the ports change.
 void DeviceInterface::closePort()
 {
+    if (deferred([this] { closePort(); }))
+        return;
+    const QString name = m_port->name();
+    endLink(LinkEnd::HandOff);
     m_port->close();
+    setLinkReady(false);
+    m_port->setName(QString());
+    m_quietSearchPorts = QStringList{name};
+    emit changeDeviceStatus(STATE_DISCONNECTED);
 }
 
 // The port is gone or unusable: it loses its name, so the next scan opens the
 // tracker anew, and the window hears of the lost link.
 void DeviceInterface::dropPort()
 {
-    endSequencesOnLinkLoss();
+    endLink(LinkEnd::PortLost);
     m_port->setName(QString());
-    m_readRunning = false;
     emit changeDeviceStatus(STATE_DISCONNECTED);
-}
-
-// Nothing waits for an answer any more: no timer re-sends to a closed port,
-// no progress stays half-way, and a write under way is reported broken off.
-void DeviceInterface::endSequencesOnLinkLoss()
-{
-    m_engine->stopAnswerTimer();
-    m_engine->expect(0);
-    m_engine->dropPartialAnswer();
-    m_readRunning = false;
-    m_answerRetried = false;
-    m_getterIndex = 0;
-    if (m_configWriteRunning || m_reloadAfterWrite) {
-        qCWarning(lcDevice).noquote() << "Configuration write broken off: the link is gone" << "/C:12";
-        abandonWrite(true);
-    }
-    m_engine->setWriteMode(false);
-    if (m_progressValue != 0) {
-        m_progressValue = 0;
-        emit setProgress(0);
-    }
 }
 
 void DeviceInterface::errorHandler(int error, const QString &)
@@ -195,7 +179,7 @@ void DeviceInterface::errorHandler(int error, const QString &)
                                  ? Platform::serialPortPermissionHint(name)
                                  : tr("Терминал занят другой программой.\n"
                                       "Закройте программу использующую терминал и повторите подключение.");
-        askUser(Platform::QuestionIcon::Critical, tr("Ошибка"), text, Platform::Ok);
+        askUser(NoticeOnly, Platform::QuestionIcon::Critical, tr("Ошибка"), text, Platform::Ok);
         emit changeDeviceStatus(STATE_DISCONNECTED);
         break;
     }
@@ -211,8 +195,8 @@ void DeviceInterface::errorHandler(int error, const QString &)
         m_port->close();
         m_port->setName(QString());
         if (isLinkReady())
-            askUser(Platform::QuestionIcon::Critical, tr("Ошибка"),
-                     tr("Ошибка обмена данными с терминалом:\nтерминал отключен от ПК"), Platform::Ok);
+            askUser(NoticeOnly, Platform::QuestionIcon::Critical, tr("Ошибка"),
+                    tr("Ошибка обмена данными с терминалом:\nтерминал отключен от ПК"), Platform::Ok);
         setLinkReady(false);
         dropPort();
         break;

@@ -13,7 +13,12 @@
 
 void DeviceInterface::readConfiguration()
 {
+    if (deferred([this] { readConfiguration(); }))
+        return;
     qCDebug(lcDevice).noquote() << "READ CONFIGURATION!";
+    // A read starts a new session: whatever ran in the old one (a write the
+    // server's notice broke into, a transfer) ends here and is reported.
+    endLink(LinkEnd::NewRead);
     m_progressStep = 24;
     m_progressValue = 0;
     m_getterIndex = 0;
@@ -25,13 +30,13 @@ void DeviceInterface::readConfiguration()
     QDomElement root = m_readDoc.documentElement();
     while (!root.isNull() && root.hasChildNodes())
         root.removeChild(root.firstChild());
-    m_readRunning = true;
+    m_read = ReadState::Identifying;
 
     Transport *link = activeTransport();
     if (!link->isOpen()) {
         if (!link->open()) {
             qCDebug(lcDevice).noquote() << "Error open Com port: " << link->name() << "/C:12";
-            m_readRunning = false;
+            m_read = ReadState::Idle;
             return;
         }
         qCDebug(lcDevice).noquote() << "Port flush: " << (link->flush() ? "true" : "false");
@@ -77,7 +82,8 @@ void DeviceInterface::endReadWithError(const QString &why)
     m_engine->stopAnswerTimer();
     m_engine->expect(0);
     m_answerRetried = false;
-    m_readRunning = false;
+    m_read = ReadState::Idle;
+    m_progressValue = 0;
     emit setProgress(999);
     emit setProgress(0);
     emit changeDeviceStatus(STATE_READ_ERROR);
@@ -88,7 +94,7 @@ void DeviceInterface::handleWho(CommandNumber, const QString &answer)
     if (!answer.contains(QLatin1String("FW"), Qt::CaseInsensitive)) {
         if (!m_answerRetried) {
             m_answerRetried = true;
-            if (m_engine->writeMode() && m_configWriteRunning)
+            if (m_engine->writeMode() && m_write == WriteState::Sending)
                 nextProcessParam();
             else
                 getFwVer();
@@ -118,6 +124,8 @@ void DeviceInterface::handleWho(CommandNumber, const QString &answer)
 
     m_answerRetried = false;
     fetchSupportedCommands(4);
+    if (m_read == ReadState::Identifying)
+        m_read = ReadState::LoggingIn;
     authenticationDevice(m_devicePassword);
 }
 
@@ -127,6 +135,8 @@ void DeviceInterface::handleLogin(CommandNumber, const QString &answer)
     const bool fail = answer.contains(QLatin1String("PASS FAIL"), Qt::CaseInsensitive);
     if (ok) {
         m_answerRetried = false;
+        m_session = Session::LoggedIn;
+        m_read = ReadState::Walking;
         nextReadCommand();
     }
     if (fail)
@@ -201,7 +211,7 @@ void DeviceInterface::addElement(QString elementName, QStringList params)
 void DeviceInterface::deviceExchangeEnd()
 {
     m_engine->expect(0);
-    m_readRunning = false;
+    m_read = ReadState::Idle;
     if (m_configBuffer->isOpen())
         m_configBuffer->close();
     if (!m_configBuffer->open(QIODevice::ReadWrite)) {
@@ -212,6 +222,7 @@ void DeviceInterface::deviceExchangeEnd()
     m_configBuffer->write(m_readDoc.toString(1).toUtf8());
     m_readDoc.clear();
     m_configBuffer->close();
+    m_progressValue = 0;
     emit setProgress(999);
     emit setProgress(0);
     emit parceAnswerComplite(m_configBuffer);
@@ -224,7 +235,7 @@ void DeviceInterface::missedKeyword(CommandNumber cmd)
     if (!m_answerRetried) {
         m_answerRetried = true;
         if (m_engine->writeMode()) {
-            if (m_configWriteRunning)
+            if (m_write == WriteState::Sending)
                 nextProcessParam();
             return;
         }
@@ -238,9 +249,9 @@ void DeviceInterface::missedKeyword(CommandNumber cmd)
 void DeviceInterface::continueSequence()
 {
     if (m_engine->writeMode()) {
-        if (m_configWriteRunning)
+        if (m_write == WriteState::Sending)
             nextProcessParam();
-    } else if (m_readRunning) {
+    } else if (m_read != ReadState::Idle) {
         nextReadCommand();
     }
 }
@@ -267,9 +278,9 @@ void DeviceInterface::handleConfigAnswer(CommandNumber cmd, const QString &answe
         if (m_getterIndex == 0) {
             m_getterIndex = 1;
             if (m_engine->writeMode()) {
-                if (m_configWriteRunning)
+                if (m_write == WriteState::Sending)
                     nextProcessParam();
-            } else if (m_readRunning) {
+            } else if (m_read != ReadState::Idle) {
                 request(CommandNumber(row->readNumber), m_getterIndex);
             }
             return;

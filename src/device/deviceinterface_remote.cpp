@@ -27,13 +27,9 @@ QString DeviceInterface::calcMKey(QString _imei)
 
 void DeviceInterface::connectToServer(QString _imei, QString _pass)
 {
+    // What ran with the local tracker ends with it: nothing of it reaches
+    // the tracker behind the server.
     disconnectDevice();
-    // A request still awaited from the local tracker will not be answered:
-    // its time-out must not end the server session.
-    m_engine->stopAnswerTimer();
-    m_engine->expect(0);
-    m_engine->dropPartialAnswer();
-    m_engine->setWriteMode(false);
 
     QString host;
     int port = 0;
@@ -78,13 +74,9 @@ void DeviceInterface::disconnectedRemoteCfg()
     if (activeTransport() != m_server)
         return;
     qCDebug(lcDevice).noquote() << "Remote server disconnected!" << "/C:16";
-    // Whatever was awaited from the server will not come.
-    m_engine->stopAnswerTimer();
-    m_engine->expect(0);
-    m_engine->dropPartialAnswer();
-    m_engine->setWriteMode(false);
+    // Whatever ran with the tracker behind the server ends here and is reported.
+    endLink(LinkEnd::ServerClosed);
     setLinkReady(false);
-    m_readRunning = false;
     m_remotePassword.clear();
     useTransport(m_port);
     emit changeDeviceStatus(STATE_DISCONNECTED);

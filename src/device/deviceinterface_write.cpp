@@ -12,6 +12,8 @@
 
 void DeviceInterface::writeConfiguration(QBuffer *newConfBuf)
 {
+    if (deferred([this, newConfBuf] { writeConfiguration(newConfBuf); }))
+        return;
     m_progressStep = 24;
     m_progressValue = 0;
     qCDebug(lcDevice).noquote() << "\nStart write config" << "/C:16";
@@ -40,10 +42,9 @@ void DeviceInterface::writeConfiguration(QBuffer *newConfBuf)
     }
 
     m_engine->setWriteMode(true);
-    m_configWriteRunning = true;
+    m_write = WriteState::Sending;
     m_failedWriteTags.clear();
     m_unsupportedWriteTags.clear();
-    m_reloadAfterWrite = false;
     m_inFlightTag.clear();
     emit changeDeviceStatus(STATE_WRITE_CONFIG);
     m_engine->expect(0);
@@ -155,8 +156,7 @@ void DeviceInterface::abandonWrite(bool lineLost)
             m_failedWriteTags.append(tag);
     }
     m_writeCursor = QDomNode();
-    m_configWriteRunning = false;
-    m_reloadAfterWrite = false;
+    m_write = WriteState::Idle;
     m_engine->setWriteMode(false);
     if (!m_unsupportedWriteTags.isEmpty())
         emit writeElementsUnsupported(m_unsupportedWriteTags);
@@ -171,6 +171,7 @@ void DeviceInterface::failWrite(const QString &why)
     m_engine->expect(0);
     m_getterIndex = 0;
     abandonWrite(false);
+    m_progressValue = 0;
     emit setProgress(999);
     emit setProgress(0);
     emit changeDeviceStatus(STATE_WRITE_ERROR);
@@ -178,11 +179,12 @@ void DeviceInterface::failWrite(const QString &why)
 
 void DeviceInterface::deviceWriteEnd()
 {
+    m_progressValue = 0;
     emit setProgress(999);
     emit setProgress(0);
     m_getterIndex = 0;
     m_writeCursor = QDomNode();
-    m_configWriteRunning = false;
+    m_write = WriteState::Restarting;
     if (m_failedWriteTags.isEmpty() && m_unsupportedWriteTags.isEmpty()) {
         qCDebug(lcDevice).noquote() << "Write config done!" << "/C:14";
     } else {
@@ -200,7 +202,6 @@ void DeviceInterface::deviceWriteEnd()
     m_engine->dropPartialAnswer();
     m_engine->setWriteMode(false);
     // The restart is the write's last step: its failure fails the write.
-    m_reloadAfterWrite = true;
     if (!send(Commands::reload(), Cmd::Reload))
         failWrite(QStringLiteral("the restart command could not be written"));
 }

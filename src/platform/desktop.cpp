@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTimer>
 
 namespace Platform {
 namespace {
@@ -95,6 +96,27 @@ int execMessageBox(QMessageBox &box)
 }
 
 void setMessageBoxHandler(MessageBoxHandler handler) { boxHandler() = std::move(handler); }
+
+void openMessageBox(QMessageBox *box, std::function<void(int)> done)
+{
+    if (boxHandler()) {
+        // Answered from the event loop, as a person answers a box that is open.
+        QTimer::singleShot(0, box, [box, done] {
+            const int answer = boxHandler() ? boxHandler()(*box) : escapeAnswer(*box);
+            box->deleteLater();
+            if (done)
+                done(answer);
+        });
+        return;
+    }
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    if (done)
+        QObject::connect(box, &QMessageBox::finished, box, [box, done](int result) {
+            QAbstractButton *clicked = box->clickedButton();
+            done(clicked ? int(box->standardButton(clicked)) : result);
+        });
+    box->open();
+}
 
 int escapeAnswer(QMessageBox &box)
 {

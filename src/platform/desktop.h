@@ -15,6 +15,10 @@ namespace Platform {
 // Every modal message box of the program is run through execMessageBox, so a
 // test can read its title and text and pick the button.
 int execMessageBox(QMessageBox &box);
+// A box shown without a nested event loop: it owns itself and goes when
+// closed; `done` (if any) gets the button. A test's handler answers it from
+// the event loop.
+void openMessageBox(QMessageBox *box, std::function<void(int button)> done = {});
 using MessageBoxHandler = std::function<int(QMessageBox &box)>;
 void setMessageBoxHandler(MessageBoxHandler handler);   // empty restores exec()
 // The answer of a box closed with Escape, which is also the answer of a run

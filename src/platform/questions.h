@@ -3,6 +3,7 @@
 // own (the device link). The widget layer shows each one as a modal message
 // box (desktop.h); tests install a handler that answers instead. Nothing here
 // needs a GUI.
+#include <QMetaType>
 #include <QString>
 #include <functional>
 
@@ -39,3 +40,5 @@ void setDefaultQuestionHandler(QuestionHandler handler);
 void setQuestionHandler(QuestionHandler handler);
 
 } // namespace Platform
+
+Q_DECLARE_METATYPE(Platform::Question)

@@ -1,6 +1,7 @@
 // The device link's questions as the program shows them: message boxes of
 // the widget layer.
 #include "faketransport.h"
+#include "linkquestions.h"
 
 #include "device/deviceinterface.h"
 #include "platform/appdir.h"
@@ -33,6 +34,7 @@ private slots:
     {
         auto *t = new FakeTransport;
         DeviceInterface di(t);
+        answerLinkQuestions(&di);
         QString family;
         Platform::setMessageBoxHandler([&family](QMessageBox &box) {
             box.ensurePolished();
@@ -45,7 +47,7 @@ private slots:
         });
         t->setName(QStringLiteral("ttyFAKE"));
         t->fail(Transport::PermissionError);
-        QCOMPARE(family, QStringLiteral("PT Sans"));
+        QTRY_COMPARE(family, QStringLiteral("PT Sans"));
     }
 
 private:

@@ -1,6 +1,7 @@
 // The exchange engine, the one-shot and poll answers, discovery and the
 // settings of the device link, against an in-memory transport.
 #include "faketransport.h"
+#include "linkquestions.h"
 #include "../support/filesizelimit.h"
 
 #include "device/deviceinterface.h"
@@ -157,6 +158,7 @@ void TstDeviceInterface::maxPackSize()
     if (stored.isValid())
         SettingsStore::saveValue(QStringLiteral("Device"), QStringLiteral("MaxPackSize"), stored);
     DeviceInterface di(new FakeTransport);
+    answerLinkQuestions(&di);
     QCOMPARE(di.maxPackSize(), expected);
     // Absent gains 1024; anything else is left as it was.
     const QVariant after = SettingsStore::loadValue(QStringLiteral("Device"), QStringLiteral("MaxPackSize"));
@@ -167,14 +169,17 @@ void TstDeviceInterface::defaultPasswordFromSettings()
 {
     {
         DeviceInterface di(new FakeTransport);
+        answerLinkQuestions(&di);
         QCOMPARE(di.devicePassword(), QStringLiteral("0"));
         QCOMPARE(SettingsStore::loadValue("Device", "DefaultPassword").toString(), QStringLiteral("0"));
     }
     SettingsStore::saveValue(QStringLiteral("Device"), QStringLiteral("DefaultPassword"), QStringLiteral("7"));
     DeviceInterface di(new FakeTransport);
+    answerLinkQuestions(&di);
     QCOMPARE(di.devicePassword(), QStringLiteral("7"));
     auto *t = new FakeTransport;
     DeviceInterface di2(t);
+    answerLinkQuestions(&di2);
     connectLink(di2, t);
     QVERIFY(!logContains(QStringLiteral("USB 7")));
 }
@@ -183,6 +188,7 @@ void TstDeviceInterface::answerCompletion()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     connectLink(di, t);
     QSignalSpy odo(&di, &DeviceInterface::updateOdometr);
     di.getOdom();
@@ -207,6 +213,7 @@ void TstDeviceInterface::endlessAnswerDropped()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     connectLink(di, t);
     QSignalSpy odo(&di, &DeviceInterface::updateOdometr);
     di.getOdom();
@@ -221,6 +228,7 @@ void TstDeviceInterface::consoleEchoOfLines()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     connectLink(di, t);
     QSignalSpy term(&di, &DeviceInterface::printToTerminal);
     di.sendTerminalCmd(QStringLiteral("HELP ME"));
@@ -241,6 +249,7 @@ void TstDeviceInterface::consoleShowsMarkupAsText()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     connectLink(di, t);
     QSignalSpy term(&di, &DeviceInterface::printToTerminal);
     di.sendTerminalCmd(QStringLiteral("<b>x</b> & \"y\""));
@@ -258,6 +267,7 @@ void TstDeviceInterface::nulCutsAnswer()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     connectLink(di, t);
     QSignalSpy odo(&di, &DeviceInterface::updateOdometr);
     di.getOdom();
@@ -270,6 +280,7 @@ void TstDeviceInterface::notSentWithoutLinkReady()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     t->setName(QStringLiteral("ttyFAKE"));
     QVERIFY(!di.isLinkReady());
     QVERIFY(!di.writeCommand(QStringLiteral("STATUS")));
@@ -286,6 +297,7 @@ void TstDeviceInterface::sendLogExclusion()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     connectLink(di, t);
     // Each request leaves its number awaited for the command sent after it.
     auto awaitAnswerTo = [&di](int cmd) {
@@ -298,12 +310,14 @@ void TstDeviceInterface::sendLogExclusion()
         }
         QCOMPARE(int(di.awaitedCommand()), cmd);
     };
-    for (int prev : {6, 14, 253}) {
+    for (int prev : {14, 253, 6}) {
         awaitAnswerTo(prev);
         g_log.clear();
         di.writeCommand(QStringLiteral("SETSERV"));
         QVERIFY2(!logContains(QStringLiteral("Command send:")), qPrintable(QString::number(prev)));
     }
+    // The IMEI read is answered: a poll may go again.
+    t->feed("IMEI 861234567890123\r\n");
     awaitAnswerTo(5);
     g_log.clear();
     di.writeCommand(QStringLiteral("SETSERV"));
@@ -336,6 +350,7 @@ void TstDeviceInterface::secretsMaskedEverywhere()
     QFETCH(QString, sentText);
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     connectLink(di, t);
     const QString binPath = m_dir->filePath(QStringLiteral("bin.log"));
     di.startWriteBinLogFile(binPath);
@@ -365,6 +380,7 @@ void TstDeviceInterface::injectionRefused()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     connectLink(di, t);
     QSignalSpy refused(&di, &DeviceInterface::commandRefused);
     QVERIFY(!di.writeCommand(QStringLiteral("Name x\r\nERASE ALL")));
@@ -397,6 +413,7 @@ void TstDeviceInterface::exchangeLogRecordsBothWays()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     connectLink(di, t);
     const QString binPath = m_dir->filePath(QStringLiteral("x.log"));
     di.startWriteBinLogFile(binPath);
@@ -415,6 +432,7 @@ void TstDeviceInterface::exchangeLogMasksTheNetworkPassword()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     connectLink(di, t);
     const QString binPath = m_dir->filePath(QStringLiteral("gprs.log"));
     di.startWriteBinLogFile(binPath);
@@ -443,6 +461,7 @@ void TstDeviceInterface::debugLogKeepsVerdictsOfSecretCommands()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     connectLink(di, t);
     di.writeCommand(QStringLiteral("USB 4321"));
     t->feed("PASS FAIL\r\n");
@@ -459,6 +478,7 @@ void TstDeviceInterface::exchangeLogFailureReported()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     connectLink(di, t);
     QSignalSpy failed(&di, &DeviceInterface::exchangeLogFailed);
     const QString nowhere = m_dir->filePath(QStringLiteral("missing/x.log"));
@@ -498,6 +518,7 @@ void TstDeviceInterface::silentTrackerResendsThenAsks()
     m_boxAnswer = answer;
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     connectLink(di, t);
     QSignalSpy states(&di, &DeviceInterface::changeDeviceStatus);
     di.getFuel();
@@ -515,6 +536,7 @@ void TstDeviceInterface::questionYesOutsideSequenceAbandonsPoll()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     connectLink(di, t);
     m_boxAnswer = Platform::Yes;
     QSignalSpy failed(&di, &DeviceInterface::pollFailed);
@@ -532,6 +554,7 @@ void TstDeviceInterface::writeModeResendsLastCommand()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     connectLink(di, t);
     m_boxAnswer = Platform::Yes;
     di.setupRemoteConfig(true);
@@ -551,6 +574,7 @@ void TstDeviceInterface::eraseArmsTimer()
     SettingsStore::saveValue(QStringLiteral("Device"), QStringLiteral("EraseTimeout"), 10);
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     connectLink(di, t);
     QSignalSpy states(&di, &DeviceInterface::changeDeviceStatus);
     di.eraseMemory(QStringLiteral("ALL"));
@@ -599,6 +623,7 @@ void TstDeviceInterface::oneShotAnswers()
     QFETCH(int, state);
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     connectLink(di, t);
     QSignalSpy states(&di, &DeviceInterface::changeDeviceStatus);
     if (slot == "pass") di.changePass(QStringLiteral("new1"));
@@ -621,13 +646,14 @@ void TstDeviceInterface::oneShotAnswers()
     if (slot == "reload" || slot == "erase")
         QVERIFY(!t->isOpen());
     if (slot == "reload" && state < 0)
-        QCOMPARE(m_boxes, QStringList{QStringLiteral("Перезагрузка|Ошибка перезапуска терминала")});
+        QTRY_COMPARE(m_boxes, QStringList{QStringLiteral("Перезагрузка|Ошибка перезапуска терминала")});
 }
 
 void TstDeviceInterface::notSupportedOutsideWriteIsError()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     connectLink(di, t);
     QSignalSpy states(&di, &DeviceInterface::changeDeviceStatus);
     QSignalSpy notSupported(&di, &DeviceInterface::commandNotSupported);
@@ -645,6 +671,7 @@ void TstDeviceInterface::debugModeAnswerSendsTarget()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     connectLink(di, t);
     di.activateDebugMode(QStringLiteral("SYSLOG LEVEL=GSM,3"));
     QVERIFY(!di.answerTimerActive());
@@ -663,6 +690,7 @@ void TstDeviceInterface::pollAnswers()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     connectLink(di, t);
     QString statusId;
     connect(&di, &DeviceInterface::statusReaded, this, [&](DEVICE_STATUS *s) { statusId = s->id + "/" + s->nav; });
@@ -713,6 +741,7 @@ void TstDeviceInterface::unparsedPollReported()
     QFETCH(QByteArray, answer);
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     connectLink(di, t);
     QSignalSpy failed(&di, &DeviceInterface::pollFailed);
     QSignalSpy status(&di, &DeviceInterface::statusReaded);
@@ -733,6 +762,7 @@ void TstDeviceInterface::discovery()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     QSignalSpy states(&di, &DeviceInterface::changeDeviceStatus);
     QSignalSpy select(&di, &DeviceInterface::selectDevice);
     QSignalSpy same(&di, &DeviceInterface::checkGetStatusState);
@@ -787,6 +817,7 @@ void TstDeviceInterface::discoveryIdsFromSettings()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     QSignalSpy select(&di, &DeviceInterface::selectDevice);
     Platform::setSerialPortOverride({port("ttyA", 0x1234, 0xABCD, "AVL1"), port("ttyB", 0x0483, 0x5740, "AVL2"),
                                      port("ttyC", 0x1234, 0xABCD, "AVL3")});
@@ -804,6 +835,7 @@ void TstDeviceInterface::portErrors()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     connectLink(di, t);
     QSignalSpy states(&di, &DeviceInterface::changeDeviceStatus);
 
@@ -818,7 +850,7 @@ void TstDeviceInterface::portErrors()
     QVERIFY(di.isLinkReady());
     di.getStatus();
     t->fail(Transport::WriteError);
-    QCOMPARE(m_boxes, QStringList{QStringLiteral("Ошибка|Ошибка обмена данными с терминалом:\nтерминал отключен от ПК")});
+    QTRY_COMPARE(m_boxes, QStringList{QStringLiteral("Ошибка|Ошибка обмена данными с терминалом:\nтерминал отключен от ПК")});
     QVERIFY(!di.isLinkReady());
     QVERIFY(!t->isOpen());
     QVERIFY(!di.answerTimerActive());
@@ -826,7 +858,7 @@ void TstDeviceInterface::portErrors()
     m_boxes.clear();
     t->setName(QStringLiteral("ttyFAKE"));
     t->fail(Transport::PermissionError);
-    QCOMPARE(m_boxes.size(), 1);
+    QTRY_COMPARE(m_boxes.size(), 1);
     QVERIFY(m_boxes.at(0).contains(QStringLiteral("Терминал занят другой программой.")));
 
     states.clear();
@@ -840,6 +872,7 @@ void TstDeviceInterface::readSequenceFrame()
     SettingsStore::saveValue(QStringLiteral("Device"), QStringLiteral("DefaultPassword"), QStringLiteral("9q9q"));
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     QStringList fw;
     connect(&di, &DeviceInterface::setCurrentFwVer, this,
             [&](QString v, QString opt, QString id, QString name) { fw = QStringList{v, opt, id, name}; });
@@ -862,6 +895,7 @@ void TstDeviceInterface::whoMissedTwiceEndsRead()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     QSignalSpy states(&di, &DeviceInterface::changeDeviceStatus);
     t->setName(QStringLiteral("ttyFAKE"));
     di.readConfiguration();
@@ -878,6 +912,7 @@ void TstDeviceInterface::loginWithoutVerdictIsError()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     QSignalSpy states(&di, &DeviceInterface::changeDeviceStatus);
     QSignalSpy authFail(&di, &DeviceInterface::authenticationFail);
     t->setName(QStringLiteral("ttyFAKE"));
@@ -921,6 +956,7 @@ void TstDeviceInterface::unansweredWhoEndsReadOnYes()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     connect(&di, &DeviceInterface::getSupportedCommands, this, [] { return QList<int>{101}; });
     m_boxAnswer = Platform::Yes;
     QSignalSpy states(&di, &DeviceInterface::changeDeviceStatus);

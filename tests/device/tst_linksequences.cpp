@@ -2,6 +2,7 @@
 // in-memory transport: re-sends, given-up groups, failures that end a write,
 // a lost line, the restart that closes a write, and the long erase.
 #include "faketransport.h"
+#include "linkquestions.h"
 
 #include "device/deviceinterface.h"
 #include "platform/appdir.h"
@@ -117,6 +118,7 @@ void TstLinkSequences::missingKeywordResendsOnceThenGoesOn()
     QFETCH(QByteArray, badAnswer);
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     QSignalSpy done(&di, &DeviceInterface::parceAnswerComplite);
     QSignalSpy unsupported(&di, &DeviceInterface::commandNotSupported);
     login(di, t, {101, 113});
@@ -140,6 +142,7 @@ void TstLinkSequences::resendOfIndexedGetterKeepsIndex()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     QSignalSpy done(&di, &DeviceInterface::parceAnswerComplite);
     login(di, t, {107});
     t->feed("PASS OK\r\n");
@@ -158,6 +161,7 @@ void TstLinkSequences::yesToQuestionMidWalkGoesOn()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     QSignalSpy done(&di, &DeviceInterface::parceAnswerComplite);
     QSignalSpy states(&di, &DeviceInterface::changeDeviceStatus);
     // The time-outs come when the test says: no race with a loaded machine.
@@ -168,7 +172,7 @@ void TstLinkSequences::yesToQuestionMidWalkGoesOn()
     // PERIOD and its three re-sends go unanswered, then the question.
     for (int i = 0; i < 4; ++i)
         di.answerTimeout();
-    QCOMPARE(m_boxes.size(), 1);
+    QTRY_COMPARE(m_boxes.size(), 1);
     QVERIFY(m_boxes.at(0).endsWith(QStringLiteral("Продолжить чтение конфигурации?")));
     QCOMPARE(t->writtenLines(), QStringList({"PERIOD", "PERIOD", "PERIOD", "PERIOD", "Name"}));
     t->feed("NAME Bus 12\r\n");
@@ -182,6 +186,7 @@ void TstLinkSequences::lineLostMidReadLeavesNothingRunning()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     QSignalSpy progress(&di, &DeviceInterface::setProgress);
     QSignalSpy states(&di, &DeviceInterface::changeDeviceStatus);
     login(di, t, {101, 113});
@@ -207,6 +212,7 @@ void TstLinkSequences::unansweredRestartFailsTheWrite()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     login(di, t, {});
     t->feed("PASS OK\r\n");
     QSignalSpy states(&di, &DeviceInterface::changeDeviceStatus);
@@ -230,6 +236,7 @@ void TstLinkSequences::refusedRestartFailsTheWrite()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     login(di, t, {});
     t->feed("PASS OK\r\n");
     QSignalSpy states(&di, &DeviceInterface::changeDeviceStatus);
@@ -243,6 +250,7 @@ void TstLinkSequences::lineLostMidWriteReportsTheRest()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     login(di, t, {});
     t->feed("PASS OK\r\n");
     QSignalSpy states(&di, &DeviceInterface::changeDeviceStatus);
@@ -266,6 +274,7 @@ void TstLinkSequences::unsupportedReportedApartFromFailed()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     login(di, t, {});   // nothing of the second series is supported
     t->feed("PASS OK\r\n");
     QSignalSpy failed(&di, &DeviceInterface::writeElementsFailed);
@@ -291,6 +300,7 @@ void TstLinkSequences::writeProgressToldOnceCommandIsOut()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     login(di, t, {});
     t->feed("PASS OK\r\n");
     QList<QPair<int, QStringList>> told;   // value, lines written by then
@@ -323,6 +333,7 @@ void TstLinkSequences::portErrorsStopTheAnswerTimer()
     QFETCH(int, error);
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     login(di, t, {});
     t->feed("PASS OK\r\n");
     di.getFuel();
@@ -339,6 +350,7 @@ void TstLinkSequences::unwrittenCommandNotLogged()
 {
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     login(di, t, {});
     t->feed("PASS OK\r\n");
     QSignalSpy console(&di, &DeviceInterface::printToTerminal);
@@ -359,6 +371,7 @@ void TstLinkSequences::longEraseAsksToWaitLonger()
     Platform::setTimerScale(1.0);
     auto *t = new FakeTransport;
     DeviceInterface di(t);
+    answerLinkQuestions(&di);
     login(di, t, {});
     t->feed("PASS OK\r\n");
     QSignalSpy states(&di, &DeviceInterface::changeDeviceStatus);
@@ -366,7 +379,7 @@ void TstLinkSequences::longEraseAsksToWaitLonger()
     di.eraseMemory(QStringLiteral("ALL"));
     QCOMPARE(di.answerTimerInterval(), 10000);
     di.answerTimeout();
-    QCOMPARE(m_boxes.size(), 1);
+    QTRY_COMPARE(m_boxes.size(), 1);
     QVERIFY(m_boxes.at(0).endsWith(QStringLiteral("Подождать ещё?")));
     // Waiting longer: the link stays, nothing is sent again.
     QVERIFY(t->isOpen());
@@ -374,7 +387,7 @@ void TstLinkSequences::longEraseAsksToWaitLonger()
     QCOMPARE(states.count(), 0);
     // The second time the person gives up.
     di.answerTimeout();
-    QCOMPARE(m_boxes.size(), 2);
+    QTRY_COMPARE(m_boxes.size(), 2);
     QCOMPARE(states.last().at(0).toInt(), int(STATE_NOT_RESPOND));
     QVERIFY(!t->isOpen());
     QCOMPARE(t->writtenLines(), QStringList{"ERASE ALL"});
@@ -382,13 +395,14 @@ void TstLinkSequences::longEraseAsksToWaitLonger()
     // An answer that comes while the person waits ends the erase as usual.
     auto *t2 = new FakeTransport;
     DeviceInterface di2(t2);
+    answerLinkQuestions(&di2);
     login(di2, t2, {});
     t2->feed("PASS OK\r\n");
     QSignalSpy states2(&di2, &DeviceInterface::changeDeviceStatus);
     m_answers = {Platform::Yes};
     di2.eraseMemory(QStringLiteral("ALL"));
     di2.answerTimeout();
-    QCOMPARE(m_boxes.size(), 3);
+    QTRY_COMPARE(m_boxes.size(), 3);
     t2->feed("ERASE OK\r\n");
     QCOMPARE(states2.last().at(0).toInt(), int(STATE_RELOAD));
     QVERIFY(!di2.answerTimerActive());

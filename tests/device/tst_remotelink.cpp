@@ -2,6 +2,7 @@
 // key, the session against the loopback server with a simulated tracker
 // behind it, the server's notices, the time-outs, and the way back to a
 // tracker on the local serial port.
+#include "linkquestions.h"
 #include "remoteconfigserver.h"
 #include "simulatedport.h"
 #include "simulatedtracker.h"
@@ -66,6 +67,7 @@ class TstRemoteLink : public QObject
         SettingsStore::saveValue(QStringLiteral("UpdateServer"), QStringLiteral("IP"), QStringLiteral("127.0.0.1"));
         SettingsStore::saveValue(QStringLiteral("UpdateServer"), QStringLiteral("Port"), server->port());
         link = std::make_unique<DeviceInterface>();
+        answerLinkQuestions(link.get());
         link->setConfiguratorVersion(QStringLiteral("1.3.5"));
         QObject::connect(link.get(), &DeviceInterface::getSupportedCommands, link.get(), [] { return kSupported; });
     }
@@ -164,6 +166,7 @@ private slots:
         // written when absent.
         const QString file = dir->filePath(QStringLiteral("settings.conf"));
         DeviceInterface di;
+        answerLinkQuestions(&di);
         QCOMPARE(di.calcMKey(kImei), QStringLiteral("590a1f20ac091a6d730904b20654a48e"));
         QCOMPARE(SettingsStore::defaultScramblingKey(), RemoteConfigServer::defaultScramblingKey());
         QCOMPARE(QSettings(file, QSettings::IniFormat).value("RemConf/ScramblingKey").toString(),
@@ -353,7 +356,7 @@ private slots:
         stateSpy.clear();
         questionAnswer = Platform::No;
         link->enumerateDevices();
-        QCOMPARE(questions.size(), 1);
+        QTRY_COMPARE(questions.size(), 1);
         QVERIFY(questions.at(0).contains(QStringLiteral("переключиться в режим локального конфигурирования?")));
         QVERIFY(link->isRemote());
         QVERIFY(stateSpy.isEmpty());

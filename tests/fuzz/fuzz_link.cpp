@@ -2,6 +2,7 @@
 // any pieces, time-outs, requests, a configuration write and typed commands
 // in any order. Every write to the port is exactly one command ending in
 // CR LF, with no CR, LF or NUL inside.
+#include "linkquestions.h"
 #include "fuzzcheck.h"
 #include "faketransport.h"
 
@@ -85,6 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     auto *t = new CheckedTransport;
     t->setName(QStringLiteral("ttyFUZZ"));
     auto *link = new DeviceInterface(t);
+    answerLinkQuestions(link);
     // Connected the way the program connects: identity, then the login verdict.
     link->readConfiguration();
     t->feed("DEV: Orvo500 FW: 1.2.5 SN: 00012345 OPT: A IMEI: 861234567890123\r\n");

@@ -3,6 +3,7 @@
 // USB tracker, and a device link that finds it: the set-up of every test that
 // talks to a tracker over a real port. Header only: a user links orvo_device
 // (or the app) and orvo_testsupport.
+#include "linkquestions.h"
 #include "simulatedport.h"
 #include "simulatedtracker.h"
 
@@ -43,6 +44,7 @@ public:
     {
         if (!m_link) {
             m_link = std::make_unique<DeviceInterface>();
+            answerLinkQuestions(m_link.get());
             QObject::connect(m_link.get(), &DeviceInterface::getSupportedCommands, m_link.get(),
                              [supported] { return supported; });
         }

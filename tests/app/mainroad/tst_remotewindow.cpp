@@ -15,6 +15,7 @@
 #include "simulatedtracker.h"
 
 #include <QAbstractButton>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
@@ -138,6 +139,45 @@ private slots:
         QCOMPARE(statusText(), QStringLiteral("Ожидание подключения терминала"));
         QVERIFY(window->findChild<QAbstractButton *>("remCfgButton")->isEnabled());
         QVERIFY(boxes.isEmpty());
+    }
+
+    // A restart through the server while its box stays open: the session
+    // closes and its socket goes while the box is open; nothing of it is used
+    // afterwards (the sanitizer build watches this one), and the window ends
+    // without a tracker.
+    void restartWithTheBoxLeftOpen()
+    {
+        window = std::make_unique<MainWindow>();
+        window->buildAllPages();
+        QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_DISCONNECTED), 10000);
+        pressRemoteButton(kImei, kPassword);
+        QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_READY), 20000);
+        QSignalSpy closed(server.get(), &RemoteConfigServer::sessionClosed);
+        const QString restarting = QStringLiteral("Терминал перезагружается...");
+        // The box runs its own event loop, as a modal box does, until the
+        // server's session has closed and a while after.
+        Platform::setMessageBoxHandler([this, &closed, restarting](QMessageBox &box) {
+            boxes.append(box.text());
+            if (box.text() != restarting)
+                return int(QMessageBox::Ok);
+            QEventLoop open;
+            int passesAfterClose = 0;
+            QTimer check;
+            connect(&check, &QTimer::timeout, &open, [&] {
+                if (!closed.isEmpty() && ++passesAfterClose > 20)
+                    open.quit();
+            });
+            check.start(5);
+            QTimer::singleShot(30000, &open, &QEventLoop::quit);
+            open.exec();
+            return int(QMessageBox::Ok);
+        });
+        emit state()->rebootDev();
+        QTRY_VERIFY_WITH_TIMEOUT(boxes.contains(restarting), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!closed.isEmpty(), 20000);
+        QCOMPARE(server->relayedCommands().last(), QStringLiteral("RELOAD"));
+        QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_DISCONNECTED), 10000);
+        QCOMPARE(boxes.count(restarting), 1);
     }
 
     void refusalsReachThePerson_data()

@@ -304,6 +304,9 @@ private slots:
             QCOMPARE(state()->globalState(), stateAfter);
             QCOMPARE(widget<QStackedWidget>("stackedWidget")->currentWidget()->objectName(),
                      QStringLiteral("terminalPage"));
+        } else if (!portOpen) {
+            // The port handed to the converter ends the link: no tracker is shown.
+            QTRY_COMPARE(state()->globalState(), int(STATE_DISCONNECTED));
         } else {
             QVERIFY(state()->globalState() != int(STATE_DISCONNECTED));
         }

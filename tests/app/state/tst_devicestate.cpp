@@ -128,16 +128,15 @@ void TestDeviceState::readyRestartsPollingUnlessWaiting()
     QVERIFY(!f.link->fwUpdateMode());
     QVERIFY(!f.state->deviceReady());
 
-    // While an action waits for the end of a cycle, ready does not restart the timer.
+    // An action hands its work to the link and waits for nothing: no event
+    // runs inside the hand-over, even with a poll in flight.
     f.state->setGlobalState(STATE_STATUS_REQUEST);
-    bool timerRanAtReady = true;
-    QTimer::singleShot(0, [&] {
-        f.state->setGlobalState(STATE_READY);
-        timerRanAtReady = f.poller->statusPollTimer()->isActive();
-    });
+    bool ranInside = false;
+    QTimer::singleShot(0, [&] { ranInside = true; });
     f.poller->waitEndReadStatus();
-    QVERIFY(!timerRanAtReady);
-    QVERIFY(!f.poller->waitingStatusEnd());
+    QVERIFY(!ranInside);
+    QVERIFY(!f.poller->statusPollTimer()->isActive());
+    QTRY_VERIFY(ranInside);
 }
 
 void TestDeviceState::remoteTexts()
@@ -181,7 +180,7 @@ void TestDeviceState::resultBoxesReturnToReady()
     f.ui.usePin1CheckBox->setChecked(true);
     f.ui.enableRemCfg->setChecked(true);
     f.state->setGlobalState(code);
-    QCOMPARE(f.boxes.size(), 1);
+    QTRY_COMPARE(f.boxes.size(), 1);
     QCOMPARE(f.boxes.first().title, title);
     QCOMPARE(f.boxes.first().text, text);
     QCOMPARE(f.state->globalState(), int(STATE_READY));

@@ -406,21 +406,19 @@ void TestStatusPoller::signalLevelPictures()
 void TestStatusPoller::waitEndReadStatus()
 {
     StateFixture f(false);
-    f.poller->changeStatusTimerState(true);
-    f.poller->waitEndReadStatus();   // disconnected: returns, timer untouched
-    QVERIFY(f.poller->statusPollTimer()->isActive());
-
-    f.state->setGlobalState(STATE_READY);
-    f.poller->waitEndReadStatus();   // ready: stops the timer, nothing to wait for
-    QVERIFY(!f.poller->statusPollTimer()->isActive());
-
-    // A cycle whose answer never comes: the wait gives up after its limit.
-    f.state->setGlobalState(STATE_STATUS_REQUEST);
-    QElapsedTimer clock;
-    clock.start();
-    f.poller->waitEndReadStatus();
-    QVERIFY(clock.elapsed() >= Platform::scaledMs(5000) - 5);
-    QVERIFY(!f.poller->waitingStatusEnd());
+    // Whatever the state, the hand-over stops the timer and waits for
+    // nothing: an event due now has not run when it returns, so a refresh
+    // after a failed read asks the tracker at once.
+    for (int code : {int(STATE_READY), int(STATE_STATUS_REQUEST), int(STATE_NOT_RESPOND), int(STATE_READ_ERROR)}) {
+        f.state->setGlobalState(code);
+        f.poller->changeStatusTimerState(true);
+        bool ranInside = false;
+        QTimer::singleShot(0, [&] { ranInside = true; });
+        f.poller->waitEndReadStatus();
+        QVERIFY2(!ranInside, qPrintable(QString::number(code)));
+        QVERIFY(!f.poller->statusPollTimer()->isActive());
+        QTRY_VERIFY(ranInside);
+    }
 }
 
 void TestStatusPoller::lateAnswerDoesNotMakeTheWindowReady()

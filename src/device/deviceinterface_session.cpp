@@ -1,0 +1,49 @@
+// The one end of a link. Whatever ends it (the port lost, the server closed,
+// no answer, a hand-off to another link, a session lost under an open port, a
+// new read over the same link) comes here: every sequence under way ends and
+// reports what was not done, and nothing of it survives into the next session
+// or reaches another tracker.
+#include "deviceinterface.h"
+
+#include "devicelog.h"
+#include "exchangeengine.h"
+
+void DeviceInterface::endLink(LinkEnd why)
+{
+    m_engine->stopAnswerTimer();
+    m_engine->expect(0);
+    m_engine->dropPartialAnswer();
+    m_engine->setWriteMode(false);
+    m_queue.clear();
+    m_openQuestion = NoQuestion;
+    m_session = Session::None;
+    m_read = ReadState::Idle;
+    m_answerRetried = false;
+    m_getterIndex = 0;
+
+    const bool portWent = why == LinkEnd::PortLost || why == LinkEnd::ServerClosed;
+    if (m_write == WriteState::Restarting && portWent) {
+        // Every group went (those refused are reported already) and the
+        // restart is out: the tracker restarting before its answer was read
+        // is that restart, not a lost write.
+        qCDebug(lcDevice).noquote() << "The link went with the restart after the write";
+        m_write = WriteState::Idle;
+        emit changeDeviceStatus(STATE_RELOAD);
+    } else if (m_write != WriteState::Idle) {
+        qCWarning(lcDevice).noquote() << "Configuration write broken off: the link is gone" << "/C:12";
+        abandonWrite(true);
+    }
+
+    if (m_transfer != Transfer::None) {
+        const bool writing = m_transfer == Transfer::Writing;
+        qCWarning(lcDevice).noquote() << (writing ? "File write broken off at " : "File read broken off at ")
+                                      << m_bytesDone << " bytes: the link is gone" << "/C:12";
+        m_transfer = Transfer::None;
+        m_fileBuffer->close();
+        m_fileBuffer->setData(QByteArray());
+    }
+    if (m_progressValue != 0) {
+        m_progressValue = 0;
+        emit setProgress(0);
+    }
+}

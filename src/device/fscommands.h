@@ -1,0 +1,59 @@
+#pragma once
+// The tracker file-system requests: their numbers, command words and the
+// fixed names of the firmware image. Shared by the link's file files only.
+#include "devicetypes.h"
+
+#include <QString>
+
+namespace FsCmd {
+constexpr CommandNumber RootDir = 300;
+constexpr CommandNumber FileProperties = 301;
+constexpr CommandNumber ReadChunk = 302;
+constexpr CommandNumber WriteChunk = 303;
+constexpr CommandNumber MakeEntry = 304;
+constexpr CommandNumber RemoveEntry = 306;
+constexpr CommandNumber Login = 309;
+constexpr CommandNumber Logout = 310;
+constexpr CommandNumber ReadDir = 311;
+constexpr CommandNumber MakeBeforeWrite = 312;
+constexpr CommandNumber MoveEntry = 313;
+constexpr CommandNumber RemoveBeforeWrite = 314;
+constexpr CommandNumber ReadOpenEnded = 315;
+
+constexpr int kProgressEnd = 99999;
+constexpr int kProgressFull = 100000;
+
+inline QString firmwareImage() { return QStringLiteral("/flash/update.bin"); }
+inline QString firmwareName() { return QStringLiteral("update.bin"); }
+
+inline QString lastElement(const QString &path)
+{
+    return path.split(QLatin1Char('/')).last();
+}
+
+// The command word of a request, as the tracker's answer carries it.
+inline QString commandWord(CommandNumber cmd)
+{
+    switch (cmd) {
+    case MakeEntry:
+    case MakeBeforeWrite:
+        return QStringLiteral("MkFile");
+    case RemoveEntry:
+    case RemoveBeforeWrite:
+        return QStringLiteral("RmFile");
+    case MoveEntry:
+        return QStringLiteral("MvFile");
+    case Login:
+        return QStringLiteral("FsLogin");
+    case Logout:
+        return QStringLiteral("FsLogout");
+    case ReadChunk:
+    case ReadOpenEnded:
+        return QStringLiteral("RdFile");
+    case WriteChunk:
+        return QStringLiteral("WrFile");
+    default:
+        return QStringLiteral("RdDir");
+    }
+}
+} // namespace FsCmd

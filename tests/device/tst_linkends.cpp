@@ -1,0 +1,267 @@
+// Every end of a link ends what runs on it, against an in-memory transport:
+// a write broken off by a lost port or a new read reports what did not go and
+// never reaches the next session; a transfer does not survive the link; the
+// restart after a whole write is no failure; the person's work waits for the
+// poll in flight, not the other way round; a session lost under an open port
+// logs in and reads again.
+#include "faketransport.h"
+#include "linkquestions.h"
+
+#include "device/deviceinterface.h"
+#include "platform/appdir.h"
+#include "platform/questions.h"
+#include "platform/settingsstore.h"
+#include "platform/timerscale.h"
+
+#include <QBuffer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+const QByteArray kWho = "DEV: Orvo500 FW: 1.2.5 SN: 00012345 OPT: A IMEI: 861234567890123\r\n";
+
+QList<int> states(const QSignalSpy &spy)
+{
+    QList<int> out;
+    for (const QList<QVariant> &args : spy)
+        out << args.at(0).toInt();
+    return out;
+}
+} // namespace
+
+class TstLinkEnds : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QList<int> m_supported;
+    QStringList m_boxes;
+
+    // A link logged in and read (nothing supported beyond identification).
+    void readDone(DeviceInterface &di, FakeTransport *t)
+    {
+        connect(&di, &DeviceInterface::getSupportedCommands, this, [this] { return m_supported; });
+        t->setName(QStringLiteral("ttyFAKE"));
+        QSignalSpy done(&di, &DeviceInterface::parceAnswerComplite);
+        di.readConfiguration();
+        t->feed(kWho);
+        t->feed("PASS OK\r\n");
+        QCOMPARE(done.count(), 1);
+        t->written.clear();
+    }
+    static void startWrite(DeviceInterface &di, const QByteArray &changes)
+    {
+        QBuffer buffer;
+        buffer.setData("<?xml version=\"1.0\"?><configuration>" + changes + "</configuration>");
+        di.writeConfiguration(&buffer);
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        Platform::setApplicationDirOverride(m_dir->path());
+        SettingsStore::saveValue(QStringLiteral("Device"), QStringLiteral("DefaultPassword"), QStringLiteral("1234"));
+        m_supported = {};
+        m_boxes.clear();
+        Platform::setQuestionHandler([this](const Platform::Question &q) {
+            m_boxes << q.text;
+            return int(Platform::No);
+        });
+    }
+    void cleanup()
+    {
+        Platform::setQuestionHandler({});
+        Platform::setApplicationDirOverride(QString());
+        m_dir.reset();
+    }
+
+    // A write broken off reports the group in flight and every one not
+    // reached, as lost with the line; a later session writes none of them.
+    void brokenOffWriteEndsWithTheLink_data()
+    {
+        QTest::addColumn<bool>("portLost");
+        QTest::newRow("port lost") << true;
+        QTest::newRow("new read over the same link") << false;
+    }
+    void brokenOffWriteEndsWithTheLink()
+    {
+        QFETCH(bool, portLost);
+        auto *t = new FakeTransport;
+        DeviceInterface di(t);
+        answerLinkQuestions(&di);
+        readDone(di, t);
+        QSignalSpy failed(&di, &DeviceInterface::writeElementsFailed);
+        startWrite(di, "<period min=\"30\" max=\"120\"/><device_name name=\"Bus 7\"/>");
+        QCOMPARE(t->writtenLines(), QStringList{"PERIOD 30,120"});
+
+        if (portLost) {
+            t->fail(Transport::ResourceError);
+            t->open();
+        }
+        di.readConfiguration();
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.at(0).at(0).toStringList(), QStringList({"period", "device_name"}));
+        QCOMPARE(failed.at(0).at(1).toBool(), true);
+        QVERIFY(!di.isWriteMode());
+
+        // The next session: read, then an output switched. Its answer belongs
+        // to the switch; nothing of the old write follows it.
+        t->written.clear();
+        t->feed(kWho);
+        t->feed("PASS OK\r\n");
+        t->written.clear();
+        di.changeOutputState(true);
+        QCOMPARE(t->writtenLines(), QStringList{"OUTPUT0 1"});
+        t->feed("OUTPUT0=1\r\n");
+        QCOMPARE(t->writtenLines(), QStringList{"OUTPUT0 1"});
+    }
+
+    // Every group taken and the restart out: the port going before the
+    // restart's answer was read is that restart, not a lost write.
+    void portGoneAfterTheRestartIsTheRestart()
+    {
+        auto *t = new FakeTransport;
+        DeviceInterface di(t);
+        answerLinkQuestions(&di);
+        readDone(di, t);
+        QSignalSpy failed(&di, &DeviceInterface::writeElementsFailed);
+        QSignalSpy stateSpy(&di, &DeviceInterface::changeDeviceStatus);
+        startWrite(di, "<period min=\"30\" max=\"120\"/>");
+        t->feed("PERIOD min=30, max=120\r\n");
+        QCOMPARE(t->writtenLines().last(), QStringLiteral("RELOAD"));
+        t->fail(Transport::ResourceError);
+        QCOMPARE(failed.count(), 0);
+        QVERIFY(states(stateSpy).contains(STATE_RELOAD));
+        QVERIFY(!states(stateSpy).contains(STATE_WRITE_ERROR));
+        QCOMPARE(stateSpy.last().at(0).toInt(), int(STATE_DISCONNECTED));
+    }
+
+    // A transfer ends with its link: the abort button after a lost link
+    // claims nothing and restarts nothing.
+    void transferDoesNotSurviveTheLink()
+    {
+        auto *t = new FakeTransport;
+        DeviceInterface di(t);
+        answerLinkQuestions(&di);
+        readDone(di, t);
+        QSignalSpy aborted(&di, &DeviceInterface::fileTransferAborted);
+        di.getFileProperties(QStringLiteral("/sd/big.bin"), m_dir->path());
+        t->feed("RDDIR=0;big.bin,-rw-rw-rw-,4096;\r\n");
+        QVERIFY(t->writtenLines().last().startsWith(QStringLiteral("RdFile /sd/big.bin,0,")));
+        t->fail(Transport::ResourceError);
+        QSignalSpy stateSpy(&di, &DeviceInterface::changeDeviceStatus);
+        di.abortReadOrWrite();
+        QCOMPARE(aborted.count(), 0);
+        QVERIFY(stateSpy.isEmpty());
+        QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("big.bin"))));
+    }
+
+    // The person's command waits for the poll in flight and goes once it is
+    // answered; the poll chain's next step is kept back for it.
+    void userWorkGoesBeforeThePoll()
+    {
+        auto *t = new FakeTransport;
+        DeviceInterface di(t);
+        answerLinkQuestions(&di);
+        readDone(di, t);
+        QSignalSpy pollFailed(&di, &DeviceInterface::pollFailed);
+        connect(&di, &DeviceInterface::statusReaded, &di, &DeviceInterface::getImeiStatus);
+        di.getStatus();
+        QCOMPARE(t->writtenLines(), QStringList{"STATUS"});
+        di.changeOutputState(true);
+        QCOMPARE(t->writtenLines(), QStringList{"STATUS"});
+        t->feed("ID=0001 Soft=1.2.5 GPS=A\r\n");
+        QCOMPARE(t->writtenLines(), QStringList({"STATUS", "OUTPUT0 1"}));
+        QCOMPARE(pollFailed.count(), 1);
+        QCOMPARE(pollFailed.at(0).at(0).toInt(), int(Cmd::ImeiStatus));
+        // A poll asked for while the command is in flight does not go either.
+        di.getStatus();
+        QCOMPARE(t->writtenLines(), QStringList({"STATUS", "OUTPUT0 1"}));
+    }
+
+    // "Access denied!" in a logged-in session, or an identification where
+    // another answer was awaited: the tracker restarted under an open port.
+    // The link logs in and reads again, and says so once.
+    void lostSessionLogsInAgain_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("access denied") << QByteArray("Access denied!\r\n");
+        QTest::newRow("identification") << kWho;
+    }
+    void lostSessionLogsInAgain()
+    {
+        QFETCH(QByteArray, answer);
+        auto *t = new FakeTransport;
+        DeviceInterface di(t);
+        answerLinkQuestions(&di);
+        readDone(di, t);
+        QSignalSpy lost(&di, &DeviceInterface::sessionLost);
+        QSignalSpy done(&di, &DeviceInterface::parceAnswerComplite);
+        di.getStatus();
+        t->feed(answer);
+        QCOMPARE(lost.count(), 1);
+        QCOMPARE(t->writtenLines(), QStringList({"STATUS", "WHO"}));
+        t->feed(kWho);
+        QCOMPARE(t->writtenLines().last(), QStringLiteral("USB 1234"));
+        t->feed("PASS OK\r\n");
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(lost.count(), 1);
+    }
+
+    // Before a login "Access denied!" is just a refused command.
+    void accessDeniedBeforeLoginIsNoLostSession()
+    {
+        auto *t = new FakeTransport;
+        DeviceInterface di(t);
+        answerLinkQuestions(&di);
+        QSignalSpy lost(&di, &DeviceInterface::sessionLost);
+        connect(&di, &DeviceInterface::getSupportedCommands, this, [this] { return m_supported; });
+        t->setName(QStringLiteral("ttyFAKE"));
+        di.readConfiguration();
+        t->feed("Access denied!\r\n");
+        QCOMPARE(lost.count(), 0);
+    }
+
+    // The port handed to the tracker's converter mode ends the link: the
+    // window is told there is no tracker.
+    void handOffEndsTheLink()
+    {
+        auto *t = new FakeTransport;
+        DeviceInterface di(t);
+        answerLinkQuestions(&di);
+        readDone(di, t);
+        QSignalSpy stateSpy(&di, &DeviceInterface::changeDeviceStatus);
+        di.sendTerminalCmd(QStringLiteral("RS2USB 0,9600"));
+        di.closePort();
+        QCOMPARE(t->writtenLines(), QStringList{"RS2USB 0,9600"});
+        QVERIFY(!t->isOpen());
+        QVERIFY(!di.isLinkReady());
+        QCOMPARE(states(stateSpy), QList<int>{STATE_DISCONNECTED});
+    }
+
+    // The question about a silent tracker is asked from outside the answer
+    // handling; an answer that comes meanwhile settles it.
+    void lateAnswerSettlesTheQuestion()
+    {
+        auto *t = new FakeTransport;
+        DeviceInterface di(t);
+        QSignalSpy asked(&di, &DeviceInterface::questionAsked);
+        readDone(di, t);
+        QSignalSpy stateSpy(&di, &DeviceInterface::changeDeviceStatus);
+        di.changeOutputState(true);
+        for (int i = 0; i <= 3; ++i)
+            di.answerTimeout();
+        QCOMPARE(asked.count(), 1);
+        t->feed("OUTPUT0=1\r\n");
+        di.answerQuestion(asked.at(0).at(0).toInt(), Platform::No);
+        QVERIFY(t->isOpen());
+        QVERIFY(!states(stateSpy).contains(STATE_NOT_RESPOND));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstLinkEnds)
+#include "tst_linkends.moc"
