@@ -470,6 +470,10 @@ Try again?</translation>
             <source>Запись конфигурации</source>
             <translation>Writing the configuration</translation>
         </message>
+        <message>
+            <source>Терминал перезапустился: повторный вход и чтение конфигурации</source>
+            <translation>The tracker has restarted: logging in and reading the configuration again</translation>
+        </message>
     </context>
     <context>
         <name>EraseForm</name>

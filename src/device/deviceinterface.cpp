@@ -343,6 +343,13 @@ void DeviceInterface::answerQuestion(int kind, int button)
     case EraseOverdue:
         answerEraseOverdue(button);
         return;
+    case LoginUnreadable:
+        // The read may have ended meanwhile (the link went): nothing to log in to.
+        if (button == Platform::Yes && m_read == ReadState::LoggingIn && activeTransport()->isOpen())
+            authenticationDevice(m_devicePassword);
+        else if (m_read != ReadState::Idle)
+            endReadWithError(QStringLiteral("unexpected login answer"));
+        return;
     case BackToLocal:
         if (button == Platform::Yes && isRemote()) {
             disconnectFromServer();

@@ -52,7 +52,7 @@ public:
     // Why a link ended.
     enum class LinkEnd { PortLost, ServerClosed, NotAnswering, Restart, HandOff, SessionLost, NewRead };
     // The questions the link puts to the person (NoticeOnly awaits no answer).
-    enum LinkQuestion { NoQuestion = 0, NoticeOnly, NotAnswering, EraseOverdue, BackToLocal };
+    enum LinkQuestion { NoQuestion = 0, NoticeOnly, NotAnswering, EraseOverdue, BackToLocal, LoginUnreadable };
     Q_ENUM(LinkQuestion)
 
     // The password a fresh link logs in with ("Device"/"DefaultPassword").

@@ -145,13 +145,8 @@ void DeviceInterface::handleLogin(CommandNumber, const QString &answer)
         // Neither accepted nor refused (a damaged answer): the person hears of
         // it and may try the login again instead of a bare read error.
         m_engine->expect(0);
-        const int answer = askUser(Platform::QuestionIcon::Warning, tr("Чтение конфигурации"),
-                                   tr("Не удалось прочитать ответ терминала.\nПопробовать ещё раз?"),
-                                   Platform::Yes | Platform::No, true);
-        if (answer == Platform::Yes && m_readRunning && activeTransport()->isOpen())
-            authenticationDevice(m_devicePassword);
-        else
-            endReadWithError(QStringLiteral("unexpected login answer"));
+        askUser(LoginUnreadable, Platform::QuestionIcon::Warning, tr("Чтение конфигурации"),
+                tr("Не удалось прочитать ответ терминала.\nПопробовать ещё раз?"), Platform::Yes | Platform::No, true);
     }
 }
 

@@ -924,14 +924,15 @@ void TstDeviceInterface::loginWithoutVerdictIsError()
     // A damaged verdict: said, and on Yes the login is sent again.
     m_boxAnswer = Platform::Yes;
     t->feed("NASS OK\r\n");
-    QCOMPARE(m_boxes, QStringList{"Чтение конфигурации|Не удалось прочитать ответ терминала.\nПопробовать ещё раз?"});
-    QCOMPARE(t->writtenLines().mid(2), QStringList({"USB other", "USB other"}));
+    // Asked from the event loop, as the window asks it.
+    QTRY_COMPARE(m_boxes, QStringList{"Чтение конфигурации|Не удалось прочитать ответ терминала.\nПопробовать ещё раз?"});
+    QTRY_COMPARE(t->writtenLines().mid(2), QStringList({"USB other", "USB other"}));
     QVERIFY(states.isEmpty() || states.last().at(0).toInt() != int(STATE_READ_ERROR));
     // On No the read ends with its error.
     m_boxAnswer = Platform::No;
     t->feed("WHAT?\r\n");
-    QCOMPARE(m_boxes.size(), 2);
-    QCOMPARE(states.last().at(0).toInt(), int(STATE_READ_ERROR));
+    QTRY_COMPARE(m_boxes.size(), 2);
+    QTRY_COMPARE(states.last().at(0).toInt(), int(STATE_READ_ERROR));
 }
 
 // A stored password that the writer refuses (CR, LF or NUL) is never sent: it

@@ -175,7 +175,7 @@ private slots:
                          STATE_REMCFG_ENABLE_OK, STATE_REMCFG_ENABLE_ERROR, STATE_REMCFG_DISABLE_OK,
                          STATE_REMCFG_DISABLE_ERROR, STATE_READ_FILE_ERROR, STATE_WRITE_FILE_ERROR, STATE_RELOAD})
             state->setGlobalState(code);
-        QVERIFY(shown.size() >= 17);
+        QTRY_VERIFY(shown.size() >= 17);   // boxes open from the event loop
         QStringList russian;
         for (const QString &text : qAsConst(shown)) {
             if (TextCheck::hasCyrillic(text))

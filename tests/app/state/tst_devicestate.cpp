@@ -198,9 +198,11 @@ void TestDeviceState::rebootBoxClosesItselfAndQuitsAfterWrite()
     StateFixture f;
     // The real box, which must close by itself; what the window shows while it
     // is up is taken as it opens (the reboot timer may end while it closes).
+    bool shown = false;
     bool refreshOffWhileShown = false;
     bool rebootTimerWhileShown = false;
     Platform::setMessageBoxHandler([&](QMessageBox &box) {
+        shown = true;
         refreshOffWhileShown = !f.ui.refreshButton->isEnabled();
         rebootTimerWhileShown = f.state->rebootTimer()->isActive();
         return box.exec();
@@ -212,6 +214,7 @@ void TestDeviceState::rebootBoxClosesItselfAndQuitsAfterWrite()
     f.state->setGlobalState(STATE_RELOAD);
     QCOMPARE(quits, 1);
     QCOMPARE(f.state->globalState(), int(STATE_DISCONNECTED));
+    QTRY_VERIFY(shown);   // the box opens from the event loop
     QVERIFY(refreshOffWhileShown);
     QVERIFY(rebootTimerWhileShown);
     QTRY_VERIFY(f.ui.refreshButton->isEnabled());   // the reboot timer gives it back
@@ -221,8 +224,8 @@ void TestDeviceState::rebootBoxClosedEarlyLeavesNoTimer()
 {
     StateFixture f;
     f.state->setFwUpdateInProgress(true);
-    f.state->setGlobalState(STATE_RELOAD);   // the handler "presses OK" at once
-    QCOMPARE(f.boxes.size(), 1);
+    f.state->setGlobalState(STATE_RELOAD);   // the handler "presses OK" as the box opens
+    QTRY_COMPARE(f.boxes.size(), 1);
     QCOMPARE(f.boxes.first().text, QStringLiteral("Обновление прошивки..."));
     // The box's closing timer went with the box: waiting past it is harmless.
     QTest::qWait(Platform::scaledMs(7000) * 2);
@@ -349,6 +352,7 @@ void TestDeviceState::fileTransferProgressAndFirmwareUpload()
 
     // A failed upload says so, ends it and returns to ready.
     f.state->setGlobalState(STATE_WRITE_FILE_ERROR);
+    QTRY_VERIFY(!f.boxes.isEmpty());   // boxes open from the event loop
     QCOMPARE(f.boxes.last().title, QStringLiteral("Обновление прошивки"));
     QVERIFY(!f.state->fwUpdateInProgress());
     QCOMPARE(f.ui.progressBar->value(), 0);
