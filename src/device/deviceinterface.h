@@ -356,6 +356,8 @@ private:
     void sendWriteChunk();
     void endReadFile();
     void endWriteFile();
+    // A transfer ended short of done: nothing awaited, no bytes kept, no progress.
+    void stopTransfer();
     void failTransfer(const QString &why);
     void refuseFileStep(CommandNumber cmd, const QString &why);
     // An upload that ended any way but in firmware mode lists its folder again.

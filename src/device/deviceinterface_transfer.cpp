@@ -328,10 +328,9 @@ void DeviceInterface::listUploadFolder(bool firmware)
 // ---------------------------------------------------------------------------
 // Ends that are no success
 
-void DeviceInterface::failTransfer(const QString &why)
+void DeviceInterface::stopTransfer()
 {
-    const bool writing = m_transfer == Transfer::Writing;
-    qCWarning(lcDevice).noquote() << (writing ? "File write failed:" : "File read failed:") << why << "/C:12";
+    // What is in flight is no longer awaited, and the bytes so far go.
     m_engine->setWriteMode(false);
     m_engine->stopAnswerTimer();
     m_engine->expect(0);
@@ -339,6 +338,13 @@ void DeviceInterface::failTransfer(const QString &why)
     m_fileBuffer->close();
     m_fileBuffer->setData(QByteArray());
     emit setProgress(0);
+}
+
+void DeviceInterface::failTransfer(const QString &why)
+{
+    const bool writing = m_transfer == Transfer::Writing;
+    qCWarning(lcDevice).noquote() << (writing ? "File write failed:" : "File read failed:") << why << "/C:12";
+    stopTransfer();
     // The window ends the firmware mode while it handles the error.
     const bool firmware = m_fwUpdateMode;
     emit changeDeviceStatus(writing ? STATE_WRITE_FILE_ERROR : STATE_READ_FILE_ERROR);
@@ -355,14 +361,8 @@ void DeviceInterface::abortReadOrWrite()
     const bool writing = m_transfer != Transfer::Reading;
     qCDebug(lcDevice).noquote() << (writing ? "File write aborted at " : "File read aborted at ") << m_bytesDone
                                 << " bytes";
-    // What is in flight is no longer awaited; a read leaves the PC untouched.
-    m_engine->setWriteMode(false);
-    m_engine->stopAnswerTimer();
-    m_engine->expect(0);
-    m_transfer = Transfer::None;
-    m_fileBuffer->close();
-    m_fileBuffer->setData(QByteArray());
-    emit setProgress(0);
+    // A read leaves the PC untouched.
+    stopTransfer();
     const bool firmware = m_fwUpdateMode;
     emit fileTransferAborted(writing);
     if (writing)

@@ -180,11 +180,13 @@ void TestDeviceState::resultBoxesReturnToReady()
     f.ui.usePin1CheckBox->setChecked(true);
     f.ui.enableRemCfg->setChecked(true);
     f.state->setGlobalState(code);
+    // Back to ready at once; the box opens from the event loop, where the
+    // poll may already have moved the state on.
+    QCOMPARE(f.state->globalState(), int(STATE_READY));
+    QCOMPARE(f.state->pinSimNum(), -1);
     QTRY_COMPARE(f.boxes.size(), 1);
     QCOMPARE(f.boxes.first().title, title);
     QCOMPARE(f.boxes.first().text, text);
-    QCOMPARE(f.state->globalState(), int(STATE_READY));
-    QCOMPARE(f.state->pinSimNum(), -1);
     if (code == 12)
         QVERIFY(!f.ui.usePin1CheckBox->isChecked());
     if (code == 14)
