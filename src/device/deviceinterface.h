@@ -303,6 +303,8 @@ private:
     void endLink(LinkEnd why);
     // The person's request waits while a poll is in flight; true when queued.
     bool deferred(RequestQueue::Job job);
+    // The write of a changes document, once the link is free for it.
+    void startWrite(const QByteArray &changes);
     bool pollInFlight() const;
     bool pollMayGo() const;
     void runQueued();

@@ -12,21 +12,27 @@
 
 void DeviceInterface::writeConfiguration(QBuffer *newConfBuf)
 {
-    if (deferred([this, newConfBuf] { writeConfiguration(newConfBuf); }))
+    // The changes are taken when asked for: a write that waits in the queue
+    // must not read a buffer its caller has since freed or refilled.
+    if (!newConfBuf || !newConfBuf->open(QIODevice::ReadOnly))
+        return;
+    const QByteArray changes = newConfBuf->readAll();
+    newConfBuf->close();
+    startWrite(changes);
+}
+
+void DeviceInterface::startWrite(const QByteArray &changes)
+{
+    if (deferred([this, changes] { startWrite(changes); }))
         return;
     m_progressStep = 24;
     m_progressValue = 0;
     qCDebug(lcDevice).noquote() << "\nStart write config" << "/C:16";
-    if (!newConfBuf || !newConfBuf->open(QIODevice::ReadOnly))
-        return;
-    qCDebug(lcDevice).noquote() << "Reading config buffer";
     m_writeDoc.clear();
     m_writeCursor = QDomNode();
-    const QByteArray changes = newConfBuf->readAll();
     if (!configurationShapeError(changes).isEmpty() || !m_writeDoc.setContent(changes)) {
         qCDebug(lcDevice).noquote() << "There is no data for the configuration entry!";
         emit changeDeviceStatus(STATE_READY);
-        newConfBuf->close();
         return;
     }
     qCDebug(lcDevice).noquote() << "Buffer ready, parce XML";
@@ -36,7 +42,6 @@ void DeviceInterface::writeConfiguration(QBuffer *newConfBuf)
     if (!link->isOpen() && !link->open()) {
         // Nothing could be sent, so no answer would ever come.
         qCWarning(lcDevice).noquote() << "Error open Com port: " << link->name() << "/C:12";
-        newConfBuf->close();
         emit changeDeviceStatus(STATE_WRITE_ERROR);
         return;
     }
@@ -49,7 +54,6 @@ void DeviceInterface::writeConfiguration(QBuffer *newConfBuf)
     emit changeDeviceStatus(STATE_WRITE_CONFIG);
     m_engine->expect(0);
     nextProcessParam();
-    newConfBuf->close();
 }
 
 void DeviceInterface::nextProcessParam()

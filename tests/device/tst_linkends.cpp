@@ -183,6 +183,26 @@ private slots:
         QCOMPARE(t->writtenLines(), QStringList({"STATUS", "OUTPUT0 1"}));
     }
 
+    // A write asked for while a poll is in flight waits in the queue; the
+    // caller's buffer is gone by then, and the write still sends its changes.
+    void queuedWriteKeepsItsChanges()
+    {
+        auto *t = new FakeTransport;
+        DeviceInterface di(t);
+        answerLinkQuestions(&di);
+        readDone(di, t);
+        di.getStatus();
+        QCOMPARE(t->writtenLines(), QStringList{"STATUS"});
+        {
+            auto buffer = std::make_unique<QBuffer>();
+            buffer->setData("<?xml version=\"1.0\"?><configuration><period min=\"30\" max=\"120\"/></configuration>");
+            di.writeConfiguration(buffer.get());
+        }
+        QCOMPARE(t->writtenLines(), QStringList{"STATUS"});
+        t->feed("ID=0001 Soft=1.2.5 GPS=A\r\n");
+        QCOMPARE(t->writtenLines(), QStringList({"STATUS", "PERIOD 30,120"}));
+    }
+
     // "Access denied!" in a logged-in session, or an identification where
     // another answer was awaited: the tracker restarted under an open port.
     // The link logs in and reads again, and says so once.
