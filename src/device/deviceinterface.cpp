@@ -3,6 +3,7 @@
 #include "commands.h"
 #include "devicelog.h"
 #include "exchangeengine.h"
+#include "fscommands.h"
 #include "parametergroups.h"
 #include "serialtransport.h"
 #include "servertransport.h"
@@ -22,7 +23,7 @@ bool isWho(CommandNumber cmd) { return cmd == Cmd::Who; }
 bool isLogin(CommandNumber cmd) { return cmd == Cmd::Login; }
 bool isIdentity(CommandNumber cmd) { return cmd == Cmd::Imei || cmd == Cmd::SerialNumber; }
 bool isConfigNumber(CommandNumber cmd) { return ParameterGroups::rowForNumber(cmd) != nullptr; }
-bool isFileSystem(CommandNumber cmd) { return cmd >= 300 && cmd <= 315; }
+bool isFileSystem(CommandNumber cmd) { return cmd >= FsCmd::RootDir && cmd <= FsCmd::CleanupRemove; }
 } // namespace
 
 DeviceInterface::DeviceInterface(QObject *parent) : QObject(parent)
@@ -52,12 +53,6 @@ void DeviceInterface::init(Transport *port)
     m_port = port;
     m_engine = new ExchangeEngine(this);
     m_configBuffer = new QBuffer(this);
-    m_fileBuffer = new QBuffer(this);
-
-    m_readDoc = QDomDocument(QStringLiteral("Configuration"));
-    m_readDoc.appendChild(m_readDoc.createProcessingInstruction(QStringLiteral("xml"),
-                                                                QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
-    m_readDoc.appendChild(m_readDoc.createElement(QStringLiteral("configuration")));
 
     connect(m_engine, &ExchangeEngine::answerReceived, this, &DeviceInterface::answerReceived);
     connect(m_engine, &ExchangeEngine::resendDue, this, &DeviceInterface::resend);
@@ -220,15 +215,16 @@ bool DeviceInterface::pollInFlight() const
 bool DeviceInterface::pollMayGo() const
 {
     const bool otherInFlight = m_engine->answerTimerActive() && !Commands::isPoll(m_engine->awaited());
-    return m_queue.isEmpty() && !otherInFlight && m_read == ReadState::Idle && m_write == WriteState::Idle
-        && m_transfer == Transfer::None && m_openQuestion != NotAnswering && m_openQuestion != EraseOverdue;
+    return m_queue.isEmpty() && !otherInFlight && !m_read.isRunning() && !m_write.isRunning()
+        && !m_transfer.isRunning() && !m_upload.isCleaningUp() && m_openQuestion != NotAnswering && m_openQuestion != EraseOverdue;
 }
 
 bool DeviceInterface::deferred(RequestQueue::Job job)
 {
-    if (!pollInFlight())
+    // The link's own clean-up step is waited for like a poll.
+    if (!pollInFlight() && !m_upload.isCleaningUp())
         return false;
-    qCDebug(lcDevice).noquote() << "Request queued behind the poll in flight";
+    qCDebug(lcDevice).noquote() << "Request queued behind the request in flight";
     m_queue.post(std::move(job));
     return true;
 }
@@ -272,9 +268,9 @@ void DeviceInterface::answerReceived(CommandNumber cmd, const QString &answer)
 void DeviceInterface::route(CommandNumber cmd, const QString &answer)
 {
     if (answer.contains(QLatin1String("Not supported!"))) {
-        if (m_engine->writeMode() && m_write == WriteState::Sending) {
+        if (m_engine->writeMode() && m_write.isSending()) {
             // The firmware has no such setting: reported once, not pending.
-            markInFlightUnsupported();
+            m_write.inFlightUnsupported();
             nextProcessParam();
             return;
         }
@@ -310,7 +306,7 @@ void DeviceInterface::resend(CommandNumber cmd)
         return;
     default:
         if (Commands::isGetter(cmd) || Commands::isPoll(cmd))
-            request(cmd, m_getterIndex);
+            request(cmd, walk().instance);
         runQueued();
         return;
     }
@@ -345,9 +341,9 @@ void DeviceInterface::answerQuestion(int kind, int button)
         return;
     case LoginUnreadable:
         // The read may have ended meanwhile (the link went): nothing to log in to.
-        if (button == Platform::Yes && m_read == ReadState::LoggingIn && activeTransport()->isOpen())
+        if (button == Platform::Yes && m_read.state() == ConfigRead::State::LoggingIn && activeTransport()->isOpen())
             authenticationDevice(m_devicePassword);
-        else if (m_read != ReadState::Idle)
+        else if (m_read.isRunning())
             endReadWithError(QStringLiteral("unexpected login answer"));
         return;
     case BackToLocal:
@@ -367,7 +363,7 @@ void DeviceInterface::askAfterRetries(CommandNumber)
         return;
     emit setProgress(0);
     // The restart that ends a write belongs to the write.
-    const bool writing = m_write != WriteState::Idle || m_engine->writeMode();
+    const bool writing = m_write.isRunning() || m_engine->writeMode();
     askUser(NotAnswering, Platform::QuestionIcon::Critical,
             writing ? tr("Запись конфигурации") : tr("Чтение конфигурации"),
             tr("Терминал не отвечает на команду.") + QLatin1Char('\n')
@@ -379,15 +375,15 @@ void DeviceInterface::answerNotAnswering(int answer)
 {
     const CommandNumber cmd = m_engine->awaited();
     if (answer == Platform::Yes) {
-        if (m_write == WriteState::Restarting && cmd == Cmd::Reload)
+        if (m_write.isRestarting() && cmd == Cmd::Reload)
             // Every element went, but the tracker has not restarted with them.
             failWrite(QStringLiteral("the tracker did not answer the restart"));
-        else if (m_engine->writeMode() && m_write == WriteState::Sending)
+        else if (m_engine->writeMode() && m_write.isSending())
             nextProcessParam();
-        else if (m_read != ReadState::Idle && (cmd == Cmd::Who || cmd == Cmd::Login))
+        else if (m_read.isRunning() && (cmd == Cmd::Who || cmd == Cmd::Login))
             // Without identification or login there is nothing to walk.
             endReadWithError(QStringLiteral("no answer to identification or login"));
-        else if (m_read != ReadState::Idle)
+        else if (m_read.isRunning())
             nextReadCommand();
         else
             abandonRequest();

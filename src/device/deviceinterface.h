@@ -1,5 +1,10 @@
 #pragma once
+#include "configread.h"
+#include "configwrite.h"
 #include "devicerecords.h"
+#include "filesteps.h"
+#include "filetransfer.h"
+#include "imageupload.h"
 #include "devicetypes.h"
 #include "requestqueue.h"
 #include "transport.h"
@@ -7,9 +12,6 @@
 #include "platform/questions.h"
 
 #include <QBuffer>
-#include <QDomDocument>
-#include <QDomNode>
-#include <QFile>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -61,8 +63,9 @@ public:
     // A firmware upload runs: file commands then target "/flash/update.bin".
     // The window sets it when the user confirms an upload and clears it when
     // the link drops or the upload's write ends.
-    void setFwUpdateMode(bool on) { m_fwUpdateMode = on; }
-    bool fwUpdateMode() const { return m_fwUpdateMode; }
+    // A partial image that a failed upload left is removed by the link itself.
+    void setFwUpdateMode(bool on) { m_upload.setOn(on, m_read.serialNumber()); }
+    bool fwUpdateMode() const { return m_upload.isOn(); }
 
     // --- read accessors ----------------------------------------------------
     QString devicePassword() const { return m_devicePassword; }
@@ -343,9 +346,10 @@ private:
     void continueSequence();
     void endReadWithError(const QString &why);
     void fetchSupportedCommands(int divisorExtra);
+    // The answer bookkeeping of the group walk under way (the write's or the read's).
+    AnswerCheck &walk() { return m_write.isRunning() ? m_write.check : m_read.check; }
 
     // tracker file system (deviceinterface_files.cpp)
-    enum class Transfer { None, Reading, Writing };
     bool sendFileCommand(const QString &command, CommandNumber cmd);
     void handleFileAnswer(CommandNumber cmd, const QString &answer);
     void handleListing(CommandNumber cmd, const QString &answer);
@@ -353,7 +357,7 @@ private:
     void handleChunkRead(CommandNumber cmd, const QString &answer);
     void handleChunkWritten(const QString &answer);
     void handleFileStep(CommandNumber cmd, const QString &answer);
-    void readFileFromDevice();
+    void readFileFromDevice(const QString &listedSize);
     void requestReadChunk();
     void sendWriteChunk();
     void endReadFile();
@@ -366,7 +370,7 @@ private:
     void listUploadFolder(bool firmware);
     // The PC file of an upload read whole into fileBuffer; false (and the
     // write reported failed) when it cannot be read or named on the tracker.
-    bool loadUploadFile(const QString &pcFilePath);
+    bool loadUploadFile(const QString &pcFilePath, QByteArray *bytes);
     // The first step of an upload that creates or removes the tracker file
     // first: the PC file read, the names kept for the write that follows.
     bool prepareUpload(const QString &devFolder, const QString &pcFilePath);
@@ -375,13 +379,16 @@ private:
     // An unanswered file-system request ends its operation; true when `cmd` was one.
     bool endUnansweredFileRequest(CommandNumber cmd);
     void addFileProgress();
+    // The partial image of a failed upload removed, in this session or the next.
+    void removePartialImage();
+    void resumeCleanup();
+    void handleCleanup(CommandNumber cmd, const QString &answer);
+    void endCleanup(const QString &why);
 
     // write sequence (deviceinterface_write.cpp)
     void handleOutputWriteAnswer(const QString &answer);
-    void markInFlightFailed();
-    void markInFlightUnsupported();
     void failWrite(const QString &why);
-    void abandonWrite(bool lineLost);
+    void endWrite(bool lineLost);
 
     ExchangeEngine *m_engine = nullptr;
     Transport *m_port = nullptr;           // the local serial port
@@ -390,7 +397,6 @@ private:
     QString m_devicePassword;
     QString m_newPassword;                 // asked for by a password change
     QString m_configuratorVersion;
-    bool m_fwUpdateMode = false;
     bool m_backToLocal = false;
     RequestQueue m_queue;
     LinkQuestion m_openQuestion = NoQuestion;
@@ -410,36 +416,12 @@ private:
     int m_progressStep = 0;
     int m_progressValue = 0;
 
-    // read sequence
-    enum class ReadState { Idle, Identifying, LoggingIn, Walking };
-    ReadState m_read = ReadState::Idle;
-    quint8 m_getterIndex = 0;              // instance 0 or 1 of a two-instance read
-    bool m_answerRetried = false;          // a read was re-sent once for a missing keyword
-    int m_readCmdIndex = 0;
-    QList<int> m_readCmdList;
-    QDomDocument m_readDoc;
-    QBuffer *m_configBuffer = nullptr;
+    // the sequences; at most one of them runs at a time
+    ConfigRead m_read;
+    QBuffer *m_configBuffer = nullptr;     // the document of the last read, handed over
 
-    // write sequence: every group sent, then the closing restart
-    enum class WriteState { Idle, Sending, Restarting };
-    WriteState m_write = WriteState::Idle;
-    QDomDocument m_writeDoc;
-    QDomNode m_writeCursor;
-    QStringList m_failedWriteTags;         // elements of the running write that did not go
-    QStringList m_unsupportedWriteTags;    // elements the firmware does not support
-    QString m_inFlightTag;                 // element whose write command awaits its answer
-    bool m_inFlightDone = false;           // its answer was taken
-
-    // file system and transfers
-    QBuffer *m_fileBuffer = nullptr;
-    Transfer m_transfer = Transfer::None;
-    QString m_devFilePath;                 // read: the tracker file; write: its folder
-    QString m_devFileName;
-    QString m_localDirPath;                // read: the PC folder, ending in "/"
-    QString m_devFileSize;                 // as listed (read) or measured (write)
-    qint64 m_fileSize = -1;                // its value; -1: read until a short chunk
-    qint64 m_bytesDone = 0;                // acknowledged so far
-    qint64 m_chunkRequested = 0;           // bytes asked for or sent by the request in flight
-    QString m_uploadDevPath;
-    QString m_uploadPcPath;
+    ConfigWrite m_write;
+    FileTransfer m_transfer;
+    FileSteps m_steps;
+    ImageUpload m_upload;
 };

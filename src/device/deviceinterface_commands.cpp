@@ -175,9 +175,9 @@ void DeviceInterface::handleOneShot(CommandNumber cmd, const QString &answer)
     switch (cmd) {
     case Cmd::Reload:
     case Cmd::Reset: {
-        const bool afterWrite = m_write == WriteState::Restarting && cmd == Cmd::Reload;
+        const bool afterWrite = m_write.isRestarting() && cmd == Cmd::Reload;
         if (afterWrite)
-            m_write = WriteState::Idle;
+            m_write.end();   // every element went: nothing to report
         m_engine->expect(0);
         activeTransport()->close();
         if (answer.contains(QLatin1String("Reloading..."), Qt::CaseInsensitive)) {
@@ -222,7 +222,7 @@ void DeviceInterface::handleOneShot(CommandNumber cmd, const QString &answer)
                                     : STATE_REMCFG_DISABLE_ERROR);
         break;
     case Cmd::OutputState:
-        if (m_write == WriteState::Sending) {
+        if (m_write.isSending()) {
             handleOutputWriteAnswer(answer);
             break;
         }

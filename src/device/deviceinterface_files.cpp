@@ -48,6 +48,7 @@ void DeviceInterface::loginFs(QString code)
     if (deferred([this, code] { loginFs(code); }))
         return;
     // The command writer and the logs show this command only masked.
+    m_upload.loggedInWith(code);
     sendFileCommand(QStringLiteral("FsLogin ") + code, FsCmd::Login);
 }
 
@@ -66,7 +67,7 @@ void DeviceInterface::makeDirectory(QString pathDir, QString dirName)
     if (deferred([this, pathDir, dirName] { makeDirectory(pathDir, dirName); }))
         return;
     m_engine->setWriteMode(true);
-    m_devFilePath = pathDir;
+    m_steps.change(pathDir);
     sendFileCommand(QStringLiteral("MkFile ") + pathDir + dirName + QStringLiteral(",drw-rw-rw-,0"), FsCmd::MakeEntry);
 }
 
@@ -75,7 +76,7 @@ void DeviceInterface::makeFile(QString pathFile, QString fileName)
     if (deferred([this, pathFile, fileName] { makeFile(pathFile, fileName); }))
         return;
     m_engine->setWriteMode(true);
-    m_devFilePath = pathFile;
+    m_steps.change(pathFile);
     sendFileCommand(QStringLiteral("MkFile ") + pathFile + fileName, FsCmd::MakeEntry);
 }
 
@@ -83,8 +84,13 @@ void DeviceInterface::delFile(QString pathToFile, QString pcFilePath)
 {
     if (deferred([this, pathToFile, pcFilePath] { delFile(pathToFile, pcFilePath); }))
         return;
+    if (pathToFile + pcFilePath == FsCmd::firmwareImage() && m_upload.isPartial()) {
+        // Its answer is the removal's own, whatever else is asked meanwhile.
+        removePartialImage();
+        return;
+    }
     m_engine->setWriteMode(true);
-    m_devFilePath = pathToFile;
+    m_steps.change(pathToFile);
     sendFileCommand(QStringLiteral("RmFile ") + pathToFile + pcFilePath, FsCmd::RemoveEntry);
 }
 
@@ -92,7 +98,7 @@ void DeviceInterface::renameFile(QString pathDir, QString oldFileName, QString n
 {
     if (deferred([this, pathDir, oldFileName, newFileName] { renameFile(pathDir, oldFileName, newFileName); }))
         return;
-    m_devFilePath = pathDir;
+    m_steps.change(pathDir);
     sendFileCommand(QStringLiteral("MvFile ") + pathDir + oldFileName + QLatin1Char(',') + pathDir + newFileName,
          FsCmd::MoveEntry);
 }
@@ -101,7 +107,7 @@ void DeviceInterface::moveFile(QString pathDir, QString oldPath, QString newPath
 {
     if (deferred([this, pathDir, oldPath, newPath] { moveFile(pathDir, oldPath, newPath); }))
         return;
-    m_devFilePath = pathDir;
+    m_steps.change(pathDir);
     sendFileCommand(QStringLiteral("MvFile ") + oldPath + QLatin1Char(',') + newPath, FsCmd::MoveEntry);
 }
 
@@ -116,13 +122,17 @@ void DeviceInterface::handleFileAnswer(CommandNumber cmd, const QString &answer)
     case FsCmd::FileProperties:
         handleListing(cmd, answer);
         return;
+    case FsCmd::CleanupLogin:
+    case FsCmd::CleanupRemove:
+        handleCleanup(cmd, answer);
+        return;
     case FsCmd::ReadChunk:
     case FsCmd::ReadOpenEnded:
-        if (m_transfer == Transfer::Reading)
+        if (m_transfer.isReading())
             handleChunkRead(cmd, answer);
         return;
     case FsCmd::WriteChunk:
-        if (m_transfer == Transfer::Writing)
+        if (m_transfer.isWriting())
             handleChunkWritten(answer);
         return;
     default:
@@ -151,8 +161,7 @@ void DeviceInterface::handleListing(CommandNumber cmd, const QString &answer)
         return;
     }
     if (cmd == FsCmd::FileProperties) {
-        m_devFileSize = dir.entries.value(0).value(2);
-        readFileFromDevice();
+        readFileFromDevice(dir.entries.value(0).value(2));
         return;
     }
     emit setRootDirectories(dir.entries);
@@ -177,6 +186,8 @@ void DeviceInterface::handleFileStep(CommandNumber cmd, const QString &answer)
                                       : QStringLiteral("answered without a status number"));
         return;
     }
+    const QString folder = m_steps.folder();
+    m_steps.end();
     switch (cmd) {
     case FsCmd::Login:
         qCDebug(lcDevice).noquote() << "FS Login OK";
@@ -188,20 +199,83 @@ void DeviceInterface::handleFileStep(CommandNumber cmd, const QString &answer)
     case FsCmd::MakeBeforeWrite:
         qCDebug(lcDevice).noquote() << "File has been successfully created.";
         m_engine->setWriteMode(false);
-        writeFileToDevice(m_uploadDevPath, m_uploadPcPath);
+        writeFileToDevice(folder, m_steps.uploadPcPath());
         return;
     case FsCmd::RemoveBeforeWrite:
         m_engine->setWriteMode(false);
-        makeFileBeforeWrite(m_uploadDevPath, m_uploadPcPath);
+        makeFileBeforeWrite(folder, m_steps.uploadPcPath());
         return;
     case FsCmd::MakeEntry:
         qCDebug(lcDevice).noquote() << "File has been successfully created.";
         m_engine->setWriteMode(false);
-        readDirectory(m_devFilePath);
+        readDirectory(folder);
         return;
     default:   // RmFile, MvFile
         m_engine->setWriteMode(false);
-        readDirectory(m_devFilePath);
+        readDirectory(folder);
         return;
     }
+}
+
+// ---------------------------------------------------------------------------
+// A partial firmware image removed
+
+// Through the queue like the person's work, so its answer is never taken for
+// another request's.
+void DeviceInterface::removePartialImage()
+{
+    if (deferred([this] { removePartialImage(); }))
+        return;
+    if (!m_upload.isPartial() || !isLinkReady())
+        return;
+    qCWarning(lcDevice).noquote() << "Removing the partial firmware image" << "/C:12";
+    m_upload.removing();
+    m_engine->setWriteMode(false);
+    if (!send(QStringLiteral("RmFile ") + FsCmd::firmwareImage(), FsCmd::CleanupRemove))
+        endCleanup(QStringLiteral("the removal could not be sent"));
+}
+
+// A new session with the tracker that holds a partial image: the file system
+// is logged in to again before the image goes.
+void DeviceInterface::resumeCleanup()
+{
+    if (deferred([this] { resumeCleanup(); }))
+        return;
+    if (!isLinkReady() || !m_upload.resumeWith(m_read.serialNumber()))
+        return;
+    qCWarning(lcDevice).noquote() << "Removing the partial firmware image left by the last session" << "/C:12";
+    m_engine->setWriteMode(false);
+    if (!send(QStringLiteral("FsLogin ") + m_upload.loginCode(), FsCmd::CleanupLogin))
+        endCleanup(QStringLiteral("the login could not be sent"));
+}
+
+void DeviceInterface::handleCleanup(CommandNumber cmd, const QString &answer)
+{
+    const QString word = commandWord(cmd).toUpper();
+    const FsAnswers::Status status = FsAnswers::parseStatus(answer, word);
+    if (!answer.contains(word, Qt::CaseInsensitive) || !status.ok || status.status != 0) {
+        endCleanup(QStringLiteral("refused: ") + answer.left(40).toHtmlEscaped());
+        return;
+    }
+    if (cmd == FsCmd::CleanupLogin) {
+        m_upload.removing();
+        if (!send(QStringLiteral("RmFile ") + FsCmd::firmwareImage(), FsCmd::CleanupRemove))
+            endCleanup(QStringLiteral("the removal could not be sent"));
+        return;
+    }
+    qCDebug(lcDevice).noquote() << "The partial firmware image is removed";
+    m_engine->expect(0);
+    // Asked for by the window in the upload's session, whose page shows the folder.
+    const bool asked = m_upload.state() == ImageUpload::State::Removing;
+    m_upload.cleanedUp();
+    if (asked)
+        readDirectory(FsCmd::firmwareImage().section(QLatin1Char('/'), 0, -2) + QLatin1Char('/'));
+}
+
+// A removal that failed is not tried again: it would only be refused again.
+void DeviceInterface::endCleanup(const QString &why)
+{
+    qCWarning(lcDevice).noquote() << "Partial firmware image not removed:" << why << "/C:12";
+    m_engine->expect(0);
+    m_upload.cleanedUp();
 }

@@ -7,8 +7,6 @@
 #include "exchangeengine.h"
 #include "parametergroups.h"
 
-#include "config/configdocument.h"
-
 #include <QRegularExpression>
 
 void DeviceInterface::readConfiguration()
@@ -21,22 +19,14 @@ void DeviceInterface::readConfiguration()
     endLink(LinkEnd::NewRead);
     m_progressStep = 24;
     m_progressValue = 0;
-    m_getterIndex = 0;
     setLinkReady(false);
-    m_answerRetried = false;
-    // A read starts from an empty document, so nothing left over from an
-    // aborted read or a write's answers is handed over as read.
-    // (The declaration and document type of a fresh document stay.)
-    QDomElement root = m_readDoc.documentElement();
-    while (!root.isNull() && root.hasChildNodes())
-        root.removeChild(root.firstChild());
-    m_read = ReadState::Identifying;
+    m_read.begin();
 
     Transport *link = activeTransport();
     if (!link->isOpen()) {
         if (!link->open()) {
             qCDebug(lcDevice).noquote() << "Error open Com port: " << link->name() << "/C:12";
-            m_read = ReadState::Idle;
+            m_read.end();
             return;
         }
         qCDebug(lcDevice).noquote() << "Port flush: " << (link->flush() ? "true" : "false");
@@ -71,9 +61,8 @@ void DeviceInterface::authenticationDevice(QString devPass)
 
 void DeviceInterface::fetchSupportedCommands(int divisorExtra)
 {
-    m_readCmdList = getSupportedCommands();
-    m_readCmdIndex = m_readCmdList.size();
-    m_progressStep = 1000 / (m_readCmdList.size() / 2 + divisorExtra);
+    m_read.setSupported(getSupportedCommands());
+    m_progressStep = 1000 / (m_read.supported().size() / 2 + divisorExtra);
 }
 
 void DeviceInterface::endReadWithError(const QString &why)
@@ -81,8 +70,7 @@ void DeviceInterface::endReadWithError(const QString &why)
     qCWarning(lcDevice).noquote() << "Configuration read failed: " << why << "/C:12";
     m_engine->stopAnswerTimer();
     m_engine->expect(0);
-    m_answerRetried = false;
-    m_read = ReadState::Idle;
+    m_read.end();
     m_progressValue = 0;
     emit setProgress(999);
     emit setProgress(0);
@@ -92,9 +80,9 @@ void DeviceInterface::endReadWithError(const QString &why)
 void DeviceInterface::handleWho(CommandNumber, const QString &answer)
 {
     if (!answer.contains(QLatin1String("FW"), Qt::CaseInsensitive)) {
-        if (!m_answerRetried) {
-            m_answerRetried = true;
-            if (m_engine->writeMode() && m_write == WriteState::Sending)
+        if (!walk().retried) {
+            walk().retried = true;
+            if (m_engine->writeMode() && m_write.isSending())
                 nextProcessParam();
             else
                 getFwVer();
@@ -122,10 +110,9 @@ void DeviceInterface::handleWho(CommandNumber, const QString &answer)
     static const QRegularExpression nonDigits(QStringLiteral("\\D+"));
     emit setCurrentFwVer(fw, opt, QString(model).remove(nonDigits), model);
 
-    m_answerRetried = false;
+    walk().retried = false;
     fetchSupportedCommands(4);
-    if (m_read == ReadState::Identifying)
-        m_read = ReadState::LoggingIn;
+    m_read.identified(sn);
     authenticationDevice(m_devicePassword);
 }
 
@@ -134,9 +121,9 @@ void DeviceInterface::handleLogin(CommandNumber, const QString &answer)
     const bool ok = answer.contains(QLatin1String("PASS OK"), Qt::CaseInsensitive);
     const bool fail = answer.contains(QLatin1String("PASS FAIL"), Qt::CaseInsensitive);
     if (ok) {
-        m_answerRetried = false;
+        walk().retried = false;
         m_session = Session::LoggedIn;
-        m_read = ReadState::Walking;
+        m_read.loggedIn();
         nextReadCommand();
     }
     if (fail)
@@ -155,25 +142,23 @@ void DeviceInterface::handleIdentity(CommandNumber cmd, const QString &answer)
 {
     const bool ok = answer.contains(cmd == Cmd::Imei ? QLatin1String("IMEI") : QLatin1String("SN"),
                                     Qt::CaseInsensitive);
-    if (!ok && !m_answerRetried) {
+    if (!ok && !walk().retried) {
         missedKeyword(cmd);
         return;
     }
-    m_answerRetried = false;
+    walk().retried = false;
     continueSequence();
 }
 
 void DeviceInterface::nextReadCommand()
 {
-    --m_readCmdIndex;
-    while (m_readCmdIndex >= 0) {
-        const int number = m_readCmdList.at(m_readCmdIndex);
+    for (int number = m_read.nextCommand(); number >= 0; number = m_read.nextCommand()) {
         switch (number) {
         case Cmd::AnalogInputLimit:
         case Cmd::GprsConfig:
         case Cmd::PinStatus:
         case Cmd::RoamingSim:
-            request(CommandNumber(number), m_getterIndex);
+            request(CommandNumber(number), walk().instance);
             return;
         case Cmd::Output:
             request(Cmd::Output, 0);
@@ -188,25 +173,19 @@ void DeviceInterface::nextReadCommand()
             }
             break;
         }
-        --m_readCmdIndex;
     }
     deviceExchangeEnd();
 }
 
 void DeviceInterface::addElement(QString elementName, QStringList params)
 {
-    if (m_readDoc.isNull()) {
-        m_readDoc.appendChild(m_readDoc.createProcessingInstruction(
-            QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
-        m_readDoc.appendChild(m_readDoc.createElement(QStringLiteral("configuration")));
-    }
-    m_readDoc.documentElement().appendChild(createConfigElement(m_readDoc, elementName, params));
+    m_read.addElement(elementName, params);
 }
 
 void DeviceInterface::deviceExchangeEnd()
 {
     m_engine->expect(0);
-    m_read = ReadState::Idle;
+    const QByteArray document = m_read.finish();
     if (m_configBuffer->isOpen())
         m_configBuffer->close();
     if (!m_configBuffer->open(QIODevice::ReadWrite)) {
@@ -214,39 +193,39 @@ void DeviceInterface::deviceExchangeEnd()
         return;
     }
     m_configBuffer->buffer().clear();
-    m_configBuffer->write(m_readDoc.toString(1).toUtf8());
-    m_readDoc.clear();
+    m_configBuffer->write(document);
     m_configBuffer->close();
     m_progressValue = 0;
     emit setProgress(999);
     emit setProgress(0);
     emit parceAnswerComplite(m_configBuffer);
+    resumeCleanup();
 }
 
 // An answer without its keyword: the request is sent once more, then the
 // sequence goes on without it.
 void DeviceInterface::missedKeyword(CommandNumber cmd)
 {
-    if (!m_answerRetried) {
-        m_answerRetried = true;
+    if (!walk().retried) {
+        walk().retried = true;
         if (m_engine->writeMode()) {
-            if (m_write == WriteState::Sending)
+            if (m_write.isSending())
                 nextProcessParam();
             return;
         }
         resend(cmd);
         return;
     }
-    m_answerRetried = false;
+    walk().retried = false;
     continueSequence();
 }
 
 void DeviceInterface::continueSequence()
 {
     if (m_engine->writeMode()) {
-        if (m_write == WriteState::Sending)
+        if (m_write.isSending())
             nextProcessParam();
-    } else if (m_read != ReadState::Idle) {
+    } else if (m_read.isRunning()) {
         nextReadCommand();
     }
 }
@@ -255,13 +234,13 @@ void DeviceInterface::continueSequence()
 void DeviceInterface::handleConfigAnswer(CommandNumber cmd, const QString &answer)
 {
     const ParameterGroups::Row *row = ParameterGroups::rowForNumber(cmd);
-    const ParameterGroups::Parsed parsed = ParameterGroups::parseAnswer(cmd, answer, m_getterIndex);
+    const ParameterGroups::Parsed parsed = ParameterGroups::parseAnswer(cmd, answer, walk().instance);
     if (!parsed.ok) {
         missedKeyword(row ? CommandNumber(row->readNumber) : cmd);
         return;
     }
-    m_answerRetried = false;
-    m_inFlightDone = true;
+    walk().retried = false;
+    m_write.confirmInFlight();
     if (parsed.special == QLatin1String(ParameterGroups::SpecialOutputState))
         emit setOutputState(parsed.pairs.value(1));
     else if (!m_engine->writeMode() && parsed.special != QLatin1String(ParameterGroups::SpecialNoElement))
@@ -270,17 +249,17 @@ void DeviceInterface::handleConfigAnswer(CommandNumber cmd, const QString &answe
         addElement(parsed.tag, parsed.pairs);
 
     if (row && row->twoInstances) {
-        if (m_getterIndex == 0) {
-            m_getterIndex = 1;
+        if (walk().instance == 0) {
+            walk().instance = 1;
             if (m_engine->writeMode()) {
-                if (m_write == WriteState::Sending)
+                if (m_write.isSending())
                     nextProcessParam();
-            } else if (m_read != ReadState::Idle) {
-                request(CommandNumber(row->readNumber), m_getterIndex);
+            } else if (m_read.isRunning()) {
+                request(CommandNumber(row->readNumber), walk().instance);
             }
             return;
         }
-        m_getterIndex = 0;
+        walk().instance = 0;
     }
     continueSequence();
 }

@@ -17,31 +17,30 @@ void DeviceInterface::endLink(LinkEnd why)
     m_queue.clear();
     m_openQuestion = NoQuestion;
     m_session = Session::None;
-    m_read = ReadState::Idle;
-    m_answerRetried = false;
-    m_getterIndex = 0;
+    m_read.end();
 
     const bool portWent = why == LinkEnd::PortLost || why == LinkEnd::ServerClosed;
-    if (m_write == WriteState::Restarting && portWent) {
+    if (m_write.isRestarting() && portWent) {
         // Every group went (those refused are reported already) and the
         // restart is out: the tracker restarting before its answer was read
         // is that restart, not a lost write.
         qCDebug(lcDevice).noquote() << "The link went with the restart after the write";
-        m_write = WriteState::Idle;
+        m_write.end();
         emit changeDeviceStatus(STATE_RELOAD);
-    } else if (m_write != WriteState::Idle) {
+    } else if (m_write.isRunning()) {
         qCWarning(lcDevice).noquote() << "Configuration write broken off: the link is gone" << "/C:12";
-        abandonWrite(true);
+        endWrite(true);
     }
 
-    if (m_transfer != Transfer::None) {
-        const bool writing = m_transfer == Transfer::Writing;
+    const FileTransfer::Stopped transfer = m_transfer.end();
+    if (transfer.was != FileTransfer::State::Idle) {
+        const bool writing = transfer.was == FileTransfer::State::Writing;
         qCWarning(lcDevice).noquote() << (writing ? "File write broken off at " : "File read broken off at ")
-                                      << m_bytesDone << " bytes: the link is gone" << "/C:12";
-        m_transfer = Transfer::None;
-        m_fileBuffer->close();
-        m_fileBuffer->setData(QByteArray());
+                                      << transfer.done << " bytes: the link is gone" << "/C:12";
     }
+    m_steps.end();
+    if (m_upload.end())
+        qCWarning(lcDevice).noquote() << "Firmware image left partial: it is removed in the next session" << "/C:12";
     if (m_progressValue != 0) {
         m_progressValue = 0;
         emit setProgress(0);

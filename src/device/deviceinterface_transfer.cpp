@@ -32,24 +32,21 @@ void DeviceInterface::getFileProperties(QString pathToFile, QString pcPath)
 {
     if (deferred([this, pathToFile, pcPath] { getFileProperties(pathToFile, pcPath); }))
         return;
-    m_transfer = Transfer::None;
     m_progressValue = 0;
-    m_devFilePath = pathToFile;
-    m_devFileSize = QStringLiteral("0");
-    m_bytesDone = 0;
-    m_localDirPath = pcPath.endsWith(QLatin1Char('/')) ? pcPath : pcPath + QLatin1Char('/');
-    m_devFileName = lastElement(pathToFile);
+    const QString localDir = pcPath.endsWith(QLatin1Char('/')) ? pcPath : pcPath + QLatin1Char('/');
+    const QString name = lastElement(pathToFile);
+    m_transfer.prepareRead(pathToFile, localDir, name);
 
     // The PC side first: the tracker is not asked for a file that cannot be stored.
-    if (!FsAnswers::isSafeLocalName(m_devFileName)) {
+    if (!FsAnswers::isSafeLocalName(name)) {
         qCWarning(lcDevice).noquote() << "File read refused: the tracker's name is no PC file name:"
                                       << pathToFile.toHtmlEscaped() << "/C:12";
         emit changeDeviceStatus(STATE_READ_FILE_ERROR);
         return;
     }
-    const QFileInfo folder(m_localDirPath);
+    const QFileInfo folder(localDir);
     if (!folder.isDir() || !folder.isWritable()) {
-        qCWarning(lcDevice).noquote() << "File read refused: the PC folder cannot be written:" << m_localDirPath
+        qCWarning(lcDevice).noquote() << "File read refused: the PC folder cannot be written:" << localDir
                                       << "/C:12";
         emit changeDeviceStatus(STATE_READ_FILE_ERROR);
         return;
@@ -58,29 +55,22 @@ void DeviceInterface::getFileProperties(QString pathToFile, QString pcPath)
         emit changeDeviceStatus(STATE_READ_FILE_ERROR);
 }
 
-void DeviceInterface::readFileFromDevice()
+void DeviceInterface::readFileFromDevice(const QString &listedSize)
 {
     m_engine->setWriteMode(true);
-    m_transfer = Transfer::Reading;
-    bool known = false;
-    m_fileSize = m_devFileSize.trimmed().toLongLong(&known);
-    if (!known || m_fileSize <= 0)
-        m_fileSize = -1;   // read on until a chunk comes short
+    m_transfer.startReading(listedSize);
+    const qint64 size = m_transfer.size();
     qCDebug(lcDevice).noquote() << "Read file with params:";
-    qCDebug(lcDevice).noquote() << "File path: " << m_devFilePath;
-    qCDebug(lcDevice).noquote() << "File size: " << qMax<qint64>(0, m_fileSize);
-    m_fileBuffer->close();
-    m_fileBuffer->setData(QByteArray());
-    m_fileBuffer->open(QIODevice::ReadWrite);
-    m_bytesDone = 0;
+    qCDebug(lcDevice).noquote() << "File path: " << m_transfer.devPath();
+    qCDebug(lcDevice).noquote() << "File size: " << qMax<qint64>(0, size);
 
     const qint64 chunk = m_maxPackSize;
-    if (m_fileSize < 0)
+    if (size < 0)
         m_progressStep = 0;
-    else if (m_fileSize < chunk)
+    else if (size < chunk)
         m_progressStep = kProgressFull / 2;
     else
-        m_progressStep = int(kProgressFull / (m_fileSize / chunk));
+        m_progressStep = int(kProgressFull / (size / chunk));
     emit changeDeviceStatus(STATE_READ_FILE);
     requestReadChunk();
 }
@@ -88,18 +78,17 @@ void DeviceInterface::readFileFromDevice()
 void DeviceInterface::requestReadChunk()
 {
     const qint64 chunk = m_maxPackSize;
-    m_chunkRequested = m_fileSize < 0 ? chunk : qMin(chunk, m_fileSize - m_bytesDone);
-    if (m_bytesDone > 0) {
-        qCDebug(lcDevice).noquote() << (m_chunkRequested == chunk ? "Read next part " : "Read end part ")
-                                    << m_chunkRequested << " bytes";
-    }
-    const bool sent = sendFileCommand(QStringLiteral("RdFile %1,%2,%3").arg(m_devFilePath).arg(m_bytesDone).arg(m_chunkRequested),
-                           m_fileSize < 0 ? FsCmd::ReadOpenEnded : FsCmd::ReadChunk);
+    const qint64 asked = m_transfer.nextChunk(chunk);
+    if (m_transfer.done() > 0)
+        qCDebug(lcDevice).noquote() << (asked == chunk ? "Read next part " : "Read end part ") << asked << " bytes";
+    const bool sent = sendFileCommand(
+        QStringLiteral("RdFile %1,%2,%3").arg(m_transfer.devPath()).arg(m_transfer.done()).arg(asked),
+        m_transfer.openEnded() ? FsCmd::ReadOpenEnded : FsCmd::ReadChunk);
     if (!sent) {
         failTransfer(QStringLiteral("the read request could not be sent"));
         return;
     }
-    if (m_fileSize >= 0)
+    if (!m_transfer.openEnded())
         addFileProgress();
 }
 
@@ -126,18 +115,17 @@ void DeviceInterface::handleChunkRead(CommandNumber cmd, const QString &answer)
     // The count must be what the payload holds and no more than asked for;
     // a known size read on from a chunk of nothing would never end.
     const bool openEnded = cmd == FsCmd::ReadOpenEnded;
-    if (chunk.count != chunk.payload.size() || chunk.count > m_chunkRequested
+    if (chunk.count != chunk.payload.size() || chunk.count > m_transfer.chunk()
         || (!openEnded && chunk.count == 0)) {
         failTransfer(QStringLiteral("the tracker acknowledged %1 bytes with %2 delivered, of %3 asked for")
                          .arg(chunk.count)
                          .arg(chunk.payload.size())
-                         .arg(m_chunkRequested));
+                         .arg(m_transfer.chunk()));
         return;
     }
-    m_fileBuffer->write(chunk.payload);
-    m_bytesDone += chunk.count;
-    qCDebug(lcDevice).noquote() << "Size counter: " << m_bytesDone;
-    if (openEnded ? chunk.count < m_maxPackSize : m_bytesDone == m_fileSize) {
+    m_transfer.acknowledged(chunk.payload, chunk.count);
+    qCDebug(lcDevice).noquote() << "Size counter: " << m_transfer.done();
+    if (openEnded ? chunk.count < m_maxPackSize : m_transfer.isComplete()) {
         qCDebug(lcDevice).noquote() << "End read file";
         endReadFile();
         return;
@@ -149,17 +137,15 @@ void DeviceInterface::endReadFile()
 {
     emit setProgress(kProgressEnd);
     m_engine->setWriteMode(false);
-    m_transfer = Transfer::None;
-    const QString target = m_localDirPath + m_devFileName;
+    const QString target = m_transfer.localTarget();
+    const QByteArray bytes = m_transfer.bytes();
+    m_transfer.end();
     // The file appears under its name only whole; one that was there stays
     // until the new one replaces it.
     QSaveFile file(target);
-    const QByteArray bytes = m_fileBuffer->data();
     const bool saved = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
     if (!saved)
         qCWarning(lcDevice).noquote() << "File not saved:" << target << file.errorString() << "/C:12";
-    m_fileBuffer->close();
-    m_fileBuffer->setData(QByteArray());
     emit setProgress(0);
     emit changeDeviceStatus(saved ? STATE_READ_FILE_DONE : STATE_READ_FILE_ERROR);
 }
@@ -167,7 +153,7 @@ void DeviceInterface::endReadFile()
 // ---------------------------------------------------------------------------
 // Writing a file
 
-bool DeviceInterface::loadUploadFile(const QString &pcFilePath)
+bool DeviceInterface::loadUploadFile(const QString &pcFilePath, QByteArray *bytes)
 {
     QFile file(pcFilePath);
     const QFileInfo info(pcFilePath);
@@ -175,20 +161,19 @@ bool DeviceInterface::loadUploadFile(const QString &pcFilePath)
     if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
         problem = QStringLiteral("the PC file cannot be read: ") + pcFilePath;
     } else {
-        m_fileBuffer->close();
-        m_fileBuffer->setData(file.readAll());
-        if (m_fileBuffer->data().size() != info.size() || file.error() != QFile::NoError)
+        *bytes = file.readAll();
+        if (bytes->size() != info.size() || file.error() != QFile::NoError)
             problem = QStringLiteral("the PC file could not be read whole: ") + pcFilePath;
     }
-    const QString name = m_fwUpdateMode ? FsCmd::firmwareName() : lastElement(pcFilePath);
+    const QString name = m_upload.isOn() ? FsCmd::firmwareName() : lastElement(pcFilePath);
     if (problem.isEmpty() && !FsAnswers::isCommandSafeName(name))
         problem = QStringLiteral("the name cannot go in a file command: ") + name.toHtmlEscaped();
     if (problem.isEmpty())
         return true;
     qCWarning(lcDevice).noquote() << "File write refused:" << problem << "/C:12";
-    m_fileBuffer->setData(QByteArray());
+    bytes->clear();
     m_engine->setWriteMode(false);
-    m_transfer = Transfer::None;
+    m_transfer.end();
     emit changeDeviceStatus(STATE_WRITE_FILE_ERROR);
     return false;
 }
@@ -196,18 +181,17 @@ bool DeviceInterface::loadUploadFile(const QString &pcFilePath)
 bool DeviceInterface::prepareUpload(const QString &devFolder, const QString &pcFilePath)
 {
     // Nothing on the tracker changes for a PC file that cannot be sent.
-    if (!loadUploadFile(pcFilePath))
+    QByteArray bytes;
+    if (!loadUploadFile(pcFilePath, &bytes))
         return false;
     m_engine->setWriteMode(true);
-    m_uploadDevPath = devFolder;
-    m_uploadPcPath = pcFilePath;
-    m_devFilePath = devFolder;
+    m_steps.beforeUpload(devFolder, pcFilePath);
     return true;
 }
 
 QString DeviceInterface::uploadTarget(const QString &devFolder, const QString &pcFilePath) const
 {
-    return m_fwUpdateMode ? FsCmd::firmwareImage() : devFolder + QFileInfo(pcFilePath).fileName();
+    return m_upload.isOn() ? FsCmd::firmwareImage() : devFolder + QFileInfo(pcFilePath).fileName();
 }
 
 void DeviceInterface::makeFileBeforeWrite(QString pathFile, QString pcFilePath)
@@ -217,7 +201,7 @@ void DeviceInterface::makeFileBeforeWrite(QString pathFile, QString pcFilePath)
     if (!prepareUpload(pathFile, pcFilePath))
         return;
     QString command = QStringLiteral("MkFile ") + uploadTarget(pathFile, pcFilePath);
-    if (!m_fwUpdateMode)
+    if (!m_upload.isOn())
         command += QStringLiteral(",-rw-rw-rw-,0");
     if (!sendFileCommand(command, FsCmd::MakeBeforeWrite))
         emit changeDeviceStatus(STATE_WRITE_FILE_ERROR);
@@ -238,26 +222,24 @@ void DeviceInterface::writeFileToDevice(QString deviceFilePath, QString pcFilePa
     if (deferred([this, deviceFilePath, pcFilePath] { writeFileToDevice(deviceFilePath, pcFilePath); }))
         return;
     qCDebug(lcDevice).noquote() << "pcFileName: " << lastElement(pcFilePath);
-    if (!loadUploadFile(pcFilePath))
+    QByteArray bytes;
+    if (!loadUploadFile(pcFilePath, &bytes))
         return;
     m_engine->setWriteMode(true);
-    m_transfer = Transfer::Writing;
     m_progressValue = 0;
-    m_fileBuffer->open(QIODevice::ReadWrite);
-    m_devFilePath = deviceFilePath;
-    m_devFileName = m_fwUpdateMode ? FsCmd::firmwareName() : lastElement(pcFilePath);
-    m_fileSize = m_fileBuffer->size();
-    m_devFileSize = QString::number(m_fileSize);
-    m_bytesDone = 0;
+    m_steps.setFolder(deviceFilePath);
+    m_transfer.startWriting(bytes, deviceFilePath,
+                            m_upload.isOn() ? FsCmd::firmwareName() : lastElement(pcFilePath));
     emit changeDeviceStatus(STATE_WRITE_FILE);
-    if (m_fileSize == 0) {
+    const qint64 size = m_transfer.size();
+    if (size == 0) {
         // An empty file has nothing to send: the create made it already.
         endWriteFile();
         return;
     }
     const qint64 chunk = m_maxPackSize;
-    m_progressStep = m_fileSize < chunk ? kProgressFull / 2 : int(kProgressFull / (m_fileSize / chunk));
-    if (m_fwUpdateMode && m_fileSize >= chunk) {
+    m_progressStep = size < chunk ? kProgressFull / 2 : int(kProgressFull / (size / chunk));
+    if (m_upload.isOn() && size >= chunk) {
         qCDebug(lcDevice).noquote() << "Answer timeout timer state: " << m_engine->answerTimerActive();
         qCDebug(lcDevice).noquote() << "interval: " << m_engine->answerTimerInterval();
     }
@@ -266,14 +248,14 @@ void DeviceInterface::writeFileToDevice(QString deviceFilePath, QString pcFilePa
 
 void DeviceInterface::sendWriteChunk()
 {
-    // Each chunk starts where the acknowledged bytes end.
-    m_chunkRequested = qMin<qint64>(m_maxPackSize, m_fileSize - m_bytesDone);
-    const QByteArray bytes = m_fileBuffer->data().mid(int(m_bytesDone), int(m_chunkRequested));
+    const qint64 count = m_transfer.nextChunk(m_maxPackSize);
     const QString command = QStringLiteral("WrFile %1%2,%3,%4;")
-                                .arg(m_devFilePath, m_devFileName)
-                                .arg(m_bytesDone)
-                                .arg(m_chunkRequested)
-                            + QString::fromLatin1(bytes.toBase64());
+                                .arg(m_transfer.devPath(), m_transfer.devName())
+                                .arg(m_transfer.done())
+                                .arg(count)
+                            + QString::fromLatin1(m_transfer.chunkBytes().toBase64());
+    // From the first chunk on, the tracker may hold part of the image.
+    m_upload.writing();
     if (!sendFileCommand(command, FsCmd::WriteChunk)) {
         failTransfer(QStringLiteral("the chunk could not be sent"));
         return;
@@ -287,14 +269,14 @@ void DeviceInterface::handleChunkWritten(const QString &answer)
     if (!chunkAnswerUsable(written.ok, written.status))
         return;
     // Fewer bytes than sent are taken as they are: the rest goes again.
-    if (written.count <= 0 || written.count > m_chunkRequested) {
+    if (written.count <= 0 || written.count > m_transfer.chunk()) {
         failTransfer(QStringLiteral("the tracker acknowledged %1 of %2 bytes sent")
                          .arg(written.count)
-                         .arg(m_chunkRequested));
+                         .arg(m_transfer.chunk()));
         return;
     }
-    m_bytesDone += written.count;
-    if (m_bytesDone == m_fileSize) {
+    m_transfer.acknowledged(QByteArray(), written.count);
+    if (m_transfer.isComplete()) {
         qCDebug(lcDevice).noquote() << "End write file";
         endWriteFile();
         return;
@@ -305,15 +287,13 @@ void DeviceInterface::handleChunkWritten(const QString &answer)
 void DeviceInterface::endWriteFile()
 {
     m_engine->setWriteMode(false);
-    m_transfer = Transfer::None;
-    m_fileBuffer->close();
-    m_fileBuffer->setData(QByteArray());
+    m_transfer.end();
     emit setProgress(kProgressEnd);
     emit setProgress(0);
     // Taken before the state goes out: the window ends the firmware mode and
     // restarts the tracker while it handles it, and nothing may follow that.
-    const bool firmware = m_fwUpdateMode;
-    m_fwUpdateMode = false;
+    const bool firmware = m_upload.isOn();
+    m_upload.written();
     emit changeDeviceStatus(STATE_WRITE_FILE_DONE);
     listUploadFolder(firmware);
 }
@@ -321,8 +301,8 @@ void DeviceInterface::endWriteFile()
 void DeviceInterface::listUploadFolder(bool firmware)
 {
     // The firmware upload takes a listing of its folder as its next step.
-    if (!firmware && !m_devFilePath.isEmpty())
-        readDirectory(m_devFilePath);
+    if (!firmware && !m_steps.folder().isEmpty())
+        readDirectory(m_steps.folder());
 }
 
 // ---------------------------------------------------------------------------
@@ -334,19 +314,19 @@ void DeviceInterface::stopTransfer()
     m_engine->setWriteMode(false);
     m_engine->stopAnswerTimer();
     m_engine->expect(0);
-    m_transfer = Transfer::None;
-    m_fileBuffer->close();
-    m_fileBuffer->setData(QByteArray());
+    m_transfer.end();
     emit setProgress(0);
 }
 
 void DeviceInterface::failTransfer(const QString &why)
 {
-    const bool writing = m_transfer == Transfer::Writing;
+    const bool writing = m_transfer.isWriting();
     qCWarning(lcDevice).noquote() << (writing ? "File write failed:" : "File read failed:") << why << "/C:12";
     stopTransfer();
     // The window ends the firmware mode while it handles the error.
-    const bool firmware = m_fwUpdateMode;
+    const bool firmware = m_upload.isOn();
+    if (writing)
+        m_upload.failed();
     emit changeDeviceStatus(writing ? STATE_WRITE_FILE_ERROR : STATE_READ_FILE_ERROR);
     if (writing)
         listUploadFolder(firmware);
@@ -356,14 +336,17 @@ void DeviceInterface::abortReadOrWrite()
 {
     const CommandNumber awaited = m_engine->awaited();
     const bool preWrite = awaited == FsCmd::MakeBeforeWrite || awaited == FsCmd::RemoveBeforeWrite;
-    if (m_transfer == Transfer::None && !preWrite)
+    if (!m_transfer.isRunning() && !preWrite)
         return;
-    const bool writing = m_transfer != Transfer::Reading;
-    qCDebug(lcDevice).noquote() << (writing ? "File write aborted at " : "File read aborted at ") << m_bytesDone
-                                << " bytes";
+    const bool writing = !m_transfer.isReading();
+    qCDebug(lcDevice).noquote() << (writing ? "File write aborted at " : "File read aborted at ")
+                                << m_transfer.done() << " bytes";
     // A read leaves the PC untouched.
     stopTransfer();
-    const bool firmware = m_fwUpdateMode;
+    m_steps.end();
+    const bool firmware = m_upload.isOn();
+    if (writing)
+        m_upload.failed();
     emit fileTransferAborted(writing);
     if (writing)
         listUploadFolder(firmware);
@@ -374,13 +357,15 @@ void DeviceInterface::refuseFileStep(CommandNumber cmd, const QString &why)
     qCWarning(lcDevice).noquote() << "File system:" << commandWord(cmd) << why << "/C:12";
     m_engine->setWriteMode(false);
     m_engine->expect(0);
+    const FileSteps::State step = m_steps.end();
     if (cmd == FsCmd::MakeBeforeWrite || cmd == FsCmd::RemoveBeforeWrite) {
         // The upload cannot go on; its file is not written, and the write's
         // error says so.
-        m_fileBuffer->setData(QByteArray());
-        const bool firmware = m_fwUpdateMode;
+        const bool firmware = m_upload.isOn();
+        m_upload.failed();
         emit changeDeviceStatus(STATE_WRITE_FILE_ERROR);
-        listUploadFolder(firmware);
+        if (step == FileSteps::State::BeforeUpload)
+            listUploadFolder(firmware);
         return;
     }
     emit fileStepRefused(commandWord(cmd));
@@ -388,9 +373,15 @@ void DeviceInterface::refuseFileStep(CommandNumber cmd, const QString &why)
 
 bool DeviceInterface::endUnansweredFileRequest(CommandNumber cmd)
 {
-    if (cmd < FsCmd::RootDir || cmd > FsCmd::ReadOpenEnded)
+    if (cmd < FsCmd::RootDir || cmd > FsCmd::CleanupRemove)
         return false;
-    if (m_transfer != Transfer::None) {
+    if (cmd == FsCmd::CleanupLogin || cmd == FsCmd::CleanupRemove) {
+        m_engine->setWriteMode(false);
+        m_engine->expect(0);
+        endCleanup(QStringLiteral("not answered"));
+        return true;
+    }
+    if (m_transfer.isRunning()) {
         failTransfer(QStringLiteral("the tracker did not answer"));
         return true;
     }
@@ -415,4 +406,3 @@ void DeviceInterface::addFileProgress()
     m_progressValue = qMin(m_progressValue + m_progressStep, kProgressFull);
     emit setProgress(m_progressValue);
 }
-

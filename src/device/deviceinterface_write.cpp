@@ -1,14 +1,12 @@
-// The configuration write: one set command for every element of the changes
-// document, then the tracker's restart. Elements that did not go are reported
-// and stay pending in the window.
+// The configuration write as the link runs it: the write object walks the
+// changes document, the link sends each command and closes with the restart.
+// Elements that did not go are reported and stay pending in the window.
 #include "deviceinterface.h"
 
 #include "commands.h"
 #include "devicelog.h"
 #include "exchangeengine.h"
 #include "parametergroups.h"
-
-#include "config/configdocument.h"
 
 void DeviceInterface::writeConfiguration(QBuffer *newConfBuf)
 {
@@ -28,15 +26,12 @@ void DeviceInterface::startWrite(const QByteArray &changes)
     m_progressStep = 24;
     m_progressValue = 0;
     qCDebug(lcDevice).noquote() << "\nStart write config" << "/C:16";
-    m_writeDoc.clear();
-    m_writeCursor = QDomNode();
-    if (!configurationShapeError(changes).isEmpty() || !m_writeDoc.setContent(changes)) {
+    if (!m_write.load(changes)) {
         qCDebug(lcDevice).noquote() << "There is no data for the configuration entry!";
         emit changeDeviceStatus(STATE_READY);
         return;
     }
     qCDebug(lcDevice).noquote() << "Buffer ready, parce XML";
-    m_writeCursor = m_writeDoc.documentElement().firstChild();
 
     Transport *link = activeTransport();
     if (!link->isOpen() && !link->open()) {
@@ -47,10 +42,7 @@ void DeviceInterface::startWrite(const QByteArray &changes)
     }
 
     m_engine->setWriteMode(true);
-    m_write = WriteState::Sending;
-    m_failedWriteTags.clear();
-    m_unsupportedWriteTags.clear();
-    m_inFlightTag.clear();
+    m_write.startSending();
     emit changeDeviceStatus(STATE_WRITE_CONFIG);
     m_engine->expect(0);
     nextProcessParam();
@@ -58,114 +50,50 @@ void DeviceInterface::startWrite(const QByteArray &changes)
 
 void DeviceInterface::nextProcessParam()
 {
-    static const QStringList skipList{QStringLiteral("imei"), QStringLiteral("serial_number"),
-                                      QStringLiteral("fw_ver"), QStringLiteral("pin0"),
-                                      QStringLiteral("pin1"), QStringLiteral("remote_config")};
-    // Reached for a "Not supported!" answer, a missed keyword or a given-up
-    // request too: whatever was in flight did not go.
-    if (!m_inFlightTag.isEmpty() && !m_inFlightDone)
-        markInFlightFailed();
-    m_inFlightTag.clear();
-    m_inFlightDone = false;
-
+    const ConfigWrite::Step step = m_write.next(m_read.supported(), m_devicePassword);
     // Every element passed counts on the progress bar, but the bar is told
     // only once the next command is on the line: its update would otherwise
     // hold the command back on every element.
-    int passed = 0;
-    auto showProgress = [this, &passed] {
-        for (; passed > 0; --passed)
+    auto showProgress = [this, &step] {
+        for (int i = 0; i < step.passed; ++i)
             addProgress();
     };
-    // Skipped and rejected elements are passed over in a loop, not by nesting.
-    for (;;) {
-        if (m_writeCursor.isNull()) {
-            showProgress();
-            deviceWriteEnd();
-            return;
-        }
-        const QDomElement element = m_writeCursor.toElement();
-        const QString tag = element.tagName();
-        qCDebug(lcDevice).noquote() << "\nElement for write: " << tag << "/C:9";
-        ++passed;
-        m_writeCursor = m_writeCursor.nextSibling();
-
-        if (element.isNull() || skipList.contains(tag)) {
-            qCDebug(lcDevice).noquote() << "The item is not recorded. Item rejected.";
-            continue;
-        }
-        const ParameterGroups::WriteCommand wc =
-            ParameterGroups::buildWriteCommand(element, m_readCmdList, m_devicePassword);
-        switch (wc.result) {
-        case ParameterGroups::WriteResult::NotSupported:
-            qCDebug(lcDevice).noquote() << "Command not support in current fw" << "/C:8";
-            m_unsupportedWriteTags.append(tag);
-            continue;
-        case ParameterGroups::WriteResult::Rejected:
-            qCDebug(lcDevice).noquote() << "The item is not recorded. Item rejected.";
-            m_failedWriteTags.append(tag);
-            continue;
-        case ParameterGroups::WriteResult::Refused:
-            qCWarning(lcDevice).noquote() << "Element refused: " << tag << wc.error << "/C:12";
-            m_failedWriteTags.append(tag);
-            continue;
-        case ParameterGroups::WriteResult::Send:
-            break;
-        }
-        m_inFlightTag = tag;
-        const bool sent = send(wc.text, wc.number);
+    if (step.done) {
         showProgress();
-        if (!sent)
-            // The link is gone: nothing more can be written now.
-            failWrite(QStringLiteral("the command could not be written"));
+        deviceWriteEnd();
         return;
     }
+    const bool sent = send(step.text, step.number);
+    showProgress();
+    if (!sent)
+        // The link is gone: nothing more can be written now.
+        failWrite(QStringLiteral("the command could not be written"));
 }
 
 // The output switch answer while a configuration write runs: the element's
 // answer, so the write goes on instead of stopping at this element.
 void DeviceInterface::handleOutputWriteAnswer(const QString &answer)
 {
-    const ParameterGroups::Parsed parsed = ParameterGroups::parseAnswer(Cmd::OutputState, answer, m_getterIndex);
+    const ParameterGroups::Parsed parsed = ParameterGroups::parseAnswer(Cmd::OutputState, answer, walk().instance);
     if (!parsed.ok) {
         missedKeyword(Cmd::Output);
         return;
     }
-    m_answerRetried = false;
-    m_inFlightDone = true;
+    walk().retried = false;
+    m_write.confirmInFlight();
     emit setOutputState(parsed.pairs.value(1));
     nextProcessParam();
 }
 
-void DeviceInterface::markInFlightFailed()
+// The one end of a write that did not reach its restart, or whose restart is
+// given up: the element in flight and every one not reached stay pending.
+void DeviceInterface::endWrite(bool lineLost)
 {
-    if (!m_inFlightTag.isEmpty() && !m_failedWriteTags.contains(m_inFlightTag))
-        m_failedWriteTags.append(m_inFlightTag);
-    m_inFlightTag.clear();
-}
-
-void DeviceInterface::markInFlightUnsupported()
-{
-    if (!m_inFlightTag.isEmpty() && !m_unsupportedWriteTags.contains(m_inFlightTag))
-        m_unsupportedWriteTags.append(m_inFlightTag);
-    m_inFlightTag.clear();
-}
-
-// The element in flight and every one not reached yet stay pending.
-void DeviceInterface::abandonWrite(bool lineLost)
-{
-    markInFlightFailed();
-    for (QDomNode n = m_writeCursor; !n.isNull(); n = n.nextSibling()) {
-        const QString tag = n.toElement().tagName();
-        if (!tag.isEmpty() && !m_failedWriteTags.contains(tag))
-            m_failedWriteTags.append(tag);
-    }
-    m_writeCursor = QDomNode();
-    m_write = WriteState::Idle;
+    const ConfigWrite::Report report = m_write.end();
     m_engine->setWriteMode(false);
-    if (!m_unsupportedWriteTags.isEmpty())
-        emit writeElementsUnsupported(m_unsupportedWriteTags);
-    emit writeElementsFailed(m_failedWriteTags, lineLost);
-    m_unsupportedWriteTags.clear();
+    if (!report.unsupported.isEmpty())
+        emit writeElementsUnsupported(report.unsupported);
+    emit writeElementsFailed(report.failed, lineLost);
 }
 
 void DeviceInterface::failWrite(const QString &why)
@@ -173,8 +101,8 @@ void DeviceInterface::failWrite(const QString &why)
     qCWarning(lcDevice).noquote() << "Configuration write failed: " << why << "/C:12";
     m_engine->stopAnswerTimer();
     m_engine->expect(0);
-    m_getterIndex = 0;
-    abandonWrite(false);
+    walk().instance = 0;
+    endWrite(false);
     m_progressValue = 0;
     emit setProgress(999);
     emit setProgress(0);
@@ -186,23 +114,20 @@ void DeviceInterface::deviceWriteEnd()
     m_progressValue = 0;
     emit setProgress(999);
     emit setProgress(0);
-    m_getterIndex = 0;
-    m_writeCursor = QDomNode();
-    m_write = WriteState::Restarting;
-    if (m_failedWriteTags.isEmpty() && m_unsupportedWriteTags.isEmpty()) {
+    walk().instance = 0;
+    const ConfigWrite::Report notWritten = m_write.restart();
+    if (notWritten.isEmpty()) {
         qCDebug(lcDevice).noquote() << "Write config done!" << "/C:14";
     } else {
         // Reported, not hidden behind "done": these changes did not go.
         qCWarning(lcDevice).noquote() << "Write config incomplete, not written: "
-                                      << (m_failedWriteTags + m_unsupportedWriteTags).join(QStringLiteral(", "))
+                                      << (notWritten.failed + notWritten.unsupported).join(QStringLiteral(", "))
                                       << "/C:12";
-        if (!m_unsupportedWriteTags.isEmpty())
-            emit writeElementsUnsupported(m_unsupportedWriteTags);
-        if (!m_failedWriteTags.isEmpty())
-            emit writeElementsFailed(m_failedWriteTags);
+        if (!notWritten.unsupported.isEmpty())
+            emit writeElementsUnsupported(notWritten.unsupported);
+        if (!notWritten.failed.isEmpty())
+            emit writeElementsFailed(notWritten.failed);
     }
-    m_unsupportedWriteTags.clear();
-    m_failedWriteTags.clear();
     m_engine->dropPartialAnswer();
     m_engine->setWriteMode(false);
     // The restart is the write's last step: its failure fails the write.

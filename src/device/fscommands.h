@@ -19,6 +19,9 @@ constexpr CommandNumber MakeBeforeWrite = 312;
 constexpr CommandNumber MoveEntry = 313;
 constexpr CommandNumber RemoveBeforeWrite = 314;
 constexpr CommandNumber ReadOpenEnded = 315;
+// The removal of a partial firmware image, a step of the link's own.
+constexpr CommandNumber CleanupLogin = 316;
+constexpr CommandNumber CleanupRemove = 317;
 
 constexpr int kProgressEnd = 99999;
 constexpr int kProgressFull = 100000;
@@ -40,10 +43,12 @@ inline QString commandWord(CommandNumber cmd)
         return QStringLiteral("MkFile");
     case RemoveEntry:
     case RemoveBeforeWrite:
+    case CleanupRemove:
         return QStringLiteral("RmFile");
     case MoveEntry:
         return QStringLiteral("MvFile");
     case Login:
+    case CleanupLogin:
         return QStringLiteral("FsLogin");
     case Logout:
         return QStringLiteral("FsLogout");

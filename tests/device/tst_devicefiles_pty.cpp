@@ -544,6 +544,76 @@ private slots:
             QCOMPARE(listedSize(listed, name), QStringLiteral("1024"));
     }
 
+    // A firmware image whose write broke off does not stay on the tracker. In
+    // its own session the removal the window asks for on the error runs as a
+    // step of its own: the request asked meanwhile waits for it and gets its
+    // own answer. When the port went first, the next session with the tracker
+    // logs in to the file system again and removes it; nothing is mistaken
+    // for a status answer afterwards.
+    void partialImageIsRemoved_data()
+    {
+        QTest::addColumn<bool>("portDrops");
+        QTest::newRow("same session") << false;
+        QTest::newRow("next session") << true;
+    }
+    void partialImageIsRemoved()
+    {
+        QFETCH(bool, portDrops);
+        tracker->sim.setParameter("fs_code", "51842");
+        di->setFwUpdateMode(true);
+        di->loginFs("51842");
+        QCOMPARE(waitForState({STATE_FS_LOGIN_OK}), int(STATE_FS_LOGIN_OK));
+        QVERIFY(writeFile(pcDir->filePath("fw.bin"), randomBytes(3000, 7)));
+        QSignalSpy listed(di, &DeviceInterface::setRootDirectories);
+        if (portDrops) {
+            // The port goes once the first chunk is written.
+            connect(&tracker->sim, &SimulatedTracker::answerSent, this, [this](const QString &command) {
+                if (command.startsWith("WrFile") && fs().fileData("/flash/update.bin").size() == 1024)
+                    QTimer::singleShot(0, &tracker->sim, &SimulatedTracker::dropLine);
+            });
+        } else {
+            fs().setTransferFault(Fault::ErrorStatus, 1);
+            // What the window does on the error: the removal, then the next request.
+            connect(di, &DeviceInterface::changeDeviceStatus, this, [this](int code) {
+                if (code == STATE_WRITE_FILE_ERROR) {
+                    di->delFile("/flash/", "update.bin");
+                    di->readDirectory("/sd/");
+                }
+            });
+        }
+        tracker->sim.clearReceived();
+        di->makeFileBeforeWrite("/flash/", pcDir->filePath("fw.bin"));
+        if (portDrops) {
+            QCOMPARE(waitForState({STATE_DISCONNECTED}), int(STATE_DISCONNECTED));
+            QCOMPARE(fs().fileData("/flash/update.bin").size(), 1024);
+            QVERIFY(tracker->sim.start());
+            Platform::setSerialPortOverride({trackerPortEntry(tracker->sim)});
+            tracker->sim.clearReceived();
+            QVERIFY(tracker->find());
+        } else {
+            QCOMPARE(waitForState({STATE_WRITE_FILE_ERROR}), int(STATE_WRITE_FILE_ERROR));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!fs().exists("/flash/update.bin"), 5000);
+        if (portDrops) {
+            QCOMPARE(fileCommands(), QStringList({"FsLogin 51842", "RmFile /flash/update.bin"}));
+        } else {
+            // The removal's answer is its own (its folder is listed after it);
+            // the listing asked meanwhile waits and gets its own.
+            QTRY_COMPARE_WITH_TIMEOUT(listed.size(), 2, 5000);
+            QCOMPARE(fileCommands().filter(QRegularExpression("^(RmFile|RdDir)")),
+                     QStringList({"RmFile /flash/update.bin", "RdDir /flash/", "RdDir /sd/"}));
+            QVERIFY(!listedSize(listed, "log.txt").isEmpty());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!di->answerTimerActive(), 5000);
+        QCOMPARE(fileCommands().filter("RmFile").size(), 1);
+
+        QSignalSpy status(di, &DeviceInterface::statusReaded);
+        QSignalSpy pollFailed(di, &DeviceInterface::pollFailed);
+        di->getStatus();
+        QVERIFY(status.wait(5000));
+        QCOMPARE(pollFailed.size(), 0);
+    }
+
     // Create, rename, move and delete list their folder again on success; a
     // refused one says so and leaves the link free.
     void changesListTheFolderAgain()

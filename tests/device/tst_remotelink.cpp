@@ -326,6 +326,50 @@ private slots:
         QVERIFY(server->relayedCommands().isEmpty());
     }
 
+    // A write the server breaks off, with a notice or by closing, ends with
+    // the link: every group not confirmed is reported pending, as cut off with
+    // the line, and nothing of the write reaches the tracker afterwards.
+    void serverBreaksOffTheWrite_data()
+    {
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("busy") << "registredBusy";
+        QTest::newRow("not answering") << "terminalNotAnswer";
+        QTest::newRow("PING: a new read") << "PING";
+        QTest::newRow("server closes") << QString();
+    }
+    void serverBreaksOffTheWrite()
+    {
+        QFETCH(QString, notice);
+        makeLink();
+        QSignalSpy done(link.get(), &DeviceInterface::parceAnswerComplite);
+        QVERIFY(remoteRead(done));
+        QSignalSpy failed(link.get(), &DeviceInterface::writeElementsFailed);
+        // The tracker takes the first group but its answer does not come.
+        sim->addAnswer(QStringLiteral("^PERIOD .+"), QString());
+        QBuffer changes;
+        changes.setData("<?xml version=\"1.0\" encoding=\"UTF-8\"?><configuration>"
+                        "<period min=\"45\" max=\"120\"/><device_name name=\"Remote 9\"/></configuration>");
+        link->writeConfiguration(&changes);
+        QTRY_VERIFY_WITH_TIMEOUT(sim->receivedCommands().contains(QStringLiteral("PERIOD 45,120")), 20000);
+        QVERIFY(link->isWriteMode());
+
+        if (notice.isEmpty())
+            server.reset();
+        else
+            server->sendNotice(notice);
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 20000);
+        QCOMPARE(failed.at(0).at(0).toStringList(), QStringList({"period", "device_name"}));
+        QCOMPARE(failed.at(0).at(1).toBool(), true);
+        QVERIFY(!link->isWriteMode());
+        if (notice == QLatin1String("PING"))
+            QTRY_COMPARE_WITH_TIMEOUT(done.size(), 2, 20000);
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(!link->isRemote(), 10000);
+        QVERIFY(sim->receivedCommands().filter(QStringLiteral("Remote 9")).isEmpty());
+        QCOMPARE(sim->receivedCommands().filter(QRegularExpression(QStringLiteral("^PERIOD \\d"))).size(), 1);
+        QCOMPARE(failed.size(), 1);
+    }
+
     // The remote button leaves with "socClose" and no new search; a local
     // tracker found while connected is taken once the person agrees, after
     // the server link has closed.

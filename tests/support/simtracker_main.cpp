@@ -83,8 +83,11 @@ int main(int argc, char *argv[])
         QStringLiteral("Path of a symbolic link to the pseudo-terminal that keeps its name across restarts "
                        "(with --restart, a file in the temporary folder unless given)."),
         QStringLiteral("path"));
+    const QCommandLineOption sessionOpt(QStringLiteral("session-login"),
+        QStringLiteral("Keep a login session: every command but WHO and the login is answered \"Access denied!\" "
+                       "until a login is accepted, and again after every restart."));
     parser.addOptions({ profileOpt, pacedOpt, latencyOpt, modeOpt, serialOpt, passwordOpt, quietOpt, fsFaultOpt,
-                        fsChunkOpt, fuelOpt, restartOpt, linkOpt });
+                        fsChunkOpt, fuelOpt, restartOpt, linkOpt, sessionOpt });
     parser.process(app);
 
     QTextStream out(stdout);
@@ -159,6 +162,7 @@ int main(int argc, char *argv[])
             return 2;
         }
     }
+    tracker.setSessionLogin(parser.isSet(sessionOpt));
     if (parser.isSet(restartOpt)) {
         bool restartOk = false;
         const int downMs = parser.value(restartOpt).toInt(&restartOk);

@@ -145,6 +145,9 @@ bool SimulatedTracker::start()
     m_masterFd = master;
     m_slaveFd = slave;
     m_portName = path;
+    // A tracker that comes up (again) has no session and no file-system session.
+    m_loggedIn = false;
+    m_model.fileSystem().setLoggedIn(false);
     m_inBuffer.clear();
     m_outBuffer.clear();
     if (!m_stablePath.isEmpty()) {
@@ -278,6 +281,8 @@ void SimulatedTracker::endRestart()
         return;
     }
     m_restarting = false;
+    m_loggedIn = false;
+    m_model.fileSystem().setLoggedIn(false);
     emit restarted();
 }
 
@@ -367,7 +372,15 @@ void SimulatedTracker::handleLine(const QByteArray &line, int wireBytes, qint64 
     if (m_mode == Mode::Silent || m_restarting)
         return;
 
-    const QString answer = m_model.answer(command);
+    static const QRegularExpression login(QStringLiteral("^(USB|REMOTE) "));
+    const bool isLogin = login.match(command).hasMatch();
+    QString answer;
+    if (m_sessionLogin && !m_loggedIn && !isLogin && command.compare(QLatin1String("WHO"), Qt::CaseInsensitive) != 0)
+        answer = QStringLiteral("Access denied!");
+    else
+        answer = m_model.answer(command);
+    if (isLogin && answer == QLatin1String("PASS OK"))
+        m_loggedIn = true;
     if (answer.isEmpty())
         return;
     static const QRegularExpression restartCommand(QStringLiteral("^(RELOAD|RESET)$"),

@@ -78,6 +78,11 @@ public:
         m_restartDownMs = qMax(0, downMs);
     }
     bool isRestarting() const { return m_restarting; }
+    // A tracker that keeps a login session: until a login is answered
+    // "PASS OK" every command but WHO and the login gets "Access denied!";
+    // every start and restart ends the session.
+    void setSessionLogin(bool on) { m_sessionLogin = on; }
+    bool isLoggedIn() const { return m_loggedIn; }
 
     QString serialNumber() const { return m_model.parameter(QStringLiteral("serial")); }
     void setSerialNumber(const QString &serial) { m_model.setParameter(QStringLiteral("serial"), serial); }
@@ -173,6 +178,8 @@ private:
     int m_restartDownMs = 200;
     bool m_restarting = false;
     int m_restartWaits = 0;
+    bool m_sessionLogin = false;
+    bool m_loggedIn = false;
 
     QQueue<Job> m_jobs;
     QTimer *m_pumpTimer = nullptr;

@@ -591,6 +591,118 @@ private slots:
         QVERIFY(widget<QAbstractButton>("writeConfigButton")->isEnabled());
     }
 
+    // A restart whose port comes back under the same name while the
+    // "restarting" box is still open: what the tracker says meanwhile is read,
+    // so it is identified once, by one answer, and is ready again before the
+    // box is closed.
+    void restartBoxOpenWhileThePortComesBack()
+    {
+        setting("Survey/Status", false);
+        SimulatedTracker sim;
+        QVERIFY(sim.loadProfile("fw500_2"));
+        sim.setParameter("device_name", "Bus12");
+        sim.setStablePath(dir->filePath("ttyTRACKER0"));
+        sim.setRestart(SimulatedTracker::Restart::PortGoesAway, 150);
+        QVERIFY2(sim.start(), qPrintable(sim.lastError()));
+        Platform::clearSerialPortOverride();
+        qputenv("ORVO_SIM_PORTS", (sim.portName() + "=0483:5740:" + sim.serialNumber()).toUtf8());
+        openWindow();
+        WAIT_READY();
+
+        const QString restarting = QStringLiteral("Терминал перезагружается...");
+        bool readyWithTheBoxOpen = false;
+        Platform::setMessageBoxHandler([&](QMessageBox &box) {
+            boxes.append({box.windowTitle(), box.text(), box.parentWidget()});
+            if (box.text() != restarting)
+                return int(QMessageBox::Ok);
+            // Left open, as a person may, until the tracker is ready again.
+            QEventLoop open;
+            QTimer check;
+            connect(&check, &QTimer::timeout, &open, [&] {
+                if (sim.receivedCommands().contains("WHO") && state()->globalState() == STATE_READY) {
+                    readyWithTheBoxOpen = true;
+                    open.quit();
+                }
+            });
+            check.start(5);
+            QTimer::singleShot(20000, &open, &QEventLoop::quit);
+            open.exec();
+            return int(QMessageBox::Ok);
+        });
+        sim.clearReceived();
+        emit state()->rebootDev();
+        QTRY_VERIFY_WITH_TIMEOUT(sawBox(restarting), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(readyWithTheBoxOpen, 25000);
+        QCOMPARE(sim.receivedCommands().count("WHO"), 1);
+        QCOMPARE(widget<QLineEdit>("nameLine")->text(), QStringLiteral("Bus12"));
+        qunsetenv("ORVO_SIM_PORTS");
+    }
+
+    // A file-error box left open while the tracker is unplugged and plugged
+    // in again: once it is closed the tracker is logged in to again (a
+    // tracker that keeps a session refuses everything else), and the poll
+    // reads its status rather than "Access denied!".
+    void replugWhileAFileErrorBoxIsOpen()
+    {
+        SimulatedTracker sim;
+        QVERIFY(sim.loadProfile("fw500_2"));
+        sim.setParameter("device_name", "Bus12");
+        sim.setSessionLogin(true);
+        sim.setStablePath(dir->filePath("ttyTRACKER0"));
+        QVERIFY2(sim.start(), qPrintable(sim.lastError()));
+        Platform::clearSerialPortOverride();
+        qputenv("ORVO_SIM_PORTS", (sim.portName() + "=0483:5740:" + sim.serialNumber()).toUtf8());
+        openWindow();
+        WAIT_READY();
+        QVERIFY(sim.isLoggedIn());
+
+        const QString fileError = QStringLiteral("Ошибка файловой системы");
+        bool replugged = false;
+        Platform::setMessageBoxHandler([&](QMessageBox &box) {
+            boxes.append({box.windowTitle(), box.text(), box.parentWidget()});
+            if (box.text() != fileError)
+                return int(QMessageBox::Ok);
+            // Unplugged and plugged in again while the box is open.
+            sim.dropLine();
+            QEventLoop open;
+            QTimer check;
+            connect(&check, &QTimer::timeout, &open, [&] {
+                if (!sim.isRunning() && state()->globalState() == STATE_DISCONNECTED) {
+                    sim.clearReceived();
+                    QVERIFY(sim.start());
+                } else if (sim.isRunning() && sim.receivedCommands().contains("WHO")) {
+                    replugged = true;
+                    open.quit();
+                }
+            });
+            check.start(5);
+            QTimer::singleShot(20000, &open, &QEventLoop::quit);
+            open.exec();
+            return int(QMessageBox::Ok);
+        });
+        QSignalSpy answers(&sim, &SimulatedTracker::answerSent);
+        // A read into a folder that cannot be written fails at once.
+        emit window->getFileFromDevice("/sd/log.txt", dir->filePath("missing/"));
+        QTRY_VERIFY_WITH_TIMEOUT(sawBox(fileError), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(replugged, 25000);
+        QTRY_VERIFY_WITH_TIMEOUT(sim.isLoggedIn(), 10000);
+        WAIT_READY();
+        // A status read after the new login, and no refusal polled on.
+        const auto statusAnswered = [&answers] {
+            for (const QList<QVariant> &a : qAsConst(answers)) {
+                if (a.at(0).toString() == "STATUS" && a.at(1).toString() != "Access denied!")
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(statusAnswered(), 10000);
+        int refusals = 0;
+        for (const QList<QVariant> &a : qAsConst(answers))
+            refusals += a.at(1).toString() == "Access denied!";
+        QVERIFY2(refusals <= 1, qPrintable(QString::number(refusals)));
+        qunsetenv("ORVO_SIM_PORTS");
+    }
+
     // The tracker takes the changes but never answers the restart: the
     // question belongs to the write, and the write ends as not written.
     void unansweredRestartEndsTheWriteAsNotWritten()

@@ -1,0 +1,52 @@
+#pragma once
+#include "answercheck.h"
+
+#include <QByteArray>
+#include <QDomDocument>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// A configuration read: identification, login, then one getter for every
+// command the firmware supports, each answer an element of the document. The
+// link sends the requests and hands it the answers.
+class ConfigRead
+{
+public:
+    enum class State { Idle, Identifying, LoggingIn, Walking };
+
+    ConfigRead();
+
+    State state() const { return m_state; }
+    bool isRunning() const { return m_state != State::Idle; }
+
+    // A new read from an empty document.
+    void begin();
+    void identified(const QString &serialNumber);
+    void loggedIn() { m_state = State::Walking; }
+    // The commands the firmware supports, walked from the last to the first.
+    void setSupported(const QList<int> &commands);
+    const QList<int> &supported() const { return m_supported; }
+    // The next command of the walk, or -1 once every one was passed.
+    int nextCommand();
+    void addElement(const QString &name, const QStringList &params);
+    // The walk is over: the document read, and the read ends.
+    QByteArray finish();
+    // The one end of a read that did not finish: what was read so far goes.
+    // True when a read was under way.
+    bool end();
+
+    // The serial number the tracker last identified itself with.
+    QString serialNumber() const { return m_serialNumber; }
+
+    AnswerCheck check;
+
+private:
+    void clearDocument();
+
+    State m_state = State::Idle;
+    QList<int> m_supported;
+    int m_index = 0;
+    QDomDocument m_doc;
+    QString m_serialNumber;
+};
