@@ -361,8 +361,10 @@ private:
     void holdHiddenPages();
     void attachPage(int index);
     void attachNextHeldPage();
+    void resumeHeldPagesAfter(int stateCode);
     QVector<QWidget *> heldPages;   // by stack index; null once the page is in the stack
     bool firstFramePainted = false;
+    bool pageAttachWaits = false;   // held pages wait for the link's read or write to end
 
     // Console lines waiting for the console to be seen (mainwindow_console.cpp).
     void createConsoleFlush();

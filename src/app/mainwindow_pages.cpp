@@ -3,7 +3,8 @@
 // before the first frame: every other page waits outside it, behind an empty
 // stand-in at its place in the stack, and is put in after the first frame
 // (one page per turn of the event loop) or as soon as it is shown, whichever
-// comes first. Every widget exists from the start, so the form binding's
+// comes first; while the link reads or writes a configuration they wait for
+// it to finish. Every widget exists from the start, so the form binding's
 // index, the filling and the polling reach them all the time; only the
 // pictures the form gives a page's widgets are set as the page goes in.
 #include "mainwindow.h"
@@ -12,6 +13,7 @@
 #include "app/devicestatecontroller.h"
 #include "app/form/formpictures.h"
 #include "app/form/mainform.h"
+#include "device/devicetypes.h"
 
 #include <QEvent>
 #include <QStackedWidget>
@@ -39,6 +41,14 @@ void MainWindow::holdHiddenPages()
     connect(stack, &QStackedWidget::currentChanged, this, &MainWindow::attachPage);
 }
 
+void MainWindow::resumeHeldPagesAfter(int stateCode)
+{
+    if (!pageAttachWaits || stateCode == STATE_READ_CONFIG || stateCode == STATE_WRITE_CONFIG)
+        return;
+    pageAttachWaits = false;
+    QTimer::singleShot(0, this, &MainWindow::attachNextHeldPage);
+}
+
 void MainWindow::attachPage(int index)
 {
     if (index < 0 || index >= heldPages.size() || !heldPages.at(index))
@@ -62,6 +72,12 @@ void MainWindow::attachPage(int index)
 
 void MainWindow::attachNextHeldPage()
 {
+    // A page put in now would stall the read or write under way between two
+    // answers; the rest go in once the link has finished it.
+    if (state && (state->globalState() == STATE_READ_CONFIG || state->globalState() == STATE_WRITE_CONFIG)) {
+        pageAttachWaits = true;
+        return;
+    }
     for (int i = 0; i < heldPages.size(); ++i) {
         if (heldPages.at(i)) {
             attachPage(i);
