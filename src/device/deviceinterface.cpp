@@ -403,6 +403,7 @@ void DeviceInterface::abandonRequest()
 {
     const CommandNumber cmd = m_engine->awaited();
     qCWarning(lcDevice).noquote() << "Request abandoned, cmd: " << cmd << "/C:12";
+    m_oneShot.end();
     m_engine->expect(0);
     m_engine->setWriteMode(false);
     if (Commands::isPoll(cmd))

@@ -5,6 +5,7 @@
 #include "filesteps.h"
 #include "filetransfer.h"
 #include "imageupload.h"
+#include "oneshotcommand.h"
 #include "devicetypes.h"
 #include "requestqueue.h"
 #include "transport.h"
@@ -28,8 +29,14 @@ class ServerTransport;
 // (deviceinterface_*.cpp). Its state is private; the read accessors serve the
 // window and the tests. Everything runs on the GUI thread.
 //
+// Each sequence keeps its state in a small object the link owns (the
+// configuration read and write, the file transfer, the file steps, the
+// firmware upload, the one-shot commands); the link sends their requests and
+// hands them the answers.
+//
 // A new kind of link is a Transport made active with useTransport(); a new
-// sequence is a file of DeviceInterface slots plus a row of answerRoutes().
+// sequence is such an object, a file of DeviceInterface slots, a row of
+// answerRoutes() and its end in endLink().
 //
 // Every end of a link (port lost, server closed, no answer, restart, hand-off,
 // session lost) goes through endLink(), which ends every sequence under way
@@ -395,7 +402,6 @@ private:
     ServerTransport *m_server = nullptr;   // the remote-configuration server
     QString m_remotePassword;              // given for the server connection under way
     QString m_devicePassword;
-    QString m_newPassword;                 // asked for by a password change
     QString m_configuratorVersion;
     bool m_backToLocal = false;
     RequestQueue m_queue;
@@ -416,7 +422,7 @@ private:
     int m_progressStep = 0;
     int m_progressValue = 0;
 
-    // the sequences; at most one of them runs at a time
+    // the sequences, every one ended by endLink()
     ConfigRead m_read;
     QBuffer *m_configBuffer = nullptr;     // the document of the last read, handed over
 
@@ -424,4 +430,5 @@ private:
     FileTransfer m_transfer;
     FileSteps m_steps;
     ImageUpload m_upload;
+    OneShotCommand m_oneShot;
 };

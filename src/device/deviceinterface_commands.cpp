@@ -89,6 +89,7 @@ void DeviceInterface::reloadDevice()
 {
     if (deferred([this] { reloadDevice(); }))
         return;
+    m_oneShot.start(Cmd::Reload);
     send(Commands::reload(), Cmd::Reload);
 }
 
@@ -96,6 +97,7 @@ void DeviceInterface::resetDevice()
 {
     if (deferred([this] { resetDevice(); }))
         return;
+    m_oneShot.start(Cmd::Reset);
     send(Commands::reset(), Cmd::Reset);
 }
 
@@ -103,7 +105,7 @@ void DeviceInterface::changePass(QString newPass)
 {
     if (deferred([this, newPass] { changePass(newPass); }))
         return;
-    m_newPassword = newPass;
+    m_oneShot.start(Cmd::ChangePass, newPass);
     send(Commands::changePass(m_devicePassword, newPass), Cmd::ChangePass);
 }
 
@@ -112,6 +114,7 @@ void DeviceInterface::setPin(QString pin, uchar simNum)
     if (deferred([this, pin, simNum] { setPin(pin, simNum); }))
         return;
     m_engine->setWriteMode(true);
+    m_oneShot.start(Cmd::SetPin);
     send(Commands::setPin(pin, simNum), Cmd::SetPin);
 }
 
@@ -120,6 +123,7 @@ void DeviceInterface::desablePin(uchar simNum)
     if (deferred([this, simNum] { desablePin(simNum); }))
         return;
     m_engine->setWriteMode(true);
+    m_oneShot.start(Cmd::DisablePin);
     send(Commands::disablePin(simNum), Cmd::DisablePin);
 }
 
@@ -128,6 +132,7 @@ void DeviceInterface::setupRemoteConfig(bool state)
     if (deferred([this, state] { setupRemoteConfig(state); }))
         return;
     m_engine->setWriteMode(true);
+    m_oneShot.start(state ? Cmd::RemCfgEnable : Cmd::RemCfgDisable);
     send(Commands::remoteConfig(state), state ? Cmd::RemCfgEnable : Cmd::RemCfgDisable);
 }
 
@@ -135,6 +140,7 @@ void DeviceInterface::changeOutputState(bool state)
 {
     if (deferred([this, state] { changeOutputState(state); }))
         return;
+    m_oneShot.start(Cmd::OutputState);
     send(Commands::outputState(state), Cmd::OutputState);
 }
 
@@ -143,6 +149,7 @@ void DeviceInterface::eraseMemory(QString param)
     if (deferred([this, param] { eraseMemory(param); }))
         return;
     m_engine->setWriteMode(true);
+    m_oneShot.start(Cmd::EraseMemory);
     send(Commands::erase(param), Cmd::EraseMemory);
 }
 
@@ -172,6 +179,7 @@ void DeviceInterface::handleOneShot(CommandNumber cmd, const QString &answer)
 {
     static const QRegularExpression pinOk(QStringLiteral("PIN\\d OK"));
     static const QRegularExpression outputRe(QStringLiteral("OUTPUT\\d"), QRegularExpression::CaseInsensitiveOption);
+    const QString newPassword = cmd == m_oneShot.command() ? m_oneShot.finish() : QString();
     switch (cmd) {
     case Cmd::Reload:
     case Cmd::Reset: {
@@ -195,7 +203,7 @@ void DeviceInterface::handleOneShot(CommandNumber cmd, const QString &answer)
     }
     case Cmd::ChangePass:
         if (answer.contains(QLatin1String("PASS OK"), Qt::CaseInsensitive)) {
-            m_devicePassword = m_newPassword;
+            m_devicePassword = newPassword;
             emit changeDeviceStatus(STATE_PASS_CHANGE_OK);
         } else {
             emit changeDeviceStatus(STATE_PASS_CHANGE_ERROR);

@@ -39,6 +39,8 @@ void DeviceInterface::endLink(LinkEnd why)
                                       << transfer.done << " bytes: the link is gone" << "/C:12";
     }
     m_steps.end();
+    if (const CommandNumber open = m_oneShot.end())
+        qCWarning(lcDevice).noquote() << "Command not answered, the link is gone, cmd: " << open << "/C:12";
     if (m_upload.end())
         qCWarning(lcDevice).noquote() << "Firmware image left partial: it is removed in the next session" << "/C:12";
     if (m_progressValue != 0) {

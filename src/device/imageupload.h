@@ -57,10 +57,8 @@ public:
     // The write ended short of the whole image; true when part of it went.
     bool failed()
     {
-        if (m_state != State::Writing) {
-            setOn(false, m_serial);
+        if (m_state != State::Writing)
             return false;
-        }
         m_state = State::Partial;
         return true;
     }
