@@ -112,6 +112,40 @@ private:
         tracker.sim.setParameter("device_name", "Bus12");   // fits the form's name line
         return true;
     }
+    // A tracker whose port keeps its name when it comes back, offered as a
+    // user starts it (the port in the environment, watched for changes).
+    bool startNamedTracker(SimulatedTracker &sim)
+    {
+        if (!sim.loadProfile("fw500_2"))
+            return false;
+        sim.setParameter("device_name", "Bus12");
+        sim.setStablePath(dir->filePath("ttyTRACKER0"));
+        if (!sim.start())
+            return false;
+        Platform::clearSerialPortOverride();
+        qputenv("ORVO_SIM_PORTS", (sim.portName() + "=0483:5740:" + sim.serialNumber()).toUtf8());
+        return true;
+    }
+    // Boxes answer Ok at once, but the one with `text` stays open, as a person
+    // may leave it, until `done` (checked on the event loop) says so.
+    void keepBoxOpen(const QString &text, const std::function<bool()> &done)
+    {
+        Platform::setMessageBoxHandler([this, text, done](QMessageBox &box) {
+            boxes.append({box.windowTitle(), box.text(), box.parentWidget()});
+            if (box.text() != text)
+                return int(QMessageBox::Ok);
+            QEventLoop open;
+            QTimer check;
+            connect(&check, &QTimer::timeout, &open, [&] {
+                if (done())
+                    open.quit();
+            });
+            check.start(5);
+            QTimer::singleShot(20000, &open, &QEventLoop::quit);
+            open.exec();
+            return int(QMessageBox::Ok);
+        });
+    }
     static void enterPassword(AuthenticationForm *prompt, const QString &password)
     {
         QTest::keyClicks(prompt->findChild<QLineEdit *>("passLine"), password);
@@ -630,35 +664,16 @@ private slots:
     {
         setting("Survey/Status", false);
         SimulatedTracker sim;
-        QVERIFY(sim.loadProfile("fw500_2"));
-        sim.setParameter("device_name", "Bus12");
-        sim.setStablePath(dir->filePath("ttyTRACKER0"));
         sim.setRestart(SimulatedTracker::Restart::PortGoesAway, 150);
-        QVERIFY2(sim.start(), qPrintable(sim.lastError()));
-        Platform::clearSerialPortOverride();
-        qputenv("ORVO_SIM_PORTS", (sim.portName() + "=0483:5740:" + sim.serialNumber()).toUtf8());
+        QVERIFY2(startNamedTracker(sim), qPrintable(sim.lastError()));
         openWindow();
         WAIT_READY();
 
         const QString restarting = QStringLiteral("Терминал перезагружается...");
         bool readyWithTheBoxOpen = false;
-        Platform::setMessageBoxHandler([&](QMessageBox &box) {
-            boxes.append({box.windowTitle(), box.text(), box.parentWidget()});
-            if (box.text() != restarting)
-                return int(QMessageBox::Ok);
-            // Left open, as a person may, until the tracker is ready again.
-            QEventLoop open;
-            QTimer check;
-            connect(&check, &QTimer::timeout, &open, [&] {
-                if (sim.receivedCommands().contains("WHO") && state()->globalState() == STATE_READY) {
-                    readyWithTheBoxOpen = true;
-                    open.quit();
-                }
-            });
-            check.start(5);
-            QTimer::singleShot(20000, &open, &QEventLoop::quit);
-            open.exec();
-            return int(QMessageBox::Ok);
+        keepBoxOpen(restarting, [&] {
+            readyWithTheBoxOpen = sim.receivedCommands().contains("WHO") && state()->globalState() == STATE_READY;
+            return readyWithTheBoxOpen;
         });
         sim.clearReceived();
         emit state()->rebootDev();
@@ -676,40 +691,27 @@ private slots:
     void replugWhileAFileErrorBoxIsOpen()
     {
         SimulatedTracker sim;
-        QVERIFY(sim.loadProfile("fw500_2"));
-        sim.setParameter("device_name", "Bus12");
         sim.setSessionLogin(true);
-        sim.setStablePath(dir->filePath("ttyTRACKER0"));
-        QVERIFY2(sim.start(), qPrintable(sim.lastError()));
-        Platform::clearSerialPortOverride();
-        qputenv("ORVO_SIM_PORTS", (sim.portName() + "=0483:5740:" + sim.serialNumber()).toUtf8());
+        QVERIFY2(startNamedTracker(sim), qPrintable(sim.lastError()));
         openWindow();
         WAIT_READY();
         QVERIFY(sim.isLoggedIn());
 
         const QString fileError = QStringLiteral("Ошибка файловой системы");
+        bool unplugged = false;
         bool replugged = false;
-        Platform::setMessageBoxHandler([&](QMessageBox &box) {
-            boxes.append({box.windowTitle(), box.text(), box.parentWidget()});
-            if (box.text() != fileError)
-                return int(QMessageBox::Ok);
-            // Unplugged and plugged in again while the box is open.
-            sim.dropLine();
-            QEventLoop open;
-            QTimer check;
-            connect(&check, &QTimer::timeout, &open, [&] {
-                if (!sim.isRunning() && state()->globalState() == STATE_DISCONNECTED) {
-                    sim.clearReceived();
-                    QVERIFY(sim.start());
-                } else if (sim.isRunning() && sim.receivedCommands().contains("WHO")) {
-                    replugged = true;
-                    open.quit();
-                }
-            });
-            check.start(5);
-            QTimer::singleShot(20000, &open, &QEventLoop::quit);
-            open.exec();
-            return int(QMessageBox::Ok);
+        // Unplugged and plugged in again while the box is open.
+        keepBoxOpen(fileError, [&] {
+            if (!unplugged) {
+                unplugged = true;
+                sim.dropLine();
+            } else if (!sim.isRunning() && state()->globalState() == STATE_DISCONNECTED) {
+                sim.clearReceived();
+                sim.start();
+            } else if (sim.isRunning() && sim.receivedCommands().contains("WHO")) {
+                replugged = true;
+            }
+            return replugged;
         });
         QSignalSpy answers(&sim, &SimulatedTracker::answerSent);
         // A read into a folder that cannot be written fails at once.
