@@ -1,6 +1,8 @@
 // Form binding on the real main form with the shipped catalogue: filling the
 // pages from a configuration, edit capture into the pending changes, firmware
 // profile, presets and phone lists.
+#include "boundform.h"
+
 #include "config/configdocuments.h"
 #include "config/db_worker.h"
 #include "config/formbinding.h"
@@ -58,46 +60,25 @@ void clearForm(Ui::MainWindow &ui, QMainWindow &w)
         ui.terminalMenu->setRowHidden(row, true);
 }
 
-struct Fixture
+struct Fixture : BoundForm
 {
-    QMainWindow window;
-    Ui::MainWindow ui;
-    DB_Worker db;
-    ConfigDocuments docs;
-    FormBinding *binding = nullptr;
     QStringList prompts;        // "current" texts the number editor was opened with
     QString promptAnswer;       // what the number editor delivers ("" = cancel)
 
     Fixture()
+        : BoundForm(clearForm)   // as the window does before its mapper exists
     {
-        ui.setupUi(&window);
-        clearForm(ui, window);   // as the window does before its mapper exists
-        db.checkDb();
-        binding = new FormBinding(&ui, &window, &db, &docs, &window);
-        binding->loadPresets();
-        binding->connectConfigWidgets();
-        binding->connectPhoneLists();
         binding->setBlockingNumberPrompt([this](const QString &current) {
             prompts << current;
             return promptAnswer;
         });
     }
 
-    bool profile(const QString &fw, const QString &opt = QString(), const QString &dev = QStringLiteral("500"))
-    {
-        binding->setCaptureBlocked(true);
-        const bool ok = binding->setCurrentFwVer(fw, opt, dev, QStringLiteral("ORVO") + dev);
-        binding->setCaptureBlocked(false);
-        return ok;
-    }
-
     void fill(const QString &xml)
     {
         QDomDocument doc;
         QVERIFY(doc.setContent(xml));
-        binding->setCaptureBlocked(true);
-        binding->updateGui(doc.documentElement());
-        binding->setCaptureBlocked(false);
+        BoundForm::fill(doc.documentElement());
     }
 
     // "tag a=1 b=2" of every pending element, attributes sorted by name.
