@@ -175,18 +175,6 @@ QString unwritableValue(const QString &tag, const QStringList &pairs)
         }
     }
 
-    if (tag == QLatin1String("gprs_settings_0") || tag == QLatin1String("gprs_settings_1")) {
-        // Blanks around a piece of the answer are its layout and are dropped.
-        for (int i = 0; i + 1 < pairs.size(); i += 2) {
-            const QString &v = pairs.at(i + 1);
-            if (v != v.trimmed())
-                return userText(QT_TRANSLATE_NOOP("MainWindow",
-                                                  "Значение «%1» группы «%2» начинается или кончается пробелом: "
-                                                  "терминал не сохранит его без искажений."))
-                    .arg(pairs.at(i), tag);
-        }
-    }
-
     const auto value = [&pairs](const char *name) { return pairValue(pairs, QLatin1String(name)); };
     if (tag == QLatin1String("server_params")) {
         const bool altHost = !value("dn").isEmpty(), altPort = !value("dn_port").isEmpty();

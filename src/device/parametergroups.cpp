@@ -204,14 +204,15 @@ bool gprsAnswer(const Row &row, const QString &a, Parsed &out)
         out.special = QLatin1String(SpecialNoElement);
         return true;
     }
-    // Blanks around the pieces and their keys are the answer's layout; a
-    // blank inside an access point, login or password is the value's own.
+    // Blanks before a key and its "=" are the answer's layout; everything
+    // after the "=" is the value as the tracker keeps it, blanks at its ends
+    // included, so a write-back sends what was read.
     static const QRegularExpression keys[3] = {
-        QRegularExpression(QStringLiteral("^APN\\s*=\\s*"), QRegularExpression::CaseInsensitiveOption),
-        QRegularExpression(QStringLiteral("^user\\s*=\\s*"), QRegularExpression::CaseInsensitiveOption),
-        QRegularExpression(QStringLiteral("^pass\\s*=\\s*"), QRegularExpression::CaseInsensitiveOption)};
+        QRegularExpression(QStringLiteral("^\\s*APN\\s*="), QRegularExpression::CaseInsensitiveOption),
+        QRegularExpression(QStringLiteral("^\\s*user\\s*="), QRegularExpression::CaseInsensitiveOption),
+        QRegularExpression(QStringLiteral("^\\s*pass\\s*="), QRegularExpression::CaseInsensitiveOption)};
     for (int i = 0; i < 3; ++i) {
-        QString v = p.at(i).trimmed();
+        QString v = p.at(i);
         if (!stripLeading(v, keys[i]))
             v.clear();
         out.pairs << row.attributes.at(i) << v;

@@ -284,6 +284,10 @@ private slots:
         WAIT_READY();
         QVERIFY2(boxes.isEmpty(), qPrintable(boxes.value(0).text));
         QVERIFY(!documents()->hasPendingChanges());
+        // Shown as read, nothing cut or trimmed.
+        QCOMPARE(widget<QLineEdit>("gprs0_apn_line")->text(), sim.parameter("gprs_settings_0.apn"));
+        if (variant == 1)
+            QCOMPARE(widget<QLineEdit>("gprs1_pass_line")->text(), sim.parameter("gprs_settings_1.pass"));
         const QMap<QString, QString> before = sim.model().state();
 
         dialogAnswer = dir->filePath("tracker.xml");
