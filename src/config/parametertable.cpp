@@ -215,10 +215,10 @@ QVector<Group> firstSeriesInputs()
     g.capture = Capture::Off;   // wired line by line by the binding
     t << own(g, true, false, false, true);
 
-    // The tracker's own words come back inside these values (see the round-trip test).
+    // As many digits as the form's lines take.
     g = row("max_acc", 143, "MAXACC", 43, WM::IfSupported,
-            {A("sensitivity", K::Number, QStringLiteral("accSens_line")),
-             A("delay", K::Number, QStringLiteral("accDelay_line"))},
+            {A("sensitivity", K::Number, QStringLiteral("accSens_line")).range(0, 9999),
+             A("delay", K::Number, QStringLiteral("accDelay_line")).range(0, 99999)},
             ",");
     g.formNumbers = {18};
     t << g;
@@ -293,12 +293,12 @@ QVector<Group> secondSeriesCalls()
     QVector<Group> t;
     Group g;
     t << second("voice_param", 233, "VOICE",
-                {A("loudness", K::Number, QStringLiteral("speakerVolumeSlider")).matching(kInteger),
-                 A("mic_gain", K::Number, QStringLiteral("micGainSlider")).matching(kInteger)},
+                {A("loudness", K::Number, QStringLiteral("speakerVolumeSlider")).range(0, 100),
+                 A("mic_gain", K::Number, QStringLiteral("micGainSlider")).range(0, 15)},
                 31, ",");
     g = second("rings_param", 235, "RINGS",
                {A("auto_answer", K::Choice, QStringLiteral("autoAnswerComboBox")),
-                A("ring_vol", K::Number, QStringLiteral("ringVolumeSlider")).matching(kInteger),
+                A("ring_vol", K::Number, QStringLiteral("ringVolumeSlider")).range(0, 100),
                 A("ring_melody", K::Choice, QStringLiteral("melodyComboBox"))},
                32, ",");
     t << own(g, false, false, true, true);
@@ -344,7 +344,7 @@ QVector<Group> secondSeriesPower()
     t << second("akb_voltage_upload", 256, "SETAKB", {flag("akbVoltageCb")}, 41);
     t << second("charge_settings", 258, "CHARGE",
                 {A("enabled", K::Flag, QStringLiteral("fastChargeCheckBox")),
-                 A("capasity", K::Number, QStringLiteral("capasityLineEdit")).range(0, 99999).clamp(250, 1100)},
+                 A("capasity", K::Number, QStringLiteral("capasityLineEdit")).range(250, 1100).clamp(250, 1100)},
                 42, ",");
     t << second("discharge_settings", 260, "DISCHARGE",
                 {A("shutdown", K::Number, QStringLiteral("backUpTimeLineEdit")).range(0, 84600).clamp(0, 84600),

@@ -166,6 +166,16 @@ void TestParameterTable::valueRules_data()
     QTest::newRow("list entry above 254") << "lls_adreses" << "lls_adr2" << "255" << true;
     QTest::newRow("list none mark") << "lls_adreses" << "lls_adr0" << "-" << false;
     QTest::newRow("mask too wide") << "statusMask" << "param" << "0x123456789" << true;
+    // Each field's own bounds: as many digits as its line takes, a slider's
+    // scale, the battery capacity the form offers.
+    QTest::newRow("number holding the tracker's words") << "max_acc" << "sensitivity" << "SETLIM1=5" << true;
+    QTest::newRow("number longer than its line") << "max_acc" << "delay" << "100000" << true;
+    QTest::newRow("slider below its scale") << "voice_param" << "mic_gain" << "-12" << true;
+    QTest::newRow("slider at its end") << "rings_param" << "ring_vol" << "100" << false;
+    QTest::newRow("battery below its range") << "charge_settings" << "capasity" << "100" << true;
+    QTest::newRow("battery at its top") << "charge_settings" << "capasity" << "1100" << false;
+    QTest::newRow("battery above its range") << "charge_settings" << "capasity" << "2600" << true;
+    QTest::newRow("text with blanks at its ends") << "gprs_settings_0" << "apn" << " internet " << false;
 }
 
 void TestParameterTable::valueRules()

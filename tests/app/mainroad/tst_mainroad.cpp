@@ -264,8 +264,11 @@ private slots:
         QTest::addColumn<int>("variant");
         QTest::addColumn<QStringList>("unwritable");
         const QStringList none;
-        const QStringList refused{"protocol", "ow_adr_settings"};
-        QTest::newRow("fw500_1 values 0") << "fw500_1" << 0 << QStringList{"protocol"};
+        // Values no command carries as they are, and values that break their
+        // field's rule (the tracker's own words as accelerometer numbers, a
+        // negative microphone gain).
+        const QStringList refused{"protocol", "ow_adr_settings", "max_acc", "voice_param"};
+        QTest::newRow("fw500_1 values 0") << "fw500_1" << 0 << QStringList{"protocol", "max_acc"};
         QTest::newRow("fw501_1 values 1") << "fw501_1" << 1 << none;
         QTest::newRow("fw501_2 values 0") << "fw501_2" << 0 << refused;
         QTest::newRow("fw510_2 values 1") << "fw510_2" << 1 << none;
