@@ -13,4 +13,7 @@ namespace FieldNames {
 // form has no field for it. `window` is the main window holding the form.
 QString shown(const QWidget *window, const QString &tag, const QString &attribute = QString());
 
+// The object name of the field shown() names for a value; empty when the form has none.
+QString fieldName(const QString &tag, const QString &attribute = QString());
+
 } // namespace FieldNames

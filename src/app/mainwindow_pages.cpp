@@ -10,8 +10,10 @@
 #include "ui_mainwindow.h"
 
 #include "app/devicestatecontroller.h"
+#include "app/fieldnames.h"
 #include "app/form/formpictures.h"
 #include "app/form/mainform.h"
+#include "config/formbinding.h"
 
 #include <QEvent>
 #include <QStackedWidget>
@@ -69,6 +71,18 @@ void MainWindow::attachNextHeldPage()
             return;
         }
     }
+}
+
+QString MainWindow::shownField(const QString &tag, const QString &attribute)
+{
+    // A message can name a field on a page the window has not put in yet.
+    if (QWidget *field = binding ? binding->namedWidget(FieldNames::fieldName(tag, attribute)) : nullptr) {
+        for (int i = 0; i < heldPages.size(); ++i) {
+            if (heldPages.at(i) && heldPages.at(i)->isAncestorOf(field))
+                attachPage(i);
+        }
+    }
+    return FieldNames::shown(this, tag, attribute);
 }
 
 void MainWindow::buildAllPages()

@@ -154,6 +154,7 @@ QVector<Group> firstSeries()
 
     g = row("phones", 103, "PHONES ", 3, WM::Always, numbered("number_", 0, 5, A("", K::List), nullptr));
     g.openEnded = true;
+    g.listWidget = QStringLiteral("managementTelList");
     g.formNumbers = {2};
     t << own(g, true, true, true, true);
 
@@ -309,6 +310,7 @@ QVector<Group> secondSeriesCalls()
         g = second(list.first, list.second, list.second == 237 ? "WHITELIST" : "DIALLIST", fields,
                    list.second == 237 ? 33 : 34, ",");
         g.openEnded = true;
+        g.listWidget = QLatin1String(list.second == 237 ? "whiteTelList" : "dialTelList");
         t << own(g, true, false, true, true);
     }
     return t;
@@ -467,6 +469,43 @@ QString widgetFor(const QString &tag, const QString &attribute)
     return a ? g->widgetOf(*a, instanceOf(*g, tag)) : QString();
 }
 
+QString groupWidgetFor(const QString &tag)
+{
+    const Group *g = groupForElement(tag);
+    if (!g)
+        return QString();
+    if (!g->listWidget.isEmpty())
+        return g->listWidget;
+    for (const Attribute &a : g->fields) {
+        if (!a.widget.isEmpty())
+            return g->widgetOf(a, instanceOf(*g, tag));
+    }
+    return QString();
+}
+
+namespace {
+FieldNamer &fieldNamer()
+{
+    static FieldNamer namer;
+    return namer;
+}
+} // namespace
+
+void setFieldNamer(FieldNamer namer)
+{
+    fieldNamer() = std::move(namer);
+}
+
+QString shownName(const QString &tag, const QString &attribute)
+{
+    // Values from a file can name anything: keep a sentence readable.
+    const QString own = attribute.isEmpty() ? tag.left(40) : tag.left(40) + QLatin1Char('.') + attribute.left(40);
+    if (!fieldNamer())
+        return own;
+    const QString shown = fieldNamer()(tag, attribute);
+    return shown.isEmpty() ? own : shown;
+}
+
 QString separatorsOf(const QString &tag, const QString &attribute)
 {
     const Group *g = groupForElement(tag);
@@ -479,8 +518,8 @@ QString separatorsOf(const QString &tag, const QString &attribute)
 QString ruleBreach(const QString &tag, const Attribute &a, const QString &value)
 {
     if (a.maxLength > 0 && value.size() > a.maxLength)
-        return userText(QT_TRANSLATE_NOOP("MainWindow", "Значение «%1» группы «%2» длиннее %3 знаков."))
-            .arg(a.name, tag)
+        return userText(QT_TRANSLATE_NOOP("MainWindow", "Значение «%1» длиннее %2 знаков."))
+            .arg(shownName(tag, a.name))
             .arg(a.maxLength);
     if (value.isEmpty() || a.pattern.isEmpty())
         return QString();
@@ -490,15 +529,15 @@ QString ruleBreach(const QString &tag, const Attribute &a, const QString &value)
     if (it == compiled.end())
         it = compiled.insert(a.pattern, QRegularExpression(QStringLiteral("\\A(?:%1)\\z").arg(a.pattern)));
     if (!it->match(value).hasMatch())
-        return userText(QT_TRANSLATE_NOOP("MainWindow", "Значение «%1» группы «%2» недопустимо: «%3»."))
-            .arg(a.name, tag, value.left(40));
+        return userText(QT_TRANSLATE_NOOP("MainWindow", "Значение «%1» недопустимо: «%2»."))
+            .arg(shownName(tag, a.name), value.left(40));
     // Non-numbers the pattern lets through ("-": no sensor) have no range.
     static const QRegularExpression integer(QStringLiteral("\\A-?\\d+\\z"));
     bool fits = false;
     const qint64 n = value.toLongLong(&fits);
     if (a.hasRange() && integer.match(value).hasMatch() && (!fits || n < a.min || n > a.max))
-        return userText(QT_TRANSLATE_NOOP("MainWindow", "Значение «%1» группы «%2» должно быть в диапазоне %3...%4."))
-            .arg(a.name, tag)
+        return userText(QT_TRANSLATE_NOOP("MainWindow", "Значение «%1» должно быть в диапазоне %2...%3."))
+            .arg(shownName(tag, a.name))
             .arg(a.min)
             .arg(a.max);
     return QString();

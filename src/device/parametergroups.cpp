@@ -546,12 +546,11 @@ QString refusalOf(const QDomElement &element)
         const QDomAttr attr = attrs.item(i).toAttr();
         const QString why = TextSafety::commandRefusal(attr.value());
         if (!why.isEmpty())
-            return QStringLiteral("Element \"%1\": the value of \"%2\" contains %3; the element is not written")
-                .arg(tag, attr.name(), why);
+            return QStringLiteral("«%1» contains %2; not written").arg(ParameterTable::shownName(tag, attr.name()), why);
     }
     const QString unwritable = unwritableValue(element);
     if (!unwritable.isEmpty())
-        return QStringLiteral("Element \"%1\": %2; the element is not written").arg(tag, unwritable);
+        return QStringLiteral("%1 Not written.").arg(unwritable);
     return QString();
 }
 
@@ -598,8 +597,8 @@ WriteCommand buildWriteCommand(const QDomElement &element, const QList<int> &rea
     const QString why = TextSafety::commandRefusal(text);
     if (!why.isEmpty()) {
         out.result = WriteResult::Refused;
-        out.error = QStringLiteral("Element \"%1\": the device password contains %2; the element is not written")
-                        .arg(tag, why);
+        out.error = QStringLiteral("«%1»: the device password contains %2; not written")
+                        .arg(ParameterTable::shownName(tag), why);
         return out;
     }
     out.send = true;

@@ -541,22 +541,22 @@ void TestFormBinding::capture_data()
     const QString notSaved = QStringLiteral("\nИзменение не сохранено.");
     QTest::newRow("1 quote in the name")
         << QStringList{"nameLine=a\"b"} << 1 << QStringList()
-        << QStringList{QStringLiteral("Значение «name» группы «device_name» содержит «\"»: терминал не сохранит его без "
+        << QStringList{QStringLiteral("Значение «device_name.name» содержит «\"»: терминал не сохранит его без "
                                       "искажений.") + notSaved}
         << QStringList{"nameLine=a\"b"};
     QTest::newRow("3 comma in the access point")
         << QStringList{"gprs0_apn_line=my,apn"} << 3 << QStringList()
-        << QStringList{QStringLiteral("Значение «apn» группы «gprs_settings_0» содержит «,»: терминал не сохранит "
+        << QStringList{QStringLiteral("Значение «gprs_settings_0.apn» содержит «,»: терминал не сохранит "
                                       "его без искажений.") + notSaved}
         << QStringList();
     QTest::newRow("5 blank in a host")
         << QStringList{"host0_ip_line=a b", "port0_line=1"} << 5 << QStringList()
-        << QStringList{QStringLiteral("Значение «ip» группы «server_params» содержит «пробел»: терминал не сохранит "
+        << QStringList{QStringLiteral("Значение «server_params.ip» содержит «пробел»: терминал не сохранит "
                                       "его без искажений.") + notSaved}
         << QStringList();
     QTest::newRow("9 sensor after a gap")
         << QStringList{"lls_adr0=1", "lls_adr2=3"} << 9 << QStringList()
-        << QStringList{QStringLiteral("Адреса группы «lls_adreses» задаются подряд, без пропусков: терминал хранит "
+        << QStringList{QStringLiteral("«lls_adreses»: адреса задаются подряд, без пропусков, терминал хранит "
                                       "их списком.") + notSaved}
         << QStringList();
     QTest::newRow("2 empty list") << QStringList() << 2 << QStringList{"phones"} << QStringList() << QStringList();

@@ -411,6 +411,60 @@ private slots:
         QCOMPARE(stored("Language/lang").toString(), QStringLiteral("ru"));
     }
 
+    // A group of an opened file that is not taken is named as the person
+    // sees it, the page and the field's caption, in the program's language;
+    // never by the file's own tags. Its page may not be in the window yet.
+    void refusalsNamePageAndCaption_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<QStringList>("tags");
+        const auto row = [](const char *name, const char *lang, const char *group, const char *named,
+                            const QStringList &tags) {
+            QTest::newRow(name) << lang << group << QString::fromUtf8(named) << tags;
+        };
+        const QStringList track{"quality_track", "speed_min"};
+        row("not a number ru", "ru", "<quality_track speed_min='abc' angle='5'/>", "Навигация: Минимальная скрость, км/ч", track);
+        row("not a number en", "en", "<quality_track speed_min='abc' angle='5'/>", "Navigation: Minimum speed, km/h", track);
+        const QStringList battery{"charge_settings", "capasity"};
+        row("out of range ru", "ru", "<charge_settings enabled='1' capasity='5000'/>", "Система: Ёмкость АКБ, mA", battery);
+        row("out of range en", "en", "<charge_settings enabled='1' capasity='5000'/>", "System: Battery, mAh", battery);
+        const QStringList operator1{"gprs_settings_1", "apn"};
+        row("separator ru", "ru", "<gprs_settings_1 apn='a,b' user='' pass=''/>", "SIM-карты: APN", operator1);
+        row("separator en", "en", "<gprs_settings_1 apn='a,b' user='' pass=''/>", "SIM cards: APN", operator1);
+        const QStringList servers{"server_params", "dn_port"};
+        row("whole group ru", "ru", "<server_params ip='a' port='1' dn='b' dn_port=''/>", "Сервера: Основной сервер", servers);
+        row("whole group en", "en", "<server_params ip='a' port='1' dn='b' dn_port=''/>", "Servers: Main server", servers);
+        const QStringList phones{"phones", "number_5"};
+        row("list ru", "ru", "<phones number_0='1' number_5='6'/>", "Телефоны: Список телефонов для управления", phones);
+    }
+    void refusalsNamePageAndCaption()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QString, group);
+        QFETCH(QString, named);
+        QFETCH(QStringList, tags);
+        QDir(dir->path()).mkdir("translations");
+        QVERIFY(QFile::copy(ORVO_TRANSLATIONS_DIR "/en.qm", path("translations/en.qm")));
+        QSettings(path("settings.conf"), QSettings::IniFormat).setValue("Language/lang", lang);
+        QFile file(path("opened.xml"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<?xml version='1.0'?><configuration>" + group.toUtf8() + "</configuration>");
+        file.close();
+        Platform::setFileDialogHandler([this](const Platform::FileDialogRequest &) { return path("opened.xml"); });
+        MainWindow w;
+        w.findChild<QAbstractButton *>("openFileButton")->click();
+        Platform::setFileDialogHandler(nullptr);
+        QCOMPARE(boxes.size(), 1);
+        const QString text = boxes.at(0).text;
+        QVERIFY2(text.contains(named), qPrintable(text));
+        for (const QString &tag : tags)
+            QVERIFY2(!text.contains(tag), qPrintable(text));
+        // The English program says it in English.
+        QCOMPARE(text.contains(QRegularExpression(QStringLiteral("[А-Яа-яЁё]"))), lang == QLatin1String("ru"));
+    }
+
     // Entries the catalogue gives and the program builds follow the language,
     // also when it is switched with a tracker's profile already applied.
     void catalogueTextsFollowTheLanguage()

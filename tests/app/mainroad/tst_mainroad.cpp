@@ -300,8 +300,10 @@ private slots:
             QVERIFY2(boxes.isEmpty(), qPrintable(boxes.value(0).text));
         } else {
             QCOMPARE(boxes.size(), 1);
+            // One line a group, named as the form shows it.
+            QCOMPARE(boxes.at(0).text.count(QLatin1Char('\n')), unwritable.size());
             for (const QString &tag : unwritable) {
-                QVERIFY2(boxes.at(0).text.contains(QStringLiteral("«%1»").arg(tag)), qPrintable(boxes.at(0).text));
+                QVERIFY2(!boxes.at(0).text.contains(tag), qPrintable(boxes.at(0).text));
                 QVERIFY(documents()->changesDoc()->documentElement().firstChildElement(tag).isNull());
                 QVERIFY(!documents()->configDoc()->documentElement().firstChildElement(tag).isNull());
             }
