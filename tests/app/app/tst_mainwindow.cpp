@@ -420,24 +420,23 @@ private slots:
         QTest::addColumn<QString>("group");
         QTest::addColumn<QString>("named");
         QTest::addColumn<QStringList>("tags");
-        const auto row = [](const char *name, const char *lang, const char *group, const char *named,
-                            const QStringList &tags) {
-            QTest::newRow(name) << lang << group << QString::fromUtf8(named) << tags;
+        // The same group opened in each language.
+        const auto rows = [](const char *name, const char *group, const char *ru, const char *en,
+                             const QStringList &tags) {
+            QTest::addRow("%s ru", name) << "ru" << group << QString::fromUtf8(ru) << tags;
+            if (en)
+                QTest::addRow("%s en", name) << "en" << group << QString::fromUtf8(en) << tags;
         };
-        const QStringList track{"quality_track", "speed_min"};
-        row("not a number ru", "ru", "<quality_track speed_min='abc' angle='5'/>", "Навигация: Минимальная скрость, км/ч", track);
-        row("not a number en", "en", "<quality_track speed_min='abc' angle='5'/>", "Navigation: Minimum speed, km/h", track);
-        const QStringList battery{"charge_settings", "capasity"};
-        row("out of range ru", "ru", "<charge_settings enabled='1' capasity='5000'/>", "Система: Ёмкость АКБ, mA", battery);
-        row("out of range en", "en", "<charge_settings enabled='1' capasity='5000'/>", "System: Battery, mAh", battery);
-        const QStringList operator1{"gprs_settings_1", "apn"};
-        row("separator ru", "ru", "<gprs_settings_1 apn='a,b' user='' pass=''/>", "SIM-карты: APN", operator1);
-        row("separator en", "en", "<gprs_settings_1 apn='a,b' user='' pass=''/>", "SIM cards: APN", operator1);
-        const QStringList servers{"server_params", "dn_port"};
-        row("whole group ru", "ru", "<server_params ip='a' port='1' dn='b' dn_port=''/>", "Сервера: Основной сервер", servers);
-        row("whole group en", "en", "<server_params ip='a' port='1' dn='b' dn_port=''/>", "Servers: Main server", servers);
-        const QStringList phones{"phones", "number_5"};
-        row("list ru", "ru", "<phones number_0='1' number_5='6'/>", "Телефоны: Список телефонов для управления", phones);
+        rows("not a number", "<quality_track speed_min='abc' angle='5'/>", "Навигация: Минимальная скрость, км/ч",
+             "Navigation: Minimum speed, km/h", {"quality_track", "speed_min"});
+        rows("out of range", "<charge_settings enabled='1' capasity='5000'/>", "Система: Ёмкость АКБ, mA",
+             "System: Battery, mAh", {"charge_settings", "capasity"});
+        rows("separator", "<gprs_settings_1 apn='a,b' user='' pass=''/>", "SIM-карты: APN", "SIM cards: APN",
+             {"gprs_settings_1", "apn"});
+        rows("whole group", "<server_params ip='a' port='1' dn='b' dn_port=''/>", "Сервера: Основной сервер",
+             "Servers: Main server", {"server_params", "dn_port"});
+        rows("list", "<phones number_0='1' number_5='6'/>", "Телефоны: Список телефонов для управления", nullptr,
+             {"phones", "number_5"});
     }
     void refusalsNamePageAndCaption()
     {
