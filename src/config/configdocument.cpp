@@ -91,8 +91,7 @@ QString separatorRefusal(const QString &tag, const QString &attribute, const QSt
 QString countRefusal(const QString &tag, int count)
 {
     return userText(QT_TRANSLATE_NOOP("MainWindow", "Терминал принимает не больше %1 значений «%2»."))
-        .arg(count)
-        .arg(ParameterTable::shownName(tag));
+        .arg(QString::number(count), ParameterTable::shownName(tag));
 }
 
 // Places kept by position: a third value without a second would take the second's place.

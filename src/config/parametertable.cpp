@@ -519,8 +519,7 @@ QString ruleBreach(const QString &tag, const Attribute &a, const QString &value)
 {
     if (a.maxLength > 0 && value.size() > a.maxLength)
         return userText(QT_TRANSLATE_NOOP("MainWindow", "Значение «%1» длиннее %2 знаков."))
-            .arg(shownName(tag, a.name))
-            .arg(a.maxLength);
+            .arg(shownName(tag, a.name), QString::number(a.maxLength));
     if (value.isEmpty() || a.pattern.isEmpty())
         return QString();
     // Compiled once per pattern: a file or a read checks every value.
@@ -537,9 +536,7 @@ QString ruleBreach(const QString &tag, const Attribute &a, const QString &value)
     const qint64 n = value.toLongLong(&fits);
     if (a.hasRange() && integer.match(value).hasMatch() && (!fits || n < a.min || n > a.max))
         return userText(QT_TRANSLATE_NOOP("MainWindow", "Значение «%1» должно быть в диапазоне %2...%3."))
-            .arg(shownName(tag, a.name))
-            .arg(a.min)
-            .arg(a.max);
+            .arg(shownName(tag, a.name), QString::number(a.min), QString::number(a.max));
     return QString();
 }
 
