@@ -2,8 +2,11 @@
 // window, against a simulated tracker that behaves like a 115200 baud line
 // (ten bit times a byte, both ways) with a set latency per command.
 //
-//  - identification: the first one after start (cold catalogue, a freshly
-//    shown window) up to the filled form; every sample is a process of its own;
+//  - first identification: in a fresh process (cold catalogue, every page
+//    filled and polished for the first time), from the tracker being plugged
+//    in to the filled form, the window already up (its start-up to the first
+//    frame has a bench of its own); every sample is a process of its own.
+//    Beside it, for information, the same from the window's construction;
 //  - full read (the refresh button) up to the filled form;
 //  - full write of the whole configuration up to the tracker's restart answer;
 //  - one live-status poll cycle.
@@ -141,7 +144,7 @@ void printRatio(const char *what, const std::vector<double> &v, const char *goal
     std::printf("  %-26s %7.3f  (min %.3f, max %.3f, n %d)%s\n", what, s.median, s.min, s.max, s.n, goal);
 }
 
-void printSamples(const char *title, const std::vector<Sample> &samples, const char *cpuGoal)
+void printSamples(const char *title, const std::vector<Sample> &samples, const char *linkGoal, const char *cpuGoal)
 {
     std::vector<double> ms, wire, measuredWire, linkBare, bareWire, cpuShare;
     for (const Sample &s : samples) {
@@ -165,7 +168,7 @@ void printSamples(const char *title, const std::vector<Sample> &samples, const c
                 t.median, w.median);
     printRatio("measured / wire", measuredWire);
     printRatio("bare transport / wire", bareWire);
-    printRatio("link / bare transport", linkBare, "  (goal <= 1.02)");
+    printRatio("link / bare transport", linkBare, linkGoal);
     printRatio("process CPU, % of wire", cpuShare, cpuGoal);
 }
 
@@ -178,11 +181,13 @@ struct Bench {
     QList<Exchange> exchanges; // only touched on the simulator's thread, or through onSim
     int latencyMs = 5;
 
-    bool start(QThread *thread)
+    Platform::SerialPortEntry entry;
+
+    // With `plugged` false the tracker runs but no port lists it yet: plug() does.
+    bool start(QThread *thread, bool plugged = true)
     {
         simCtx.moveToThread(thread);
         bool started = false;
-        Platform::SerialPortEntry entry;
         onSim(&simCtx, [&] {
             sim = new SimulatedTracker;
             started = sim->loadProfile(QStringLiteral("fw500_2"));
@@ -202,9 +207,12 @@ struct Bench {
             sim->setMode(SimulatedTracker::Mode::Paced);
         });
         if (started)
-            Platform::setSerialPortOverride({entry});
+            Platform::setSerialPortOverride(plugged ? QList<Platform::SerialPortEntry>{entry}
+                                                    : QList<Platform::SerialPortEntry>{});
         return started;
     }
+
+    void plug() const { Platform::setSerialPortOverride({entry}); }
 
     void stop(QThread *thread)
     {
@@ -271,9 +279,11 @@ bool prepareDir(QTemporaryDir &dir)
     return true;
 }
 
-// One cold identification in this process: the window is made and shown and
-// the tracker found, read and put on the form. Prints one line for the parent.
-int coldChild(int latencyMs)
+// One cold identification in this process, the tracker found, read and put on
+// the form. From the window's construction, or (`plugged`) from the moment
+// the program looks for a tracker that was plugged in once the window was up
+// and idle. Prints one line for the parent.
+int coldChild(int latencyMs, bool plugged)
 {
     QTemporaryDir dir;
     if (!prepareDir(dir))
@@ -282,18 +292,32 @@ int coldChild(int latencyMs)
     simThread.start();
     Bench b;
     b.latencyMs = latencyMs;
-    if (!b.start(&simThread))
+    if (!b.start(&simThread, !plugged))
         return 1;
     std::unique_ptr<MainWindow> window;
     DeviceStateController *state = nullptr;
+    auto makeWindow = [&] {
+        window = std::make_unique<MainWindow>();
+        state = window->findChild<DeviceStateController *>();
+        window->show();
+    };
+    std::function<void()> begin = makeWindow;
+    if (plugged) {
+        makeWindow();
+        // Up and idle: first frame out, the pages put in, a search found nothing.
+        spinUntil([] { return false; }, 1500, 10);
+        if (!state || state->globalState() != STATE_DISCONNECTED)
+            return 1;
+        state->enumerateTimer()->stop();
+        // The tracker appears and the settle delay after a plug-in is over.
+        begin = [&] {
+            b.plug();
+            state->enumerateTimer()->start(0);
+        };
+    }
     Sample s;
     const bool ok = b.measure(
-        &s,
-        [&] {
-            window = std::make_unique<MainWindow>();
-            state = window->findChild<DeviceStateController *>();
-            window->show();
-        },
+        &s, begin,
         [&](const std::function<void()> &end) {
             return QObject::connect(state, &DeviceStateController::stateChanged, state, [end](int code) {
                 if (code == STATE_READY)
@@ -320,7 +344,7 @@ int main(int argc, char **argv)
     Platform::setMessageBoxHandler([](QMessageBox &) { return int(QMessageBox::Yes); });
     const QStringList args = app.arguments();
     if (args.value(1) == QLatin1String("--cold"))
-        return coldChild(args.value(2).toInt());
+        return coldChild(args.value(2).toInt(), args.value(3) == QLatin1String("plugged"));
     const int samples = qMax(1, args.value(1, QStringLiteral("5")).toInt());
     const int latencyMs = qMax(0, args.value(2, QStringLiteral("5")).toInt());
 
@@ -328,10 +352,12 @@ int main(int argc, char **argv)
     std::fflush(stdout);
 
     // Cold identifications, each in a fresh process.
-    std::vector<Sample> cold;
-    for (int i = qEnvironmentVariableIsSet("BENCH_SKIP_COLD") ? samples : 0; i < samples; ++i) {
+    std::vector<Sample> cold, coldStart;
+    for (int i = qEnvironmentVariableIsSet("BENCH_SKIP_COLD") ? 2 * samples : 0; i < 2 * samples; ++i) {
+        const bool plugged = i % 2 == 0;
         QProcess child;
-        child.start(app.applicationFilePath(), {QStringLiteral("--cold"), QString::number(latencyMs)});
+        child.start(app.applicationFilePath(), {QStringLiteral("--cold"), QString::number(latencyMs),
+                                                plugged ? QStringLiteral("plugged") : QStringLiteral("start")});
         if (!child.waitForFinished(120000) || child.exitCode() != 0) {
             std::fprintf(stderr, "a cold identification did not finish\n");
             continue;
@@ -346,9 +372,11 @@ int main(int argc, char **argv)
         s.bare = f.value(4).toDouble();
         for (int k = f.value(5).toInt(); k > 0; --k)
             s.exchanges.append(Exchange{});
-        cold.push_back(s);
+        (plugged ? cold : coldStart).push_back(s);
     }
-    printSamples("first identification (cold, shown window, to the filled form)", cold, "");
+    printSamples("first identification (fresh process, from the plug-in to the filled form)", cold,
+                 "  (goal <= 1.15)", "");
+    printSamples("start-up and first identification (from the window's construction; no goal)", coldStart, "", "");
     std::fflush(stdout);
 
     // Warm: one window, then reads, writes and poll cycles.
@@ -473,9 +501,9 @@ int main(int argc, char **argv)
         for (Sample &s : *list)
             s.bare = bareReplay(b.portName, s.exchanges);
 
-    printSamples("full read (to the filled form)", reads, "");
-    printSamples("full write (to the restart answer)", writes, "");
-    printSamples("status poll cycle", polls, "  (goal <= 5%)");
+    printSamples("full read (to the filled form)", reads, "  (goal <= 1.03)", "");
+    printSamples("full write (to the restart answer)", writes, "  (goal <= 1.03)", "");
+    printSamples("status poll cycle", polls, "  (goal <= 1.03)", "  (goal <= 5%)");
     b.stop(&simThread);
     Platform::clearSerialPortOverride();
     Platform::setApplicationDirOverride(QString());

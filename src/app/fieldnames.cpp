@@ -8,7 +8,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
-#include <QStackedWidget>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 
@@ -93,20 +92,10 @@ QString caption(const QWidget *field)
     return cleaned(text);
 }
 
-QString page(const QWidget *window, const QWidget *field)
+QString pageTitle(const QWidget *window, int page)
 {
-    auto *stack = window->findChild<QStackedWidget *>(QStringLiteral("stackedWidget"));
-    auto *menu = window->findChild<QListWidget *>(QStringLiteral("terminalMenu"));
-    if (!stack || !menu)
-        return QString();
-    for (const QWidget *w = field; w; w = w->parentWidget()) {
-        if (w->parentWidget() == stack) {
-            const int index = stack->indexOf(const_cast<QWidget *>(w));
-            if (index >= 0 && menu->item(index))
-                return cleaned(menu->item(index)->text());
-        }
-    }
-    return QString();
+    auto *menu = window ? window->findChild<QListWidget *>(QStringLiteral("terminalMenu")) : nullptr;
+    return menu && menu->item(page) ? cleaned(menu->item(page)->text()) : QString();
 }
 
 } // namespace
@@ -118,13 +107,11 @@ QString fieldName(const QString &tag, const QString &attribute)
     return own.isEmpty() ? ParameterTable::groupWidgetFor(tag) : own;
 }
 
-QString shown(const QWidget *window, const QString &tag, const QString &attribute)
+QString shown(const QWidget *window, const QWidget *field, int page, const QString &tag, const QString &attribute)
 {
-    const QString name = fieldName(tag, attribute);
-    const QWidget *field = name.isEmpty() || !window ? nullptr : window->findChild<QWidget *>(name);
     if (!field)
         return tag;
-    const QString where = page(window, field);
+    const QString where = pageTitle(window, page);
     // A group as a whole goes by the box around its fields, a value by its caption.
     QString what = attribute.isEmpty() ? groupTitle(field) : QString();
     if (what.isEmpty())

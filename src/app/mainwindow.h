@@ -363,8 +363,10 @@ private:
     // "page: caption" of a configuration value's field, its page put in first.
     QString shownField(const QString &tag, const QString &attribute);
     void attachNextHeldPage();
+    void resumeHeldPagesAfter(int stateCode);
     QVector<QWidget *> heldPages;   // by stack index; null once the page is in the stack
     bool firstFramePainted = false;
+    bool pageAttachWaits = false;   // held pages wait for the link's read or write to end
 
     // Console lines waiting for the console to be seen (mainwindow_console.cpp).
     void createConsoleFlush();

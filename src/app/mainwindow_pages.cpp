@@ -3,7 +3,8 @@
 // before the first frame: every other page waits outside it, behind an empty
 // stand-in at its place in the stack, and is put in after the first frame
 // (one page per turn of the event loop) or as soon as it is shown, whichever
-// comes first. Every widget exists from the start, so the form binding's
+// comes first; while the link reads or writes a configuration they wait for
+// it to finish. Every widget exists from the start, so the form binding's
 // index, the filling and the polling reach them all the time; only the
 // pictures the form gives a page's widgets are set as the page goes in.
 #include "mainwindow.h"
@@ -14,6 +15,7 @@
 #include "app/form/formpictures.h"
 #include "app/form/mainform.h"
 #include "config/formbinding.h"
+#include "device/devicetypes.h"
 
 #include <QEvent>
 #include <QStackedWidget>
@@ -41,6 +43,14 @@ void MainWindow::holdHiddenPages()
     connect(stack, &QStackedWidget::currentChanged, this, &MainWindow::attachPage);
 }
 
+void MainWindow::resumeHeldPagesAfter(int stateCode)
+{
+    if (!pageAttachWaits || stateCode == STATE_READ_CONFIG || stateCode == STATE_WRITE_CONFIG)
+        return;
+    pageAttachWaits = false;
+    QTimer::singleShot(0, this, &MainWindow::attachNextHeldPage);
+}
+
 void MainWindow::attachPage(int index)
 {
     if (index < 0 || index >= heldPages.size() || !heldPages.at(index))
@@ -64,6 +74,12 @@ void MainWindow::attachPage(int index)
 
 void MainWindow::attachNextHeldPage()
 {
+    // A page put in now would stall the read or write under way between two
+    // answers; the rest go in once the link has finished it.
+    if (state && (state->globalState() == STATE_READ_CONFIG || state->globalState() == STATE_WRITE_CONFIG)) {
+        pageAttachWaits = true;
+        return;
+    }
     for (int i = 0; i < heldPages.size(); ++i) {
         if (heldPages.at(i)) {
             attachPage(i);
@@ -75,14 +91,16 @@ void MainWindow::attachNextHeldPage()
 
 QString MainWindow::shownField(const QString &tag, const QString &attribute)
 {
-    // A message can name a field on a page the window has not put in yet.
-    if (QWidget *field = binding ? binding->namedWidget(FieldNames::fieldName(tag, attribute)) : nullptr) {
-        for (int i = 0; i < heldPages.size(); ++i) {
-            if (heldPages.at(i) && heldPages.at(i)->isAncestorOf(field))
-                attachPage(i);
-        }
+    // The field may be on a page still held out of the stack: it is named by
+    // its place there, without putting it in (a write may be under way).
+    const QWidget *field = namedFormWidget(FieldNames::fieldName(tag, attribute));
+    int page = -1;
+    for (int i = 0; field && page < 0 && i < ui->stackedWidget->count(); ++i) {
+        const QWidget *p = heldPages.value(i) ? heldPages.at(i) : ui->stackedWidget->widget(i);
+        if (p->isAncestorOf(field))
+            page = i;
     }
-    return FieldNames::shown(this, tag, attribute);
+    return FieldNames::shown(this, field, page, tag, attribute);
 }
 
 void MainWindow::buildAllPages()

@@ -57,6 +57,7 @@ void MainWindow::createParts()
     // user's: capture starts with the first ready tracker.
     state->setEditCaptureBlocked(true);
     connect(state, &DeviceStateController::clearLabelsRequested, this, &MainWindow::clearLabels);
+    connect(state, &DeviceStateController::stateChanged, this, &MainWindow::resumeHeldPagesAfter);
     connect(state, &DeviceStateController::viewFileRequested, this, &MainWindow::viewFile);
     connect(state, &DeviceStateController::navigationRowRequested, this, [this](int row) {
         ui->terminalMenu->setCurrentRow(row);

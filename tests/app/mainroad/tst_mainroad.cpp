@@ -518,6 +518,37 @@ private slots:
         QVERIFY(!widget<QAbstractButton>("readConfigButton")->isEnabled());
     }
 
+    // Pages the first frame did not show go in one by one afterwards, but
+    // none while the configuration is read: each would stall the read
+    // between two answers. Once it is read they all go in.
+    void hiddenPagesWaitForTheRead()
+    {
+        TrackerFixture tracker;
+        QVERIFY(startTracker(tracker, "fw500_2"));
+        window.reset(new MainWindow);
+        auto *stack = widget<QStackedWidget>("stackedWidget");
+        auto pagesIn = [stack] {
+            int n = 0;
+            for (int i = 0; i < stack->count(); ++i)
+                n += stack->widget(i)->objectName().isEmpty() ? 0 : 1;
+            return n;
+        };
+        int atReadStart = -1;
+        int atReadEnd = -1;
+        connect(state(), &DeviceStateController::stateChanged, window.get(), [&](int code) {
+            if (code == STATE_READ_CONFIG && atReadStart < 0)
+                atReadStart = pagesIn();
+            if (code == STATE_READY && atReadEnd < 0)
+                atReadEnd = pagesIn();
+        });
+        window->show();
+        WAIT_READY();
+        QVERIFY(atReadStart >= 0);
+        QCOMPARE(atReadEnd, atReadStart);
+        QVERIFY(atReadEnd < stack->count());
+        QTRY_COMPARE_WITH_TIMEOUT(pagesIn(), stack->count(), 10000);
+    }
+
     void hotPlugNoticeRestartsTheSearch()
     {
         openWindow();
