@@ -11,14 +11,13 @@
 // same ratios and the CPU time of the link per full read.
 //
 //   bench_device_roundtrip [round trips, default 200] [latency ms, default 5]
-#include "benchfigures.h"
+#include "barereplay.h"
 #include "simthread.h"
 #include "simulatedport.h"
 #include "simulatedtracker.h"
 
 #include "device/deviceinterface.h"
 #include "device/parametergroups.h"
-#include "device/serialtransport.h"
 #include "platform/appdir.h"
 #include "platform/questions.h"
 #include "platform/settingsstore.h"
@@ -37,7 +36,10 @@
 #include <ctime>
 
 namespace {
+using BenchFigures::bareReplay;
+using BenchFigures::Exchange;
 using BenchFigures::kBaud;
+using BenchFigures::Replay;
 using BenchFigures::threadCpuMs;
 using BenchFigures::wireMs;
 
@@ -50,53 +52,6 @@ QList<int> supportedCommands()
             if (n != 0 && !list.contains(n))
                 list.append(n);
     return list;
-}
-
-// One answered command as the simulator saw it.
-struct Exchange {
-    QString command;
-    int answerBytes = 0;
-};
-
-struct Replay {
-    double ms = 0;
-    double cpuMs = 0;
-    bool ok = false;
-};
-
-// The same commands one after the other over the bare transport, without the
-// link: the floor that the pseudo-terminal, the simulator's pacing and the
-// scheduler set on this machine.
-Replay bareReplay(const QString &portName, const QList<Exchange> &exchanges)
-{
-    Replay r;
-    SerialTransport bare;
-    bare.setName(portName);
-    if (exchanges.isEmpty() || !bare.open())
-        return r;
-    // Each answer is awaited whole (by its length: a multi-line one may pause at a line end).
-    int received = 0;
-    int next = 0;
-    QEventLoop loop;
-    QObject::connect(&bare, &Transport::readyRead, &loop, [&] {
-        received += bare.readAll().size();
-        if (received < exchanges.at(next).answerBytes)
-            return;
-        received = 0;
-        if (++next >= exchanges.size())
-            loop.quit();
-        else
-            bare.write(exchanges.at(next).command.toUtf8() + "\r\n");
-    });
-    QTimer::singleShot(120000, &loop, [&loop] { loop.exit(1); });
-    QElapsedTimer wall;
-    const double cpu0 = threadCpuMs();
-    wall.start();
-    bare.write(exchanges.first().command.toUtf8() + "\r\n");
-    r.ok = loop.exec() == 0;
-    r.ms = wall.nsecsElapsed() / 1.0e6;
-    r.cpuMs = threadCpuMs() - cpu0;
-    return r;
 }
 
 bool waitFor(QObject *sender, const char *signal, int timeoutMs)
@@ -229,6 +184,9 @@ int main(int argc, char **argv)
         answers = 0;
         onSim(&simCtx, [&] { exchanges.clear(); });
     };
+    // Prints the figures of a sequence and hands back its exchanges for the
+    // bare replay, which waits until the link is done: closing its port ends
+    // the session, and a write needs the one the read logged in.
     auto report = [&](const char *what, double ms, double cpu) {
         const qint64 in = answerBytes, out = commandBytes;
         const int count = answers;
@@ -238,20 +196,26 @@ int main(int argc, char **argv)
         std::printf("  measured %.1f ms, baseline %.1f ms, ratio measured / baseline = %.3f  (goal <= 1.05)\n", ms,
                     baseline, ms / baseline);
         std::printf("  link CPU %.1f ms = %.2f%% of the baseline  (goal < 5%%)\n", cpu, 100.0 * cpu / baseline);
-        // Replay the very exchanges over the bare transport for the floor.
         QList<Exchange> sent;
         onSim(&simCtx, [&] { sent = exchanges; exchanges.clear(); });
         // The last command of a write restarts the tracker; it is not replayed.
         sent.erase(std::remove_if(sent.begin(), sent.end(),
                                   [](const Exchange &e) { return e.command == QLatin1String("RELOAD"); }),
                    sent.end());
-        di->closePort();
+        return sent;
+    };
+    // The very exchanges over the bare transport, for the floor.
+    auto reportBare = [&](const char *what, const QList<Exchange> &sent, double ms) {
+        qint64 bytes = 0;
+        for (const Exchange &e : sent)
+            bytes += e.answerBytes + e.command.toUtf8().size() + 2;
+        const double baseline = sent.size() * double(latencyMs) + wireMs(bytes);
         const Replay bare = bareReplay(portName, sent);
         onSim(&simCtx, [&] { exchanges.clear(); });
         if (bare.ok) {
-            std::printf("  bare transport %.1f ms (CPU %.1f ms): ratio bare / baseline = %.3f, "
+            std::printf("%s over the bare transport %.1f ms (CPU %.1f ms): ratio bare / baseline = %.3f, "
                         "link / bare = %.3f\n",
-                        bare.ms, bare.cpuMs, bare.ms / baseline, ms / bare.ms);
+                        what, bare.ms, bare.cpuMs, bare.ms / baseline, ms / bare.ms);
         }
     };
 
@@ -263,12 +227,10 @@ int main(int argc, char **argv)
     const bool readOk = waitFor(di, SIGNAL(parceAnswerComplite(QBuffer *)), 60000);
     const double readMs = readWall.nsecsElapsed() / 1.0e6;
     const double readCpu = threadCpuMs() - readCpu0;
-    report(readOk ? "full read" : "full read (TIMED OUT)", readMs, readCpu);
+    const QList<Exchange> readSent = report(readOk ? "full read" : "full read (TIMED OUT)", readMs, readCpu);
 
     QBuffer changes;
     changes.setData(di->configBuffer()->data());
-    // The port was closed for the replay: bring the link back without a read.
-    di->port()->open();
     resetCounts();
     QElapsedTimer writeWall;
     const double writeCpu0 = threadCpuMs();
@@ -282,7 +244,12 @@ int main(int argc, char **argv)
     QTimer::singleShot(60000, &writeLoop, [&writeLoop] { writeLoop.exit(1); });
     const bool writeOk = writeLoop.exec() == 0;
     const double writeMs = writeWall.nsecsElapsed() / 1.0e6;
-    report(writeOk ? "full write" : "full write (TIMED OUT)", writeMs, threadCpuMs() - writeCpu0);
+    const QList<Exchange> writeSent =
+        report(writeOk ? "full write" : "full write (TIMED OUT)", writeMs, threadCpuMs() - writeCpu0);
+    di->closePort();
+    reportBare("full read", readSent, readMs);
+    if (writeOk)
+        reportBare("full write", writeSent, writeMs);
 
     delete di;
     onSim(&simCtx, [&] { delete sim; });

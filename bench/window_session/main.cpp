@@ -20,7 +20,7 @@
 //
 //   bench_window_session [samples, default 5] [latency ms, default 5]
 #include "simulatedport.h"
-#include "benchfigures.h"
+#include "barereplay.h"
 #include "simthread.h"
 #include "spinuntil.h"
 #include "simulatedtracker.h"
@@ -32,7 +32,6 @@
 #include "app/statuspoller.h"
 #include "config/configdocuments.h"
 #include "device/devicetypes.h"
-#include "device/serialtransport.h"
 #include "platform/appdir.h"
 #include "platform/desktop.h"
 #include "platform/serialports.h"
@@ -58,6 +57,7 @@
 #include <vector>
 
 namespace {
+using BenchFigures::Exchange;
 using BenchFigures::kBaud;
 using BenchFigures::threadCpuMs;
 using BenchFigures::wireMs;
@@ -70,12 +70,6 @@ double processCpuMs()
            + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1000.0;
 }
 
-struct Exchange {
-    QString command;
-    qint64 commandBytes = 0;
-    qint64 answerBytes = 0;
-};
-
 struct Sample {
     double ms = 0;
     double wire = 0;
@@ -84,35 +78,11 @@ struct Sample {
     QList<Exchange> exchanges;
 };
 
-// The same commands one after the other over the bare transport; each answer
-// is awaited whole (by its length: a multi-line one may pause at a line end).
-double bareReplay(const QString &portName, const QList<Exchange> &exchanges)
+// The bare replay's time, 0 when it did not come through.
+double bareMs(const QString &portName, const QList<Exchange> &exchanges)
 {
-    SerialTransport bare;
-    bare.setName(portName);
-    if (exchanges.isEmpty() || !bare.open())
-        return 0;
-    qint64 received = 0;
-    int next = 0;
-    QEventLoop loop;
-    QObject::connect(&bare, &Transport::readyRead, &loop, [&] {
-        received += bare.readAll().size();
-        if (received < exchanges.at(next).answerBytes)
-            return;
-        received = 0;
-        if (++next >= exchanges.size())
-            loop.quit();
-        else
-            bare.write(exchanges.at(next).command.toUtf8() + "\r\n");
-    });
-    QTimer::singleShot(120000, &loop, [&loop] { loop.exit(1); });
-    QElapsedTimer wall;
-    wall.start();
-    bare.write(exchanges.first().command.toUtf8() + "\r\n");
-    const bool ok = loop.exec() == 0;
-    const double ms = wall.nsecsElapsed() / 1.0e6;
-    bare.close();
-    return ok ? ms : 0;
+    const BenchFigures::Replay r = BenchFigures::bareReplay(portName, exchanges);
+    return r.ok ? r.ms : 0;
 }
 
 struct Stats {
@@ -200,7 +170,7 @@ struct Bench {
                 qint64 n = 0;
                 for (const QString &line : a.split(QLatin1Char('\n')))
                     n += line.toUtf8().size() + 2;
-                exchanges.append({c, c.toUtf8().size() + 2, n}); // the link ends each command with CR LF
+                exchanges.append({c, n, c.toUtf8().size() + 2}); // the link ends each command with CR LF
             }, Qt::DirectConnection);
             sim->setBaud(kBaud);
             sim->setLatencyMs(latencyMs);
@@ -327,7 +297,7 @@ int coldChild(int latencyMs, bool plugged)
         60000);
     window.reset();
     if (ok)
-        s.bare = bareReplay(b.portName, s.exchanges);
+        s.bare = bareMs(b.portName, s.exchanges);
     b.stop(&simThread);
     if (!ok)
         return 1;
@@ -499,7 +469,7 @@ int main(int argc, char **argv)
     window.reset();
     for (auto *list : {&polls, &reads, &writes})
         for (Sample &s : *list)
-            s.bare = bareReplay(b.portName, s.exchanges);
+            s.bare = bareMs(b.portName, s.exchanges);
 
     printSamples("full read (to the filled form)", reads, "  (goal <= 1.03)", "");
     printSamples("full write (to the restart answer)", writes, "  (goal <= 1.03)", "");

@@ -2191,34 +2191,6 @@ and power it on.</translation>
             <translation>a blank</translation>
         </message>
         <message>
-            <source>Значение «%1» группы «%2» содержит «%3»: терминал не сохранит его без искажений.</source>
-            <translation>The value “%1” of group “%2” holds “%3”: the tracker cannot keep it unchanged.</translation>
-        </message>
-        <message>
-            <source>Терминал принимает не больше %1 значений группы «%2».</source>
-            <translation>The tracker takes no more than %1 values of group “%2”.</translation>
-        </message>
-        <message>
-            <source>В группе «%1» третье значение задаётся только вместе со вторым: терминал принимает их по порядку.</source>
-            <translation>In group “%1” the third value can only be set together with the second: the tracker takes them by position.</translation>
-        </message>
-        <message>
-            <source>В группе «%1» «-» (нет устройств) не может стоять вместе с адресами.</source>
-            <translation>In group “%1” “-” (no devices) cannot stand together with addresses.</translation>
-        </message>
-        <message>
-            <source>Адреса группы «%1» задаются подряд, без пропусков: терминал хранит их списком.</source>
-            <translation>The addresses of group “%1” are given one after another, without gaps: the tracker keeps them as a list.</translation>
-        </message>
-        <message>
-            <source>Значение «%1» группы «%2» начинается или кончается пробелом: терминал не сохранит его без искажений.</source>
-            <translation>The value “%1” of group “%2” starts or ends with a blank: the tracker cannot keep it unchanged.</translation>
-        </message>
-        <message>
-            <source>Сервер группы «%1» задаётся адресом и портом вместе.</source>
-            <translation>A server of group “%1” is given by its address and port together.</translation>
-        </message>
-        <message>
             <source>Изменение не сохранено.</source>
             <translation>The change was not recorded.</translation>
         </message>
@@ -2531,16 +2503,40 @@ Close the configurator?</translation>
             <translation>The configurator does not know the group «%1».</translation>
         </message>
         <message>
-            <source>Значение «%1» группы «%2» длиннее %3 знаков.</source>
-            <translation>The value «%1» of the group «%2» is longer than %3 characters.</translation>
+            <source>Значение «%1» содержит «%2»: терминал не сохранит его без искажений.</source>
+            <translation>The value “%1” holds “%2”: the tracker cannot keep it unchanged.</translation>
         </message>
         <message>
-            <source>Значение «%1» группы «%2» недопустимо: «%3».</source>
-            <translation>The value «%1» of the group «%2» is not allowed: «%3».</translation>
+            <source>Терминал принимает не больше %1 значений «%2».</source>
+            <translation>The tracker takes no more than %1 values of “%2”.</translation>
         </message>
         <message>
-            <source>Значение «%1» группы «%2» должно быть в диапазоне %3...%4.</source>
-            <translation>The value «%1» of the group «%2» must be within %3...%4.</translation>
+            <source>«%1»: третье значение задаётся только вместе со вторым, терминал принимает их по порядку.</source>
+            <translation>“%1”: the third value can only be set together with the second, the tracker takes them by position.</translation>
+        </message>
+        <message>
+            <source>«%1»: «-» (нет устройств) не может стоять вместе с адресами.</source>
+            <translation>“%1”: “-” (no devices) cannot stand together with addresses.</translation>
+        </message>
+        <message>
+            <source>«%1»: адреса задаются подряд, без пропусков, терминал хранит их списком.</source>
+            <translation>“%1”: the addresses are given one after another, without gaps, the tracker keeps them as a list.</translation>
+        </message>
+        <message>
+            <source>«%1»: сервер задаётся адресом и портом вместе.</source>
+            <translation>“%1”: a server is given by its address and port together.</translation>
+        </message>
+        <message>
+            <source>Значение «%1» длиннее %2 знаков.</source>
+            <translation>The value “%1” is longer than %2 characters.</translation>
+        </message>
+        <message>
+            <source>Значение «%1» недопустимо: «%2».</source>
+            <translation>The value “%1” is not allowed: “%2”.</translation>
+        </message>
+        <message>
+            <source>Значение «%1» должно быть в диапазоне %2...%3.</source>
+            <translation>The value “%1” must be within %2...%3.</translation>
         </message>
         <message>
             <source>Аналоговый</source>

@@ -1,9 +1,9 @@
 #include "configactions.h"
 
 #include "app/applog.h"
-#include "app/fieldnames.h"
 #include "config/configdocument.h"
 #include "config/configdocuments.h"
+#include "config/parametertable.h"
 #include "device/deviceinterface.h"
 #include "device/devicetypes.h"
 #include "devicesession.h"
@@ -229,11 +229,11 @@ void ConfigActions::writeElementsUnsupported(const QStringList &tags)
 
 namespace {
 // The groups as the person knows them: the page and the field's caption.
-QString tagList(const QWidget *window, const QStringList &tags)
+QString tagList(const QStringList &tags)
 {
     QStringList quoted;
     for (const QString &tag : tags)
-        quoted << QStringLiteral("«%1»").arg(FieldNames::shown(window, tag));
+        quoted << QStringLiteral("«%1»").arg(ParameterTable::shownName(tag));
     return quoted.join(QStringLiteral(", "));
 }
 } // namespace
@@ -253,16 +253,16 @@ void ConfigActions::reportWrite(bool completed)
             pending << e.tagName();
         if (!pending.isEmpty())
             parts << text(QT_TRANSLATE_NOOP("MainWindow", "Изменения остаются не записанными:")) + QLatin1Char('\n')
-                         + tagList(m_window, pending);
+                         + tagList(pending);
     } else if (!m_failedTags.isEmpty()) {
         parts << text(QT_TRANSLATE_NOOP("MainWindow",
                                         "Эти изменения не записаны в терминал и остаются не записанными:"))
-                     + QLatin1Char('\n') + tagList(m_window, m_failedTags);
+                     + QLatin1Char('\n') + tagList(m_failedTags);
     }
     if (!m_unsupportedTags.isEmpty())
         parts << text(QT_TRANSLATE_NOOP("MainWindow",
                                         "Прошивка терминала не поддерживает эти параметры, они исключены из изменений:"))
-                     + QLatin1Char('\n') + tagList(m_window, m_unsupportedTags);
+                     + QLatin1Char('\n') + tagList(m_unsupportedTags);
     m_unsupportedTags.clear();
     m_lineLost = false;
     if (parts.isEmpty())

@@ -17,6 +17,7 @@
 #include "config/configdocuments.h"
 #include "config/db_worker.h"
 #include "config/formbinding.h"
+#include "config/parametertable.h"
 #include "device/deviceinterface.h"
 #include "device/devicetypes.h"
 #include "dialogs/statuscalc.h"
@@ -64,6 +65,10 @@ MainWindow::MainWindow(QWidget *parent)
     autoRefreshAtStart = settingsForm->statusSurvey;
 
     createParts();
+    // Messages about configuration values name the page and the field's caption.
+    ParameterTable::setFieldNamer([this](const QString &tag, const QString &attribute) {
+        return shownField(tag, attribute);
+    });
     clearLabels();
     setInputValidations();
 
@@ -106,6 +111,7 @@ MainWindow::~MainWindow()
 {
     if (started)
         saveCommandHistory();
+    ParameterTable::setFieldNamer({});
     // The calculator reports its end to this window: it must go while the window is whole.
     delete statusCalc;
     // The parts go before the link they are connected to.

@@ -360,6 +360,8 @@ private:
     // (mainwindow_pages.cpp).
     void holdHiddenPages();
     void attachPage(int index);
+    // "page: caption" of a configuration value's field, its page put in first.
+    QString shownField(const QString &tag, const QString &attribute);
     void attachNextHeldPage();
     void resumeHeldPagesAfter(int stateCode);
     QVector<QWidget *> heldPages;   // by stack index; null once the page is in the stack

@@ -145,6 +145,8 @@ void MainWindow::retranslateKeepingReadings()
     }
     if (titled && actions)
         actions->setTitle();
+    // The form's text claims success; the report page says how the last finish went.
+    showCalibrationOutcome();
 }
 
 void MainWindow::setFlsSource()

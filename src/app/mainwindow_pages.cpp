@@ -11,8 +11,10 @@
 #include "ui_mainwindow.h"
 
 #include "app/devicestatecontroller.h"
+#include "app/fieldnames.h"
 #include "app/form/formpictures.h"
 #include "app/form/mainform.h"
+#include "config/formbinding.h"
 #include "device/devicetypes.h"
 
 #include <QEvent>
@@ -85,6 +87,20 @@ void MainWindow::attachNextHeldPage()
             return;
         }
     }
+}
+
+QString MainWindow::shownField(const QString &tag, const QString &attribute)
+{
+    // The field may be on a page still held out of the stack: it is named by
+    // its place there, without putting it in (a write may be under way).
+    const QWidget *field = namedFormWidget(FieldNames::fieldName(tag, attribute));
+    int page = -1;
+    for (int i = 0; field && page < 0 && i < ui->stackedWidget->count(); ++i) {
+        const QWidget *p = heldPages.value(i) ? heldPages.at(i) : ui->stackedWidget->widget(i);
+        if (p->isAncestorOf(field))
+            page = i;
+    }
+    return FieldNames::shown(this, field, page, tag, attribute);
 }
 
 void MainWindow::buildAllPages()

@@ -84,25 +84,23 @@ QString separatorRefusal(const QString &tag, const QString &attribute, const QSt
     const QString shown
         = separator == QLatin1String(" ") ? userText(QT_TRANSLATE_NOOP("MainWindow", "пробел")) : separator;
     return userText(QT_TRANSLATE_NOOP("MainWindow",
-                                      "Значение «%1» группы «%2» содержит «%3»: терминал не сохранит его без "
-                                      "искажений."))
-        .arg(attribute, tag, shown);
+                                      "Значение «%1» содержит «%2»: терминал не сохранит его без искажений."))
+        .arg(ParameterTable::shownName(tag, attribute), shown);
 }
 
 QString countRefusal(const QString &tag, int count)
 {
-    return userText(QT_TRANSLATE_NOOP("MainWindow", "Терминал принимает не больше %1 значений группы «%2»."))
-        .arg(count)
-        .arg(tag);
+    return userText(QT_TRANSLATE_NOOP("MainWindow", "Терминал принимает не больше %1 значений «%2»."))
+        .arg(QString::number(count), ParameterTable::shownName(tag));
 }
 
 // Places kept by position: a third value without a second would take the second's place.
 QString orderRefusal(const QString &tag)
 {
     return userText(QT_TRANSLATE_NOOP("MainWindow",
-                                      "В группе «%1» третье значение задаётся только вместе со вторым: терминал "
+                                      "«%1»: третье значение задаётся только вместе со вторым, терминал "
                                       "принимает их по порядку."))
-        .arg(tag);
+        .arg(ParameterTable::shownName(tag));
 }
 
 // Numbered values ("lls_adr0", "number_1", ...) of one stem, by number.
@@ -144,9 +142,8 @@ QString addressListRefusal(const QString &tag, const QStringList &pairs, const Q
         for (int i = 1; i < count; ++i) {
             if (!values.value(i).isEmpty())
                 return userText(QT_TRANSLATE_NOOP("MainWindow",
-                                                  "В группе «%1» «-» (нет устройств) не может стоять вместе с "
-                                                  "адресами."))
-                    .arg(tag);
+                                                  "«%1»: «-» (нет устройств) не может стоять вместе с адресами."))
+                    .arg(ParameterTable::shownName(tag));
         }
         return QString();
     }
@@ -156,9 +153,9 @@ QString addressListRefusal(const QString &tag, const QStringList &pairs, const Q
             gap = true;
         else if (gap)
             return userText(QT_TRANSLATE_NOOP("MainWindow",
-                                              "Адреса группы «%1» задаются подряд, без пропусков: терминал хранит их "
+                                              "«%1»: адреса задаются подряд, без пропусков, терминал хранит их "
                                               "списком."))
-                .arg(tag);
+                .arg(ParameterTable::shownName(tag));
     }
     return QString();
 }
@@ -175,25 +172,13 @@ QString unwritableValue(const QString &tag, const QStringList &pairs)
         }
     }
 
-    if (tag == QLatin1String("gprs_settings_0") || tag == QLatin1String("gprs_settings_1")) {
-        // Blanks around a piece of the answer are its layout and are dropped.
-        for (int i = 0; i + 1 < pairs.size(); i += 2) {
-            const QString &v = pairs.at(i + 1);
-            if (v != v.trimmed())
-                return userText(QT_TRANSLATE_NOOP("MainWindow",
-                                                  "Значение «%1» группы «%2» начинается или кончается пробелом: "
-                                                  "терминал не сохранит его без искажений."))
-                    .arg(pairs.at(i), tag);
-        }
-    }
-
     const auto value = [&pairs](const char *name) { return pairValue(pairs, QLatin1String(name)); };
     if (tag == QLatin1String("server_params")) {
         const bool altHost = !value("dn").isEmpty(), altPort = !value("dn_port").isEmpty();
         const bool thirdHost = !value("third_ip").isEmpty(), thirdPort = !value("third_port").isEmpty();
         if (altHost != altPort || thirdHost != thirdPort)
-            return userText(QT_TRANSLATE_NOOP("MainWindow", "Сервер группы «%1» задаётся адресом и портом вместе."))
-                .arg(tag);
+            return userText(QT_TRANSLATE_NOOP("MainWindow", "«%1»: сервер задаётся адресом и портом вместе."))
+                .arg(ParameterTable::shownName(tag));
         if (thirdHost && !altHost)
             return orderRefusal(tag);
     } else if (tag == QLatin1String("protocol")) {

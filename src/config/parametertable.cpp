@@ -154,6 +154,7 @@ QVector<Group> firstSeries()
 
     g = row("phones", 103, "PHONES ", 3, WM::Always, numbered("number_", 0, 5, A("", K::List), nullptr));
     g.openEnded = true;
+    g.listWidget = QStringLiteral("managementTelList");
     g.formNumbers = {2};
     t << own(g, true, true, true, true);
 
@@ -215,10 +216,10 @@ QVector<Group> firstSeriesInputs()
     g.capture = Capture::Off;   // wired line by line by the binding
     t << own(g, true, false, false, true);
 
-    // The tracker's own words come back inside these values (see the round-trip test).
+    // As many digits as the form's lines take.
     g = row("max_acc", 143, "MAXACC", 43, WM::IfSupported,
-            {A("sensitivity", K::Number, QStringLiteral("accSens_line")),
-             A("delay", K::Number, QStringLiteral("accDelay_line"))},
+            {A("sensitivity", K::Number, QStringLiteral("accSens_line")).range(0, 9999),
+             A("delay", K::Number, QStringLiteral("accDelay_line")).range(0, 99999)},
             ",");
     g.formNumbers = {18};
     t << g;
@@ -293,12 +294,12 @@ QVector<Group> secondSeriesCalls()
     QVector<Group> t;
     Group g;
     t << second("voice_param", 233, "VOICE",
-                {A("loudness", K::Number, QStringLiteral("speakerVolumeSlider")).matching(kInteger),
-                 A("mic_gain", K::Number, QStringLiteral("micGainSlider")).matching(kInteger)},
+                {A("loudness", K::Number, QStringLiteral("speakerVolumeSlider")).range(0, 100),
+                 A("mic_gain", K::Number, QStringLiteral("micGainSlider")).range(0, 15)},
                 31, ",");
     g = second("rings_param", 235, "RINGS",
                {A("auto_answer", K::Choice, QStringLiteral("autoAnswerComboBox")),
-                A("ring_vol", K::Number, QStringLiteral("ringVolumeSlider")).matching(kInteger),
+                A("ring_vol", K::Number, QStringLiteral("ringVolumeSlider")).range(0, 100),
                 A("ring_melody", K::Choice, QStringLiteral("melodyComboBox"))},
                32, ",");
     t << own(g, false, false, true, true);
@@ -309,6 +310,7 @@ QVector<Group> secondSeriesCalls()
         g = second(list.first, list.second, list.second == 237 ? "WHITELIST" : "DIALLIST", fields,
                    list.second == 237 ? 33 : 34, ",");
         g.openEnded = true;
+        g.listWidget = QLatin1String(list.second == 237 ? "whiteTelList" : "dialTelList");
         t << own(g, true, false, true, true);
     }
     return t;
@@ -344,7 +346,7 @@ QVector<Group> secondSeriesPower()
     t << second("akb_voltage_upload", 256, "SETAKB", {flag("akbVoltageCb")}, 41);
     t << second("charge_settings", 258, "CHARGE",
                 {A("enabled", K::Flag, QStringLiteral("fastChargeCheckBox")),
-                 A("capasity", K::Number, QStringLiteral("capasityLineEdit")).range(0, 99999).clamp(250, 1100)},
+                 A("capasity", K::Number, QStringLiteral("capasityLineEdit")).range(250, 1100).clamp(250, 1100)},
                 42, ",");
     t << second("discharge_settings", 260, "DISCHARGE",
                 {A("shutdown", K::Number, QStringLiteral("backUpTimeLineEdit")).range(0, 84600).clamp(0, 84600),
@@ -467,6 +469,43 @@ QString widgetFor(const QString &tag, const QString &attribute)
     return a ? g->widgetOf(*a, instanceOf(*g, tag)) : QString();
 }
 
+QString groupWidgetFor(const QString &tag)
+{
+    const Group *g = groupForElement(tag);
+    if (!g)
+        return QString();
+    if (!g->listWidget.isEmpty())
+        return g->listWidget;
+    for (const Attribute &a : g->fields) {
+        if (!a.widget.isEmpty())
+            return g->widgetOf(a, instanceOf(*g, tag));
+    }
+    return QString();
+}
+
+namespace {
+FieldNamer &fieldNamer()
+{
+    static FieldNamer namer;
+    return namer;
+}
+} // namespace
+
+void setFieldNamer(FieldNamer namer)
+{
+    fieldNamer() = std::move(namer);
+}
+
+QString shownName(const QString &tag, const QString &attribute)
+{
+    // Values from a file can name anything: keep a sentence readable.
+    const QString own = attribute.isEmpty() ? tag.left(40) : tag.left(40) + QLatin1Char('.') + attribute.left(40);
+    if (!fieldNamer())
+        return own;
+    const QString shown = fieldNamer()(tag, attribute);
+    return shown.isEmpty() ? own : shown;
+}
+
 QString separatorsOf(const QString &tag, const QString &attribute)
 {
     const Group *g = groupForElement(tag);
@@ -479,9 +518,8 @@ QString separatorsOf(const QString &tag, const QString &attribute)
 QString ruleBreach(const QString &tag, const Attribute &a, const QString &value)
 {
     if (a.maxLength > 0 && value.size() > a.maxLength)
-        return userText(QT_TRANSLATE_NOOP("MainWindow", "Значение «%1» группы «%2» длиннее %3 знаков."))
-            .arg(a.name, tag)
-            .arg(a.maxLength);
+        return userText(QT_TRANSLATE_NOOP("MainWindow", "Значение «%1» длиннее %2 знаков."))
+            .arg(shownName(tag, a.name), QString::number(a.maxLength));
     if (value.isEmpty() || a.pattern.isEmpty())
         return QString();
     // Compiled once per pattern: a file or a read checks every value.
@@ -490,17 +528,15 @@ QString ruleBreach(const QString &tag, const Attribute &a, const QString &value)
     if (it == compiled.end())
         it = compiled.insert(a.pattern, QRegularExpression(QStringLiteral("\\A(?:%1)\\z").arg(a.pattern)));
     if (!it->match(value).hasMatch())
-        return userText(QT_TRANSLATE_NOOP("MainWindow", "Значение «%1» группы «%2» недопустимо: «%3»."))
-            .arg(a.name, tag, value.left(40));
+        return userText(QT_TRANSLATE_NOOP("MainWindow", "Значение «%1» недопустимо: «%2»."))
+            .arg(shownName(tag, a.name), value.left(40));
     // Non-numbers the pattern lets through ("-": no sensor) have no range.
     static const QRegularExpression integer(QStringLiteral("\\A-?\\d+\\z"));
     bool fits = false;
     const qint64 n = value.toLongLong(&fits);
     if (a.hasRange() && integer.match(value).hasMatch() && (!fits || n < a.min || n > a.max))
-        return userText(QT_TRANSLATE_NOOP("MainWindow", "Значение «%1» группы «%2» должно быть в диапазоне %3...%4."))
-            .arg(a.name, tag)
-            .arg(a.min)
-            .arg(a.max);
+        return userText(QT_TRANSLATE_NOOP("MainWindow", "Значение «%1» должно быть в диапазоне %2...%3."))
+            .arg(shownName(tag, a.name), QString::number(a.min), QString::number(a.max));
     return QString();
 }
 

@@ -14,6 +14,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 namespace ParameterTable {
 
 enum class WriteMark { IfSupported, Always, None };
@@ -62,6 +64,7 @@ struct Group
     QString readText;         // getter text without index or password; the answer's keyword
     bool openEnded = false;   // the answer gives as many values as it has pieces
     QString separators;       // for attributes the row does not describe (numbered list entries)
+    QString listWidget;       // the widget showing numbered entries that have none of their own
 
     // The regular answer: readText opens it, answerKey is taken off, the rest
     // split at commas (one attribute: the whole rest).
@@ -101,6 +104,17 @@ int instanceOf(const Group &group, const QString &tag);
 // The object name of the widget that shows an attribute of a group tag
 // ("gprs_settings_1", "apn" -> "gprs1_apn_line"); empty when none does.
 QString widgetFor(const QString &tag, const QString &attribute);
+
+// The widget that stands for a group as a whole: its list's, else its first
+// attribute's; empty when none.
+QString groupWidgetFor(const QString &tag);
+
+// How the person knows a value (an empty attribute: its group), for the
+// sentences below: the window names the page and the field's caption. Without
+// a namer, or where it knows no field, the tag and attribute themselves.
+using FieldNamer = std::function<QString(const QString &tag, const QString &attribute)>;
+void setFieldNamer(FieldNamer namer);
+QString shownName(const QString &tag, const QString &attribute = QString());
 
 // Why a value breaks its attribute's rule (kind, range, length, characters),
 // as a sentence for the user; empty when it keeps it or the attribute has no rule.

@@ -204,14 +204,15 @@ bool gprsAnswer(const Row &row, const QString &a, Parsed &out)
         out.special = QLatin1String(SpecialNoElement);
         return true;
     }
-    // Blanks around the pieces and their keys are the answer's layout; a
-    // blank inside an access point, login or password is the value's own.
+    // Blanks before a key and its "=" are the answer's layout; everything
+    // after the "=" is the value as the tracker keeps it, blanks at its ends
+    // included, so a write-back sends what was read.
     static const QRegularExpression keys[3] = {
-        QRegularExpression(QStringLiteral("^APN\\s*=\\s*"), QRegularExpression::CaseInsensitiveOption),
-        QRegularExpression(QStringLiteral("^user\\s*=\\s*"), QRegularExpression::CaseInsensitiveOption),
-        QRegularExpression(QStringLiteral("^pass\\s*=\\s*"), QRegularExpression::CaseInsensitiveOption)};
+        QRegularExpression(QStringLiteral("^\\s*APN\\s*="), QRegularExpression::CaseInsensitiveOption),
+        QRegularExpression(QStringLiteral("^\\s*user\\s*="), QRegularExpression::CaseInsensitiveOption),
+        QRegularExpression(QStringLiteral("^\\s*pass\\s*="), QRegularExpression::CaseInsensitiveOption)};
     for (int i = 0; i < 3; ++i) {
-        QString v = p.at(i).trimmed();
+        QString v = p.at(i);
         if (!stripLeading(v, keys[i]))
             v.clear();
         out.pairs << row.attributes.at(i) << v;
@@ -545,12 +546,11 @@ QString refusalOf(const QDomElement &element)
         const QDomAttr attr = attrs.item(i).toAttr();
         const QString why = TextSafety::commandRefusal(attr.value());
         if (!why.isEmpty())
-            return QStringLiteral("Element \"%1\": the value of \"%2\" contains %3; the element is not written")
-                .arg(tag, attr.name(), why);
+            return QStringLiteral("«%1» contains %2; not written").arg(ParameterTable::shownName(tag, attr.name()), why);
     }
     const QString unwritable = unwritableValue(element);
     if (!unwritable.isEmpty())
-        return QStringLiteral("Element \"%1\": %2; the element is not written").arg(tag, unwritable);
+        return QStringLiteral("%1 Not written.").arg(unwritable);
     return QString();
 }
 
@@ -597,8 +597,8 @@ WriteCommand buildWriteCommand(const QDomElement &element, const QList<int> &rea
     const QString why = TextSafety::commandRefusal(text);
     if (!why.isEmpty()) {
         out.result = WriteResult::Refused;
-        out.error = QStringLiteral("Element \"%1\": the device password contains %2; the element is not written")
-                        .arg(tag, why);
+        out.error = QStringLiteral("«%1»: the device password contains %2; not written")
+                        .arg(ParameterTable::shownName(tag), why);
         return out;
     }
     out.send = true;

@@ -1,6 +1,8 @@
 // Form binding on the real main form with the shipped catalogue: filling the
 // pages from a configuration, edit capture into the pending changes, firmware
 // profile, presets and phone lists.
+#include "boundform.h"
+
 #include "config/configdocuments.h"
 #include "config/db_worker.h"
 #include "config/formbinding.h"
@@ -58,46 +60,25 @@ void clearForm(Ui::MainWindow &ui, QMainWindow &w)
         ui.terminalMenu->setRowHidden(row, true);
 }
 
-struct Fixture
+struct Fixture : BoundForm
 {
-    QMainWindow window;
-    Ui::MainWindow ui;
-    DB_Worker db;
-    ConfigDocuments docs;
-    FormBinding *binding = nullptr;
     QStringList prompts;        // "current" texts the number editor was opened with
     QString promptAnswer;       // what the number editor delivers ("" = cancel)
 
     Fixture()
+        : BoundForm(clearForm)   // as the window does before its mapper exists
     {
-        ui.setupUi(&window);
-        clearForm(ui, window);   // as the window does before its mapper exists
-        db.checkDb();
-        binding = new FormBinding(&ui, &window, &db, &docs, &window);
-        binding->loadPresets();
-        binding->connectConfigWidgets();
-        binding->connectPhoneLists();
         binding->setBlockingNumberPrompt([this](const QString &current) {
             prompts << current;
             return promptAnswer;
         });
     }
 
-    bool profile(const QString &fw, const QString &opt = QString(), const QString &dev = QStringLiteral("500"))
-    {
-        binding->setCaptureBlocked(true);
-        const bool ok = binding->setCurrentFwVer(fw, opt, dev, QStringLiteral("ORVO") + dev);
-        binding->setCaptureBlocked(false);
-        return ok;
-    }
-
     void fill(const QString &xml)
     {
         QDomDocument doc;
         QVERIFY(doc.setContent(xml));
-        binding->setCaptureBlocked(true);
-        binding->updateGui(doc.documentElement());
-        binding->setCaptureBlocked(false);
+        BoundForm::fill(doc.documentElement());
     }
 
     // "tag a=1 b=2" of every pending element, attributes sorted by name.
@@ -560,22 +541,22 @@ void TestFormBinding::capture_data()
     const QString notSaved = QStringLiteral("\nИзменение не сохранено.");
     QTest::newRow("1 quote in the name")
         << QStringList{"nameLine=a\"b"} << 1 << QStringList()
-        << QStringList{QStringLiteral("Значение «name» группы «device_name» содержит «\"»: терминал не сохранит его без "
+        << QStringList{QStringLiteral("Значение «device_name.name» содержит «\"»: терминал не сохранит его без "
                                       "искажений.") + notSaved}
         << QStringList{"nameLine=a\"b"};
     QTest::newRow("3 comma in the access point")
         << QStringList{"gprs0_apn_line=my,apn"} << 3 << QStringList()
-        << QStringList{QStringLiteral("Значение «apn» группы «gprs_settings_0» содержит «,»: терминал не сохранит "
+        << QStringList{QStringLiteral("Значение «gprs_settings_0.apn» содержит «,»: терминал не сохранит "
                                       "его без искажений.") + notSaved}
         << QStringList();
     QTest::newRow("5 blank in a host")
         << QStringList{"host0_ip_line=a b", "port0_line=1"} << 5 << QStringList()
-        << QStringList{QStringLiteral("Значение «ip» группы «server_params» содержит «пробел»: терминал не сохранит "
+        << QStringList{QStringLiteral("Значение «server_params.ip» содержит «пробел»: терминал не сохранит "
                                       "его без искажений.") + notSaved}
         << QStringList();
     QTest::newRow("9 sensor after a gap")
         << QStringList{"lls_adr0=1", "lls_adr2=3"} << 9 << QStringList()
-        << QStringList{QStringLiteral("Адреса группы «lls_adreses» задаются подряд, без пропусков: терминал хранит "
+        << QStringList{QStringLiteral("«lls_adreses»: адреса задаются подряд, без пропусков, терминал хранит "
                                       "их списком.") + notSaved}
         << QStringList();
     QTest::newRow("2 empty list") << QStringList() << 2 << QStringList{"phones"} << QStringList() << QStringList();

@@ -2,6 +2,8 @@
 // it is parsed, filled, captured and written with no other change, and a
 // value is checked by its attribute's rule whether it comes from the form, a
 // file or the tracker.
+#include "boundform.h"
+
 #include "config/configdocument.h"
 #include "config/configdocuments.h"
 #include "config/db_worker.h"
@@ -22,46 +24,6 @@
 namespace {
 
 QStringList boxes;   // texts of the message boxes shown
-
-// The main form with the binding wired, as the window sets it up; `extra`
-// puts widgets into a page first, as a form edited for a new parameter would.
-struct Form
-{
-    QMainWindow window;
-    Ui::MainWindow ui;
-    DB_Worker db;
-    ConfigDocuments docs;
-    FormBinding *binding = nullptr;
-
-    explicit Form(const std::function<void(Ui::MainWindow &)> &extra = {})
-    {
-        ui.setupUi(&window);
-        if (extra)
-            extra(ui);
-        db.checkDb();
-        binding = new FormBinding(&ui, &window, &db, &docs, &window);
-        binding->connectConfigWidgets();
-    }
-
-    void fill(const QString &tag, const QStringList &pairs)
-    {
-        QDomDocument doc;
-        ConfigDocuments::addElement(&doc, tag, pairs);
-        binding->setCaptureBlocked(true);
-        binding->updateGui(doc.documentElement());
-        binding->setCaptureBlocked(false);
-    }
-
-    QString pending(const QString &tag)
-    {
-        const QDomElement e = docs.changesDoc()->documentElement().firstChildElement(tag);
-        QStringList out;
-        for (int i = 0; i < e.attributes().count(); ++i)
-            out << e.attributes().item(i).toAttr().name() + QLatin1Char('=') + e.attributes().item(i).toAttr().value();
-        out.sort();
-        return e.isNull() ? QString() : out.join(QLatin1Char(' '));
-    }
-};
 
 QDomElement element(QDomDocument &doc, const QString &tag, const QStringList &pairs)
 {
@@ -147,7 +109,7 @@ void TestParameterTable::rowAddedToACopyOfTheTable()
     ParameterTable::setGroups(table);
 
     QLineEdit *line = nullptr;
-    Form form([&line](Ui::MainWindow &ui) {
+    BoundForm form([&line](Ui::MainWindow &ui, QMainWindow &) {
         line = new QLineEdit(ui.gpsPage);
         line->setObjectName(QStringLiteral("speedLimitLine"));
     });
@@ -204,6 +166,16 @@ void TestParameterTable::valueRules_data()
     QTest::newRow("list entry above 254") << "lls_adreses" << "lls_adr2" << "255" << true;
     QTest::newRow("list none mark") << "lls_adreses" << "lls_adr0" << "-" << false;
     QTest::newRow("mask too wide") << "statusMask" << "param" << "0x123456789" << true;
+    // Each field's own bounds: as many digits as its line takes, a slider's
+    // scale, the battery capacity the form offers.
+    QTest::newRow("number holding the tracker's words") << "max_acc" << "sensitivity" << "SETLIM1=5" << true;
+    QTest::newRow("number longer than its line") << "max_acc" << "delay" << "100000" << true;
+    QTest::newRow("slider below its scale") << "voice_param" << "mic_gain" << "-12" << true;
+    QTest::newRow("slider at its end") << "rings_param" << "ring_vol" << "100" << false;
+    QTest::newRow("battery below its range") << "charge_settings" << "capasity" << "100" << true;
+    QTest::newRow("battery at its top") << "charge_settings" << "capasity" << "1100" << false;
+    QTest::newRow("battery above its range") << "charge_settings" << "capasity" << "2600" << true;
+    QTest::newRow("text with blanks at its ends") << "gprs_settings_0" << "apn" << " internet " << false;
 }
 
 void TestParameterTable::valueRules()
@@ -224,7 +196,7 @@ void TestParameterTable::valueRules()
     QCOMPARE(!fileGroupRefusal(element(doc, tag, {attribute, value})).isEmpty(), breaks);
 
     // The tracker: a line shows the value whole and is flagged; nothing is cut.
-    Form form;
+    BoundForm form;
     const QString widgetName = g->widgetOf(*a, 0);
     form.fill(tag, {attribute, value});
     auto *line = widgetName.isEmpty() || g->ownFill ? nullptr : form.window.findChild<QLineEdit *>(widgetName);
@@ -244,7 +216,7 @@ void TestParameterTable::trackerValueShownWholeAndFlagged()
 {
     // The name field takes ten letters when typed; a longer name read from
     // the tracker is shown whole, so an edit does not write it back cut.
-    Form form;
+    BoundForm form;
     form.fill(QStringLiteral("device_name"), {"name", "Orvo500 demo"});
     QCOMPARE(form.ui.nameLine->text(), QStringLiteral("Orvo500 demo"));
     form.ui.nameLine->backspace();
@@ -274,7 +246,7 @@ void TestParameterTable::unknownGroupOfAFileLeftOut()
 
 void TestParameterTable::tabbingThroughAGroupQueuesNothing()
 {
-    Form form;
+    BoundForm form;
     const QStringList battery{"shutdown", "3600", "idleBat", "600"};
     form.fill(QStringLiteral("discharge_settings"), battery);
     form.docs.replaceElement(QStringLiteral("discharge_settings"), battery);

@@ -188,8 +188,11 @@ void TstParameterGroups::parse_data()
                                  << L{"apn", "", "user", "u", "pass", "p"} << none;
     QTest::newRow("gprs keys inside values") << 107 << 0 << "GPRS0: APN=APN=x,user=user=,pass=GPRS1:" << "gprs_settings_0"
                                              << L{"apn", "APN=x", "user", "user=", "pass", "GPRS1:"} << none;
-    QTest::newRow("gprs blanks inside values") << 107 << 1 << "GPRS1: APN = NAME name , user=a b,pass= " << "gprs_settings_1"
-                                               << L{"apn", "NAME name", "user", "a b", "pass", ""} << none;
+    // Blanks before a key are layout; after its "=" they belong to the value, at its ends too.
+    QTest::newRow("gprs blanks of the values kept") << 107 << 1 << "GPRS1: APN = NAME name , user=a b,pass= " << "gprs_settings_1"
+                                                    << L{"apn", " NAME name ", "user", "a b", "pass", " "} << none;
+    QTest::newRow("gprs blanks ending the apn") << 107 << 0 << "GPRS0: APN= internet , user= u,pass=p " << "gprs_settings_0"
+                                                << L{"apn", " internet ", "user", " u", "pass", "p "} << none;
     QTest::newRow("gprs four pieces") << 107 << 0 << "GPRS0: APN=a,user=b,pass=c,d" << "gprs_settings_0" << L{} << noElement;
     // In write mode the answer names the instance that was written, whatever getterIndex holds.
     QTest::newRow("gprs answer names sim1") << 7 << 0 << "GPRS1: APN=a,user=b,pass=c" << "gprs_settings_1"
@@ -351,6 +354,8 @@ void TstParameterGroups::write_data()
     QTest::newRow("server empty ip") << "server_params" << L{"port", "1"} << true << WriteResult::NotSupported << "" << 9;
     QTest::newRow("gprs sim1") << "gprs_settings_1" << L{"apn", "internet", "user", "gdata", "pass", "secret"}
                                << false << send << "SETGPRS1 internet,gdata,secret" << 7;
+    QTest::newRow("gprs blanks at the ends") << "gprs_settings_0" << L{"apn", " internet ", "user", " u", "pass", "p "}
+                                             << false << send << "SETGPRS0  internet , u,p " << 7;
     QTest::newRow("quality_track") << "quality_track"
                                    << L{"speed_min", "10", "angle", "15", "distance", "200", "speed_change", "20"}
                                    << false << send << "TRACK 10,15,200,20" << 44;
@@ -476,7 +481,6 @@ void TstParameterGroups::unwritableValuesRefused_data()
     QTest::newRow("blank in host") << "server_params" << L{"ip", "1.2. 3.4", "port", "5000"};
     QTest::newRow("colon in port") << "server_params" << L{"ip", "a", "port", "1:2"};
     QTest::newRow("comma in alternative host") << "server_params" << L{"ip", "a", "port", "1", "dn", "b,c", "dn_port", "2"};
-    QTest::newRow("blank ending the apn") << "gprs_settings_0" << L{"apn", "internet ", "user", "", "pass", ""};
     QTest::newRow("comma in apn password") << "gprs_settings_1" << L{"apn", "a", "user", "b", "pass", "c,d"};
     QTest::newRow("comma in track value") << "quality_track" << L{"speed_min", "1,2"};
     QTest::newRow("number separator in phone") << "phones" << L{"number_0", "+7900 (1)=5"};

@@ -1,6 +1,7 @@
 // A configuration file opened the way the window opens one: parsed and
 // checked, its groups laid on the main form, and its pending changes built
 // into write commands, each of them one line.
+#include "boundform.h"
 #include "fuzzwidgets.h"
 
 #include "app/configactions.h"
@@ -26,30 +27,7 @@
 
 namespace {
 
-struct Form
-{
-    QMainWindow window;
-    Ui::MainWindow ui;
-    DB_Worker db;
-    ConfigDocuments docs;
-    FormBinding *binding = nullptr;
-
-    Form()
-    {
-        ui.setupUi(&window);
-        db.checkDb();
-        binding = new FormBinding(&ui, &window, &db, &docs, &window);
-        binding->loadPresets();
-        binding->connectConfigWidgets();
-        binding->connectPhoneLists();
-        binding->setBlockingNumberPrompt([](const QString &) { return QString(); });
-        binding->setCaptureBlocked(true);
-        binding->setCurrentFwVer(QStringLiteral("1.2.10"), QString(), QStringLiteral("500"), QStringLiteral("ORVO500"));
-        binding->setCaptureBlocked(false);
-    }
-};
-
-Form *g_form = nullptr;
+BoundForm *g_form = nullptr;
 
 QList<int> everyCommand()
 {
@@ -69,7 +47,9 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     Platform::setApplicationDirOverride(dir.path());
     Platform::setMessageBoxHandler([](QMessageBox &) { return int(QMessageBox::No); });
     Platform::setQuestionHandler([](const Platform::Question &) { return int(Platform::No); });
-    g_form = new Form;
+    g_form = new BoundForm;
+    g_form->binding->setBlockingNumberPrompt([](const QString &) { return QString(); });
+    g_form->profile(QStringLiteral("1.2.10"));
     return 0;
 }
 
@@ -90,9 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QDomDocument changes = writableGroups(doc, nullptr);
     ConfigDocuments &docs = g_form->docs;
     docs.takeOpenedConfiguration(doc, changes);
-    g_form->binding->setCaptureBlocked(true);
-    g_form->binding->updateGui(docs.configDoc()->documentElement());
-    g_form->binding->setCaptureBlocked(false);
+    g_form->fill(docs.configDoc()->documentElement());
 
     if (docs.hasPendingChanges()) {
         docs.changesText();

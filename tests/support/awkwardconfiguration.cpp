@@ -62,12 +62,12 @@ void loadAwkwardConfiguration(TrackerModel &model, int variant)
         v = {
             {"device_name", "Переименуй"},          // ten letters, the form's longest
             {"server_params", "a.example:1,b.example:2,c.example:3"},
-            {"gprs_settings_0.apn", "интернет"},
+            {"gprs_settings_0.apn", " интернет "},  // blanks at the ends are the value's own
             {"gprs_settings_0.user", ""},
             {"gprs_settings_0.pass", ""},
             {"gprs_settings_1.apn", "internet="},
             {"gprs_settings_1.user", "пользователь"},
-            {"gprs_settings_1.pass", "p=1"},
+            {"gprs_settings_1.pass", " p=1 "},
             {"phones.0", ""},
             {"phones.1", ""},
             {"phones.2", ""},

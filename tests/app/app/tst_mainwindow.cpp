@@ -411,6 +411,59 @@ private slots:
         QCOMPARE(stored("Language/lang").toString(), QStringLiteral("ru"));
     }
 
+    // A group of an opened file that is not taken is named as the person
+    // sees it, the page and the field's caption, in the program's language;
+    // never by the file's own tags. Its page may not be in the window yet.
+    void refusalsNamePageAndCaption_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<QStringList>("tags");
+        // The same group opened in each language.
+        const auto rows = [](const char *name, const char *group, const char *ru, const char *en,
+                             const QStringList &tags) {
+            QTest::addRow("%s ru", name) << "ru" << group << QString::fromUtf8(ru) << tags;
+            if (en)
+                QTest::addRow("%s en", name) << "en" << group << QString::fromUtf8(en) << tags;
+        };
+        rows("not a number", "<quality_track speed_min='abc' angle='5'/>", "Навигация: Минимальная скрость, км/ч",
+             "Navigation: Minimum speed, km/h", {"quality_track", "speed_min"});
+        rows("out of range", "<charge_settings enabled='1' capasity='5000'/>", "Система: Ёмкость АКБ, mA",
+             "System: Battery, mAh", {"charge_settings", "capasity"});
+        rows("separator", "<gprs_settings_1 apn='a,b' user='' pass=''/>", "SIM-карты: APN", "SIM cards: APN",
+             {"gprs_settings_1", "apn"});
+        rows("whole group", "<server_params ip='a' port='1' dn='b' dn_port=''/>", "Сервера: Основной сервер",
+             "Servers: Main server", {"server_params", "dn_port"});
+        rows("list", "<phones number_0='1' number_5='6'/>", "Телефоны: Список телефонов для управления", nullptr,
+             {"phones", "number_5"});
+    }
+    void refusalsNamePageAndCaption()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QString, group);
+        QFETCH(QString, named);
+        QFETCH(QStringList, tags);
+        QDir(dir->path()).mkdir("translations");
+        QVERIFY(QFile::copy(ORVO_TRANSLATIONS_DIR "/en.qm", path("translations/en.qm")));
+        QSettings(path("settings.conf"), QSettings::IniFormat).setValue("Language/lang", lang);
+        QFile file(path("opened.xml"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<?xml version='1.0'?><configuration>" + group.toUtf8() + "</configuration>");
+        file.close();
+        Platform::setFileDialogHandler([this](const Platform::FileDialogRequest &) { return path("opened.xml"); });
+        MainWindow w;
+        w.findChild<QAbstractButton *>("openFileButton")->click();
+        Platform::setFileDialogHandler(nullptr);
+        QCOMPARE(boxes.size(), 1);
+        const QString text = boxes.at(0).text;
+        QVERIFY2(text.contains(named), qPrintable(text));
+        for (const QString &tag : tags)
+            QVERIFY2(!text.contains(tag), qPrintable(text));
+        // The English program says it in English.
+        QCOMPARE(text.contains(QRegularExpression(QStringLiteral("[А-Яа-яЁё]"))), lang == QLatin1String("ru"));
+    }
+
     // Entries the catalogue gives and the program builds follow the language,
     // also when it is switched with a tracker's profile already applied.
     void catalogueTextsFollowTheLanguage()

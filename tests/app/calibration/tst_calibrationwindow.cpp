@@ -389,8 +389,17 @@ private slots:
         QVERIFY(QFileInfo(f.reports()).isFile());
         QCOMPARE(QDir(f.dir.path()).entryList({"*.pdf", "*.csv"}, QDir::Files), QStringList());
         // No success is claimed for files that are not there.
-        QVERIFY2(!f.w<QLabel>("endCalibrationMsg")->text().contains(QStringLiteral("успешно")),
+        const QString failed = f.w<QLabel>("endCalibrationMsg")->text();
+        QVERIFY2(!failed.contains(QStringLiteral("успешно")), qPrintable(failed));
+
+        // Nor after a language switch, which gives the form its own texts back.
+        QVERIFY(QDir(f.dir.path()).mkpath(QStringLiteral("translations")));
+        QVERIFY(QFile::copy(QStringLiteral(ORVO_TRANSLATIONS_DIR "/en.qm"), f.dir.filePath("translations/en.qm")));
+        QVERIFY(QMetaObject::invokeMethod(f.window.get(), "changeLanguage", Q_ARG(QString, "en")));
+        QVERIFY2(f.w<QLabel>("endCalibrationMsg")->text().startsWith(QStringLiteral("The calibration has finished, but")),
                  qPrintable(f.w<QLabel>("endCalibrationMsg")->text()));
+        QVERIFY(QMetaObject::invokeMethod(f.window.get(), "changeLanguage", Q_ARG(QString, "ru")));
+        QCOMPARE(f.w<QLabel>("endCalibrationMsg")->text(), failed);
     }
 
     // A finish with no fixed step asks before it writes an empty passport; a

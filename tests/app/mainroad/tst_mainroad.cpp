@@ -298,8 +298,11 @@ private slots:
         QTest::addColumn<int>("variant");
         QTest::addColumn<QStringList>("unwritable");
         const QStringList none;
-        const QStringList refused{"protocol", "ow_adr_settings"};
-        QTest::newRow("fw500_1 values 0") << "fw500_1" << 0 << QStringList{"protocol"};
+        // Values no command carries as they are, and values that break their
+        // field's rule (the tracker's own words as accelerometer numbers, a
+        // negative microphone gain).
+        const QStringList refused{"protocol", "ow_adr_settings", "max_acc", "voice_param"};
+        QTest::newRow("fw500_1 values 0") << "fw500_1" << 0 << QStringList{"protocol", "max_acc"};
         QTest::newRow("fw501_1 values 1") << "fw501_1" << 1 << none;
         QTest::newRow("fw501_2 values 0") << "fw501_2" << 0 << refused;
         QTest::newRow("fw510_2 values 1") << "fw510_2" << 1 << none;
@@ -318,6 +321,10 @@ private slots:
         WAIT_READY();
         QVERIFY2(boxes.isEmpty(), qPrintable(boxes.value(0).text));
         QVERIFY(!documents()->hasPendingChanges());
+        // Shown as read, nothing cut or trimmed.
+        QCOMPARE(widget<QLineEdit>("gprs0_apn_line")->text(), sim.parameter("gprs_settings_0.apn"));
+        if (variant == 1)
+            QCOMPARE(widget<QLineEdit>("gprs1_pass_line")->text(), sim.parameter("gprs_settings_1.pass"));
         const QMap<QString, QString> before = sim.model().state();
 
         dialogAnswer = dir->filePath("tracker.xml");
@@ -327,8 +334,10 @@ private slots:
             QVERIFY2(boxes.isEmpty(), qPrintable(boxes.value(0).text));
         } else {
             QCOMPARE(boxes.size(), 1);
+            // One line a group, named as the form shows it.
+            QCOMPARE(boxes.at(0).text.count(QLatin1Char('\n')), unwritable.size());
             for (const QString &tag : unwritable) {
-                QVERIFY2(boxes.at(0).text.contains(QStringLiteral("«%1»").arg(tag)), qPrintable(boxes.at(0).text));
+                QVERIFY2(!boxes.at(0).text.contains(tag), qPrintable(boxes.at(0).text));
                 QVERIFY(documents()->changesDoc()->documentElement().firstChildElement(tag).isNull());
                 QVERIFY(!documents()->configDoc()->documentElement().firstChildElement(tag).isNull());
             }

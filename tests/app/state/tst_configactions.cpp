@@ -142,7 +142,8 @@ void TestConfigActions::unwritableGroupsOfAFileAreNotPending()
     // Shown as the file holds it, but only what the tracker can take is pending.
     QCOMPARE(f.boxes.size(), 1);
     QCOMPARE(f.boxes.first().title, QStringLiteral("Предупреждение"));
-    QVERIFY(f.boxes.first().text.contains(QStringLiteral("«device_name»")));
+    // Without the window the values go by their own names.
+    QVERIFY(f.boxes.first().text.contains(QStringLiteral("«device_name.name»")));
     QVERIFY(f.boxes.first().text.contains(QStringLiteral("«protocol»")));
     QVERIFY(f.docs.configText().contains(QStringLiteral("a&quot;b")));
     const QDomElement pending = f.docs.changesDoc()->documentElement();
@@ -172,7 +173,7 @@ void TestConfigActions::groupsBreakingRulesOrUnknownAreLeftOutAtOpen()
     f.actions->openFileSlot();
     QCOMPARE(f.boxes.size(), 1);
     QCOMPARE(f.boxes.first().title, QStringLiteral("Предупреждение"));
-    for (const char *tag : {"«quality_track»", "«frobnicate»", "«device_name»"})
+    for (const char *tag : {"«quality_track.", "«frobnicate»", "«device_name.name»"})
         QVERIFY2(f.boxes.first().text.contains(QString::fromUtf8(tag)), qPrintable(f.boxes.first().text));
     const QDomElement pending = f.docs.changesDoc()->documentElement();
     QCOMPARE(pending.firstChildElement().tagName(), QStringLiteral("period"));
