@@ -549,16 +549,19 @@ private slots:
     // step of its own: the request asked meanwhile waits for it and gets its
     // own answer. When the port went first, the next session with the tracker
     // logs in to the file system again and removes it; nothing is mistaken
-    // for a status answer afterwards.
+    // for a status answer afterwards. Another tracker on the port is left alone.
     void partialImageIsRemoved_data()
     {
         QTest::addColumn<bool>("portDrops");
-        QTest::newRow("same session") << false;
-        QTest::newRow("next session") << true;
+        QTest::addColumn<QString>("serialAfter");
+        QTest::newRow("same session") << false << QString();
+        QTest::newRow("next session") << true << QString();
+        QTest::newRow("another tracker next") << true << "AVL00099999";
     }
     void partialImageIsRemoved()
     {
         QFETCH(bool, portDrops);
+        QFETCH(QString, serialAfter);
         tracker->sim.setParameter("fs_code", "51842");
         di->setFwUpdateMode(true);
         di->loginFs("51842");
@@ -586,12 +589,21 @@ private slots:
         if (portDrops) {
             QCOMPARE(waitForState({STATE_DISCONNECTED}), int(STATE_DISCONNECTED));
             QCOMPARE(fs().fileData("/flash/update.bin").size(), 1024);
+            if (!serialAfter.isEmpty())
+                tracker->sim.setSerialNumber(serialAfter);
             QVERIFY(tracker->sim.start());
             Platform::setSerialPortOverride({trackerPortEntry(tracker->sim)});
             tracker->sim.clearReceived();
             QVERIFY(tracker->find());
         } else {
             QCOMPARE(waitForState({STATE_WRITE_FILE_ERROR}), int(STATE_WRITE_FILE_ERROR));
+        }
+        if (!serialAfter.isEmpty()) {
+            // Its own image is none of the link's business.
+            QTRY_VERIFY_WITH_TIMEOUT(!di->answerTimerActive(), 5000);
+            QVERIFY(fileCommands().isEmpty());
+            QCOMPARE(fs().fileData("/flash/update.bin").size(), 1024);
+            return;
         }
         QTRY_VERIFY_WITH_TIMEOUT(!fs().exists("/flash/update.bin"), 5000);
         if (portDrops) {
