@@ -209,20 +209,25 @@ struct Bench {
         QElapsedTimer wall;
         wall.start();
         begin();
-        QObject context;
+        // Woken by the end itself: a loop that looked every few milliseconds
+        // would add its own wake-ups to the CPU time of the program.
+        QEventLoop loop;
         bool ending = false;
         bool finished = false;
         const auto c = hook([&] {
             if (ending)
                 return;
             ending = true;
-            QTimer::singleShot(0, &context, [&] {
+            QTimer::singleShot(0, &loop, [&] {
                 finished = true;
                 s->ms = wall.nsecsElapsed() / 1.0e6;
                 s->cpu = programCpu() - cpu0;
+                loop.quit();
             });
         });
-        const bool ok = spinUntil([&] { return finished; }, timeoutMs, 10);
+        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        loop.exec();
+        const bool ok = finished;
         QObject::disconnect(c);
         onSim(&simCtx, [&] { s->exchanges = exchanges; exchanges.clear(); });
         qint64 bytes = 0;
@@ -382,6 +387,7 @@ int main(int argc, char **argv)
     // Poll cycles: from the request to the window being ready again.
     std::vector<Sample> polls;
     {
+        QEventLoop pollLoop;
         bool inCycle = false;
         Sample current;
         double cpu0 = 0;
@@ -407,8 +413,11 @@ int main(int argc, char **argv)
                 bytes += e.commandBytes + e.answerBytes;
             s.wire = wireMs(bytes) + double(s.exchanges.size()) * latencyMs;
             polls.push_back(s);
+            if (int(polls.size()) >= samples * 4)
+                pollLoop.quit();
         }, Qt::DirectConnection);
-        spinUntil([&] { return int(polls.size()) >= samples * 4; }, samples * 4 * 5000 + 10000, 10);
+        QTimer::singleShot(samples * 4 * 5000 + 10000, &pollLoop, &QEventLoop::quit);
+        pollLoop.exec();
         QObject::disconnect(c1);
         QObject::disconnect(c2);
     }
