@@ -341,6 +341,8 @@ private:
 
     // one-shot and live-status answers (deviceinterface_commands.cpp)
     void handleOneShot(CommandNumber cmd, const QString &answer);
+    // RELOAD or RESET answered: the restart, or why it did not happen.
+    void handleRestartAnswer(CommandNumber cmd, const QString &answer);
     void handlePoll(CommandNumber cmd, const QString &answer);
     void abandonRequest();
 

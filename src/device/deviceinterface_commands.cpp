@@ -175,6 +175,26 @@ void DeviceInterface::activateDebugMode(QString cmd)
         m_engine->sendUntimed(cmd);
 }
 
+void DeviceInterface::handleRestartAnswer(CommandNumber cmd, const QString &answer)
+{
+    const bool afterWrite = m_write.isRestarting() && cmd == Cmd::Reload;
+    if (afterWrite)
+        m_write.end();   // every element went: nothing to report
+    m_engine->expect(0);
+    activeTransport()->close();
+    if (answer.contains(QLatin1String("Reloading..."), Qt::CaseInsensitive)) {
+        endLink(LinkEnd::Restart);
+        m_port->setName(QString());
+        emit changeDeviceStatus(STATE_RELOAD);
+    } else if (afterWrite) {
+        // The changes went, but the tracker did not restart with them.
+        failWrite(QStringLiteral("the tracker refused the restart"));
+    } else {
+        askUser(NoticeOnly, Platform::QuestionIcon::Critical, tr("Перезагрузка"), tr("Ошибка перезапуска терминала"),
+                Platform::Ok);
+    }
+}
+
 void DeviceInterface::handleOneShot(CommandNumber cmd, const QString &answer)
 {
     static const QRegularExpression pinOk(QStringLiteral("PIN\\d OK"));
@@ -182,25 +202,9 @@ void DeviceInterface::handleOneShot(CommandNumber cmd, const QString &answer)
     const QString newPassword = cmd == m_oneShot.command() ? m_oneShot.finish() : QString();
     switch (cmd) {
     case Cmd::Reload:
-    case Cmd::Reset: {
-        const bool afterWrite = m_write.isRestarting() && cmd == Cmd::Reload;
-        if (afterWrite)
-            m_write.end();   // every element went: nothing to report
-        m_engine->expect(0);
-        activeTransport()->close();
-        if (answer.contains(QLatin1String("Reloading..."), Qt::CaseInsensitive)) {
-            endLink(LinkEnd::Restart);
-            m_port->setName(QString());
-            emit changeDeviceStatus(STATE_RELOAD);
-        } else if (afterWrite) {
-            // The changes went, but the tracker did not restart with them.
-            failWrite(QStringLiteral("the tracker refused the restart"));
-        } else {
-            askUser(NoticeOnly, Platform::QuestionIcon::Critical, tr("Перезагрузка"), tr("Ошибка перезапуска терминала"),
-                    Platform::Ok);
-        }
+    case Cmd::Reset:
+        handleRestartAnswer(cmd, answer);
         break;
-    }
     case Cmd::ChangePass:
         if (answer.contains(QLatin1String("PASS OK"), Qt::CaseInsensitive)) {
             m_devicePassword = newPassword;
