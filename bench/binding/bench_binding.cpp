@@ -72,7 +72,7 @@ int main(int argc, char **argv)
     DB_Worker db;
     db.checkDb();
     ConfigDocuments docs;
-    FormBinding binding(&ui, &window, &db, &docs);
+    FormBinding binding(&window, &db, &docs);
     binding.loadPresets();
     binding.connectConfigWidgets();
     QDomDocument doc;

@@ -34,7 +34,7 @@ void MainWindow::createParts()
     deviceInterface->setConfiguratorVersion(configuratorVersion());
     documents = new ConfigDocuments(this);
 
-    binding = new FormBinding(ui, this, dbWorker, documents, this);
+    binding = new FormBinding(this, dbWorker, documents, this);
     for (QWidget *page : qAsConst(heldPages))
         binding->indexWidgets(page);
     // A preset's SVG picture is read when its row is first drawn.

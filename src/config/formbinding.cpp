@@ -3,7 +3,6 @@
 #include "config/configlog.h"
 #include "configdocuments.h"
 #include "platform/desktop.h"
-#include "ui_mainwindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,6 +10,7 @@
 #include <QDebug>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QSignalMapper>
 #include <QWidget>
 
@@ -21,9 +21,8 @@ QString translatedIn(const QString &context, const QString &source)
 }
 } // namespace
 
-FormBinding::FormBinding(Ui::MainWindow *ui, QWidget *window, DB_Worker *db, ConfigDocuments *docs,
-                         QObject *parent)
-    : QObject(parent), ui(ui), window(window), db(db), docs(docs),
+FormBinding::FormBinding(QWidget *window, DB_Worker *db, ConfigDocuments *docs, QObject *parent)
+    : QObject(parent), window(window), db(db), docs(docs),
       mapper(new QSignalMapper(this))
 {
     qRegisterMetaType<FormBinding::PhoneList>();
@@ -87,6 +86,12 @@ void FormBinding::setEnabled(const QString &name, bool enabled) const
 {
     if (QWidget *w = widget(name))
         w->setEnabled(enabled);
+}
+
+void FormBinding::setMenuRowHidden(int row, bool hidden) const
+{
+    if (auto *menu = find<QListWidget>(QStringLiteral("terminalMenu")))
+        menu->setRowHidden(row, hidden);
 }
 
 QString FormBinding::mw(const char *text) const
@@ -164,8 +169,8 @@ quint32 FormBinding::parseHexMask(const QString &text)
 
 void FormBinding::replaceElement(const QString &elementName, const QStringList &params)
 {
-    if (ready && ui->writeConfigButton)
-        ui->writeConfigButton->setEnabled(true);
+    if (ready)
+        setEnabled(QStringLiteral("writeConfigButton"), true);
     if (!docs->replaceElement(elementName, params))
         qCWarning(lcConfig).noquote() << "Change of" << elementName << "not recorded";
 }

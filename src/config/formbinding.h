@@ -26,9 +26,6 @@ class QModelIndex;
 class QSignalMapper;
 class QSlider;
 class QWidget;
-namespace Ui {
-class MainWindow;
-}
 namespace ParameterTable {
 struct Group;
 }
@@ -65,7 +62,7 @@ public:
     // Newest firmware version of the local store for a model ("0.0.0" when none).
     using LocalFirmwareLookup = std::function<QString(const QString &devId)>;
 
-    FormBinding(Ui::MainWindow *ui, QWidget *window, DB_Worker *db, ConfigDocuments *docs,
+    FormBinding(QWidget *window, DB_Worker *db, ConfigDocuments *docs,
                 QObject *parent = nullptr);
 
     // --- construction steps (once, after setupUi) ---------------------------
@@ -174,6 +171,8 @@ private:
     QComboBox *combo(const QString &name) const;
     QCheckBox *check(const QString &name) const;
     void setEnabled(const QString &name, bool enabled) const;
+    // A row of the page menu shown or hidden (the menu is a list of pages).
+    void setMenuRowHidden(int row, bool hidden) const;
     QString mw(const char *text) const;   // the main window's translation
     // Appends an entry whose text is `source` translated in `context` and
     // remembers the source, so that retranslateItems() can translate it again.
@@ -276,7 +275,6 @@ private:
     const PhoneListState &phoneState(PhoneList list) const;
     void recordPhoneList(PhoneList list);
 
-    Ui::MainWindow *ui;
     QWidget *window;
     DB_Worker *db;
     ConfigDocuments *docs;

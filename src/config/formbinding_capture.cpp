@@ -7,7 +7,6 @@
 #include "configdocuments.h"
 #include "parametertable.h"
 #include "platform/textsafety.h"
-#include "ui_mainwindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -261,8 +260,7 @@ void FormBinding::changeConfig(int numberParam)
     } else if (!captureOwn(numberParam)) {
         return;   // unchanged against the full configuration: nothing to save
     }
-    if (ui->saveFileButton)
-        ui->saveFileButton->setEnabled(true);
+    setEnabled(QStringLiteral("saveFileButton"), true);
 }
 
 // Each widget of a regular group gives its attribute by what it is; a number

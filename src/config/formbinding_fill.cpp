@@ -4,7 +4,6 @@
 #include "config/configlog.h"
 #include "config/parametertable.h"
 #include "platform/settingsstore.h"
-#include "ui_mainwindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -148,7 +147,7 @@ void FormBinding::fillOwn(const QDomElement &e)
     auto a = [&e](const char *name) { return e.attribute(QLatin1String(name)); };
     if (tag == QLatin1String("device_name")) {
         fillText(QStringLiteral("nameLine"), a("name"));
-        fillPlainLabel(ui->deviceName_lbl, a("name"));
+        fillPlainLabel(find<QLabel>(QStringLiteral("deviceName_lbl")), a("name"));
     } else if (tag == QLatin1String("server_params")) {
         fillServers(e);
     } else if (tag == QLatin1String("gprs_settings_0") || tag == QLatin1String("gprs_settings_1")) {
@@ -163,7 +162,7 @@ void FormBinding::fillOwn(const QDomElement &e)
     } else if (tag == QLatin1String("pin0") || tag == QLatin1String("pin1")) {
         fillPin(e);
     } else if (tag == QLatin1String("serial_number")) {
-        fillPlainLabel(ui->snLabel, a("param"));
+        fillPlainLabel(find<QLabel>(QStringLiteral("snLabel")), a("param"));
     } else if (tag == QLatin1String("in_static")) {
         fillInStatic(e);
     } else if (tag == QLatin1String("inputs_mode")) {
@@ -320,7 +319,7 @@ void FormBinding::fillFuelSensors(const QDomElement &e)
             c->clear();
     }
     if (e.attribute(QStringLiteral("lls_adr0")) == QLatin1String("-")) {
-        ui->terminalMenu->setRowHidden(8, true);
+        setMenuRowHidden(8, true);
         return;
     }
     for (QComboBox *c : sources) {
@@ -341,7 +340,7 @@ void FormBinding::fillFuelSensors(const QDomElement &e)
                 c->addItem(text, i);
         }
     }
-    ui->terminalMenu->setRowHidden(8, SettingsStore::tankCalibrationDisabled());
+    setMenuRowHidden(8, SettingsStore::tankCalibrationDisabled());
 }
 
 void FormBinding::fillPstatic(const QDomElement &e)

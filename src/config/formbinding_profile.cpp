@@ -6,7 +6,6 @@
 #include "config/configlog.h"
 #include "db_worker.h"
 #include "platform/desktop.h"
-#include "ui_mainwindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -54,12 +53,12 @@ bool FormBinding::setCurrentFwVer(const QString &fwVer, const QString &opt, cons
                                   const QString &devIdByName)
 {
     fwVersion = fwVer;
-    fillPlainLabel(ui->softVer_lbl, fwVer);
+    fillPlainLabel(find<QLabel>(QStringLiteral("softVer_lbl")), fwVer);
     deviceId = devID;
     modelName = devIdByName;
 
     if (opt.contains(QLatin1String("CAN"), Qt::CaseInsensitive))
-        ui->terminalMenu->setRowHidden(14, false);
+        setMenuRowHidden(14, false);
     const bool hosting = opt.contains(QLatin1String("Hosting"), Qt::CaseInsensitive);
     for (const char *name : {"mainGpsServiceComboBox", "host0_ip_line", "altGpsServicecomboBox", "url_line",
                              "thirdGpsServicecomboBox", "url_line_3"})
@@ -75,7 +74,7 @@ bool FormBinding::setCurrentFwVer(const QString &fwVer, const QString &opt, cons
         firmwareSupported = true;
         db->setCurrentFwGroup(group);
         for (int row : {1, 2, 3, 4, 5, 6, 7, 15, 16, 17, 18, 13})
-            ui->terminalMenu->setRowHidden(row, false);
+            setMenuRowHidden(row, false);
         applyAdaptation(opt);
     }
     updateHint(devID);
@@ -225,7 +224,7 @@ void FormBinding::updateHint(const QString &devID)
 {
     const QString newest = localFirmware ? localFirmware(devID) : QStringLiteral("0.0.0");
     if (AlphaNum::compare(newest, fwVersion) > 0) {
-        ui->updateFwButton->setEnabled(true);
+        setEnabled(QStringLiteral("updateFwButton"), true);
         if (window->isActiveWindow()) {
             // The version comes from a file header: shown as text inside the markup.
             QWhatsThis::showText(QPoint(window->x() + window->width() - 170, window->y() + 50),
@@ -233,11 +232,12 @@ void FormBinding::updateHint(const QString &devID)
                                          "Доступно обновление прошивки терминала версии")
                                      + QStringLiteral(" </font><b>") + newest.toHtmlEscaped()
                                      + QStringLiteral("</b>"));
-            ui->updateFwButton->setToolTip(QCoreApplication::translate("MainWindow",
-                    "Обновить прошивку терминала до версии ") + newest);
+            if (QWidget *button = widget(QStringLiteral("updateFwButton")))
+                button->setToolTip(QCoreApplication::translate("MainWindow",
+                        "Обновить прошивку терминала до версии ") + newest);
         }
     } else {
-        ui->updateFwButton->setEnabled(false);
+        setEnabled(QStringLiteral("updateFwButton"), false);
     }
     emit startUpdaterRequested();
 }

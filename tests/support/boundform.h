@@ -30,7 +30,7 @@ struct BoundForm
         if (beforeBinding)
             beforeBinding(ui, window);
         db.checkDb();
-        binding = new FormBinding(&ui, &window, &db, &docs, &window);
+        binding = new FormBinding(&window, &db, &docs, &window);
         binding->loadPresets();
         binding->connectConfigWidgets();
         binding->connectPhoneLists();
