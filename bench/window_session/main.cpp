@@ -42,6 +42,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -75,14 +76,17 @@ struct Sample {
     double wire = 0;
     double cpu = 0;
     double bare = 0; // 0: the replay did not come through
+    double bareCpu = 0;
     QList<Exchange> exchanges;
 };
 
-// The bare replay's time, 0 when it did not come through.
-double bareMs(const QString &portName, const QList<Exchange> &exchanges)
+// The bare replay of a sample's exchanges: its time (0 when it did not come
+// through) and its CPU time.
+void replayBare(const QString &portName, Sample *s)
 {
-    const BenchFigures::Replay r = BenchFigures::bareReplay(portName, exchanges);
-    return r.ok ? r.ms : 0;
+    const BenchFigures::Replay r = BenchFigures::bareReplay(portName, s->exchanges);
+    s->bare = r.ok ? r.ms : 0;
+    s->bareCpu = r.ok ? r.cpuMs : 0;
 }
 
 struct Stats {
@@ -116,7 +120,7 @@ void printRatio(const char *what, const std::vector<double> &v, const char *goal
 
 void printSamples(const char *title, const std::vector<Sample> &samples, const char *linkGoal, const char *cpuGoal)
 {
-    std::vector<double> ms, wire, measuredWire, linkBare, bareWire, cpuShare;
+    std::vector<double> ms, wire, measuredWire, linkBare, bareWire, cpuShare, bareCpuShare;
     for (const Sample &s : samples) {
         ms.push_back(s.ms);
         wire.push_back(s.wire);
@@ -124,6 +128,7 @@ void printSamples(const char *title, const std::vector<Sample> &samples, const c
         bareWire.push_back(s.wire > 0 && s.bare > 0 ? s.bare / s.wire : 0);
         linkBare.push_back(s.bare > 0 ? s.ms / s.bare : 0);
         cpuShare.push_back(s.wire > 0 ? 100.0 * s.cpu / s.wire : 0);
+        bareCpuShare.push_back(s.wire > 0 && s.bare > 0 ? 100.0 * s.bareCpu / s.wire : 0);
     }
     const Stats t = stats(ms), w = stats(wire);
     const int commands = samples.empty() ? 0 : samples.front().exchanges.size();
@@ -140,6 +145,8 @@ void printSamples(const char *title, const std::vector<Sample> &samples, const c
     printRatio("bare transport / wire", bareWire);
     printRatio("link / bare transport", linkBare, linkGoal);
     printRatio("process CPU, % of wire", cpuShare, cpuGoal);
+    // What only reading the paced line costs: the floor under the figure above.
+    printRatio("bare transport CPU, % of wire", bareCpuShare);
 }
 
 // Everything a sample needs from the running simulator and window.
@@ -279,9 +286,17 @@ int coldChild(int latencyMs, bool plugged)
     std::function<void()> begin = makeWindow;
     if (plugged) {
         makeWindow();
-        // Up and idle: first frame out, the pages put in, a search found nothing.
-        spinUntil([] { return false; }, 1500, 10);
-        if (!state || state->globalState() != STATE_DISCONNECTED)
+        // Up and idle: first frame out, every page put in (no stand-in left in
+        // the stack), the first search over and nothing found.
+        auto *stack = window->findChild<QStackedWidget *>(QStringLiteral("stackedWidget"));
+        auto idle = [&] {
+            for (int i = 0; stack && i < stack->count(); ++i)
+                if (stack->widget(i)->objectName().isEmpty())
+                    return false;
+            return stack && state && state->globalState() == STATE_DISCONNECTED
+                   && !state->enumerateTimer()->isActive();
+        };
+        if (!spinUntil(idle, 30000, 10))
             return 1;
         state->enumerateTimer()->stop();
         // The tracker appears and the settle delay after a plug-in is over.
@@ -302,11 +317,12 @@ int coldChild(int latencyMs, bool plugged)
         60000);
     window.reset();
     if (ok)
-        s.bare = bareMs(b.portName, s.exchanges);
+        replayBare(b.portName, &s);
     b.stop(&simThread);
     if (!ok)
         return 1;
-    std::printf("cold %.3f %.3f %.3f %.3f %d\n", s.ms, s.wire, s.cpu, s.bare, int(s.exchanges.size()));
+    std::printf("cold %.3f %.3f %.3f %.3f %d %.3f\n", s.ms, s.wire, s.cpu, s.bare, int(s.exchanges.size()),
+                s.bareCpu);
     return 0;
 }
 } // namespace
@@ -345,6 +361,7 @@ int main(int argc, char **argv)
         s.wire = f.value(2).toDouble();
         s.cpu = f.value(3).toDouble();
         s.bare = f.value(4).toDouble();
+        s.bareCpu = f.value(6).toDouble();
         for (int k = f.value(5).toInt(); k > 0; --k)
             s.exchanges.append(Exchange{});
         (plugged ? cold : coldStart).push_back(s);
@@ -478,7 +495,7 @@ int main(int argc, char **argv)
     window.reset();
     for (auto *list : {&polls, &reads, &writes})
         for (Sample &s : *list)
-            s.bare = bareMs(b.portName, s.exchanges);
+            replayBare(b.portName, &s);
 
     printSamples("full read (to the filled form)", reads, "  (goal <= 1.03)", "");
     printSamples("full write (to the restart answer)", writes, "  (goal <= 1.03)", "");

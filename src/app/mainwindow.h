@@ -360,7 +360,8 @@ private:
     // (mainwindow_pages.cpp).
     void holdHiddenPages();
     void attachPage(int index);
-    // "page: caption" of a configuration value's field, its page put in first.
+    // "page: caption" of a configuration value's field; a page not yet put in
+    // is named by its place in the menu, and stays out.
     QString shownField(const QString &tag, const QString &attribute);
     void attachNextHeldPage();
     void resumeHeldPagesAfter(int stateCode);

@@ -92,7 +92,7 @@ void ConfigWrite::inFlightUnsupported()
     m_inFlightTag.clear();
 }
 
-ConfigWrite::Report ConfigWrite::restart()
+ConfigWrite::Report ConfigWrite::takeReport(State next)
 {
     Report report{m_failed, m_unsupported};
     m_failed.clear();
@@ -100,8 +100,13 @@ ConfigWrite::Report ConfigWrite::restart()
     m_inFlightTag.clear();
     m_cursor = QDomNode();
     check.reset();
-    m_state = State::Restarting;
+    m_state = next;
     return report;
+}
+
+ConfigWrite::Report ConfigWrite::restart()
+{
+    return takeReport(State::Restarting);
 }
 
 ConfigWrite::Report ConfigWrite::end()
@@ -112,14 +117,7 @@ ConfigWrite::Report ConfigWrite::end()
         if (!tag.isEmpty() && !m_failed.contains(tag))
             m_failed.append(tag);
     }
-    Report report{m_failed, m_unsupported};
-    m_failed.clear();
-    m_unsupported.clear();
-    m_inFlightTag.clear();
     m_inFlightDone = false;
-    m_cursor = QDomNode();
     m_doc.clear();
-    check.reset();
-    m_state = State::Idle;
-    return report;
+    return takeReport(State::Idle);
 }

@@ -60,6 +60,8 @@ public:
 
 private:
     void inFlightFailed();
+    // What did not go, handed back and forgotten; the write goes on in `next`.
+    Report takeReport(State next);
 
     State m_state = State::Idle;
     QDomDocument m_doc;

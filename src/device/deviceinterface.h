@@ -68,9 +68,9 @@ public:
     static QString defaultPassword();
 
     // A firmware upload runs: file commands then target "/flash/update.bin".
-    // The window sets it when the user confirms an upload and clears it when
-    // the link drops or the upload's write ends.
-    // A partial image that a failed upload left is removed by the link itself.
+    // The window sets it when the user confirms an upload; the upload's write
+    // ending, or the link's, clears it. A partial image that a failed upload
+    // left is removed by the link itself.
     void setFwUpdateMode(bool on) { m_upload.setOn(on, m_read.serialNumber()); }
     bool fwUpdateMode() const { return m_upload.isOn(); }
 
@@ -377,7 +377,7 @@ private:
     void refuseFileStep(CommandNumber cmd, const QString &why);
     // An upload that ended any way but in firmware mode lists its folder again.
     void listUploadFolder(bool firmware);
-    // The PC file of an upload read whole into fileBuffer; false (and the
+    // The PC file of an upload read whole into `bytes`; false (and the
     // write reported failed) when it cannot be read or named on the tracker.
     bool loadUploadFile(const QString &pcFilePath, QByteArray *bytes);
     // The first step of an upload that creates or removes the tracker file
@@ -391,6 +391,8 @@ private:
     // The partial image of a failed upload removed, in this session or the next.
     void removePartialImage();
     void resumeCleanup();
+    // RmFile of the firmware image, as a clean-up step of its own.
+    void sendImageRemoval();
     void handleCleanup(CommandNumber cmd, const QString &answer);
     void endCleanup(const QString &why);
 

@@ -199,7 +199,10 @@ void DeviceInterface::handleOneShot(CommandNumber cmd, const QString &answer)
 {
     static const QRegularExpression pinOk(QStringLiteral("PIN\\d OK"));
     static const QRegularExpression outputRe(QStringLiteral("OUTPUT\\d"), QRegularExpression::CaseInsensitiveOption);
-    const QString newPassword = cmd == m_oneShot.command() ? m_oneShot.finish() : QString();
+    // Only the answer to the command this link sent counts: a stray one
+    // changes no password.
+    const bool awaited = cmd == m_oneShot.command();
+    const QString newPassword = awaited ? m_oneShot.finish() : QString();
     switch (cmd) {
     case Cmd::Reload:
     case Cmd::Reset:
@@ -207,7 +210,8 @@ void DeviceInterface::handleOneShot(CommandNumber cmd, const QString &answer)
         break;
     case Cmd::ChangePass:
         if (answer.contains(QLatin1String("PASS OK"), Qt::CaseInsensitive)) {
-            m_devicePassword = newPassword;
+            if (awaited && !newPassword.isEmpty())
+                m_devicePassword = newPassword;
             emit changeDeviceStatus(STATE_PASS_CHANGE_OK);
         } else {
             emit changeDeviceStatus(STATE_PASS_CHANGE_ERROR);

@@ -4,6 +4,7 @@
 // driven on by its answers.
 #include "deviceinterface.h"
 
+#include "commands.h"
 #include "devicelog.h"
 #include "exchangeengine.h"
 #include "fsanswers.h"
@@ -229,8 +230,13 @@ void DeviceInterface::removePartialImage()
     if (!m_upload.isPartial() || !isLinkReady())
         return;
     qCWarning(lcDevice).noquote() << "Removing the partial firmware image" << "/C:12";
-    m_upload.removing();
     m_engine->setWriteMode(false);
+    sendImageRemoval();
+}
+
+void DeviceInterface::sendImageRemoval()
+{
+    m_upload.removing();
     if (!send(QStringLiteral("RmFile ") + FsCmd::firmwareImage(), FsCmd::CleanupRemove))
         endCleanup(QStringLiteral("the removal could not be sent"));
 }
@@ -254,13 +260,11 @@ void DeviceInterface::handleCleanup(CommandNumber cmd, const QString &answer)
     const QString word = commandWord(cmd).toUpper();
     const FsAnswers::Status status = FsAnswers::parseStatus(answer, word);
     if (!answer.contains(word, Qt::CaseInsensitive) || !status.ok || status.status != 0) {
-        endCleanup(QStringLiteral("refused: ") + answer.left(40).toHtmlEscaped());
+        endCleanup(QStringLiteral("refused: ") + Commands::maskedAnswer(answer).left(40));
         return;
     }
     if (cmd == FsCmd::CleanupLogin) {
-        m_upload.removing();
-        if (!send(QStringLiteral("RmFile ") + FsCmd::firmwareImage(), FsCmd::CleanupRemove))
-            endCleanup(QStringLiteral("the removal could not be sent"));
+        sendImageRemoval();
         return;
     }
     qCDebug(lcDevice).noquote() << "The partial firmware image is removed";

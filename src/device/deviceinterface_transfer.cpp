@@ -377,7 +377,6 @@ bool DeviceInterface::endUnansweredFileRequest(CommandNumber cmd)
         return false;
     if (cmd == FsCmd::CleanupLogin || cmd == FsCmd::CleanupRemove) {
         m_engine->setWriteMode(false);
-        m_engine->expect(0);
         endCleanup(QStringLiteral("not answered"));
         return true;
     }

@@ -30,9 +30,17 @@ public:
     bool isPartial() const { return m_state == State::Partial; }
     bool cleanupPending() const { return m_state >= State::Partial; }
 
-    // The window's firmware mode. Switching it off never drops a removal due.
+    // The window's firmware mode. Switching it off never drops a removal due;
+    // switched on while a removal is on the line, the mode starts once it is
+    // done (the link holds the upload's requests back until then).
     void setOn(bool on, const QString &serialNumber)
     {
+        if (isCleaningUp()) {
+            m_armAfterCleanup = on;
+            if (on)
+                m_serial = serialNumber;
+            return;
+        }
         if (on) {
             m_state = State::Armed;
             m_serial = serialNumber;
@@ -53,7 +61,11 @@ public:
             m_state = State::Writing;
     }
     // The whole image is on the tracker.
-    void written() { m_state = State::Idle; }
+    void written()
+    {
+        m_state = State::Idle;
+        m_code.clear();
+    }
     // The write ended short of the whole image; true when part of it went.
     bool failed()
     {
@@ -71,6 +83,7 @@ public:
             return false;
         if (serialNumber != m_serial || m_code.isEmpty()) {
             m_state = State::Idle;
+            m_code.clear();
             return false;
         }
         m_state = State::LoggingIn;
@@ -78,18 +91,27 @@ public:
     }
     QString loginCode() const { return m_code; }
     void removing() { m_state = m_state == State::LoggingIn ? State::RemovingLeftover : State::Removing; }
-    void cleanedUp() { m_state = State::Idle; }
+    void cleanedUp()
+    {
+        m_state = m_armAfterCleanup ? State::Armed : State::Idle;
+        m_armAfterCleanup = false;
+        m_code.clear();
+    }
 
     // The one end, when the link ends: an upload under way is failed, and an
     // image that may be partial is removed in the next session. True when a
-    // removal is now due then.
+    // removal became due for the next session just now.
     bool end()
     {
+        m_armAfterCleanup = false;
+        if (m_state == State::CleanupNextLink)
+            return false;
         if (m_state == State::Writing || cleanupPending()) {
             m_state = State::CleanupNextLink;
             return true;
         }
         m_state = State::Idle;
+        m_code.clear();
         return false;
     }
 
@@ -97,4 +119,5 @@ private:
     State m_state = State::Idle;
     QString m_serial;
     QString m_code;
+    bool m_armAfterCleanup = false;
 };
