@@ -115,32 +115,29 @@ QByteArray zeroBomb(const QString &name, quint32 declaredSize, qint64 inflatedSi
     const QByteArray fileName = name.toUtf8();
     const quint32 crc = quint32(crc32(0L, Z_NULL, 0));   // never reached: the size gives it away first
 
+    // The fields the local and the central header share, from the version
+    // needed to the extra field's length.
+    auto entryFields = [&](QByteArray &out) {
+        append16(out, 20);
+        append16(out, 0);
+        append16(out, 8);
+        append16(out, 0);
+        append16(out, 0x21);
+        append32(out, crc);
+        append32(out, quint32(data.size()));
+        append32(out, declaredSize);
+        append16(out, quint16(fileName.size()));
+        append16(out, 0);
+    };
+
     QByteArray zip;
     append32(zip, 0x04034b50);
-    append16(zip, 20);
-    append16(zip, 0);
-    append16(zip, 8);
-    append16(zip, 0);
-    append16(zip, 0x21);
-    append32(zip, crc);
-    append32(zip, quint32(data.size()));
-    append32(zip, declaredSize);
-    append16(zip, quint16(fileName.size()));
-    append16(zip, 0);
+    entryFields(zip);
     zip += fileName + data;
     const int central = zip.size();
     append32(zip, 0x02014b50);
-    append16(zip, 20);
-    append16(zip, 20);
-    append16(zip, 0);
-    append16(zip, 8);
-    append16(zip, 0);
-    append16(zip, 0x21);
-    append32(zip, crc);
-    append32(zip, quint32(data.size()));
-    append32(zip, declaredSize);
-    append16(zip, quint16(fileName.size()));
-    append16(zip, 0);
+    append16(zip, 20);   // made by
+    entryFields(zip);
     append16(zip, 0);
     append16(zip, 0);
     append16(zip, 0);
