@@ -21,6 +21,14 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+namespace {
+// The link reads or writes a configuration: an answer may come any moment.
+bool configurationUnderWay(int stateCode)
+{
+    return stateCode == STATE_READ_CONFIG || stateCode == STATE_WRITE_CONFIG;
+}
+} // namespace
+
 void MainWindow::holdHiddenPages()
 {
     QStackedWidget *stack = ui->stackedWidget;
@@ -45,7 +53,7 @@ void MainWindow::holdHiddenPages()
 
 void MainWindow::resumeHeldPagesAfter(int stateCode)
 {
-    if (!pageAttachWaits || stateCode == STATE_READ_CONFIG || stateCode == STATE_WRITE_CONFIG)
+    if (!pageAttachWaits || configurationUnderWay(stateCode))
         return;
     pageAttachWaits = false;
     QTimer::singleShot(0, this, &MainWindow::attachNextHeldPage);
@@ -76,7 +84,7 @@ void MainWindow::attachNextHeldPage()
 {
     // A page put in now would stall the read or write under way between two
     // answers; the rest go in once the link has finished it.
-    if (state && (state->globalState() == STATE_READ_CONFIG || state->globalState() == STATE_WRITE_CONFIG)) {
+    if (state && configurationUnderWay(state->globalState())) {
         pageAttachWaits = true;
         return;
     }
