@@ -41,7 +41,6 @@ ConfigActions::ConfigActions(Ui::MainWindow *ui_, ConfigDocuments *docs, DeviceI
     , m_window(window)
     , m_xmlBuffer(new QBuffer(this))
 {
-    connect(state(), &DeviceStateController::stateChanged, this, &ConfigActions::onStateChanged);
 }
 
 DeviceStateController *ConfigActions::state() const
@@ -60,8 +59,7 @@ void ConfigActions::connectLink()
     if (!m_link)
         return;
     connect(m_link, &DeviceInterface::parceAnswerComplite, this, &ConfigActions::readXmlBuffer);
-    connect(m_link, &DeviceInterface::writeElementsFailed, this, &ConfigActions::writeElementsFailed);
-    connect(m_link, &DeviceInterface::writeElementsUnsupported, this, &ConfigActions::writeElementsUnsupported);
+    connect(m_link, &DeviceInterface::configWriteEnded, this, &ConfigActions::writeEnded);
     connect(this, &ConfigActions::startReadConfiguration, m_link, &DeviceInterface::readConfiguration);
     connect(this, &ConfigActions::startWriteConfiguration, m_link, &DeviceInterface::writeConfiguration);
 }
@@ -118,7 +116,9 @@ void ConfigActions::readConfig()
 
 void ConfigActions::readXmlBuffer(QBuffer *buffer)
 {
-    if (buffer && !state()->deviceReady() && buffer->open(QIODevice::ReadOnly)) {
+    // Every document read is shown, whoever started the read: the person, or
+    // the link itself after a lost session or a server's notice.
+    if (buffer && buffer->open(QIODevice::ReadOnly)) {
         const QByteArray bytes = buffer->readAll();
         buffer->close();
         QString error;
@@ -210,21 +210,24 @@ bool ConfigActions::handOverWrite()
     return true;
 }
 
-void ConfigActions::writeElementsFailed(const QStringList &tags, bool lineLost)
+void ConfigActions::writeEnded(bool written, const QStringList &notWritten, const QStringList &unsupported,
+                               bool lineLost)
 {
-    for (const QString &tag : tags) {
+    if (!m_writeInFlight)
+        return;   // not the write handed over from here
+    for (const QString &tag : notWritten) {
         if (!m_failedTags.contains(tag))
             m_failedTags.append(tag);
     }
-    m_lineLost = m_lineLost || lineLost;
-}
-
-void ConfigActions::writeElementsUnsupported(const QStringList &tags)
-{
-    for (const QString &tag : tags) {
+    for (const QString &tag : unsupported) {
         if (!m_unsupportedTags.contains(tag))
             m_unsupportedTags.append(tag);
     }
+    m_lineLost = lineLost;
+    if (written)
+        confirmWrite();
+    else
+        failWrite();
 }
 
 namespace {
@@ -279,39 +282,18 @@ void ConfigActions::reportWrite(bool completed)
     });
 }
 
-void ConfigActions::onStateChanged(int code)
+void ConfigActions::failWrite()
 {
-    if (!m_writeInFlight)
-        return;
-    switch (code) {
-    case STATE_RELOAD:
-        confirmWrite();
-        break;
-    case STATE_DISCONNECTED:
-    case STATE_READY:
-    case STATE_READ_ERROR:
-    case STATE_WRITE_ERROR:
-    case STATE_NOT_RESPOND:
-    case STATE_AUTH_ERROR:
-    case STATE_REMOTE_NOT_REGISTERED:
-    case STATE_REMOTE_BUSY:
-    case STATE_REMOTE_SERVER_UNAVAILABLE:
-    case STATE_REMOTE_EXCHANGE_ERROR:
-        m_writeInFlight = false;
-        state()->setQuitAfterWrite(false);
-        qCWarning(lcApp).noquote() << "Configuration write did not complete (state " << code
-                             << "), the changes stay pending" << "/C:12";
-        // What the firmware cannot take is reported now and pending no more.
-        for (const QString &tag : qAsConst(m_unsupportedTags))
-            ConfigDocuments::delElement(m_docs->changesDoc(), tag);
-        if (m_docs->changesDoc()->documentElement().firstChildElement().isNull())
-            m_docs->clearChanges();
-        reportWrite(false);
-        emit writeFinished(false);
-        break;
-    default:
-        break;
-    }
+    m_writeInFlight = false;
+    state()->setQuitAfterWrite(false);
+    qCWarning(lcApp).noquote() << "Configuration write did not complete, the changes stay pending" << "/C:12";
+    // What the firmware cannot take is reported now and pending no more.
+    for (const QString &tag : qAsConst(m_unsupportedTags))
+        ConfigDocuments::delElement(m_docs->changesDoc(), tag);
+    if (m_docs->changesDoc()->documentElement().firstChildElement().isNull())
+        m_docs->clearChanges();
+    reportWrite(false);
+    emit writeFinished(false);
 }
 
 void ConfigActions::confirmWrite()

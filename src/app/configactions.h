@@ -57,11 +57,11 @@ public slots:
     bool saveFileSlot();
     // The close question's Yes: write the pending changes, quit after the restart.
     bool writeChangesAndQuit();
-    // Elements the link skipped or the tracker refused during the write;
-    // `lineLost`: the write broke off with the link.
-    void writeElementsFailed(const QStringList &tags, bool lineLost = false);
-    // Elements the firmware does not support: reported, then no longer pending.
-    void writeElementsUnsupported(const QStringList &tags);
+    // The end of the write handed over, as the link reports it: `written`
+    // when the tracker took the changes and restarts with them; the elements
+    // that did not go stay pending, those the firmware does not support are
+    // reported and pending no more; `lineLost`: the write broke off with the link.
+    void writeEnded(bool written, const QStringList &notWritten, const QStringList &unsupported, bool lineLost);
 
 
 signals:
@@ -74,7 +74,7 @@ signals:
 
 private:
     bool handOverWrite();
-    void onStateChanged(int code);
+    void failWrite();
     void confirmWrite();
     // Tells the person what did not go, once the state machine has settled.
     void reportWrite(bool completed);

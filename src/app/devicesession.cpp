@@ -6,15 +6,9 @@
 #include "config/configdocuments.h"
 #include "device/devicetypes.h"
 #include "platform/desktop.h"
-#include "platform/timerscale.h"
 #include "ui_mainwindow.h"
 
 #include <QCoreApplication>
-#include <QTimer>
-
-namespace {
-constexpr int kPollIntervalMs = 900;
-} // namespace
 
 DeviceSession::DeviceSession(Ui::MainWindow *ui_, DeviceStateController *state, StatusPoller *poller, QWidget *window,
                              QObject *parent)
@@ -38,7 +32,7 @@ void DeviceSession::waitEndReadStatus()
 
 void DeviceSession::restartPollTimer()
 {
-    m_poller->statusPollTimer()->start(Platform::scaledMs(kPollIntervalMs));
+    m_poller->restartTimer();
 }
 
 void DeviceSession::pollCycleEnded()

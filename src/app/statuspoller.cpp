@@ -185,6 +185,11 @@ void StatusPoller::changeStatusTimerState(bool on)
         m_timer->start(Platform::scaledMs(kPollIntervalMs));
 }
 
+void StatusPoller::restartTimer()
+{
+    m_timer->start(Platform::scaledMs(kPollIntervalMs));
+}
+
 // An action hands its work to the link: no new cycle starts, and the link
 // runs the action as soon as the poll command in flight is answered. Nothing
 // waits here.

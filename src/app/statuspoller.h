@@ -63,6 +63,8 @@ public slots:
     void getStatusInfo();
     void statusTimerTimeout();
     void changeStatusTimerState(bool on);
+    // The next poll is due a full interval from now (another page was chosen).
+    void restartTimer();
     // Hands an action to the link's queue: the poll timer stops, nothing waits.
     void waitEndReadStatus();
     void stopPolling();

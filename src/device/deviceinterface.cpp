@@ -58,6 +58,7 @@ void DeviceInterface::init(Transport *port)
     connect(m_engine, &ExchangeEngine::resendDue, this, &DeviceInterface::resend);
     connect(m_engine, &ExchangeEngine::requestUnanswered, this, &DeviceInterface::askAfterRetries);
     connect(m_engine, &ExchangeEngine::requestGivenUp, this, &DeviceInterface::requestGivenUp);
+    connect(m_engine, &ExchangeEngine::requestDropped, this, &DeviceInterface::typedCommandUnanswered);
     connect(m_engine, &ExchangeEngine::printToTerminal, this, &DeviceInterface::printToTerminal);
     connect(m_engine, &ExchangeEngine::commandRefused, this, &DeviceInterface::commandRefused);
     connect(m_engine, &ExchangeEngine::logFailed, this, &DeviceInterface::exchangeLogFailed);
@@ -110,12 +111,12 @@ void DeviceInterface::useTransport(Transport *transport)
 {
     if (Transport *old = activeTransport()) {
         disconnect(old, &Transport::stateNotice, this, &DeviceInterface::changeDeviceStatus);
-        disconnect(old, &Transport::readRequested, this, &DeviceInterface::readConfiguration);
+        disconnect(old, &Transport::readRequested, this, &DeviceInterface::startRead);
     }
     m_engine->setTransport(transport);
     if (transport) {
         connect(transport, &Transport::stateNotice, this, &DeviceInterface::changeDeviceStatus);
-        connect(transport, &Transport::readRequested, this, &DeviceInterface::readConfiguration);
+        connect(transport, &Transport::readRequested, this, &DeviceInterface::startRead);
     }
 }
 
@@ -160,6 +161,23 @@ void DeviceInterface::answerTimeout()
     m_engine->answerTimeout();
 }
 
+bool DeviceInterface::sendTyped(const QString &command, CommandNumber cmd)
+{
+    // Awaited before it goes, so its echo is logged like the person's command it is.
+    m_engine->expect(cmd);
+    return m_engine->sendOnce(command);
+}
+
+// A typed command's answer may never come: the line is free again after one
+// time-out, and nobody is asked about it.
+void DeviceInterface::typedCommandUnanswered(CommandNumber cmd)
+{
+    qCDebug(lcDevice).noquote() << "Typed command not answered, cmd: " << cmd;
+    m_engine->expect(0);
+    endOneShot(false);
+    runQueued();
+}
+
 bool DeviceInterface::send(const QString &command, CommandNumber cmd)
 {
     // A new request settles the question about the one before.
@@ -173,10 +191,7 @@ bool DeviceInterface::send(const QString &command, CommandNumber cmd)
 void DeviceInterface::request(CommandNumber cmd, int index)
 {
     if (Commands::isPoll(cmd) && !pollMayGo()) {
-        // The person's work goes first: the poll cycle ends here.
-        if (Commands::isPoll(m_engine->awaited()))
-            m_engine->stopAnswerTimer();
-        emit pollFailed(cmd, QString());
+        holdBackPoll(cmd);
         return;
     }
     send(Commands::getterText(cmd, index, m_devicePassword), cmd);
@@ -212,27 +227,52 @@ bool DeviceInterface::pollInFlight() const
     return m_engine->answerTimerActive() && Commands::isPoll(m_engine->awaited());
 }
 
-bool DeviceInterface::pollMayGo() const
+bool DeviceInterface::lineHeld() const
 {
     const bool otherInFlight = m_engine->answerTimerActive() && !Commands::isPoll(m_engine->awaited());
-    return m_queue.isEmpty() && !otherInFlight && !m_read.isRunning() && !m_write.isRunning()
-        && !m_transfer.isRunning() && !m_upload.isCleaningUp() && m_openQuestion != NotAnswering && m_openQuestion != EraseOverdue;
+    return otherInFlight || m_read.isRunning() || m_write.isRunning() || m_transfer.isRunning()
+        || m_steps.isRunning() || m_upload.isCleaningUp() || m_oneShot.isRunning() || m_openQuestion == NotAnswering
+        || m_openQuestion == EraseOverdue || m_openQuestion == LoginUnreadable;
 }
 
-bool DeviceInterface::deferred(RequestQueue::Job job)
+bool DeviceInterface::pollMayGo() const
 {
-    // The link's own clean-up step is waited for like a poll.
-    if (!pollInFlight() && !m_upload.isCleaningUp())
+    return m_queue.isEmpty() && !lineHeld();
+}
+
+// The poll gives way: the work waiting goes first, and the poll cycle ends
+// here without touching it.
+void DeviceInterface::holdBackPoll(CommandNumber cmd)
+{
+    if (Commands::isPoll(m_engine->awaited())) {
+        m_engine->stopAnswerTimer();
+        m_engine->expect(0);
+    }
+    runQueued();
+    emit pollFailed(cmd, QString());
+}
+
+bool DeviceInterface::deferred(RequestQueue::Job job, RequestQueue::Job dropped)
+{
+    // Earlier requests keep their turn (the one whose turn it is goes); the
+    // poll in flight is waited for.
+    const bool behindOthers = !m_queue.isEmpty() && !m_dequeuing;
+    if (!behindOthers && !pollInFlight() && !lineHeld())
         return false;
-    qCDebug(lcDevice).noquote() << "Request queued behind the request in flight";
-    m_queue.post(std::move(job));
+    qCDebug(lcDevice).noquote() << "Request queued until the line is free";
+    m_queue.post(std::move(job), std::move(dropped));
     return true;
 }
 
 void DeviceInterface::runQueued()
 {
-    while (!m_queue.isEmpty() && !m_engine->answerTimerActive())
-        m_queue.take()();
+    while (!m_queue.isEmpty() && !pollInFlight() && !lineHeld()) {
+        const RequestQueue::Job job = m_queue.take();
+        const bool nested = m_dequeuing;
+        m_dequeuing = true;
+        job();
+        m_dequeuing = nested;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -258,7 +298,7 @@ void DeviceInterface::answerReceived(CommandNumber cmd, const QString &answer)
         qCWarning(lcDevice).noquote() << "Tracker session lost, cmd: " << cmd << "/C:12";
         endLink(LinkEnd::SessionLost);
         emit sessionLost(tr("Терминал перезапустился: повторный вход и чтение конфигурации"));
-        readConfiguration();
+        startRead();
         return;
     }
     route(cmd, answer);
@@ -335,26 +375,28 @@ void DeviceInterface::answerQuestion(int kind, int button)
     switch (kind) {
     case NotAnswering:
         answerNotAnswering(button);
-        return;
+        break;
     case EraseOverdue:
         answerEraseOverdue(button);
-        return;
+        break;
     case LoginUnreadable:
         // The read may have ended meanwhile (the link went): nothing to log in to.
         if (button == Platform::Yes && m_read.state() == ConfigRead::State::LoggingIn && activeTransport()->isOpen())
             authenticationDevice(m_devicePassword);
         else if (m_read.isRunning())
             endReadWithError(QStringLiteral("unexpected login answer"));
-        return;
+        break;
     case BackToLocal:
         if (button == Platform::Yes && isRemote()) {
             disconnectFromServer();
             m_backToLocal = true;
         }
-        return;
+        break;
     default:
-        return;
+        break;
     }
+    // The person's requests waited for the answer.
+    runQueued();
 }
 
 void DeviceInterface::askAfterRetries(CommandNumber)
@@ -403,7 +445,7 @@ void DeviceInterface::abandonRequest()
 {
     const CommandNumber cmd = m_engine->awaited();
     qCWarning(lcDevice).noquote() << "Request abandoned, cmd: " << cmd << "/C:12";
-    m_oneShot.end();
+    endOneShot(false);
     m_engine->expect(0);
     m_engine->setWriteMode(false);
     if (Commands::isPoll(cmd))

@@ -133,6 +133,12 @@ signals:
     // Elements the firmware does not support (its catalogue entry, or the
     // tracker's "Not supported!"): they can never be written.
     void writeElementsUnsupported(QStringList tags);
+    // The one end of every configuration write, whoever started it and
+    // however it ended: `written` when the tracker took the changes and
+    // restarts with them; the elements that did not go (`notWritten`, still
+    // pending) and those the firmware does not support; `lineLost` when the
+    // link went mid-write (the tracker may hold part of it).
+    void configWriteEnded(bool written, QStringList notWritten, QStringList unsupported, bool lineLost);
     // The exchange log could not be opened or written; it is closed.
     void exchangeLogFailed(QString path, QString reason);
     // A file transfer was stopped by the user: nothing was saved on the PC
@@ -149,6 +155,10 @@ signals:
     // NoticeOnly) is answered with answerQuestion(kind, button). The link goes
     // on reading meanwhile; an answer that came in the meantime settles it.
     void questionAsked(int kind, const Platform::Question &question);
+    // The one end of a one-shot or typed command (restart, password, PIN,
+    // output, remote switch, erase, console): `answered` when its answer came,
+    // false when none came, the link went or it could not be sent.
+    void commandEnded(int cmd, bool answered);
     // The tracker's session was lost (a restart under an open port): the link
     // logs in and reads again; one line for the status bar.
     void sessionLost(QString text);
@@ -291,6 +301,7 @@ private slots:
     void resend(CommandNumber cmd);
     void askAfterRetries(CommandNumber cmd);
     void requestGivenUp(CommandNumber cmd);
+    void typedCommandUnanswered(CommandNumber cmd);
 
 private:
     using AnswerHandler = void (DeviceInterface::*)(CommandNumber cmd, const QString &answer);
@@ -311,12 +322,21 @@ private:
     void answerEraseOverdue(int button);
     // The one end of every link: sequences end and report, nothing stays awaited.
     void endLink(LinkEnd why);
-    // The person's request waits while a poll is in flight; true when queued.
-    bool deferred(RequestQueue::Job job);
+    // The person's request waits while another request is in flight, a
+    // sequence holds the line or earlier requests wait; true when queued.
+    // `dropped` runs when the link ends before the request's turn.
+    bool deferred(RequestQueue::Job job, RequestQueue::Job dropped = {});
+    // A sequence holds the line: from its first request to its end (a
+    // question about its unanswered request included).
+    bool lineHeld() const;
     // The write of a changes document, once the link is free for it.
     void startWrite(const QByteArray &changes);
+    // A write that sent nothing ends at once, reported like any other.
+    void refuseWrite(const QByteArray &changes, int state);
+    void reportWriteEnd(bool written, bool lineLost);
     bool pollInFlight() const;
     bool pollMayGo() const;
+    void holdBackPoll(CommandNumber cmd);
     void runQueued();
     // "Access denied!" or an identification where another answer was awaited.
     bool sessionGone(CommandNumber cmd, const QString &answer) const;
@@ -328,6 +348,8 @@ private:
     // number is set once the command is out, so the send's log line still
     // sees the request before). False when the command did not go.
     bool send(const QString &command, CommandNumber cmd);
+    // A command the person typed: sent once, never again.
+    bool sendTyped(const QString &command, CommandNumber cmd);
     // A getter or poll by its number (with the instance index where it has one).
     void request(CommandNumber cmd, int index = 0);
     void addProgress();
@@ -343,6 +365,12 @@ private:
     void handleOneShot(CommandNumber cmd, const QString &answer);
     // RELOAD or RESET answered: the restart, or why it did not happen.
     void handleRestartAnswer(CommandNumber cmd, const QString &answer);
+    bool deferredCommand(CommandNumber cmd, RequestQueue::Job job);
+    // A one-shot sent; `changing` commands get the write-mode time-out and re-send.
+    void startOneShot(CommandNumber cmd, const QString &command, bool changing = false,
+                      const QString &newPassword = QString());
+    void endOneShot(bool answered);
+    void sendTypedCommand(CommandNumber number, const QString &cmd);
     void handlePoll(CommandNumber cmd, const QString &answer);
     void abandonRequest();
 
@@ -398,6 +426,14 @@ private:
 
     // write sequence (deviceinterface_write.cpp)
     void handleOutputWriteAnswer(const QString &answer);
+    // The read itself, taking the line at once: the person's read whose turn
+    // has come, or the link's own after a server's notice or a lost session.
+    void startRead();
+    // The steps of file sequences that go on from an answer: they already
+    // hold the line, so they never wait behind the person's requests.
+    void listDirectory(const QString &dir);
+    void startFileWrite(const QString &deviceFilePath, const QString &pcFilePath);
+    void startMakeBeforeWrite(const QString &pathFile, const QString &pcFilePath);
     void failWrite(const QString &why);
     void endWrite(bool lineLost);
 
@@ -409,6 +445,7 @@ private:
     QString m_configuratorVersion;
     bool m_backToLocal = false;
     RequestQueue m_queue;
+    bool m_dequeuing = false;              // a queued request whose turn it is runs
     LinkQuestion m_openQuestion = NoQuestion;
     // Logged in: from the password accepted until the link ends.
     enum class Session { None, LoggedIn };
@@ -431,6 +468,7 @@ private:
     QBuffer *m_configBuffer = nullptr;     // the document of the last read, handed over
 
     ConfigWrite m_write;
+    ConfigWrite::Report m_writeReport;     // what the write under way did not do so far
     FileTransfer m_transfer;
     FileSteps m_steps;
     ImageUpload m_upload;

@@ -62,10 +62,7 @@ void DeviceInterface::getDialTelList() { request(Cmd::DialTelList); }
 void DeviceInterface::getStatus()
 {
     if (!pollMayGo()) {
-        // The person's work goes first: the poll cycle ends here.
-        if (Commands::isPoll(m_engine->awaited()))
-            m_engine->stopAnswerTimer();
-        emit pollFailed(Cmd::Status, QString());
+        holdBackPoll(Cmd::Status);
         return;
     }
     writeCommand(Commands::getterText(Cmd::Status));
@@ -85,94 +82,110 @@ void DeviceInterface::getCanLogData() { request(Cmd::CanLogData); }
 // ---------------------------------------------------------------------------
 // One-shot commands
 
+bool DeviceInterface::deferredCommand(CommandNumber cmd, RequestQueue::Job job)
+{
+    // A command whose link went before its turn ends unanswered all the same.
+    return deferred(std::move(job), [this, cmd] { emit commandEnded(cmd, false); });
+}
+
+void DeviceInterface::startOneShot(CommandNumber cmd, const QString &command, bool changing,
+                                   const QString &newPassword)
+{
+    m_engine->setWriteMode(changing);
+    m_oneShot.start(cmd, newPassword);
+    if (send(command, cmd))
+        return;
+    m_engine->setWriteMode(false);
+    endOneShot(false);
+}
+
+void DeviceInterface::endOneShot(bool answered)
+{
+    if (const CommandNumber cmd = m_oneShot.end())
+        emit commandEnded(cmd, answered);
+}
+
 void DeviceInterface::reloadDevice()
 {
-    if (deferred([this] { reloadDevice(); }))
+    if (deferredCommand(Cmd::Reload, [this] { reloadDevice(); }))
         return;
-    m_oneShot.start(Cmd::Reload);
-    send(Commands::reload(), Cmd::Reload);
+    startOneShot(Cmd::Reload, Commands::reload());
 }
 
 void DeviceInterface::resetDevice()
 {
-    if (deferred([this] { resetDevice(); }))
+    if (deferredCommand(Cmd::Reset, [this] { resetDevice(); }))
         return;
-    m_oneShot.start(Cmd::Reset);
-    send(Commands::reset(), Cmd::Reset);
+    startOneShot(Cmd::Reset, Commands::reset());
 }
 
 void DeviceInterface::changePass(QString newPass)
 {
-    if (deferred([this, newPass] { changePass(newPass); }))
+    if (deferredCommand(Cmd::ChangePass, [this, newPass] { changePass(newPass); }))
         return;
-    m_oneShot.start(Cmd::ChangePass, newPass);
-    send(Commands::changePass(m_devicePassword, newPass), Cmd::ChangePass);
+    startOneShot(Cmd::ChangePass, Commands::changePass(m_devicePassword, newPass), false, newPass);
 }
 
 void DeviceInterface::setPin(QString pin, uchar simNum)
 {
-    if (deferred([this, pin, simNum] { setPin(pin, simNum); }))
+    if (deferredCommand(Cmd::SetPin, [this, pin, simNum] { setPin(pin, simNum); }))
         return;
-    m_engine->setWriteMode(true);
-    m_oneShot.start(Cmd::SetPin);
-    send(Commands::setPin(pin, simNum), Cmd::SetPin);
+    startOneShot(Cmd::SetPin, Commands::setPin(pin, simNum), true);
 }
 
 void DeviceInterface::desablePin(uchar simNum)
 {
-    if (deferred([this, simNum] { desablePin(simNum); }))
+    if (deferredCommand(Cmd::DisablePin, [this, simNum] { desablePin(simNum); }))
         return;
-    m_engine->setWriteMode(true);
-    m_oneShot.start(Cmd::DisablePin);
-    send(Commands::disablePin(simNum), Cmd::DisablePin);
+    startOneShot(Cmd::DisablePin, Commands::disablePin(simNum), true);
 }
 
 void DeviceInterface::setupRemoteConfig(bool state)
 {
-    if (deferred([this, state] { setupRemoteConfig(state); }))
+    const CommandNumber cmd = state ? Cmd::RemCfgEnable : Cmd::RemCfgDisable;
+    if (deferredCommand(cmd, [this, state] { setupRemoteConfig(state); }))
         return;
-    m_engine->setWriteMode(true);
-    m_oneShot.start(state ? Cmd::RemCfgEnable : Cmd::RemCfgDisable);
-    send(Commands::remoteConfig(state), state ? Cmd::RemCfgEnable : Cmd::RemCfgDisable);
+    startOneShot(cmd, Commands::remoteConfig(state), true);
 }
 
 void DeviceInterface::changeOutputState(bool state)
 {
-    if (deferred([this, state] { changeOutputState(state); }))
+    if (deferredCommand(Cmd::OutputState, [this, state] { changeOutputState(state); }))
         return;
-    m_oneShot.start(Cmd::OutputState);
-    send(Commands::outputState(state), Cmd::OutputState);
+    startOneShot(Cmd::OutputState, Commands::outputState(state));
 }
 
 void DeviceInterface::eraseMemory(QString param)
 {
-    if (deferred([this, param] { eraseMemory(param); }))
+    if (deferredCommand(Cmd::EraseMemory, [this, param] { eraseMemory(param); }))
         return;
-    m_engine->setWriteMode(true);
-    m_oneShot.start(Cmd::EraseMemory);
-    send(Commands::erase(param), Cmd::EraseMemory);
+    startOneShot(Cmd::EraseMemory, Commands::erase(param), true);
 }
 
 void DeviceInterface::startGprsUpdate() {}
 
 void DeviceInterface::sendTerminalCmd(QString cmd)
 {
-    if (deferred([this, cmd] { sendTerminalCmd(cmd); }))
+    if (deferredCommand(Cmd::Console, [this, cmd] { sendTerminalCmd(cmd); }))
         return;
-    // Console commands are always echoed and logged; a password or PIN typed
-    // in one is masked like in any other command.
-    m_engine->expect(Cmd::Console);
-    if (!m_engine->refuses(cmd, true))
-        m_engine->sendUntimed(cmd);
+    sendTypedCommand(Cmd::Console, cmd);
 }
 
 void DeviceInterface::activateDebugMode(QString cmd)
 {
-    if (deferred([this, cmd] { activateDebugMode(cmd); }))
+    if (deferredCommand(Cmd::DebugMode, [this, cmd] { activateDebugMode(cmd); }))
         return;
-    m_engine->expect(Cmd::DebugMode);
-    if (!m_engine->refuses(cmd, false))
-        m_engine->sendUntimed(cmd);
+    sendTypedCommand(Cmd::DebugMode, cmd);
+}
+
+// Console commands are always echoed and logged; a password or PIN typed in
+// one is masked like in any other command. It holds the line until its
+// answer, or one time-out when none comes.
+void DeviceInterface::sendTypedCommand(CommandNumber number, const QString &cmd)
+{
+    m_oneShot.start(number);
+    if (m_engine->refuses(cmd, number == Cmd::Console) || !sendTyped(cmd, number))
+        endOneShot(false);
 }
 
 void DeviceInterface::handleRestartAnswer(CommandNumber cmd, const QString &answer)
@@ -183,6 +196,8 @@ void DeviceInterface::handleRestartAnswer(CommandNumber cmd, const QString &answ
     m_engine->expect(0);
     activeTransport()->close();
     if (answer.contains(QLatin1String("Reloading..."), Qt::CaseInsensitive)) {
+        if (afterWrite)
+            reportWriteEnd(true, false);
         endLink(LinkEnd::Restart);
         m_port->setName(QString());
         emit changeDeviceStatus(STATE_RELOAD);
@@ -203,6 +218,8 @@ void DeviceInterface::handleOneShot(CommandNumber cmd, const QString &answer)
     // changes no password.
     const bool awaited = cmd == m_oneShot.command();
     const QString newPassword = awaited ? m_oneShot.finish() : QString();
+    if (awaited)
+        emit commandEnded(cmd, true);
     switch (cmd) {
     case Cmd::Reload:
     case Cmd::Reset:

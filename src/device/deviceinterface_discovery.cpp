@@ -68,9 +68,10 @@ void DeviceInterface::enumerateDevices()
             if (m_portList.first() == m_port->name()) {
                 emit checkGetStatusState();
             } else {
+                // Another port is another link: its read takes the line at once.
                 m_port->close();
                 m_port->setName(m_portList.first());
-                readConfiguration();
+                startRead();
             }
         } else if (m_portList.size() > 1) {
             for (int i = 0; i < m_portList.size(); ++i)
@@ -121,7 +122,7 @@ void DeviceInterface::setCurrentDevice(int index)
     m_port->close();
     m_port->setName(m_portList.value(index));
     qCDebug(lcDevice).noquote() << "Selected device port: " << m_port->name();
-    readConfiguration();
+    startRead();
 }
 
 void DeviceInterface::disconnectDevice()
@@ -140,8 +141,8 @@ void DeviceInterface::disconnectDevice()
 // port alone until the ports change.
 void DeviceInterface::closePort()
 {
-    if (deferred([this] { closePort(); }))
-        return;
+    // Never queued: the port belongs to the tracker's converter from now on,
+    // and the typed command that asked for it may never be answered.
     const QString name = m_port->name();
     endLink(LinkEnd::HandOff);
     m_port->close();

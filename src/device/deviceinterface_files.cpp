@@ -41,6 +41,11 @@ void DeviceInterface::readDirectory(QString dir)
 {
     if (deferred([this, dir] { readDirectory(dir); }))
         return;
+    listDirectory(dir);
+}
+
+void DeviceInterface::listDirectory(const QString &dir)
+{
     sendFileCommand(QStringLiteral("RdDir ") + dir, FsCmd::ReadDir);
 }
 
@@ -200,20 +205,20 @@ void DeviceInterface::handleFileStep(CommandNumber cmd, const QString &answer)
     case FsCmd::MakeBeforeWrite:
         qCDebug(lcDevice).noquote() << "File has been successfully created.";
         m_engine->setWriteMode(false);
-        writeFileToDevice(folder, m_steps.uploadPcPath());
+        startFileWrite(folder, m_steps.uploadPcPath());
         return;
     case FsCmd::RemoveBeforeWrite:
         m_engine->setWriteMode(false);
-        makeFileBeforeWrite(folder, m_steps.uploadPcPath());
+        startMakeBeforeWrite(folder, m_steps.uploadPcPath());
         return;
     case FsCmd::MakeEntry:
         qCDebug(lcDevice).noquote() << "File has been successfully created.";
         m_engine->setWriteMode(false);
-        readDirectory(folder);
+        listDirectory(folder);
         return;
     default:   // RmFile, MvFile
         m_engine->setWriteMode(false);
-        readDirectory(folder);
+        listDirectory(folder);
         return;
     }
 }
@@ -273,7 +278,7 @@ void DeviceInterface::handleCleanup(CommandNumber cmd, const QString &answer)
     const bool asked = m_upload.state() == ImageUpload::State::Removing;
     m_upload.cleanedUp();
     if (asked)
-        readDirectory(FsCmd::firmwareImage().section(QLatin1Char('/'), 0, -2) + QLatin1Char('/'));
+        listDirectory(FsCmd::firmwareImage().section(QLatin1Char('/'), 0, -2) + QLatin1Char('/'));
 }
 
 // A removal that failed is not tried again: it would only be refused again.

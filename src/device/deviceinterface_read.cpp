@@ -13,6 +13,11 @@ void DeviceInterface::readConfiguration()
 {
     if (deferred([this] { readConfiguration(); }))
         return;
+    startRead();
+}
+
+void DeviceInterface::startRead()
+{
     qCDebug(lcDevice).noquote() << "READ CONFIGURATION!";
     // A read starts a new session: whatever ran in the old one (a write the
     // server's notice broke into, a transfer) ends here and is reported.

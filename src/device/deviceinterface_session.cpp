@@ -8,13 +8,18 @@
 #include "devicelog.h"
 #include "exchangeengine.h"
 
+#include <utility>
+
 void DeviceInterface::endLink(LinkEnd why)
 {
     m_engine->stopAnswerTimer();
     m_engine->expect(0);
     m_engine->dropPartialAnswer();
     m_engine->setWriteMode(false);
-    m_queue.clear();
+    // What waited is for a tracker that is gone: it reports its end once the
+    // sequences under way have reported theirs.
+    RequestQueue waiting;
+    std::swap(waiting, m_queue);
     m_openQuestion = NoQuestion;
     m_session = Session::None;
     m_read.end();
@@ -26,6 +31,7 @@ void DeviceInterface::endLink(LinkEnd why)
         // is that restart, not a lost write.
         qCDebug(lcDevice).noquote() << "The link went with the restart after the write";
         m_write.end();
+        reportWriteEnd(true, false);
         emit changeDeviceStatus(STATE_RELOAD);
     } else if (m_write.isRunning()) {
         qCWarning(lcDevice).noquote() << "Configuration write broken off: the link is gone" << "/C:12";
@@ -39,12 +45,15 @@ void DeviceInterface::endLink(LinkEnd why)
                                       << transfer.done << " bytes: the link is gone" << "/C:12";
     }
     m_steps.end();
-    if (const CommandNumber open = m_oneShot.end())
-        qCWarning(lcDevice).noquote() << "Command not answered, the link is gone, cmd: " << open << "/C:12";
+    if (m_oneShot.isRunning())
+        qCWarning(lcDevice).noquote() << "Command not answered, the link is gone, cmd: " << m_oneShot.command()
+                                      << "/C:12";
+    endOneShot(false);
     if (m_upload.end())
         qCWarning(lcDevice).noquote() << "Firmware image left partial: it is removed in the next session" << "/C:12";
     if (m_progressValue != 0) {
         m_progressValue = 0;
         emit setProgress(0);
     }
+    waiting.clear();
 }

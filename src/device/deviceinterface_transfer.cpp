@@ -198,6 +198,11 @@ void DeviceInterface::makeFileBeforeWrite(QString pathFile, QString pcFilePath)
 {
     if (deferred([this, pathFile, pcFilePath] { makeFileBeforeWrite(pathFile, pcFilePath); }))
         return;
+    startMakeBeforeWrite(pathFile, pcFilePath);
+}
+
+void DeviceInterface::startMakeBeforeWrite(const QString &pathFile, const QString &pcFilePath)
+{
     if (!prepareUpload(pathFile, pcFilePath))
         return;
     QString command = QStringLiteral("MkFile ") + uploadTarget(pathFile, pcFilePath);
@@ -221,6 +226,11 @@ void DeviceInterface::writeFileToDevice(QString deviceFilePath, QString pcFilePa
 {
     if (deferred([this, deviceFilePath, pcFilePath] { writeFileToDevice(deviceFilePath, pcFilePath); }))
         return;
+    startFileWrite(deviceFilePath, pcFilePath);
+}
+
+void DeviceInterface::startFileWrite(const QString &deviceFilePath, const QString &pcFilePath)
+{
     qCDebug(lcDevice).noquote() << "pcFileName: " << lastElement(pcFilePath);
     QByteArray bytes;
     if (!loadUploadFile(pcFilePath, &bytes))
@@ -302,7 +312,7 @@ void DeviceInterface::listUploadFolder(bool firmware)
 {
     // The firmware upload takes a listing of its folder as its next step.
     if (!firmware && !m_steps.folder().isEmpty())
-        readDirectory(m_steps.folder());
+        listDirectory(m_steps.folder());
 }
 
 // ---------------------------------------------------------------------------

@@ -12,8 +12,11 @@ void DeviceInterface::writeConfiguration(QBuffer *newConfBuf)
 {
     // The changes are taken when asked for: a write that waits in the queue
     // must not read a buffer its caller has since freed or refilled.
-    if (!newConfBuf || !newConfBuf->open(QIODevice::ReadOnly))
+    if (!newConfBuf || !newConfBuf->open(QIODevice::ReadOnly)) {
+        qCWarning(lcDevice).noquote() << "The changes to write cannot be read" << "/C:12";
+        refuseWrite(QByteArray(), STATE_WRITE_ERROR);
         return;
+    }
     const QByteArray changes = newConfBuf->readAll();
     newConfBuf->close();
     startWrite(changes);
@@ -21,14 +24,17 @@ void DeviceInterface::writeConfiguration(QBuffer *newConfBuf)
 
 void DeviceInterface::startWrite(const QByteArray &changes)
 {
-    if (deferred([this, changes] { startWrite(changes); }))
+    // A write that waited and whose link went reports its end all the same.
+    if (deferred([this, changes] { startWrite(changes); },
+                 [this, changes] { refuseWrite(changes, 0); }))
         return;
     m_progressStep = 24;
     m_progressValue = 0;
     qCDebug(lcDevice).noquote() << "\nStart write config" << "/C:16";
+    m_writeReport = ConfigWrite::Report();
     if (!m_write.load(changes)) {
         qCDebug(lcDevice).noquote() << "There is no data for the configuration entry!";
-        emit changeDeviceStatus(STATE_READY);
+        refuseWrite(QByteArray(), STATE_READY);
         return;
     }
     qCDebug(lcDevice).noquote() << "Buffer ready, parce XML";
@@ -37,7 +43,8 @@ void DeviceInterface::startWrite(const QByteArray &changes)
     if (!link->isOpen() && !link->open()) {
         // Nothing could be sent, so no answer would ever come.
         qCWarning(lcDevice).noquote() << "Error open Com port: " << link->name() << "/C:12";
-        emit changeDeviceStatus(STATE_WRITE_ERROR);
+        m_writeReport = m_write.end();
+        refuseWrite(QByteArray(), STATE_WRITE_ERROR);
         return;
     }
 
@@ -94,6 +101,32 @@ void DeviceInterface::endWrite(bool lineLost)
     if (!report.unsupported.isEmpty())
         emit writeElementsUnsupported(report.unsupported);
     emit writeElementsFailed(report.failed, lineLost);
+    m_writeReport.failed += report.failed;
+    m_writeReport.unsupported += report.unsupported;
+    reportWriteEnd(false, lineLost);
+}
+
+// A write that sent nothing: every element of `changes` stays pending; the
+// state is told only when it says more than the end itself (0: nothing).
+void DeviceInterface::refuseWrite(const QByteArray &changes, int state)
+{
+    ConfigWrite unsent;
+    if (!changes.isEmpty() && unsent.load(changes)) {
+        unsent.startSending();
+        m_writeReport.failed += unsent.end().failed;
+    }
+    reportWriteEnd(false, false);
+    if (state != 0)
+        emit changeDeviceStatus(state);
+}
+
+void DeviceInterface::reportWriteEnd(bool written, bool lineLost)
+{
+    const ConfigWrite::Report report = m_writeReport;
+    m_writeReport = ConfigWrite::Report();
+    qCDebug(lcDevice).noquote() << "Write ended, written:" << written << "not written:" << report.failed.size()
+                                << "unsupported:" << report.unsupported.size();
+    emit configWriteEnded(written, report.failed, report.unsupported, lineLost);
 }
 
 void DeviceInterface::failWrite(const QString &why)
@@ -127,6 +160,8 @@ void DeviceInterface::deviceWriteEnd()
             emit writeElementsUnsupported(notWritten.unsupported);
         if (!notWritten.failed.isEmpty())
             emit writeElementsFailed(notWritten.failed);
+        m_writeReport.failed += notWritten.failed;
+        m_writeReport.unsupported += notWritten.unsupported;
     }
     m_engine->dropPartialAnswer();
     m_engine->setWriteMode(false);

@@ -45,6 +45,7 @@ void ExchangeEngine::stopAnswerTimer()
     m_timer->stop();
     m_retryCount = 0;
     m_singleTry = false;
+    m_quietTry = false;
 }
 
 bool ExchangeEngine::answerTimerActive() const
@@ -119,6 +120,7 @@ bool ExchangeEngine::send(const QString &command)
         return false;
     }
     m_lastWriteCommand.clear();
+    m_quietTry = false;
     // Echoed and logged only once it is really out: a command that never
     // reached the tracker must not look sent.
     if (!ensureOpen() || !m_linkReady || !writeToTransport(command)) {
@@ -142,12 +144,14 @@ bool ExchangeEngine::send(const QString &command)
     return true;
 }
 
-bool ExchangeEngine::sendUntimed(const QString &command)
+bool ExchangeEngine::sendOnce(const QString &command)
 {
-    if (!ensureOpen() || !m_linkReady || !writeToTransport(command))
-        return false;
-    echo(command);
-    return true;
+    const bool writeMode = m_writeMode;
+    m_writeMode = false;
+    const bool sent = send(command);
+    m_writeMode = writeMode;
+    m_quietTry = sent && !m_singleTry;
+    return sent;
 }
 
 void ExchangeEngine::waitLonger()
@@ -199,6 +203,7 @@ void ExchangeEngine::readAvailable()
     m_received.clear();
     m_timer->stop();
     m_retryCount = 0;
+    m_quietTry = false;
 
     QString answer = text;
     answer.remove(QLatin1Char('\r'));
@@ -230,6 +235,12 @@ void ExchangeEngine::readAvailable()
 void ExchangeEngine::answerTimeout()
 {
     m_timer->stop();
+    if (m_quietTry) {
+        m_quietTry = false;
+        m_retryCount = 0;
+        emit requestDropped(m_awaited);
+        return;
+    }
     if (m_singleTry) {
         m_singleTry = false;
         m_retryCount = 0;

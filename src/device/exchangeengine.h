@@ -48,8 +48,9 @@ public:
     // Writes one command and arms the answer timer; false when nothing went
     // out (a refused text, no open transport, the link not up, a write error).
     bool send(const QString &command);
-    // A command typed by the person: echoed, logged and written, no timer.
-    bool sendUntimed(const QString &command);
+    // A command typed by the person: echoed, logged and written, never sent
+    // again; after one time-out without an answer it is given up silently.
+    bool sendOnce(const QString &command);
     // True (and reported) when the text may not be sent: a line break or NUL
     // inside would make the tracker run a second command (Commands::refusalReason).
     bool refuses(const QString &command, bool tellConsole);
@@ -95,6 +96,8 @@ signals:
     // A request that is never repeated (an erase) was not answered in time;
     // the receiver waits longer or gives the link up.
     void requestGivenUp(CommandNumber cmd);
+    // A command sent once (sendOnce) got no answer within one time-out.
+    void requestDropped(CommandNumber cmd);
     void printToTerminal(QString html);
     void commandRefused(QString command, QString reason);
     void logFailed(QString path, QString reason);
@@ -118,4 +121,5 @@ private:
     bool m_linkReady = false;
     bool m_writeMode = false;
     bool m_singleTry = false;
+    bool m_quietTry = false;
 };

@@ -674,7 +674,7 @@ void TstDeviceInterface::debugModeAnswerSendsTarget()
     answerLinkQuestions(&di);
     connectLink(di, t);
     di.activateDebugMode(QStringLiteral("SYSLOG LEVEL=GSM,3"));
-    QVERIFY(!di.answerTimerActive());
+    QVERIFY(di.answerTimerActive());   // it holds the line until its answer
     t->feed("SYSLOG=0\r\n");
     QCOMPARE(t->writtenLines(), QStringList({"SYSLOG LEVEL=GSM,3", "SYSLOG TARGET=USB"}));
     QCOMPARE(di.awaitedCommand(), CommandNumber(0));

@@ -85,7 +85,7 @@ private slots:
     {
         QTest::addColumn<bool>("portLost");
         QTest::newRow("port lost") << true;
-        QTest::newRow("new read over the same link") << false;
+        QTest::newRow("new session announced over the same link") << false;
     }
     void brokenOffWriteEndsWithTheLink()
     {
@@ -101,8 +101,11 @@ private slots:
         if (portLost) {
             t->fail(Transport::ResourceError);
             t->open();
+            di.readConfiguration();
+        } else {
+            // The server's notice of a new session: the read takes the line.
+            emit t->readRequested();
         }
-        di.readConfiguration();
         QCOMPARE(failed.count(), 1);
         QCOMPARE(failed.at(0).at(0).toStringList(), QStringList({"period", "device_name"}));
         QCOMPARE(failed.at(0).at(1).toBool(), true);

@@ -83,6 +83,8 @@ public:
     // every start and restart ends the session.
     void setSessionLogin(bool on) { m_sessionLogin = on; }
     bool isLoggedIn() const { return m_loggedIn; }
+    // The login session ends as in a restart too quick for the port to notice.
+    void endSession() { m_loggedIn = false; }
 
     QString serialNumber() const { return m_model.parameter(QStringLiteral("serial")); }
     void setSerialNumber(const QString &serial) { m_model.setParameter(QStringLiteral("serial"), serial); }

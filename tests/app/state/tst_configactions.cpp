@@ -231,12 +231,17 @@ void TestConfigActions::readBufferTakenOverOrReportedAsFailed()
     QCOMPARE(f.filledFrom, read.toString(1));
     QCOMPARE(f.ui.mainTitleWindow->text(), QStringLiteral("Конфигуратор\tОрво500 SN: AVL00012345"));
 
-    // Ready already: a further buffer does not replace the configuration.
-    f.filledFrom.clear();
-    f.actions->readXmlBuffer(&garbled);
+    // Ready already: a read the link started itself (a lost session, a
+    // server's notice) is shown all the same.
+    QDomDocument reread;
+    ConfigDocuments::addElement(&reread, QStringLiteral("imei"), {QStringLiteral("param"), QStringLiteral("357")});
+    QBuffer again;
+    again.setData(reread.toString(1).toUtf8());
+    QVERIFY(f.state->deviceReady());
+    f.actions->readXmlBuffer(&again);
     QCOMPARE(f.state->globalState(), int(STATE_READY));
-    QCOMPARE(f.docs.configText(), read.toString(1));
-    QVERIFY(f.filledFrom.isEmpty());
+    QCOMPARE(f.docs.configText(), reread.toString(1));
+    QCOMPARE(f.filledFrom, reread.toString(1));
 }
 
 void TestConfigActions::pendingChangesSurviveARead()
@@ -293,16 +298,19 @@ void TestConfigActions::declinedWriteKeepsChanges()
 
 void TestConfigActions::failedWriteKeepsChangesAndClearsQuit_data()
 {
-    QTest::addColumn<int>("endState");
-    QTest::newRow("line dropped") << int(STATE_DISCONNECTED);
-    QTest::newRow("not responding") << int(STATE_NOT_RESPOND);
-    QTest::newRow("write error") << int(STATE_WRITE_ERROR);
-    QTest::newRow("nothing sent") << int(STATE_READY);
+    QTest::addColumn<QStringList>("notWritten");
+    QTest::addColumn<bool>("lineLost");
+    QTest::newRow("line dropped") << QStringList{QStringLiteral("device_name")} << true;
+    QTest::newRow("refused") << QStringList{QStringLiteral("device_name")} << false;
+    QTest::newRow("nothing sent") << QStringList() << false;
 }
 
+// The write ends when the link says so, never on a state code: a poll cycle
+// ending (ready), the state line or a restart after the end change nothing.
 void TestConfigActions::failedWriteKeepsChangesAndClearsQuit()
 {
-    QFETCH(int, endState);
+    QFETCH(QStringList, notWritten);
+    QFETCH(bool, lineLost);
     StateFixture f(false);
     QSignalSpy writes(f.actions, &ConfigActions::startWriteConfiguration);
     QSignalSpy finished(f.actions, &ConfigActions::writeFinished);
@@ -318,19 +326,29 @@ void TestConfigActions::failedWriteKeepsChangesAndClearsQuit()
     QVERIFY(!buffer->isOpen());
     QCOMPARE(f.docs.changesText(), pending);   // still pending while the write runs
 
-    f.state->setGlobalState(STATE_WRITE_CONFIG);
-    f.state->setGlobalState(endState);
+    for (int code : {int(STATE_STATUS_REQUEST), int(STATE_READY), int(STATE_WRITE_CONFIG), int(STATE_DISCONNECTED)})
+        f.state->setGlobalState(code);
+    QVERIFY(f.actions->writeInFlight());
+    QVERIFY(f.state->quitAfterWrite());
+    QCOMPARE(finished.count(), 0);
+
+    f.actions->writeEnded(false, notWritten, {}, lineLost);
     QCOMPARE(f.docs.changesText(), pending);
     QVERIFY(!f.state->quitAfterWrite());
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.first().first().toBool(), false);
+    QTRY_VERIFY(!f.boxes.isEmpty());
+    QVERIFY(f.boxes.last().text.startsWith(QStringLiteral("Конфигурация не записана в терминал.")));
+    QCOMPARE(f.boxes.last().text.contains(QStringLiteral("Связь с терминалом прервалась")), lineLost);
 
-    // A later restart is not taken for the confirmation of that write.
+    // A later end is not taken for that write's.
     int quits = 0;
     QObject::connect(f.state, &DeviceStateController::quitRequested, [&] { ++quits; });
+    f.actions->writeEnded(true, {}, {}, false);
     f.state->setGlobalState(STATE_RELOAD);
     QCOMPARE(f.docs.changesText(), pending);
     QCOMPARE(quits, 0);
+    QCOMPARE(finished.count(), 1);
 }
 
 void TestConfigActions::confirmedWriteClearsWhatWasWritten()
@@ -347,8 +365,7 @@ void TestConfigActions::confirmedWriteClearsWhatWasWritten()
     f.state->setGlobalState(STATE_WRITE_CONFIG);
     // Edited again while the write runs, and refused by the tracker: both stay.
     QVERIFY(f.docs.replaceElement(QStringLiteral("sim_mode"), {QStringLiteral("mode"), QStringLiteral("2")}));
-    f.actions->writeElementsFailed({QStringLiteral("period")});
-    f.state->setGlobalState(STATE_RELOAD);
+    f.actions->writeEnded(true, {QStringLiteral("period")}, {}, false);
 
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.first().first().toBool(), true);
@@ -362,7 +379,7 @@ void TestConfigActions::confirmedWriteClearsWhatWasWritten()
     f.boxAnswers = {QMessageBox::Yes};
     f.actions->writeConfig();
     f.state->setGlobalState(STATE_WRITE_CONFIG);
-    f.state->setGlobalState(STATE_RELOAD);
+    f.actions->writeEnded(true, {}, {}, false);
     QVERIFY(!f.docs.hasPendingChanges());
 }
 
