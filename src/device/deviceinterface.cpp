@@ -194,9 +194,11 @@ void DeviceInterface::request(CommandNumber cmd, int index)
         holdBackPoll(cmd);
         return;
     }
-    send(Commands::getterText(cmd, index, m_devicePassword), cmd);
+    const bool sent = send(Commands::getterText(cmd, index, m_devicePassword), cmd);
     if (Commands::isGetter(cmd))
         addProgress();
+    if (!sent && Commands::isPoll(cmd))
+        emit pollFailed(cmd, QString());   // the poll chain goes on
 }
 
 void DeviceInterface::addProgress()

@@ -133,6 +133,10 @@ signals:
     // Elements the firmware does not support (its catalogue entry, or the
     // tracker's "Not supported!"): they can never be written.
     void writeElementsUnsupported(QStringList tags);
+    // The one end of every configuration read, whoever started it: `ok` once
+    // its document went out with parceAnswerComplite; false when it failed,
+    // the link went or it never got the line.
+    void configReadEnded(bool ok);
     // The one end of every configuration write, whoever started it and
     // however it ended: `written` when the tracker took the changes and
     // restarts with them; the elements that did not go (`notWritten`, still
@@ -147,6 +151,10 @@ signals:
     // A file-system step the tracker refused or left unanswered (login,
     // create, remove, move); `what` is the command word.
     void fileStepRefused(QString what);
+    // The one end of every folder listing asked for (not the file read's
+    // own): `answered` when its answer came (what it says follows), false
+    // when none came, the link went or it could not be sent.
+    void listingEnded(bool answered);
     // A folder listing answered with a status other than success or "login
     // required": `status` as the tracker sent it; `accessRefused` when it is a
     // refusal that the access code may open.

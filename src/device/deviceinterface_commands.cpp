@@ -65,9 +65,11 @@ void DeviceInterface::getStatus()
         holdBackPoll(Cmd::Status);
         return;
     }
-    writeCommand(Commands::getterText(Cmd::Status));
+    const bool sent = writeCommand(Commands::getterText(Cmd::Status));
     emit changeDeviceStatus(STATE_STATUS_REQUEST);
     m_engine->expect(Cmd::Status);
+    if (!sent)
+        emit pollFailed(Cmd::Status, QString());   // the poll cycle ends here
 }
 void DeviceInterface::getImeiStatus() { request(Cmd::ImeiStatus); }
 void DeviceInterface::getFuel() { request(Cmd::Fuel); }

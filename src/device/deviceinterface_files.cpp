@@ -32,21 +32,23 @@ bool DeviceInterface::sendFileCommand(const QString &command, CommandNumber cmd)
 
 void DeviceInterface::getRootDirectories()
 {
-    if (deferred([this] { getRootDirectories(); }))
+    if (deferred([this] { getRootDirectories(); }, [this] { emit listingEnded(false); }))
         return;
-    sendFileCommand(QStringLiteral("RdDir /"), FsCmd::RootDir);
+    if (!sendFileCommand(QStringLiteral("RdDir /"), FsCmd::RootDir))
+        emit listingEnded(false);
 }
 
 void DeviceInterface::readDirectory(QString dir)
 {
-    if (deferred([this, dir] { readDirectory(dir); }))
+    if (deferred([this, dir] { readDirectory(dir); }, [this] { emit listingEnded(false); }))
         return;
     listDirectory(dir);
 }
 
 void DeviceInterface::listDirectory(const QString &dir)
 {
-    sendFileCommand(QStringLiteral("RdDir ") + dir, FsCmd::ReadDir);
+    if (!sendFileCommand(QStringLiteral("RdDir ") + dir, FsCmd::ReadDir))
+        emit listingEnded(false);
 }
 
 void DeviceInterface::loginFs(QString code)
@@ -149,9 +151,15 @@ void DeviceInterface::handleFileAnswer(CommandNumber cmd, const QString &answer)
 
 void DeviceInterface::handleListing(CommandNumber cmd, const QString &answer)
 {
-    if (!answer.contains(QLatin1String("RDDIR"), Qt::CaseInsensitive))
+    const bool listing = cmd != FsCmd::FileProperties;
+    if (!answer.contains(QLatin1String("RDDIR"), Qt::CaseInsensitive)) {
+        if (listing)
+            emit listingEnded(false);
         return;
+    }
     const FsAnswers::Directory dir = FsAnswers::parseDirectory(answer);
+    if (listing)
+        emit listingEnded(true);
     if (dir.ok && dir.status == 3) {
         emit fsAuthorizationRequest();
         return;

@@ -11,7 +11,7 @@
 
 void DeviceInterface::readConfiguration()
 {
-    if (deferred([this] { readConfiguration(); }))
+    if (deferred([this] { readConfiguration(); }, [this] { emit configReadEnded(false); }))
         return;
     startRead();
 }
@@ -32,6 +32,7 @@ void DeviceInterface::startRead()
         if (!link->open()) {
             qCDebug(lcDevice).noquote() << "Error open Com port: " << link->name() << "/C:12";
             m_read.end();
+            emit configReadEnded(false);
             return;
         }
         qCDebug(lcDevice).noquote() << "Port flush: " << (link->flush() ? "true" : "false");
@@ -80,6 +81,7 @@ void DeviceInterface::endReadWithError(const QString &why)
     emit setProgress(999);
     emit setProgress(0);
     emit changeDeviceStatus(STATE_READ_ERROR);
+    emit configReadEnded(false);
 }
 
 void DeviceInterface::handleWho(CommandNumber, const QString &answer)
@@ -195,6 +197,7 @@ void DeviceInterface::deviceExchangeEnd()
         m_configBuffer->close();
     if (!m_configBuffer->open(QIODevice::ReadWrite)) {
         qCWarning(lcDevice).noquote() << "Configuration buffer cannot be opened" << "/C:12";
+        emit configReadEnded(false);
         return;
     }
     m_configBuffer->buffer().clear();
@@ -204,6 +207,7 @@ void DeviceInterface::deviceExchangeEnd()
     emit setProgress(999);
     emit setProgress(0);
     emit parceAnswerComplite(m_configBuffer);
+    emit configReadEnded(true);
     resumeCleanup();
 }
 

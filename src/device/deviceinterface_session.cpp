@@ -7,11 +7,13 @@
 
 #include "devicelog.h"
 #include "exchangeengine.h"
+#include "fscommands.h"
 
 #include <utility>
 
 void DeviceInterface::endLink(LinkEnd why)
 {
+    const CommandNumber inFlight = m_engine->answerTimerActive() ? m_engine->awaited() : 0;
     m_engine->stopAnswerTimer();
     m_engine->expect(0);
     m_engine->dropPartialAnswer();
@@ -22,7 +24,8 @@ void DeviceInterface::endLink(LinkEnd why)
     std::swap(waiting, m_queue);
     m_openQuestion = NoQuestion;
     m_session = Session::None;
-    m_read.end();
+    if (m_read.end())
+        emit configReadEnded(false);
 
     const bool portWent = why == LinkEnd::PortLost || why == LinkEnd::ServerClosed;
     if (m_write.isRestarting() && portWent) {
@@ -45,6 +48,8 @@ void DeviceInterface::endLink(LinkEnd why)
                                       << transfer.done << " bytes: the link is gone" << "/C:12";
     }
     m_steps.end();
+    if (inFlight == FsCmd::RootDir || inFlight == FsCmd::ReadDir)
+        emit listingEnded(false);
     if (m_oneShot.isRunning())
         qCWarning(lcDevice).noquote() << "Command not answered, the link is gone, cmd: " << m_oneShot.command()
                                       << "/C:12";

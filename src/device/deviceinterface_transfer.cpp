@@ -403,6 +403,7 @@ bool DeviceInterface::endUnansweredFileRequest(CommandNumber cmd)
     if (cmd == FsCmd::RootDir || cmd == FsCmd::ReadDir) {
         m_engine->expect(0);
         qCWarning(lcDevice).noquote() << "File system: the listing was not answered" << "/C:12";
+        emit listingEnded(false);
         emit fileStepRefused(commandWord(cmd));
         return true;
     }

@@ -1,0 +1,337 @@
+// Seeded schedules of the person's actions (read, write, output switch,
+// console command, file listing, refresh, replug onto another
+// tracker, tracker restart) fired inside one another's exchanges against
+// simulated trackers with latency. Actions are fired when a tracker receives
+// a command, or when everything fired so far has ended, never on a timer.
+// After each schedule: every answer the link took was the tracker's answer
+// to the request the link awaited; every action ended once with its own
+// signal; a write reported written is what its tracker holds; nothing asked
+// of one tracker reached the other.
+#include "device/commands.h"
+#include "device/deviceinterface.h"
+#include "device/exchangeengine.h"
+#include "device/fscommands.h"
+#include "device/parametergroups.h"
+#include "linkquestions.h"
+#include "simulatedport.h"
+#include "simulatedtracker.h"
+
+#include "platform/serialports.h"
+#include "platform/timerscale.h"
+
+#include <QBuffer>
+#include <QRandomGenerator>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+namespace {
+enum Action { Read, Write, Output, Console, Listing, Refresh, Replug, Restart, ActionCount };
+const char *const kActionNames[] = {"read", "write", "output", "console", "listing", "refresh", "replug", "restart"};
+
+// Whether `command`, as the tracker received it, is the request numbered `cmd`.
+bool isRequest(CommandNumber cmd, const QString &command)
+{
+    const QString word = command.section(QLatin1Char(' '), 0, 0);
+    switch (cmd) {
+    case Cmd::Who:
+        return command == QLatin1String("WHO");
+    case Cmd::Login:
+        return word == QLatin1String("USB");
+    case Cmd::OutputState:
+        return word == QLatin1String("OUTPUT0") && command.contains(QLatin1Char(' '));
+    case Cmd::Console:
+        return command == QLatin1String("HELP");
+    case Cmd::Reload:
+        return command == QLatin1String("RELOAD");
+    case FsCmd::RootDir:
+        return command == QLatin1String("RdDir /");
+    default:
+        break;
+    }
+    if (Commands::isGetter(cmd) || Commands::isPoll(cmd)) {
+        for (int index : {0, 1}) {
+            if (command.compare(Commands::getterText(cmd, index, QStringLiteral("1234")), Qt::CaseInsensitive) == 0)
+                return true;
+        }
+    }
+    if (const ParameterGroups::Row *row = ParameterGroups::rowForNumber(cmd))
+        return word.compare(row->readText.section(QLatin1Char(' '), 0, 0), Qt::CaseInsensitive) == 0;
+    return false;
+}
+
+struct Sent {
+    int tracker;
+    QString command;
+    QString answer;
+};
+} // namespace
+
+class TstInterleaving : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { Platform::setTimerScale(0.2); }
+    void cleanupTestCase()
+    {
+        Platform::setTimerScale(1.0);
+        Platform::clearSerialPortOverride();
+    }
+
+    void schedules_data()
+    {
+        QTest::addColumn<int>("firstSeed");
+        QTest::addColumn<int>("count");
+        for (int shard = 0; shard < 4; ++shard)
+            QTest::addRow("shard %d", shard + 1) << 1000 + shard * 50 << 50;
+    }
+    void schedules()
+    {
+        QFETCH(int, firstSeed);
+        QFETCH(int, count);
+        for (int seed = firstSeed; seed < firstSeed + count; ++seed) {
+            runSchedule(quint32(seed));
+            if (QTest::currentTestFailed()) {
+                qWarning("schedule %d failed", seed);
+                return;
+            }
+        }
+    }
+
+private:
+    void runSchedule(quint32 seed)
+    {
+        QRandomGenerator rng(seed);
+        SimulatedTracker trackers[2];
+        QList<Sent> sent;
+        QStringList received[2];
+        for (int i = 0; i < 2; ++i) {
+            SimulatedTracker &sim = trackers[i];
+            QVERIFY(sim.loadProfile(QStringLiteral("fw500_2")));
+            sim.setSerialNumber(i == 0 ? QStringLiteral("AVL000111") : QStringLiteral("AVL000222"));
+            sim.setParameter(QStringLiteral("password"), DeviceInterface::defaultPassword());
+            sim.setLatencyMs(20 + int(rng.bounded(40)));
+            connect(&sim, &SimulatedTracker::answerSent, this,
+                    [&sent, i](const QString &command, const QString &answer) { sent.append({i, command, answer}); });
+        }
+        int current = 0;
+        QVERIFY(trackers[0].start());
+        Platform::setSerialPortOverride({trackerPortEntry(trackers[0])});
+
+        DeviceInterface link;
+        answerLinkQuestions(&link);
+        connect(&link, &DeviceInterface::getSupportedCommands, &link,
+                [] { return QList<int>{Cmd::Name, Cmd::Period}; });
+        auto *engine = link.findChild<ExchangeEngine *>();
+        QVERIFY(engine);
+        // However the schedule ends, nothing of it runs on in the next one.
+        auto alive = std::make_shared<bool>(true);
+        struct Finally {
+            std::function<void()> run;
+            ~Finally() { run(); }
+        } quiet{[&] {
+            *alive = false;
+            link.disconnect(this);
+            engine->disconnect(this);
+            for (SimulatedTracker &sim : trackers)
+                sim.disconnect(this);
+        }};
+        QList<QPair<CommandNumber, QString>> taken;
+        connect(engine, &ExchangeEngine::answerReceived, this,
+                [&taken](CommandNumber cmd, const QString &answer) { taken.append({cmd, answer}); });
+
+        {
+            QSignalSpy first(&link, &DeviceInterface::configReadEnded);
+            link.enumerateDevices();
+            QVERIFY(first.wait(10000));
+            QCOMPARE(first.first().first().toBool(), true);
+        }
+
+        // What was fired, and how each kind ended.
+        int fired[ActionCount] = {};
+        int ended[ActionCount] = {};
+        struct WriteAsked {
+            int value;
+            int tracker;
+        };
+        QList<WriteAsked> writes;
+        QStringList problems;
+        int nextValue = 40;
+
+        connect(&link, &DeviceInterface::configReadEnded, this, [&](bool) { ++ended[Read]; });
+        connect(&link, &DeviceInterface::configWriteEnded, this,
+                [&](bool written, QStringList, QStringList, bool) {
+                    const int done = ended[Write]++;
+                    if (!written || done >= writes.size())
+                        return;
+                    const WriteAsked w = writes.at(done);
+                    const QString held = trackers[w.tracker].parameter(QStringLiteral("period.min"));
+                    if (held != QString::number(w.value))
+                        problems << QStringLiteral("write %1 reported written, the tracker holds %2").arg(w.value).arg(held);
+                });
+        connect(&link, &DeviceInterface::commandEnded, this, [&](int cmd, bool) {
+            if (cmd == Cmd::OutputState)
+                ++ended[Output];
+            else if (cmd == Cmd::Console)
+                ++ended[Console];
+            else if (cmd == Cmd::Reload)
+                ++ended[Restart];
+        });
+        connect(&link, &DeviceInterface::listingEnded, this, [&](bool) { ++ended[Listing]; });
+
+        auto fire = [&](int action) {
+            ++fired[action];
+            switch (action) {
+            case Read:
+            case Refresh:
+                if (action == Refresh) {
+                    // A refresh searches again; when it finds the linked tracker
+                    // only the poll resumes, so it ends at once.
+                    ++ended[Refresh];
+                    link.enumerateDevices();
+                } else {
+                    link.readConfiguration();
+                }
+                break;
+            case Write: {
+                const int value = nextValue++;
+                writes.append({value, current});
+                QBuffer changes;
+                changes.setData(QStringLiteral("<?xml version=\"1.0\"?><configuration><period min=\"%1\" max=\"120\"/>"
+                                               "</configuration>")
+                                    .arg(value)
+                                    .toUtf8());
+                link.writeConfiguration(&changes);
+                break;
+            }
+            case Output:
+                link.changeOutputState(rng.bounded(2) == 1);
+                break;
+            case Console:
+                link.sendTerminalCmd(QStringLiteral("HELP"));
+                break;
+            case Listing:
+                link.getRootDirectories();
+                break;
+            case Replug: {
+                ++ended[Replug];
+                trackers[current].dropLine();
+                current = 1 - current;
+                if (!trackers[current].isRunning())
+                    QVERIFY(trackers[current].start());
+                Platform::setSerialPortOverride({trackerPortEntry(trackers[current])});
+                link.enumerateDevices();
+                break;
+            }
+            case Restart:
+                link.reloadDevice();
+                break;
+            default:
+                break;
+            }
+        };
+        auto allEnded = [&] {
+            for (int a = 0; a < ActionCount; ++a) {
+                if (ended[a] < fired[a])
+                    return false;
+            }
+            return true;
+        };
+
+        // The schedule: each action after the first lands when the tracker
+        // in use has received a few more commands, or once all before it ended.
+        const int steps = 3 + int(rng.bounded(3));
+        QList<int> plan;
+        for (int i = 0; i < steps; ++i)
+            plan << int(rng.bounded(quint32(ActionCount)));
+        QStringList names;
+        for (int a : plan)
+            names << QLatin1String(kActionNames[a]);
+        int next = 0;
+        int countdown = 0;
+        std::function<void()> step;
+        auto later = [&, alive] {
+            QTimer::singleShot(0, this, [alive, &step] {
+                if (*alive)
+                    step();
+            });
+        };
+        auto advanceWhenIdle = [&] {
+            if (next < plan.size() && allEnded())
+                later();
+        };
+        step = [&] {
+            if (next >= plan.size())
+                return;
+            countdown = 1 + int(rng.bounded(3));
+            fire(plan.at(next++));
+            advanceWhenIdle();
+        };
+        for (SimulatedTracker &sim : trackers) {
+            connect(&sim, &SimulatedTracker::commandReceived, this, [&, tracker = &sim - trackers](const QString &c) {
+                received[tracker] << c;
+                if (--countdown == 0)
+                    later();
+            });
+        }
+        connect(&link, &DeviceInterface::listingEnded, this, advanceWhenIdle);
+        connect(&link, &DeviceInterface::configReadEnded, this, advanceWhenIdle);
+        connect(&link, &DeviceInterface::configWriteEnded, this, advanceWhenIdle);
+        connect(&link, &DeviceInterface::commandEnded, this, advanceWhenIdle);
+        step();
+        QTRY_VERIFY2_WITH_TIMEOUT(next >= plan.size() && allEnded(), qPrintable(seedText(seed, names, fired, ended)),
+                                  30000);
+        if (QTest::currentTestFailed())
+            return;
+
+        // Every answer taken was the one sent for the request awaited.
+        int cursor = 0;
+        for (const auto &t : qAsConst(taken)) {
+            int found = -1;
+            for (int i = cursor; i < sent.size(); ++i) {
+                if (QString(sent.at(i).answer).remove(QLatin1Char('\n')) == t.second) {
+                    found = i;
+                    break;
+                }
+            }
+            QVERIFY2(found >= 0, qPrintable(QStringLiteral("seed %1 (%2): taken \"%3\" for %4, never sent as one answer")
+                                                .arg(seed)
+                                                .arg(names.join(' '), t.second)
+                                                .arg(t.first)));
+            cursor = found + 1;
+            if (t.first == 0)
+                continue;
+            QVERIFY2(isRequest(t.first, sent.at(found).command),
+                     qPrintable(QStringLiteral("seed %1 (%2): \"%3\" answered \"%4\", taken for request %5")
+                                    .arg(seed)
+                                    .arg(names.join(' '), t.second, sent.at(found).command)
+                                    .arg(t.first)));
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("seed %1: ").arg(seed) + problems.join("; ")));
+        // Nothing asked of one tracker reached the other.
+        for (int i = 0; i < 2; ++i) {
+            for (const QString &c : received[i]) {
+                if (!c.startsWith(QLatin1String("PERIOD ")))
+                    continue;
+                const int value = c.mid(7).section(QLatin1Char(','), 0, 0).toInt();
+                for (const WriteAsked &w : qAsConst(writes)) {
+                    QVERIFY2(w.value != value || w.tracker == i,
+                             qPrintable(QStringLiteral("seed %1: write %2 reached the other tracker").arg(seed).arg(value)));
+                }
+            }
+        }
+    }
+
+    static QString seedText(quint32 seed, const QStringList &names, const int *fired, const int *ended)
+    {
+        QStringList open;
+        for (int a = 0; a < ActionCount; ++a) {
+            if (ended[a] < fired[a])
+                open << QStringLiteral("%1 %2/%3").arg(QLatin1String(kActionNames[a])).arg(ended[a]).arg(fired[a]);
+        }
+        return QStringLiteral("seed %1 (%2): not ended: %3").arg(seed).arg(names.join(' '), open.join(", "));
+    }
+};
+
+QTEST_MAIN(TstInterleaving)
+#include "tst_interleaving.moc"
