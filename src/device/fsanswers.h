@@ -40,21 +40,25 @@ QStringList parseDirectoryEntry(const QString &part);
 bool isAccessRefusal(const QString &statusText);
 
 // "RDFILE=<status>,<offset>,<count>;<Base64>". For status 0 `ok` also needs a
-// numeric count and a payload that decodes as Base64.
+// numeric offset and count and a payload that decodes as Base64; the offset
+// says which request the answer is for.
 struct ChunkRead
 {
     bool ok = false;
     int status = -1;
+    qint64 offset = -1;
     qint64 count = -1;
     QByteArray payload;
 };
 ChunkRead parseChunkRead(const QString &answer);
 
-// "WRFILE=<status>,<offset>,<count>". For status 0 `ok` also needs a numeric count.
+// "WRFILE=<status>,<offset>,<count>". For status 0 `ok` also needs a numeric
+// offset and count.
 struct ChunkWritten
 {
     bool ok = false;
     int status = -1;
+    qint64 offset = -1;
     qint64 count = -1;
 };
 ChunkWritten parseChunkWritten(const QString &answer);

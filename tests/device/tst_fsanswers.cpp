@@ -113,6 +113,9 @@ private slots:
         QTest::newRow("no payload part") << "RDFILE=0,0,3" << false << 0 << qint64(-1) << QByteArray();
         QTest::newRow("bad base64") << "RDFILE=0,0,3;Y*Jj" << false << 0 << qint64(3) << QByteArray();
         QTest::newRow("missing fields") << "RDFILE=0;YWJj" << false << 0 << qint64(-1) << QByteArray();
+        // The offset tells which request the answer is for.
+        QTest::newRow("offset letters") << "RDFILE=0,x,3;YWJj" << false << 0 << qint64(-1) << QByteArray();
+        QTest::newRow("offset empty") << "RDFILE=0,,3;YWJj" << false << 0 << qint64(-1) << QByteArray();
     }
     void chunkRead()
     {
@@ -127,6 +130,7 @@ private slots:
             return;
         QCOMPARE(c.status, status);
         if (status == 0) {
+            QCOMPARE(c.offset, answer.section(',', 1, 1).toLongLong());
             QCOMPARE(c.count, count);
             QCOMPARE(c.payload, payload);
         }
@@ -143,6 +147,7 @@ private slots:
         QTest::newRow("status letters") << "WRFILE=ok,0,512" << false << -1 << qint64(-1);
         QTest::newRow("count letters") << "WRFILE=0,0,all" << false << 0 << qint64(-1);
         QTest::newRow("no count") << "WRFILE=0" << false << 0 << qint64(-1);
+        QTest::newRow("negative offset") << "WRFILE=0,-1024,512" << false << 0 << qint64(-1);
         QTest::newRow("keyword only") << "WRFILE" << false << -1 << qint64(-1);
     }
     void chunkWritten()
@@ -156,8 +161,10 @@ private slots:
         if (!ok)
             return;
         QCOMPARE(w.status, status);
-        if (status == 0)
+        if (status == 0) {
+            QCOMPARE(w.offset, answer.section(',', 1, 1).toLongLong());
             QCOMPARE(w.count, count);
+        }
     }
 
     void names_data()
