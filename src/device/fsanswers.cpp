@@ -94,7 +94,14 @@ Status parseStatus(const QString &answer, const QString &keyword)
     const QString rest = afterPrefix(answer, keyword);
     if (rest.isNull())
         return out;
-    out.ok = toStatus(rest.section(QLatin1Char(','), 0, 0).section(QLatin1Char(';'), 0, 0), &out.status);
+    const QString text = rest.section(QLatin1Char(','), 0, 0).section(QLatin1Char(';'), 0, 0).trimmed();
+    // Some firmware says "OK" where others give 0.
+    if (text.compare(QLatin1String("OK"), Qt::CaseInsensitive) == 0) {
+        out.ok = true;
+        out.status = 0;
+        return out;
+    }
+    out.ok = toStatus(text, &out.status);
     return out;
 }
 

@@ -6,11 +6,13 @@
 
 // The answers of the tracker's file system, as plain functions: each takes the
 // whole answer (line ends removed) and says what it holds. A status or count
-// that is not a decimal number makes the answer unusable, never a success.
+// that is not a decimal number (nor, for a status, the word "OK") makes the
+// answer unusable, never a success.
 namespace FsAnswers {
 
-// Status of an answer "<KEYWORD>=<status>[,...]". `ok` is false when the
-// keyword is missing or the status is no number.
+// Status of an answer "<KEYWORD>=<status>[,...]"; the word "OK" (any case)
+// is status 0. `ok` is false when the keyword is missing or the status is
+// neither a number nor "OK".
 struct Status
 {
     bool ok = false;

@@ -17,7 +17,10 @@ private slots:
         QTest::newRow("zero") << "MKFILE=0" << "MKFILE" << true << 0;
         QTest::newRow("case ignored") << "mkfile=0" << "MKFILE" << true << 0;
         QTest::newRow("one") << "RMFILE=1" << "RMFILE" << true << 1;
-        QTest::newRow("letters") << "MKFILE=OK" << "MKFILE" << false << -1;
+        QTest::newRow("word OK") << "FSLOGIN=OK" << "FSLOGIN" << true << 0;
+        QTest::newRow("word ok, items") << "mkfile= ok ,x" << "MKFILE" << true << 0;
+        QTest::newRow("other word") << "MKFILE=ERROR" << "MKFILE" << false << -1;
+        QTest::newRow("OK and more") << "FSLOGIN=OKAY" << "FSLOGIN" << false << -1;
         QTest::newRow("empty") << "MKFILE=" << "MKFILE" << false << -1;
         QTest::newRow("no prefix") << "MKFILE 0" << "MKFILE" << false << -1;
         QTest::newRow("other keyword") << "RMFILE=0" << "MKFILE" << false << -1;
