@@ -21,9 +21,6 @@
 #include <QUrl>
 
 namespace {
-// A tracker firmware image is a few hundred kilobytes; anything far beyond
-// that is not one.
-constexpr qint64 kMaxFirmwareBytes = 64 * 1024 * 1024;
 constexpr qint64 kMaxArchiveBytes = 512 * 1024 * 1024;
 // A server that keeps sending chunks the client cannot take is given up on.
 constexpr int kMaxRejectsInARow = 16;
@@ -340,7 +337,7 @@ void Net::handleChunk(const UpdateProtocol::Message &chunk)
 bool Net::store(const QByteArray &data)
 {
     // The size an offer announces only bounds the download when there is one.
-    const qint64 limit = mode != Mode::Download ? kMaxFirmwareBytes
+    const qint64 limit = mode != Mode::Download ? FirmwareHeader::kMaxFileBytes
                          : announcedSize > 0   ? qMin(announcedSize, kMaxArchiveBytes)
                                                : kMaxArchiveBytes;
     if (receivedBytes + data.size() > limit) {

@@ -196,7 +196,7 @@ private slots:
         QTRY_COMPARE(codes(), QList<int>{Net::DownloadFailed});
         QVERIFY(QDir(FirmwareStore::folder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 
-        server->setFirmware("*", firmwareImage(1, "255.255.255", FirmwareHeader::kSize));   // no image after it
+        server->setFirmware("*", firmwareImage(1, "255.255.255", FirmwareHeader::kSize + 1));   // no image after it
         net->checkUpdates("0.0.0", "Orvo500", true);
         QTRY_COMPARE(codes().size(), 2);
         QCOMPARE(codes().last(), int(Net::DownloadFailed));
