@@ -14,6 +14,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -43,6 +44,41 @@ quint16 closedPort()
     s.close();
     return port;
 }
+// A server of the test's own: once the request is in, it sends `first`,
+// then `each` again and again, while the connection lasts and at most
+// `maxBytes` in all: as fast as the connection takes it (`tickMs` 0) or
+// once every `tickMs`.
+struct RawServer
+{
+    QTcpServer server;
+    QTimer tick;
+    qint64 sent = 0;
+    RawServer(const QByteArray &first, const QByteArray &each, int tickMs, qint64 maxBytes)
+    {
+        server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [=] {
+            QTcpSocket *s = server.nextPendingConnection();
+            auto more = [=] {
+                if (s->state() == QAbstractSocket::ConnectedState && sent < maxBytes && s->bytesToWrite() < 65536)
+                    sent += s->write(each);
+            };
+            QObject::connect(s, &QTcpSocket::readyRead, s, [=] {
+                s->readAll();
+                if (sent > 0)
+                    return;
+                sent += s->write(first);
+                if (tickMs > 0) {
+                    QObject::connect(&tick, &QTimer::timeout, s, more);
+                    tick.start(tickMs);
+                } else {
+                    QObject::connect(s, &QTcpSocket::bytesWritten, s, more);
+                    more();
+                }
+            });
+        });
+    }
+};
+
 } // namespace
 
 class TstNet : public QObject
@@ -149,6 +185,45 @@ private slots:
         QCOMPARE(codes(), (QList<int>{Net::Closed, Net::Closed}));
     }
 
+    // A chunk head whose count no chunk can have is refused at once, however
+    // much the server sends after it; nothing of it is kept.
+    void impossibleChunkRefused_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::newRow("count no number") << QByteArray("WRFILE x,0,abc;");
+        QTest::newRow("count beyond any chunk") << QByteArray("WRFILE x,0,2000000;");
+    }
+    void impossibleChunkRefused()
+    {
+        QFETCH(QByteArray, head);
+        RawServer raw(head, QByteArray(65536, 'A'), 0, qint64(64) << 20);
+        makeNet(raw.server.serverPort());
+        net->checkUpdates("1.0.0", "Orvo500", true);
+        QTRY_COMPARE(codes(), QList<int>{Net::Broken});
+        QVERIFY(QDir(FirmwareStore::folder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+
+    // Each answer has a deadline from its request: bytes that trickle in
+    // without making an answer do not put it off.
+    void tricklingServerTimesOut_data()
+    {
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("each");
+        QTest::newRow("blanks") << QByteArray(" ") << QByteArray(" ");
+        QTest::newRow("words") << QByteArray("busy") << QByteArray(" busy");
+        QTest::newRow("a chunk that never ends") << QByteArray("WRFILE a,0,1000;") << QByteArray("AAAA");
+    }
+    void tricklingServerTimesOut()
+    {
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, each);
+        RawServer raw(first, each, 20, 1 << 20);
+        makeNet(raw.server.serverPort());
+        net->answerTimeoutMs = 300;
+        net->checkUpdates("1.0.0", "Orvo500", true);
+        QTRY_COMPARE(codes(), QList<int>{Net::NoAnswer});
+    }
+
     // N chunks arrive in the store byte for byte, whatever the server does
     // within the protocol; a bad chunk is refused and comes again.
     void firmwareDownload_data()
@@ -238,11 +313,22 @@ private slots:
         QCOMPARE(fwDownloaded.count(), 0);
         QVERIFY(QDir(FirmwareStore::folder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 
+        // The update downloaded before stays as it was.
+        QVERIFY(QDir().mkpath(Net::updatesFolder() + "/old"));
+        const QByteArray before = archiveBytes(1234);
+        QFile old(Net::archivePath());
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write(before) == before.size());
+        old.close();
+        QFile script(Net::updatesFolder() + "/old/startupd.cmd");
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.close();
         QSignalSpy swDownloaded(net.get(), &Net::swDownloaded);
         net->reqestDownloadSw("1.3.5", 4000, "conf.zip");
         QTRY_COMPARE(codes(), (QList<int>{Net::Broken, Net::Broken}));
         QCOMPARE(swDownloaded.count(), 0);
-        QVERIFY(!QFile::exists(Net::archivePath()));
+        QCOMPARE(readFile(Net::archivePath()), before);
+        QVERIFY(script.exists());
+        QCOMPARE(QDir(Net::updatesFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"update.zip"});
     }
 
     void unreachableAndSilentServers()
@@ -334,6 +420,30 @@ private slots:
             QCOMPARE(lines.filter(QRegularExpression("://[^/\\s]*@")), QStringList());
         }
         QCOMPARE(server->requests().size(), 2);
+    }
+
+    // The FTP file is held to the size the offer announced as it arrives:
+    // one that grows beyond it is dropped and the archive comes in chunks.
+    void ftpHeldToTheAnnouncedSize()
+    {
+        QTemporaryDir ftpRoot;
+        QFile served(ftpRoot.filePath("conf.zip"));
+        QVERIFY(served.open(QIODevice::WriteOnly));
+        served.write(QByteArray(16, '#') + archiveBytes(200000));
+        served.close();
+        FtpService ftp;
+        QVERIFY2(ftp.start(ftpRoot.path(), "updater", "s3cret"), qPrintable(ftp.error()));
+        setFtpPort(ftp.port());
+        SettingsStore::saveValue("UpdateServer", "FtpUser", "updater");
+        SettingsStore::saveValue("UpdateServer", "FtpPassword", "s3cret");
+        const QByteArray archive = archiveBytes(777);
+        server->setConfigurator("1.4.0", archive, "conf.zip");
+        QSignalSpy downloaded(net.get(), &Net::swDownloaded);
+        net->reqestDownloadSw("1.3.5", archive.size(), "conf.zip");
+        QVERIFY(downloaded.wait(20000));
+        QCOMPARE(readFile(Net::archivePath()), archive);
+        QCOMPARE(server->requests().size(), 1);
+        QCOMPARE(QDir(Net::updatesFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"update.zip"});
     }
 
     // An FTP service that takes the connection and then says nothing is

@@ -89,6 +89,13 @@ private slots:
         QTest::newRow("chunk in many reads, broken late")
             << QList<QByteArray>{c.left(30), c.mid(30, 200), c.mid(230, 300), "*" + c.mid(531)} << false
             << QStringList{"C:0,1000:bad:0", "T:*" + QString::fromLatin1(c.mid(531))} << QByteArray();
+        // A count no chunk can have is refused at once, not waited out.
+        QTest::newRow("count no number, letters still coming")
+            << QList<QByteArray>{"WRFILE x,0,abc;", "AAAA", "AAAA"} << false
+            << QStringList{"C:0,abc:bad:0", "T:AAAA", "T:AAAA"} << QByteArray();
+        QTest::newRow("count beyond any chunk, letters still coming")
+            << QList<QByteArray>{"WRFILE x,0,2000000;AAAA", "AAAA"} << false
+            << QStringList{"C:0,2000000:bad:0", "T:AAAA"} << QByteArray();
         QTest::newRow("huge announced count")
             << QList<QByteArray>{"WRFILE a,0,99999999;YWJj;"} << false << QStringList{"C:0,99999999:bad:0", "T:;"}
             << QByteArray();
