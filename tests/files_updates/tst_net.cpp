@@ -407,19 +407,39 @@ private slots:
         QCOMPARE(server->requests().size(), 1);
         QCOMPARE(codes(), (QList<int>{Net::Closed, Net::Closed}));
 
-        // A failed download's error text (which names the address it used)
-        // reaches the log without the login.
-        SettingsStore::saveValue("UpdateServer", "FtpPassword", "s3cret");
-        {
-            LogCapture log;
-            net->reqestDownloadSw("1.3.5", 777, "not_there.zip");
-            QVERIFY(downloaded.wait(20000));
-            const QStringList lines = LogCapture::lines();
-            QVERIFY(!lines.filter("Reply error: ").isEmpty());
-            QCOMPARE(lines.filter("s3cret"), QStringList());
-            QCOMPARE(lines.filter(QRegularExpression("://[^/\\s]*@")), QStringList());
-        }
-        QCOMPARE(server->requests().size(), 2);
+    }
+
+    // A failed download's error text names the address it used; the login
+    // never reaches the log, whatever the password holds.
+    void ftpLoginNeverLogged_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::newRow("plain") << "s3cret";
+        QTest::newRow("blanks") << "se cret pw";
+        QTest::newRow("at, slash, percent") << "p@ss/w%rd:1";
+        QTest::newRow("blank and at") << "p@ss w/rd";
+    }
+    void ftpLoginNeverLogged()
+    {
+        QFETCH(QString, password);
+        QTemporaryDir ftpRoot;
+        FtpService ftp;
+        QVERIFY2(ftp.start(ftpRoot.path(), "orvouser", password), qPrintable(ftp.error()));
+        setFtpPort(ftp.port());
+        SettingsStore::saveValue("UpdateServer", "FtpUser", "orvouser");
+        SettingsStore::saveValue("UpdateServer", "FtpPassword", password);
+        server->setConfigurator("1.4.0", archiveBytes(777), "conf_1.4.0.zip");
+        QSignalSpy downloaded(net.get(), &Net::swDownloaded);
+        LogCapture log;
+        net->reqestDownloadSw("1.3.5", 777, "not_there.zip");
+        QVERIFY(downloaded.wait(20000));
+        const QStringList lines = LogCapture::lines();
+        QVERIFY(!lines.filter("Reply error: ").isEmpty());
+        const QStringList forms = {password, QString::fromLatin1(QUrl::toPercentEncoding(password)),
+                                   QString::fromLatin1(QUrl::toPercentEncoding(password, " ")), "orvouser"};
+        for (const QString &form : forms)
+            QVERIFY2(lines.filter(form).isEmpty(), qPrintable(lines.filter(form).join('\n')));
+        QCOMPARE(lines.filter("@127.0.0.1"), QStringList());
     }
 
     // The FTP file is held to the size the offer announced as it arrives:
