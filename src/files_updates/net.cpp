@@ -300,6 +300,13 @@ bool Net::handleText(const QByteArray &text)
         qCDebug(lcFiles) << "UPDATER: SW Is UpToDate.";
         emit swIsUpToDate();
         finish(Closed);
+    } else if (a.offer && mode == Mode::SoftwareCheck
+               && !UpdateProtocol::isNewerVersion(a.offeredVersion, currentVersion)) {
+        // Only a later configurator is an update.
+        qCDebug(lcFiles).noquote() << "UPDATER: SW ver on server " + a.offeredVersion + " is not newer than "
+                                          + currentVersion;
+        emit swIsUpToDate();
+        finish(Closed);
     } else if (a.offer) {
         qCDebug(lcFiles).noquote() << "UPDATER: SW ver on server: " + a.offeredVersion + "Size: " + QString::number(a.size);
         finish(Closed);

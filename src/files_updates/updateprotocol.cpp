@@ -210,6 +210,23 @@ Answer classify(const QByteArray &text)
     return a;
 }
 
+bool isNewerVersion(const QString &offered, const QString &current)
+{
+    const QStringList a = offered.split(QLatin1Char('.'));
+    const QStringList b = current.split(QLatin1Char('.'));
+    for (int i = 0; i < qMax(a.size(), b.size()); ++i) {
+        bool okA = false;
+        bool okB = false;
+        const qulonglong x = a.value(i, QStringLiteral("0")).toULongLong(&okA);
+        const qulonglong y = b.value(i, QStringLiteral("0")).toULongLong(&okB);
+        if (!okA || !okB)
+            return true;
+        if (x != y)
+            return x > y;
+    }
+    return false;
+}
+
 namespace {
 QByteArray request(const char *type, const char *afterType, const char *versionKey, const QString &version,
                    const QString &stamp, const QByteArray &tail)

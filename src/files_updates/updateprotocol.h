@@ -63,6 +63,10 @@ struct Answer
 };
 Answer classify(const QByteArray &text);
 
+// `offered` ("1.4.0") is a later version than `current`, number by number;
+// true too when `current` is no such version, as nothing says otherwise.
+bool isNewerVersion(const QString &offered, const QString &current);
+
 // Requests; `stamp` is the time of day "hhmmsszzz" the server takes as an id.
 QByteArray firmwareCheckRequest(const QString &version, const QString &stamp, const QString &model);
 QByteArray softwareCheckRequest(const QString &version, const QString &stamp);

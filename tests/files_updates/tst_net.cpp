@@ -185,6 +185,31 @@ private slots:
         QCOMPARE(codes(), (QList<int>{Net::Closed, Net::Closed}));
     }
 
+    // An offer of the configurator's own version or an older one is no
+    // update: the configurator counts as up to date.
+    void olderConfiguratorNotOffered_data()
+    {
+        QTest::addColumn<QString>("offered");
+        QTest::addColumn<bool>("update");
+        QTest::newRow("older") << "1.2.0" << false;
+        QTest::newRow("same") << "1.3.5" << false;
+        QTest::newRow("newer") << "1.10.0" << true;
+    }
+    void olderConfiguratorNotOffered()
+    {
+        QFETCH(QString, offered);
+        QFETCH(bool, update);
+        const QByteArray answer = "{\"sw\":\"" + offered.toLatin1() + "\",\"size\":10,\"params\":{\"fileName\":\"a.zip\"}}";
+        RawServer raw(answer, QByteArray(), 0, answer.size());
+        makeNet(raw.server.serverPort());
+        QSignalSpy swUp(net.get(), &Net::swIsUpToDate);
+        QSignalSpy offer(net.get(), &Net::availableSw);
+        net->checkUpdates("1.3.5", QString(), false);
+        QTRY_COMPARE(codes(), QList<int>{Net::Closed});
+        QCOMPARE(offer.count(), update ? 1 : 0);
+        QCOMPARE(swUp.count(), update ? 0 : 1);
+    }
+
     // A chunk head whose count no chunk can have is refused at once, however
     // much the server sends after it; nothing of it is kept.
     void impossibleChunkRefused_data()

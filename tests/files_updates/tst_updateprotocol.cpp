@@ -179,6 +179,25 @@ private slots:
         QCOMPARE(a.fileName, fileName);
     }
 
+    void newerVersion_data()
+    {
+        QTest::addColumn<QString>("offered");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<bool>("newer");
+        QTest::newRow("later patch") << "1.3.6" << "1.3.5" << true;
+        QTest::newRow("by number, not text") << "1.10.0" << "1.9.9" << true;
+        QTest::newRow("same") << "1.3.5" << "1.3.5" << false;
+        QTest::newRow("older") << "1.2.9" << "1.3.5" << false;
+        QTest::newRow("older, longer text") << "1.3.10" << "1.30.0" << false;
+        QTest::newRow("own version unknown") << "1.0.0" << "dev" << true;
+    }
+    void newerVersion()
+    {
+        QFETCH(QString, offered);
+        QFETCH(QString, current);
+        QTEST(UpdateProtocol::isNewerVersion(offered, current), "newer");
+    }
+
     void requests()
     {
         QCOMPARE(UpdateProtocol::firmwareCheckRequest("1.2.10", "101112123", "Orvo501"),
