@@ -138,6 +138,10 @@ void DeviceInterface::handleChunkRead(CommandNumber cmd, const QString &answer)
                          .arg(m_transfer.chunk()));
         return;
     }
+    if (openEnded && m_transfer.done() + chunk.count > FileTransfer::kMaxOpenEndedBytes) {
+        failTransfer(QStringLiteral("a read without a known size passed %1 bytes").arg(FileTransfer::kMaxOpenEndedBytes));
+        return;
+    }
     m_transfer.acknowledged(chunk.payload, chunk.count);
     qCDebug(lcDevice).noquote() << "Size counter: " << m_transfer.done();
     if (openEnded ? chunk.count < m_maxPackSize : m_transfer.isComplete()) {

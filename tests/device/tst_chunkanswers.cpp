@@ -6,6 +6,7 @@
 #include "linkquestions.h"
 
 #include "device/deviceinterface.h"
+#include "device/filetransfer.h"
 #include "platform/appdir.h"
 #include "platform/questions.h"
 #include "platform/timerscale.h"
@@ -162,6 +163,27 @@ private slots:
         QCOMPARE(states(stateSpy).last(), writing ? int(STATE_WRITE_FILE_ERROR) : int(STATE_READ_FILE_ERROR));
         QVERIFY(!QFile::exists(m_dir->filePath("in/f.bin")));
         QVERIFY(!t->writtenLines().last().contains(QString::number(3 * kChunk)));
+    }
+
+    // A read without a known size ends with a short chunk; one that never
+    // comes short is ended with an error once it passes the cap, and nothing
+    // of it is saved.
+    void openEndedReadCapped()
+    {
+        auto *t = new FakeTransport;
+        DeviceInterface di(t);
+        answerLinkQuestions(&di);
+        readDone(di, t);
+        QSignalSpy stateSpy(&di, &DeviceInterface::changeDeviceStatus);
+        di.getFileProperties("/flash/blk.bin", m_dir->filePath("in"));
+        t->feed("RDDIR=0;blk.bin,brw-rw-rw-,?;\r\n");
+        const QByteArray part = QByteArray(kChunk, 'b').toBase64();
+        const qint64 chunks = FileTransfer::kMaxOpenEndedBytes / kChunk + 1;
+        for (qint64 i = 0; i < chunks && !states(stateSpy).contains(STATE_READ_FILE_ERROR); ++i)
+            t->feed("RDFILE=0," + QByteArray::number(i * kChunk) + ",1024;" + part + "\r\n");
+        QCOMPARE(states(stateSpy).last(), int(STATE_READ_FILE_ERROR));
+        QCOMPARE(t->writtenLines().filter("RdFile").size(), int(chunks));
+        QVERIFY(!QFile::exists(m_dir->filePath("in/blk.bin")));
     }
 };
 
