@@ -1,13 +1,17 @@
 // Prints the time of a 1 MiB firmware download from the loopback update
 // server (a process of its own, 1000-byte chunks, each acknowledged), and the
 // client's peak memory growth during it as a ratio to the file size
-// (goal <= 2: the file is never held more than twice); then the peak memory
-// growth while a 100 MiB configurator archive is unpacked (goal < 32 MB:
-// entries are streamed, never held whole).
+// (goal <= 2: the file is never held more than twice); then the same for a
+// 64 MiB configurator archive over a real FTP server (goal < 32 MB: it goes
+// to its file as it arrives); then the peak memory growth while a
+// 100 MiB configurator archive is unpacked (goal < 32 MB: entries are
+// streamed, never held whole).
 #include "files_updates/firmwarestore.h"
 #include "files_updates/net.h"
 #include "files_updates/updateunpacker.h"
 #include "platform/appdir.h"
+#include "ftpservice.h"
+#include "platform/settingsstore.h"
 #include "zipbuilder.h"
 
 #include <QCoreApplication>
@@ -91,6 +95,50 @@ bool unpackBench(const QString &folder)
 }
 } // namespace
 
+// Downloads a 64 MiB archive over FTP and prints the peak memory growth meanwhile.
+bool ftpBench(QCoreApplication &app, quint16 serverPort, const QString &folder)
+{
+    constexpr qint64 kArchiveBytes = 64LL * 1024 * 1024;
+    QFile served(folder + QStringLiteral("/conf.zip"));
+    if (!served.open(QIODevice::WriteOnly) || !served.resize(16 + kArchiveBytes))
+        return false;
+    served.close();
+    FtpService ftp;
+    if (!ftp.start(folder, QStringLiteral("bench"), QStringLiteral("bench"))) {
+        fprintf(stderr, "%s\n", qPrintable(ftp.error()));
+        return false;
+    }
+    SettingsStore::saveValue(QStringLiteral("UpdateServer"), QStringLiteral("FtpPort"), ftp.port());
+    SettingsStore::saveValue(QStringLiteral("UpdateServer"), QStringLiteral("FtpUser"), QStringLiteral("bench"));
+    SettingsStore::saveValue(QStringLiteral("UpdateServer"), QStringLiteral("FtpPassword"), QStringLiteral("bench"));
+    Net net(QStringLiteral("127.0.0.1"), serverPort);
+    bool saved = false;
+    QObject::connect(&net, &Net::swDownloaded, [&] {
+        saved = true;
+        app.quit();
+    });
+    QObject::connect(&net, &Net::updaterFinished, [&](int c) {
+        if (c != Net::Closed)
+            app.quit();
+    });
+    const long before = statusKb("VmRSS:");
+    resetPeak();
+    QElapsedTimer clock;
+    clock.start();
+    net.reqestDownloadSw(QStringLiteral("1.3.5"), kArchiveBytes, QStringLiteral("conf.zip"));
+    app.exec();
+    const double ms = clock.nsecsElapsed() / 1e6;
+    const long peak = statusKb("VmHWM:");
+    if (!saved || QFileInfo(Net::archivePath()).size() != kArchiveBytes) {
+        fprintf(stderr, "FTP download failed\n");
+        return false;
+    }
+    const double growthMb = double(qMax(0L, peak - before)) / 1024.0;
+    printf("64 MiB archive over FTP: %.0f ms, peak memory growth %.1f MB = %.2f of the 32 MB goal\n", ms, growthMb,
+           growthMb / 32.0);
+    return true;
+}
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -139,8 +187,12 @@ int main(int argc, char *argv[])
     app.exec();
     const double ms = clock.nsecsElapsed() / 1e6;
     const long peak = statusKb("VmHWM:");
+    QTemporaryDir ftpRoot;
+    const bool ftpDone = ftpBench(app, quint16(listening.captured(1).toInt()), ftpRoot.path());
     server.kill();
     server.waitForFinished();
+    if (!ftpDone)
+        return 1;
 
     const QString file = FirmwareStore::folder() + QStringLiteral("/Orvo500_v9.9.9_update.bin");
     if (!saved || code != Net::Closed || QFile(file).size() != kFileBytes) {

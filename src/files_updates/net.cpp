@@ -601,6 +601,7 @@ void Net::startFtp()
     receivedBytes = 0;
     ftpManager = new QNetworkAccessManager(this);
     ftpReply = ftpManager->get(QNetworkRequest(url));
+    ftpReply->setReadBufferSize(UpdateProtocol::kMaxPendingBytes);
     connect(ftpReply, &QNetworkReply::readyRead, this, &Net::ftpReadyRead);
     connect(ftpReply, &QNetworkReply::finished, this, &Net::ftpFinished);
     connect(ftpReply, &QNetworkReply::downloadProgress, this, &Net::ftpProgress);
