@@ -25,6 +25,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 long statusKb(const char *field)
@@ -95,6 +96,40 @@ bool unpackBench(const QString &folder)
 }
 } // namespace
 
+struct Exchange
+{
+    bool saved = false;
+    int code = -1;
+    double ms = 0;
+    double growthKb = 0;
+};
+
+// Runs the exchange `start` begins until `saved` is emitted or it ends
+// otherwise: its time and the peak memory growth meanwhile.
+Exchange runExchange(QCoreApplication &app, Net &net, void (Net::*saved)(), const std::function<void()> &start)
+{
+    Exchange run;
+    QObject::connect(&net, saved, &app, [&] {
+        run.saved = true;
+        app.quit();
+    });
+    QObject::connect(&net, &Net::updaterFinished, &app, [&](int c) {
+        run.code = c;
+        if (c != Net::Closed)
+            app.quit();
+    });
+    const long before = statusKb("VmRSS:");
+    resetPeak();
+    QElapsedTimer clock;
+    clock.start();
+    start();
+    app.exec();
+    run.ms = clock.nsecsElapsed() / 1e6;
+    run.growthKb = double(qMax(0L, statusKb("VmHWM:") - before));
+    QObject::disconnect(&net, nullptr, &app, nullptr);   // the handlers refer to `run`
+    return run;
+}
+
 // Downloads a 64 MiB archive over FTP and prints the peak memory growth meanwhile.
 bool ftpBench(QCoreApplication &app, quint16 serverPort, const QString &folder)
 {
@@ -112,30 +147,16 @@ bool ftpBench(QCoreApplication &app, quint16 serverPort, const QString &folder)
     SettingsStore::saveValue(QStringLiteral("UpdateServer"), QStringLiteral("FtpUser"), QStringLiteral("bench"));
     SettingsStore::saveValue(QStringLiteral("UpdateServer"), QStringLiteral("FtpPassword"), QStringLiteral("bench"));
     Net net(QStringLiteral("127.0.0.1"), serverPort);
-    bool saved = false;
-    QObject::connect(&net, &Net::swDownloaded, [&] {
-        saved = true;
-        app.quit();
+    const Exchange run = runExchange(app, net, &Net::swDownloaded, [&net] {
+        net.reqestDownloadSw(QStringLiteral("1.3.5"), kArchiveBytes, QStringLiteral("conf.zip"));
     });
-    QObject::connect(&net, &Net::updaterFinished, [&](int c) {
-        if (c != Net::Closed)
-            app.quit();
-    });
-    const long before = statusKb("VmRSS:");
-    resetPeak();
-    QElapsedTimer clock;
-    clock.start();
-    net.reqestDownloadSw(QStringLiteral("1.3.5"), kArchiveBytes, QStringLiteral("conf.zip"));
-    app.exec();
-    const double ms = clock.nsecsElapsed() / 1e6;
-    const long peak = statusKb("VmHWM:");
-    if (!saved || QFileInfo(Net::archivePath()).size() != kArchiveBytes) {
-        fprintf(stderr, "FTP download failed\n");
+    if (!run.saved || QFileInfo(Net::archivePath()).size() != kArchiveBytes) {
+        fprintf(stderr, "FTP download failed (exit code %d)\n", run.code);
         return false;
     }
-    const double growthMb = double(qMax(0L, peak - before)) / 1024.0;
-    printf("64 MiB archive over FTP: %.0f ms, peak memory growth %.1f MB = %.2f of the 32 MB goal\n", ms, growthMb,
-           growthMb / 32.0);
+    const double growthMb = run.growthKb / 1024.0;
+    printf("64 MiB archive over FTP: %.0f ms, peak memory growth %.1f MB = %.2f of the 32 MB goal\n", run.ms,
+           growthMb, growthMb / 32.0);
     return true;
 }
 
@@ -167,26 +188,12 @@ int main(int argc, char *argv[])
     }
 
     Net net(QStringLiteral("127.0.0.1"), listening.captured(1).toInt());
-    int code = -1;
-    bool saved = false;
-    QObject::connect(&net, &Net::updaterFinished, [&](int c) { code = c; });
-    QObject::connect(&net, &Net::fwDownloaded, [&] {
-        saved = true;
-        app.quit();
+    const Exchange run = runExchange(app, net, &Net::fwDownloaded, [&net] {
+        net.checkUpdates(QStringLiteral("1.0.0"), QStringLiteral("Orvo500"), true);
     });
-    QObject::connect(&net, &Net::updaterFinished, [&](int c) {
-        if (c != Net::Closed)
-            app.quit();
-    });
-
-    const long before = statusKb("VmRSS:");
-    resetPeak();
-    QElapsedTimer clock;
-    clock.start();
-    net.checkUpdates(QStringLiteral("1.0.0"), QStringLiteral("Orvo500"), true);
-    app.exec();
-    const double ms = clock.nsecsElapsed() / 1e6;
-    const long peak = statusKb("VmHWM:");
+    const bool saved = run.saved;
+    const int code = run.code;
+    const double ms = run.ms;
     QTemporaryDir ftpRoot;
     const bool ftpDone = ftpBench(app, quint16(listening.captured(1).toInt()), ftpRoot.path());
     server.kill();
@@ -199,7 +206,7 @@ int main(int argc, char *argv[])
         fprintf(stderr, "download failed (exit code %d)\n", code);
         return 1;
     }
-    const double growthKb = double(qMax(0L, peak - before));
+    const double growthKb = run.growthKb;
     printf("1 MiB firmware download: %.0f ms, %.2f MB/s over %d acknowledged chunks\n", ms,
            kFileBytes / 1e6 / (ms / 1000.0), (kFileBytes + 999) / 1000);
     printf("peak memory growth %.0f KB = %.2f x file size (goal <= 2)\n", growthKb, growthKb * 1024.0 / kFileBytes);

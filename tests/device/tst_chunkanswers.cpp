@@ -2,8 +2,8 @@
 // to the offset in flight. A second answer for a chunk already taken (the late
 // answer to a request that was sent again) is dropped, and an answer for an
 // offset not asked for ends the transfer; neither ever lands in the file.
-#include "faketransport.h"
 #include "linkquestions.h"
+#include "readlink.h"
 
 #include "device/deviceinterface.h"
 #include "device/filetransfer.h"
@@ -18,7 +18,7 @@
 #include <memory>
 
 namespace {
-const QByteArray kWho = "DEV: Orvo500 FW: 1.2.5 SN: 00012345 OPT: A IMEI: 861234567890123\r\n";
+using ReadLink::states;
 constexpr int kChunk = 1024;
 
 QByteArray pattern(int size)
@@ -40,14 +40,6 @@ QByteArray writeAnswer(int offset)
 {
     return "WRFILE=0," + QByteArray::number(offset) + ',' + QByteArray::number(kChunk) + "\r\n";
 }
-
-QList<int> states(const QSignalSpy &spy)
-{
-    QList<int> out;
-    for (const QList<QVariant> &args : spy)
-        out << args.at(0).toInt();
-    return out;
-}
 } // namespace
 
 class TstChunkAnswers : public QObject
@@ -56,37 +48,28 @@ class TstChunkAnswers : public QObject
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QList<int> m_supported;
+    FakeTransport *t = nullptr;   // owned by the link
+    std::unique_ptr<DeviceInterface> di;
+    std::unique_ptr<QSignalSpy> stateSpy;
 
-    // A link logged in and read; nothing written yet.
-    void readDone(DeviceInterface &di, FakeTransport *t)
-    {
-        connect(&di, &DeviceInterface::getSupportedCommands, this, [this] { return m_supported; });
-        t->setName(QStringLiteral("ttyFAKE"));
-        QSignalSpy done(&di, &DeviceInterface::parceAnswerComplite);
-        di.readConfiguration();
-        t->feed(kWho);
-        t->feed("PASS OK\r\n");
-        QCOMPARE(done.count(), 1);
-        t->written.clear();
-    }
     // The chunk request or chunk last sent, without its data.
-    static QString lastChunkCommand(FakeTransport *t) { return t->writtenLines().last().section(';', 0, 0); }
+    QString lastChunkCommand() const { return t->writtenLines().last().section(';', 0, 0); }
 
     // Starts a transfer of `file` (4 chunks) and has its first two chunks answered.
-    void startTransfer(DeviceInterface &di, FakeTransport *t, bool writing, const QByteArray &file)
+    void startTransfer(bool writing, const QByteArray &file)
     {
         if (writing) {
             QFile pc(m_dir->filePath("f.bin"));
             QVERIFY(pc.open(QIODevice::WriteOnly) && pc.write(file) == file.size());
             pc.close();
-            di.writeFileToDevice("/sd/", pc.fileName());
+            di->writeFileToDevice("/sd/", pc.fileName());
         } else {
-            di.getFileProperties("/sd/f.bin", m_dir->filePath("in"));
+            di->getFileProperties("/sd/f.bin", m_dir->filePath("in"));
             t->feed("RDDIR=0;f.bin,-rw-rw-rw-," + QByteArray::number(file.size()) + ";\r\n");
         }
         for (int offset : {0, kChunk})
             t->feed(writing ? writeAnswer(offset) : readAnswer(file, offset));
-        QCOMPARE(lastChunkCommand(t), QString("%1 /sd/f.bin,%2,%3").arg(writing ? "WrFile" : "RdFile").arg(2 * kChunk).arg(kChunk));
+        QCOMPARE(lastChunkCommand(), QString("%1 /sd/f.bin,%2,%3").arg(writing ? "WrFile" : "RdFile").arg(2 * kChunk).arg(kChunk));
     }
 
 private slots:
@@ -97,9 +80,16 @@ private slots:
         Platform::setApplicationDirOverride(m_dir->path());
         Platform::setTimerScale(0.01);
         Platform::setQuestionHandler([](const Platform::Question &) { return int(Platform::No); });
+        t = new FakeTransport;
+        di = std::make_unique<DeviceInterface>(t);
+        answerLinkQuestions(di.get());
+        ReadLink::readDone(this, *di, t, &m_supported);
+        stateSpy = std::make_unique<QSignalSpy>(di.get(), &DeviceInterface::changeDeviceStatus);
     }
     void cleanup()
     {
+        stateSpy.reset();
+        di.reset();
         Platform::setQuestionHandler({});
         Platform::setTimerScale(1.0);
         Platform::setApplicationDirOverride(QString());
@@ -119,26 +109,21 @@ private slots:
     void lateAnswerDropped()
     {
         QFETCH(bool, writing);
-        auto *t = new FakeTransport;
-        DeviceInterface di(t);
-        answerLinkQuestions(&di);
-        readDone(di, t);
-        QSignalSpy stateSpy(&di, &DeviceInterface::changeDeviceStatus);
         const QByteArray file = pattern(4 * kChunk);
-        startTransfer(di, t, writing, file);
+        startTransfer(writing, file);
 
         const int sent = t->writtenLines().size();
         t->feed(writing ? writeAnswer(kChunk) : readAnswer(file, kChunk));
         QCOMPARE(t->writtenLines().size(), sent);
-        QVERIFY(di.answerTimerActive());
-        QVERIFY(!states(stateSpy).contains(writing ? STATE_WRITE_FILE_DONE : STATE_READ_FILE_DONE));
+        QVERIFY(di->answerTimerActive());
+        QVERIFY(!states(*stateSpy).contains(writing ? STATE_WRITE_FILE_DONE : STATE_READ_FILE_DONE));
 
         for (int offset : {2 * kChunk, 3 * kChunk}) {
             if (writing)
-                QCOMPARE(lastChunkCommand(t), QString("WrFile /sd/f.bin,%1,%2").arg(offset).arg(kChunk));
+                QCOMPARE(lastChunkCommand(), QString("WrFile /sd/f.bin,%1,%2").arg(offset).arg(kChunk));
             t->feed(writing ? writeAnswer(offset) : readAnswer(file, offset));
         }
-        QVERIFY(states(stateSpy).contains(writing ? STATE_WRITE_FILE_DONE : STATE_READ_FILE_DONE));
+        QVERIFY(states(*stateSpy).contains(writing ? STATE_WRITE_FILE_DONE : STATE_READ_FILE_DONE));
         if (!writing) {
             QFile in(m_dir->filePath("in/f.bin"));
             QVERIFY(in.open(QIODevice::ReadOnly));
@@ -151,16 +136,11 @@ private slots:
     void answerAheadFails()
     {
         QFETCH(bool, writing);
-        auto *t = new FakeTransport;
-        DeviceInterface di(t);
-        answerLinkQuestions(&di);
-        readDone(di, t);
-        QSignalSpy stateSpy(&di, &DeviceInterface::changeDeviceStatus);
         const QByteArray file = pattern(4 * kChunk);
-        startTransfer(di, t, writing, file);
+        startTransfer(writing, file);
 
         t->feed(writing ? writeAnswer(3 * kChunk) : readAnswer(file, 3 * kChunk));
-        QCOMPARE(states(stateSpy).last(), writing ? int(STATE_WRITE_FILE_ERROR) : int(STATE_READ_FILE_ERROR));
+        QCOMPARE(states(*stateSpy).last(), writing ? int(STATE_WRITE_FILE_ERROR) : int(STATE_READ_FILE_ERROR));
         QVERIFY(!QFile::exists(m_dir->filePath("in/f.bin")));
         QVERIFY(!t->writtenLines().last().contains(QString::number(3 * kChunk)));
     }
@@ -170,18 +150,13 @@ private slots:
     // of it is saved.
     void openEndedReadCapped()
     {
-        auto *t = new FakeTransport;
-        DeviceInterface di(t);
-        answerLinkQuestions(&di);
-        readDone(di, t);
-        QSignalSpy stateSpy(&di, &DeviceInterface::changeDeviceStatus);
-        di.getFileProperties("/flash/blk.bin", m_dir->filePath("in"));
+        di->getFileProperties("/flash/blk.bin", m_dir->filePath("in"));
         t->feed("RDDIR=0;blk.bin,brw-rw-rw-,?;\r\n");
         const QByteArray part = QByteArray(kChunk, 'b').toBase64();
         const qint64 chunks = FileTransfer::kMaxOpenEndedBytes / kChunk + 1;
-        for (qint64 i = 0; i < chunks && !states(stateSpy).contains(STATE_READ_FILE_ERROR); ++i)
+        for (qint64 i = 0; i < chunks && !states(*stateSpy).contains(STATE_READ_FILE_ERROR); ++i)
             t->feed("RDFILE=0," + QByteArray::number(i * kChunk) + ",1024;" + part + "\r\n");
-        QCOMPARE(states(stateSpy).last(), int(STATE_READ_FILE_ERROR));
+        QCOMPARE(states(*stateSpy).last(), int(STATE_READ_FILE_ERROR));
         QCOMPARE(t->writtenLines().filter("RdFile").size(), int(chunks));
         QVERIFY(!QFile::exists(m_dir->filePath("in/blk.bin")));
     }

@@ -108,6 +108,14 @@ class TstNet : public QObject
     {
         SettingsStore::saveValue(QStringLiteral("UpdateServer"), QStringLiteral("FtpPort"), port);
     }
+    // A real FTP service serving `root` to `user`, and the client's settings for it.
+    void useFtp(FtpService &ftp, const QString &root, const QString &user, const QString &password)
+    {
+        QVERIFY2(ftp.start(root, user, password), qPrintable(ftp.error()));
+        setFtpPort(ftp.port());
+        SettingsStore::saveValue("UpdateServer", "FtpUser", user);
+        SettingsStore::saveValue("UpdateServer", "FtpPassword", password);
+    }
 
 private slots:
     void init()
@@ -413,10 +421,9 @@ private slots:
         served.write(QByteArray(16, '#') + archive);
         served.close();
         FtpService ftp;
-        QVERIFY2(ftp.start(ftpRoot.path(), "updater", "s3cret"), qPrintable(ftp.error()));
-        setFtpPort(ftp.port());
-        SettingsStore::saveValue("UpdateServer", "FtpUser", "updater");
-        SettingsStore::saveValue("UpdateServer", "FtpPassword", "s3cret");
+        useFtp(ftp, ftpRoot.path(), "updater", "s3cret");
+        if (QTest::currentTestFailed())
+            return;
         server->setConfigurator("1.4.0", archiveBytes(777), "conf_1.4.0.zip");   // what TCP would send
 
         QSignalSpy downloaded(net.get(), &Net::swDownloaded);
@@ -449,10 +456,9 @@ private slots:
         QFETCH(QString, password);
         QTemporaryDir ftpRoot;
         FtpService ftp;
-        QVERIFY2(ftp.start(ftpRoot.path(), "orvouser", password), qPrintable(ftp.error()));
-        setFtpPort(ftp.port());
-        SettingsStore::saveValue("UpdateServer", "FtpUser", "orvouser");
-        SettingsStore::saveValue("UpdateServer", "FtpPassword", password);
+        useFtp(ftp, ftpRoot.path(), "orvouser", password);
+        if (QTest::currentTestFailed())
+            return;
         server->setConfigurator("1.4.0", archiveBytes(777), "conf_1.4.0.zip");
         QSignalSpy downloaded(net.get(), &Net::swDownloaded);
         LogCapture log;
@@ -477,10 +483,9 @@ private slots:
         served.write(QByteArray(16, '#') + archiveBytes(200000));
         served.close();
         FtpService ftp;
-        QVERIFY2(ftp.start(ftpRoot.path(), "updater", "s3cret"), qPrintable(ftp.error()));
-        setFtpPort(ftp.port());
-        SettingsStore::saveValue("UpdateServer", "FtpUser", "updater");
-        SettingsStore::saveValue("UpdateServer", "FtpPassword", "s3cret");
+        useFtp(ftp, ftpRoot.path(), "updater", "s3cret");
+        if (QTest::currentTestFailed())
+            return;
         const QByteArray archive = archiveBytes(777);
         server->setConfigurator("1.4.0", archive, "conf.zip");
         QSignalSpy downloaded(net.get(), &Net::swDownloaded);
