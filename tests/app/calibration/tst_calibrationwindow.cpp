@@ -432,14 +432,12 @@ private slots:
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
 
         // After a language switch, which gives the form its own texts back.
-        QVERIFY(QDir(f.dir.path()).mkpath(QStringLiteral("translations")));
-        QVERIFY(QFile::copy(QStringLiteral(ORVO_TRANSLATIONS_DIR "/en.qm"), f.dir.filePath("translations/en.qm")));
-        QVERIFY(QMetaObject::invokeMethod(f.window.get(), "changeLanguage", Q_ARG(QString, "en")));
+        QVERIFY(f.switchLanguage("en"));
         QVERIFY2(message->text().startsWith(QStringLiteral("The calibration has finished, but")),
                  qPrintable(message->text()));
         cut = TextCheck::cutOffTexts(f.w<QWidget>("calibrationReportPage"));
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
-        QVERIFY(QMetaObject::invokeMethod(f.window.get(), "changeLanguage", Q_ARG(QString, "ru")));
+        QVERIFY(f.switchLanguage("ru"));
         QCOMPARE(message->text(), russian);
     }
 
@@ -451,8 +449,6 @@ private slots:
         CalibrationWindow f;
         QVERIFY(f.startRun(TankMode::IndependentTanks));
         CALIBRATION_STEP(f, 100, 0);
-        QVERIFY(QDir(f.dir.path()).mkpath(QStringLiteral("translations")));
-        QVERIFY(QFile::copy(QStringLiteral(ORVO_TRANSLATIONS_DIR "/en.qm"), f.dir.filePath("translations/en.qm")));
         auto *table = f.w<QTableWidget>("tank1CalibrationTable");
         auto *plot = f.w<QCustomPlot>("tank1Plot");
         auto *finish = f.w<QPushButton>("goToReportPage");
@@ -467,7 +463,7 @@ private slots:
         const QStringList russian = shownTexts();
         QVERIFY(TextCheck::hasCyrillic(message->text()));
 
-        QVERIFY(QMetaObject::invokeMethod(f.window.get(), "changeLanguage", Q_ARG(QString, "en")));
+        QVERIFY(f.switchLanguage("en"));
         // The other windows hear of the new language from the event loop.
         QTRY_VERIFY(!TextCheck::hasCyrillic(message->text()));
         QStringList english = shownTexts();
@@ -478,16 +474,16 @@ private slots:
         QVERIFY2(left.isEmpty(), qPrintable(left.join('\n')));
         QCOMPARE(table->rowCount(), 1);   // the rows stay as measured
 
-        QVERIFY(QMetaObject::invokeMethod(f.window.get(), "changeLanguage", Q_ARG(QString, "ru")));
+        QVERIFY(f.switchLanguage("ru"));
         QTRY_COMPARE(shownTexts(), russian);
 
         // Tank 1 finished in English: tank 2's button and axes in English too.
-        QVERIFY(QMetaObject::invokeMethod(f.window.get(), "changeLanguage", Q_ARG(QString, "en")));
+        QVERIFY(f.switchLanguage("en"));
         CALIBRATION_CONTINUE(f);
         f.click("goToReportPage");
         QCOMPARE(f.w<QTabWidget>("tabWidget")->currentIndex(), 1);
         QVERIFY2(!TextCheck::hasCyrillic(finish->text()) && finish->text().contains('2'), qPrintable(finish->text()));
-        QVERIFY(QMetaObject::invokeMethod(f.window.get(), "changeLanguage", Q_ARG(QString, "ru")));
+        QVERIFY(f.switchLanguage("ru"));
         QCOMPARE(finish->text(), QStringLiteral("Завершить тарировку бака 2"));
         QCOMPARE(f.w<QCustomPlot>("tank2Plot")->xAxis->label(), QStringLiteral("Шаг пролива"));
     }
