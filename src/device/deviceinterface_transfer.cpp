@@ -5,11 +5,12 @@
 // count), failed (an error status, an answer that cannot be read, a count of
 // zero, above what was asked for or sent, or not the bytes delivered, an
 // answer for an offset not asked for, no answer), or aborted by the user. A
-// second answer for a chunk already taken is dropped. A tracker may move fewer bytes per chunk
-// than asked: the next request starts where its acknowledged bytes end. Only
-// "done" is reported as done: a read reaches its PC file only then, through a
-// temporary file in the same folder that replaces the old one whole. Every end
-// of an upload lists its folder again, as a partial file may be left there.
+// second answer for a chunk already taken is dropped. A tracker may move
+// fewer bytes per chunk than asked: the next request starts where its
+// acknowledged bytes end. Only "done" is reported as done: a read reaches its
+// PC file only then, through a temporary file in the same folder that replaces
+// the old one whole. Every end of an upload lists its folder again, as a
+// partial file may be left there.
 #include "deviceinterface.h"
 
 #include "devicelog.h"

@@ -100,7 +100,8 @@ void Net::emptyFolder(const QString &folder, const QString &keep)
     while (it.hasNext()) {
         const QString path = it.next();
         const QFileInfo info = it.fileInfo();
-        if ((info.isDir() && !info.isSymLink()) || (!keep.isEmpty() && info.absoluteFilePath() == QFileInfo(keep).absoluteFilePath()))
+        const bool kept = !keep.isEmpty() && info.absoluteFilePath() == QFileInfo(keep).absoluteFilePath();
+        if ((info.isDir() && !info.isSymLink()) || kept)
             continue;
         QFile file(path);
         if (!file.remove() && !(file.permissions() & QFileDevice::WriteUser)) {
