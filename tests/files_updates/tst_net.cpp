@@ -108,6 +108,17 @@ class TstNet : public QObject
     {
         SettingsStore::saveValue(QStringLiteral("UpdateServer"), QStringLiteral("FtpPort"), port);
     }
+    // A download of `archive`, announced at its size, arrives whole in chunks
+    // over the connection, asked for once.
+    void downloadsInChunks(const QByteArray &archive)
+    {
+        server->setConfigurator("1.4.0", archive, "conf.zip");
+        QSignalSpy downloaded(net.get(), &Net::swDownloaded);
+        net->reqestDownloadSw("1.3.5", archive.size(), "conf.zip");
+        QVERIFY(downloaded.wait(20000));
+        QCOMPARE(readFile(Net::archivePath()), archive);
+        QCOMPARE(server->requests().size(), 1);
+    }
     // A real FTP service serving `root` to `user`, and the client's settings for it.
     void useFtp(FtpService &ftp, const QString &root, const QString &user, const QString &password)
     {
@@ -486,13 +497,7 @@ private slots:
         useFtp(ftp, ftpRoot.path(), "updater", "s3cret");
         if (QTest::currentTestFailed())
             return;
-        const QByteArray archive = archiveBytes(777);
-        server->setConfigurator("1.4.0", archive, "conf.zip");
-        QSignalSpy downloaded(net.get(), &Net::swDownloaded);
-        net->reqestDownloadSw("1.3.5", archive.size(), "conf.zip");
-        QVERIFY(downloaded.wait(20000));
-        QCOMPARE(readFile(Net::archivePath()), archive);
-        QCOMPARE(server->requests().size(), 1);
+        downloadsInChunks(archiveBytes(777));
         QCOMPARE(QDir(Net::updatesFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"update.zip"});
     }
 
@@ -504,13 +509,7 @@ private slots:
         QVERIFY(mute.listen(QHostAddress::LocalHost, 0));
         setFtpPort(mute.serverPort());
         net->ftpStallTimeoutMs = 300;
-        const QByteArray archive = archiveBytes(2000);
-        server->setConfigurator("1.4.0", archive, "conf.zip");
-        QSignalSpy downloaded(net.get(), &Net::swDownloaded);
-        net->reqestDownloadSw("1.3.5", archive.size(), "conf.zip");
-        QVERIFY(downloaded.wait(20000));
-        QCOMPARE(readFile(Net::archivePath()), archive);
-        QCOMPARE(server->requests().size(), 1);
+        downloadsInChunks(archiveBytes(2000));
     }
 
     // A file that cannot be saved is reported, not announced as downloaded.
