@@ -125,7 +125,7 @@ void DeviceInterface::useTransport(Transport *transport)
 
 bool DeviceInterface::isLinkReady() const { return m_engine->isLinkReady(); }
 CommandNumber DeviceInterface::awaitedCommand() const { return m_engine->awaited(); }
-bool DeviceInterface::isWriteMode() const { return m_engine->writeMode(); }
+bool DeviceInterface::isWriteMode() const { return m_engine->inFlightChanging(); }
 bool DeviceInterface::answerTimerActive() const { return m_engine->answerTimerActive(); }
 int DeviceInterface::answerTimerInterval() const { return m_engine->answerTimerInterval(); }
 bool DeviceInterface::hasPartialAnswer() const { return m_engine->hasPartialAnswer(); }
@@ -178,12 +178,36 @@ void DeviceInterface::typedCommandUnanswered(CommandNumber cmd)
     runQueued();
 }
 
+// A request that changes the tracker or moves a file: its text is kept for
+// the re-send and it gets the long time-out. Each request carries its class.
+bool DeviceInterface::isChangingRequest(CommandNumber cmd) const
+{
+    switch (cmd) {
+    case Cmd::SetPin:
+    case Cmd::DisablePin:
+    case Cmd::RemCfgEnable:
+    case Cmd::RemCfgDisable:
+    case Cmd::EraseMemory:
+    case FsCmd::ReadChunk:
+    case FsCmd::ReadOpenEnded:
+    case FsCmd::WriteChunk:
+    case FsCmd::MakeEntry:
+    case FsCmd::RemoveEntry:
+    case FsCmd::MakeBeforeWrite:
+    case FsCmd::RemoveBeforeWrite:
+        return true;
+    default:
+        // Every element of a configuration write; its closing restart is not one.
+        return m_write.isSending();
+    }
+}
+
 bool DeviceInterface::send(const QString &command, CommandNumber cmd)
 {
     // A new request settles the question about the one before.
     if (m_openQuestion == NotAnswering)
         m_openQuestion = NoQuestion;
-    const bool sent = writeCommand(command);
+    const bool sent = m_engine->send(command, isChangingRequest(cmd));
     m_engine->expect(cmd);
     return sent;
 }
@@ -310,7 +334,7 @@ void DeviceInterface::answerReceived(CommandNumber cmd, const QString &answer)
 void DeviceInterface::route(CommandNumber cmd, const QString &answer)
 {
     if (answer.contains(QLatin1String("Not supported!"))) {
-        if (m_engine->writeMode() && m_write.isSending()) {
+        if (m_write.isSending()) {
             // The firmware has no such setting: reported once, not pending.
             m_write.inFlightUnsupported();
             nextProcessParam();
@@ -407,7 +431,7 @@ void DeviceInterface::askAfterRetries(CommandNumber)
         return;
     emit setProgress(0);
     // The restart that ends a write belongs to the write.
-    const bool writing = m_write.isRunning() || m_engine->writeMode();
+    const bool writing = m_write.isRunning() || m_engine->inFlightChanging();
     askUser(NotAnswering, Platform::QuestionIcon::Critical,
             writing ? tr("Запись конфигурации") : tr("Чтение конфигурации"),
             tr("Терминал не отвечает на команду.") + QLatin1Char('\n')
@@ -422,7 +446,7 @@ void DeviceInterface::answerNotAnswering(int answer)
         if (m_write.isRestarting() && cmd == Cmd::Reload)
             // Every element went, but the tracker has not restarted with them.
             failWrite(QStringLiteral("the tracker did not answer the restart"));
-        else if (m_engine->writeMode() && m_write.isSending())
+        else if (m_write.isSending())
             nextProcessParam();
         else if (m_read.isRunning() && (cmd == Cmd::Who || cmd == Cmd::Login))
             // Without identification or login there is nothing to walk.
@@ -447,9 +471,9 @@ void DeviceInterface::abandonRequest()
 {
     const CommandNumber cmd = m_engine->awaited();
     qCWarning(lcDevice).noquote() << "Request abandoned, cmd: " << cmd << "/C:12";
+    m_engine->stopAnswerTimer();
     endOneShot(false);
     m_engine->expect(0);
-    m_engine->setWriteMode(false);
     if (Commands::isPoll(cmd))
         emit pollFailed(cmd, QString());
     runQueued();

@@ -356,6 +356,7 @@ private:
     // number is set once the command is out, so the send's log line still
     // sees the request before). False when the command did not go.
     bool send(const QString &command, CommandNumber cmd);
+    bool isChangingRequest(CommandNumber cmd) const;
     // A command the person typed: sent once, never again.
     bool sendTyped(const QString &command, CommandNumber cmd);
     // A getter or poll by its number (with the instance index where it has one).
@@ -374,9 +375,7 @@ private:
     // RELOAD or RESET answered: the restart, or why it did not happen.
     void handleRestartAnswer(CommandNumber cmd, const QString &answer);
     bool deferredCommand(CommandNumber cmd, RequestQueue::Job job);
-    // A one-shot sent; `changing` commands get the write-mode time-out and re-send.
-    void startOneShot(CommandNumber cmd, const QString &command, bool changing = false,
-                      const QString &newPassword = QString());
+    void startOneShot(CommandNumber cmd, const QString &command, const QString &newPassword = QString());
     void endOneShot(bool answered);
     void sendTypedCommand(CommandNumber number, const QString &cmd);
     void handlePoll(CommandNumber cmd, const QString &answer);

@@ -90,15 +90,11 @@ bool DeviceInterface::deferredCommand(CommandNumber cmd, RequestQueue::Job job)
     return deferred(std::move(job), [this, cmd] { emit commandEnded(cmd, false); });
 }
 
-void DeviceInterface::startOneShot(CommandNumber cmd, const QString &command, bool changing,
-                                   const QString &newPassword)
+void DeviceInterface::startOneShot(CommandNumber cmd, const QString &command, const QString &newPassword)
 {
-    m_engine->setWriteMode(changing);
     m_oneShot.start(cmd, newPassword);
-    if (send(command, cmd))
-        return;
-    m_engine->setWriteMode(false);
-    endOneShot(false);
+    if (!send(command, cmd))
+        endOneShot(false);
 }
 
 void DeviceInterface::endOneShot(bool answered)
@@ -125,21 +121,21 @@ void DeviceInterface::changePass(QString newPass)
 {
     if (deferredCommand(Cmd::ChangePass, [this, newPass] { changePass(newPass); }))
         return;
-    startOneShot(Cmd::ChangePass, Commands::changePass(m_devicePassword, newPass), false, newPass);
+    startOneShot(Cmd::ChangePass, Commands::changePass(m_devicePassword, newPass), newPass);
 }
 
 void DeviceInterface::setPin(QString pin, uchar simNum)
 {
     if (deferredCommand(Cmd::SetPin, [this, pin, simNum] { setPin(pin, simNum); }))
         return;
-    startOneShot(Cmd::SetPin, Commands::setPin(pin, simNum), true);
+    startOneShot(Cmd::SetPin, Commands::setPin(pin, simNum));
 }
 
 void DeviceInterface::desablePin(uchar simNum)
 {
     if (deferredCommand(Cmd::DisablePin, [this, simNum] { desablePin(simNum); }))
         return;
-    startOneShot(Cmd::DisablePin, Commands::disablePin(simNum), true);
+    startOneShot(Cmd::DisablePin, Commands::disablePin(simNum));
 }
 
 void DeviceInterface::setupRemoteConfig(bool state)
@@ -147,7 +143,7 @@ void DeviceInterface::setupRemoteConfig(bool state)
     const CommandNumber cmd = state ? Cmd::RemCfgEnable : Cmd::RemCfgDisable;
     if (deferredCommand(cmd, [this, state] { setupRemoteConfig(state); }))
         return;
-    startOneShot(cmd, Commands::remoteConfig(state), true);
+    startOneShot(cmd, Commands::remoteConfig(state));
 }
 
 void DeviceInterface::changeOutputState(bool state)
@@ -161,7 +157,7 @@ void DeviceInterface::eraseMemory(QString param)
 {
     if (deferredCommand(Cmd::EraseMemory, [this, param] { eraseMemory(param); }))
         return;
-    startOneShot(Cmd::EraseMemory, Commands::erase(param), true);
+    startOneShot(Cmd::EraseMemory, Commands::erase(param));
 }
 
 void DeviceInterface::startGprsUpdate() {}
@@ -237,21 +233,17 @@ void DeviceInterface::handleOneShot(CommandNumber cmd, const QString &answer)
         }
         break;
     case Cmd::SetPin:
-        m_engine->setWriteMode(false);
         emit changeDeviceStatus(pinOk.match(answer).hasMatch() ? STATE_PIN_SET_OK : STATE_PIN_SET_ERROR);
         break;
     case Cmd::DisablePin:
-        m_engine->setWriteMode(false);
         emit changeDeviceStatus(pinOk.match(answer).hasMatch() ? STATE_PIN_DISABLE_OK : STATE_PIN_DISABLE_ERROR);
         break;
     case Cmd::RemCfgEnable:
-        m_engine->setWriteMode(false);
         emit changeDeviceStatus(answer.contains(QLatin1String("REMCFG=OK"), Qt::CaseInsensitive)
                                     ? STATE_REMCFG_ENABLE_OK
                                     : STATE_REMCFG_ENABLE_ERROR);
         break;
     case Cmd::RemCfgDisable:
-        m_engine->setWriteMode(false);
         emit changeDeviceStatus(answer.contains(QLatin1String("REMCFG=OK"), Qt::CaseInsensitive)
                                     ? STATE_REMCFG_DISABLE_OK
                                     : STATE_REMCFG_DISABLE_ERROR);
@@ -265,7 +257,6 @@ void DeviceInterface::handleOneShot(CommandNumber cmd, const QString &answer)
             emit changeDeviceStatus(STATE_READY);
         break;
     case Cmd::EraseMemory:
-        m_engine->setWriteMode(false);
         m_engine->expect(0);
         activeTransport()->close();
         qCDebug(lcDevice).noquote() << "Erase answer: " << answer;

@@ -21,7 +21,6 @@ bool DeviceInterface::sendFileCommand(const QString &command, CommandNumber cmd)
 {
     if (!isLinkReady()) {
         qCWarning(lcDevice).noquote() << "File system: no tracker linked, not sent:" << commandWord(cmd) << "/C:12";
-        m_engine->setWriteMode(false);
         return false;
     }
     return send(command, cmd);
@@ -74,7 +73,6 @@ void DeviceInterface::makeDirectory(QString pathDir, QString dirName)
 {
     if (deferred([this, pathDir, dirName] { makeDirectory(pathDir, dirName); }))
         return;
-    m_engine->setWriteMode(true);
     m_steps.change(pathDir);
     sendFileCommand(QStringLiteral("MkFile ") + pathDir + dirName + QStringLiteral(",drw-rw-rw-,0"), FsCmd::MakeEntry);
 }
@@ -83,7 +81,6 @@ void DeviceInterface::makeFile(QString pathFile, QString fileName)
 {
     if (deferred([this, pathFile, fileName] { makeFile(pathFile, fileName); }))
         return;
-    m_engine->setWriteMode(true);
     m_steps.change(pathFile);
     sendFileCommand(QStringLiteral("MkFile ") + pathFile + fileName, FsCmd::MakeEntry);
 }
@@ -97,7 +94,6 @@ void DeviceInterface::delFile(QString pathToFile, QString pcFilePath)
         removePartialImage();
         return;
     }
-    m_engine->setWriteMode(true);
     m_steps.change(pathToFile);
     sendFileCommand(QStringLiteral("RmFile ") + pathToFile + pcFilePath, FsCmd::RemoveEntry);
 }
@@ -212,20 +208,16 @@ void DeviceInterface::handleFileStep(CommandNumber cmd, const QString &answer)
         return;
     case FsCmd::MakeBeforeWrite:
         qCDebug(lcDevice).noquote() << "File has been successfully created.";
-        m_engine->setWriteMode(false);
         startFileWrite(folder, m_steps.uploadPcPath());
         return;
     case FsCmd::RemoveBeforeWrite:
-        m_engine->setWriteMode(false);
         startMakeBeforeWrite(folder, m_steps.uploadPcPath());
         return;
     case FsCmd::MakeEntry:
         qCDebug(lcDevice).noquote() << "File has been successfully created.";
-        m_engine->setWriteMode(false);
         listDirectory(folder);
         return;
     default:   // RmFile, MvFile
-        m_engine->setWriteMode(false);
         listDirectory(folder);
         return;
     }
@@ -243,7 +235,6 @@ void DeviceInterface::removePartialImage()
     if (!m_upload.isPartial() || !isLinkReady())
         return;
     qCWarning(lcDevice).noquote() << "Removing the partial firmware image" << "/C:12";
-    m_engine->setWriteMode(false);
     sendImageRemoval();
 }
 
@@ -263,7 +254,6 @@ void DeviceInterface::resumeCleanup()
     if (!isLinkReady() || !m_upload.resumeWith(m_read.serialNumber()))
         return;
     qCWarning(lcDevice).noquote() << "Removing the partial firmware image left by the last session" << "/C:12";
-    m_engine->setWriteMode(false);
     if (!send(QStringLiteral("FsLogin ") + m_upload.loginCode(), FsCmd::CleanupLogin))
         endCleanup(QStringLiteral("the login could not be sent"));
 }

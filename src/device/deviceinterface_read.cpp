@@ -44,7 +44,6 @@ void DeviceInterface::startRead()
     qCDebug(lcDevice).noquote() << "Started the data exchange with the device.";
     emit changeDeviceStatus(STATE_READ_CONFIG);
 
-    m_engine->setWriteMode(false);
     getFwVer();
 }
 
@@ -89,7 +88,7 @@ void DeviceInterface::handleWho(CommandNumber, const QString &answer)
     if (!answer.contains(QLatin1String("FW"), Qt::CaseInsensitive)) {
         if (!walk().retried) {
             walk().retried = true;
-            if (m_engine->writeMode() && m_write.isSending())
+            if (m_write.isSending())
                 nextProcessParam();
             else
                 getFwVer();
@@ -217,9 +216,8 @@ void DeviceInterface::missedKeyword(CommandNumber cmd)
 {
     if (!walk().retried) {
         walk().retried = true;
-        if (m_engine->writeMode()) {
-            if (m_write.isSending())
-                nextProcessParam();
+        if (m_write.isSending()) {
+            nextProcessParam();
             return;
         }
         resend(cmd);
@@ -231,12 +229,10 @@ void DeviceInterface::missedKeyword(CommandNumber cmd)
 
 void DeviceInterface::continueSequence()
 {
-    if (m_engine->writeMode()) {
-        if (m_write.isSending())
-            nextProcessParam();
-    } else if (m_read.isRunning()) {
+    if (m_write.isSending())
+        nextProcessParam();
+    else if (m_read.isRunning())
         nextReadCommand();
-    }
 }
 
 // The answer of a parameter group, read or write: one element of the document.
@@ -252,7 +248,7 @@ void DeviceInterface::handleConfigAnswer(CommandNumber cmd, const QString &answe
     m_write.confirmInFlight();
     if (parsed.special == QLatin1String(ParameterGroups::SpecialOutputState))
         emit setOutputState(parsed.pairs.value(1));
-    else if (!m_engine->writeMode() && parsed.special != QLatin1String(ParameterGroups::SpecialNoElement))
+    else if (!m_write.isSending() && parsed.special != QLatin1String(ParameterGroups::SpecialNoElement))
         // A write's answer confirms the element and goes in no document: the
         // next read starts from an empty one anyway.
         addElement(parsed.tag, parsed.pairs);
@@ -260,9 +256,8 @@ void DeviceInterface::handleConfigAnswer(CommandNumber cmd, const QString &answe
     if (row && row->twoInstances) {
         if (walk().instance == 0) {
             walk().instance = 1;
-            if (m_engine->writeMode()) {
-                if (m_write.isSending())
-                    nextProcessParam();
+            if (m_write.isSending()) {
+                nextProcessParam();
             } else if (m_read.isRunning()) {
                 request(CommandNumber(row->readNumber), walk().instance);
             }

@@ -17,7 +17,6 @@ void DeviceInterface::endLink(LinkEnd why)
     m_engine->stopAnswerTimer();
     m_engine->expect(0);
     m_engine->dropPartialAnswer();
-    m_engine->setWriteMode(false);
     // What waited is for a tracker that is gone: it reports its end once the
     // sequences under way have reported theirs.
     RequestQueue waiting;

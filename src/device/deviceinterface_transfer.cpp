@@ -59,7 +59,6 @@ void DeviceInterface::getFileProperties(QString pathToFile, QString pcPath)
 
 void DeviceInterface::readFileFromDevice(const QString &listedSize)
 {
-    m_engine->setWriteMode(true);
     m_transfer.startReading(listedSize);
     const qint64 size = m_transfer.size();
     qCDebug(lcDevice).noquote() << "Read file with params:";
@@ -156,7 +155,6 @@ void DeviceInterface::handleChunkRead(CommandNumber cmd, const QString &answer)
 void DeviceInterface::endReadFile()
 {
     emit setProgress(kProgressEnd);
-    m_engine->setWriteMode(false);
     const QString target = m_transfer.localTarget();
     const QByteArray bytes = m_transfer.bytes();
     m_transfer.end();
@@ -192,7 +190,6 @@ bool DeviceInterface::loadUploadFile(const QString &pcFilePath, QByteArray *byte
         return true;
     qCWarning(lcDevice).noquote() << "File write refused:" << problem << "/C:12";
     bytes->clear();
-    m_engine->setWriteMode(false);
     m_transfer.end();
     emit changeDeviceStatus(STATE_WRITE_FILE_ERROR);
     return false;
@@ -204,7 +201,6 @@ bool DeviceInterface::prepareUpload(const QString &devFolder, const QString &pcF
     QByteArray bytes;
     if (!loadUploadFile(pcFilePath, &bytes))
         return false;
-    m_engine->setWriteMode(true);
     m_steps.beforeUpload(devFolder, pcFilePath);
     return true;
 }
@@ -255,7 +251,6 @@ void DeviceInterface::startFileWrite(const QString &deviceFilePath, const QStrin
     QByteArray bytes;
     if (!loadUploadFile(pcFilePath, &bytes))
         return;
-    m_engine->setWriteMode(true);
     m_progressValue = 0;
     m_steps.setFolder(deviceFilePath);
     m_transfer.startWriting(bytes, deviceFilePath,
@@ -316,7 +311,6 @@ void DeviceInterface::handleChunkWritten(const QString &answer)
 
 void DeviceInterface::endWriteFile()
 {
-    m_engine->setWriteMode(false);
     m_transfer.end();
     emit setProgress(kProgressEnd);
     emit setProgress(0);
@@ -341,7 +335,6 @@ void DeviceInterface::listUploadFolder(bool firmware)
 void DeviceInterface::stopTransfer()
 {
     // What is in flight is no longer awaited, and the bytes so far go.
-    m_engine->setWriteMode(false);
     m_engine->stopAnswerTimer();
     m_engine->expect(0);
     m_transfer.end();
@@ -385,7 +378,6 @@ void DeviceInterface::abortReadOrWrite()
 void DeviceInterface::refuseFileStep(CommandNumber cmd, const QString &why)
 {
     qCWarning(lcDevice).noquote() << "File system:" << commandWord(cmd) << why << "/C:12";
-    m_engine->setWriteMode(false);
     m_engine->expect(0);
     const FileSteps::State step = m_steps.end();
     if (cmd == FsCmd::MakeBeforeWrite || cmd == FsCmd::RemoveBeforeWrite) {
@@ -405,8 +397,8 @@ bool DeviceInterface::endUnansweredFileRequest(CommandNumber cmd)
 {
     if (cmd < FsCmd::RootDir || cmd > FsCmd::CleanupRemove)
         return false;
+    m_engine->stopAnswerTimer();   // the request is over, whatever its class
     if (cmd == FsCmd::CleanupLogin || cmd == FsCmd::CleanupRemove) {
-        m_engine->setWriteMode(false);
         endCleanup(QStringLiteral("not answered"));
         return true;
     }

@@ -48,7 +48,6 @@ void DeviceInterface::startWrite(const QByteArray &changes)
         return;
     }
 
-    m_engine->setWriteMode(true);
     m_write.startSending();
     emit changeDeviceStatus(STATE_WRITE_CONFIG);
     m_engine->expect(0);
@@ -97,7 +96,6 @@ void DeviceInterface::handleOutputWriteAnswer(const QString &answer)
 void DeviceInterface::endWrite(bool lineLost)
 {
     const ConfigWrite::Report report = m_write.end();
-    m_engine->setWriteMode(false);
     if (!report.unsupported.isEmpty())
         emit writeElementsUnsupported(report.unsupported);
     emit writeElementsFailed(report.failed, lineLost);
@@ -164,7 +162,6 @@ void DeviceInterface::deviceWriteEnd()
         m_writeReport.unsupported += notWritten.unsupported;
     }
     m_engine->dropPartialAnswer();
-    m_engine->setWriteMode(false);
     // The restart is the write's last step: its failure fails the write.
     if (!send(Commands::reload(), Cmd::Reload))
         failWrite(QStringLiteral("the restart command could not be written"));

@@ -46,6 +46,7 @@ void ExchangeEngine::stopAnswerTimer()
     m_retryCount = 0;
     m_singleTry = false;
     m_quietTry = false;
+    m_changing = false;
 }
 
 bool ExchangeEngine::answerTimerActive() const
@@ -113,8 +114,9 @@ bool ExchangeEngine::writeToTransport(const QString &command)
     return true;
 }
 
-bool ExchangeEngine::send(const QString &command)
+bool ExchangeEngine::send(const QString &command, bool changing)
 {
+    m_changing = false;
     if (refuses(command, true)) {
         m_timer->stop();
         return false;
@@ -135,10 +137,11 @@ bool ExchangeEngine::send(const QString &command)
         startTimer(m_eraseTimeoutMs);
         return true;
     }
-    if (!m_writeMode) {
+    if (!changing) {
         startTimer(m_transport->answerTimeoutMs());
         return true;
     }
+    m_changing = true;
     m_lastWriteCommand = command;
     startTimer(m_transport->writeAnswerTimeoutMs());
     return true;
@@ -146,10 +149,7 @@ bool ExchangeEngine::send(const QString &command)
 
 bool ExchangeEngine::sendOnce(const QString &command)
 {
-    const bool writeMode = m_writeMode;
-    m_writeMode = false;
     const bool sent = send(command);
-    m_writeMode = writeMode;
     m_quietTry = sent && !m_singleTry;
     return sent;
 }
@@ -163,7 +163,7 @@ void ExchangeEngine::waitLonger()
 void ExchangeEngine::keepWaiting()
 {
     if (m_transport)
-        startTimer(m_writeMode ? m_transport->writeAnswerTimeoutMs() : m_transport->answerTimeoutMs());
+        startTimer(m_changing ? m_transport->writeAnswerTimeoutMs() : m_transport->answerTimeoutMs());
 }
 
 // ---------------------------------------------------------------------------
@@ -210,6 +210,7 @@ void ExchangeEngine::readAvailable()
     m_timer->stop();
     m_retryCount = 0;
     m_quietTry = false;
+    m_changing = false;
 
     QString answer = text;
     answer.remove(QLatin1Char('\r'));
@@ -262,10 +263,9 @@ void ExchangeEngine::answerTimeout()
         return;
     ++m_retryCount;
     qCDebug(lcDevice).noquote() << "Data IO Error, request num: " << m_retryCount << " cmd: " << m_awaited;
-    if (m_writeMode) {
-        startTimer(m_transport->writeAnswerTimeoutMs());
+    if (m_changing) {
         const QString again = m_lastWriteCommand;   // send() replaces the kept text
-        send(again);
+        send(again, true);
     } else {
         startTimer(m_transport->answerTimeoutMs());
         emit resendDue(m_awaited);

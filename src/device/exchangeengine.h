@@ -47,7 +47,10 @@ public:
 
     // Writes one command and arms the answer timer; false when nothing went
     // out (a refused text, no open transport, the link not up, a write error).
-    bool send(const QString &command);
+    // A `changing` request (one that changes the tracker or moves a file) is
+    // kept for its re-send and gets the longer time-out; the class belongs to
+    // the request in flight and ends with it.
+    bool send(const QString &command, bool changing = false);
     // A command typed by the person: echoed, logged and written, never sent
     // again; after one time-out without an answer it is given up silently.
     bool sendOnce(const QString &command);
@@ -58,10 +61,8 @@ public:
     void expect(CommandNumber cmd) { m_awaited = cmd; }
     CommandNumber awaited() const { return m_awaited; }
 
-    // A changing exchange: the command is kept for a re-send and the longer
-    // time-out is used.
-    void setWriteMode(bool on) { m_writeMode = on; }
-    bool writeMode() const { return m_writeMode; }
+    // The request in flight is a changing one.
+    bool inFlightChanging() const { return m_changing; }
 
     void setEraseTimeoutMs(int ms) { m_eraseTimeoutMs = ms; }
     int eraseTimeoutMs() const { return m_eraseTimeoutMs; }
@@ -122,7 +123,7 @@ private:
     int m_retryCount = 0;
     int m_eraseTimeoutMs = kDefaultEraseTimeoutMs;
     bool m_linkReady = false;
-    bool m_writeMode = false;
+    bool m_changing = false;
     bool m_singleTry = false;
     bool m_quietTry = false;
 };
