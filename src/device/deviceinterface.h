@@ -338,11 +338,13 @@ private:
 
     // remote-configuration link (deviceinterface_remote.cpp)
     void remoteConnectFailed(int state);
+    void reportServerDrop();
 
     // one-shot and live-status answers (deviceinterface_commands.cpp)
     void handleOneShot(CommandNumber cmd, const QString &answer);
     // RELOAD or RESET answered: the restart, or why it did not happen.
     void handleRestartAnswer(CommandNumber cmd, const QString &answer);
+    void handleEraseAnswer(const QString &answer);
     void handlePoll(CommandNumber cmd, const QString &answer);
     void abandonRequest();
 
@@ -351,6 +353,7 @@ private:
     void handleLogin(CommandNumber cmd, const QString &answer);
     void handleIdentity(CommandNumber cmd, const QString &answer);
     void handleConfigAnswer(CommandNumber cmd, const QString &answer);
+    QString answerLines(const QString &answer) const;
     void missedKeyword(CommandNumber cmd);
     void continueSequence();
     void endReadWithError(const QString &why);
