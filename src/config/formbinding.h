@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -21,6 +22,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMessageBox;
 class QListWidget;
 class QModelIndex;
 class QSignalMapper;
@@ -275,7 +277,10 @@ private:
     const PhoneListState &phoneState(PhoneList list) const;
     void recordPhoneList(PhoneList list);
 
+    void warnUnsupportedFirmware();
+
     QWidget *window;
+    QPointer<QMessageBox> firmwareBox;   // the unsupported-firmware warning while it is open
     DB_Worker *db;
     ConfigDocuments *docs;
     QSignalMapper *mapper;
