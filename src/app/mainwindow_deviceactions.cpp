@@ -44,10 +44,14 @@ void MainWindow::authenticationRequest()
         return;
     }
     // The error first, the prompt once it is closed: opened together, the
-    // prompt would hide the reason it came back.
+    // prompt would hide the reason it came back. A link that ended meanwhile
+    // asks for no password any more.
     Platform::openMessageBox(new QMessageBox(QMessageBox::Critical, tr("Ошибка"), tr("Неверный пароль"),
                                              QMessageBox::Ok, this),
-                             [this](int) { askDevicePassword(); });
+                             [this](int) {
+                                 if (state->authenticationRequested())
+                                     askDevicePassword();
+                             });
 }
 
 void MainWindow::askDevicePassword()

@@ -146,6 +146,15 @@ private:
             return int(QMessageBox::Ok);
         });
     }
+    // The tracker's configuration on the window, its name edited and not written.
+    void openWithTheNameEdited(TrackerFixture &tracker)
+    {
+        QVERIFY(startTracker(tracker, "fw500_2"));
+        openWindow();
+        WAIT_READY();
+        type(widget<QLineEdit>("nameLine"), "Truck7");
+        QVERIFY(documents()->hasPendingChanges());
+    }
     static void enterPassword(AuthenticationForm *prompt, const QString &password)
     {
         QTest::keyClicks(prompt->findChild<QLineEdit *>("passLine"), password);
@@ -439,12 +448,10 @@ private slots:
     {
         QFETCH(int, answer);
         TrackerFixture tracker;
-        QVERIFY(startTracker(tracker, "fw500_2"));
+        openWithTheNameEdited(tracker);
+        if (QTest::currentTestFailed())
+            return;
         SimulatedTracker &sim = tracker.sim;
-        openWindow();
-        WAIT_READY();
-        type(widget<QLineEdit>("nameLine"), "Truck7");
-        QVERIFY(documents()->hasPendingChanges());
         sim.clearReceived();
         boxes.clear();
         answers = {answer, int(QMessageBox::Yes)};
@@ -486,12 +493,10 @@ private slots:
     {
         QFETCH(bool, another);
         TrackerFixture tracker;
-        QVERIFY(startTracker(tracker, "fw500_2"));
+        openWithTheNameEdited(tracker);
+        if (QTest::currentTestFailed())
+            return;
         SimulatedTracker &sim = tracker.sim;
-        openWindow();
-        WAIT_READY();
-        type(widget<QLineEdit>("nameLine"), "Truck7");
-        QVERIFY(documents()->hasPendingChanges());
         sim.dropLine();
         QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_DISCONNECTED), 10000);
         if (another) {
