@@ -310,7 +310,6 @@ void ConfigActions::writeElementsUnsupported(const QStringList &tags)
     }
 }
 
-
 void ConfigActions::reportWrite(bool completed)
 {
     auto text = [](const char *source) { return QCoreApplication::translate("MainWindow", source); };
