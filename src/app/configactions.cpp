@@ -451,7 +451,7 @@ void ConfigActions::openFileSlot()
     m_docs->takeOpenedConfiguration(doc, changes);
     // Opened with a tracker linked, the file's changes are for that tracker;
     // without one, for the next tracker read.
-    if (!m_link || !m_link->isLinkReady())
+    if (state()->globalState() == STATE_DISCONNECTED)
         m_changesFor.clear();
     qCDebug(lcApp).noquote() << "Configuration file loaded OK!";
     state()->setEditCaptureBlocked(true);

@@ -525,6 +525,33 @@ private slots:
         QCOMPARE(sim.parameter("device_name"), QStringLiteral("Bus12"));
     }
 
+    // A file opened while no tracker is linked is meant for the next one read:
+    // its changes stay pending for it.
+    void fileOpenedWithoutATrackerIsForTheNextOne()
+    {
+        TrackerFixture tracker;
+        QVERIFY(startTracker(tracker, "fw500_2"));
+        SimulatedTracker &sim = tracker.sim;
+        openWindow();
+        WAIT_READY();
+        dialogAnswer = dir->filePath("saved.xml");
+        widget<QAbstractButton>("saveFileButton")->click();
+        QVERIFY(QFile::exists(dialogAnswer));
+        sim.dropLine();
+        QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_DISCONNECTED), 10000);
+        widget<QAbstractButton>("openFileButton")->click();
+        QVERIFY(documents()->hasPendingChanges());
+        const QString pending = documents()->changesText();
+        sim.setSerialNumber("AVL00054321");
+        sim.setParameter("imei", "356938035643817");
+        boxes.clear();
+        QVERIFY(sim.start());
+        Platform::setSerialPortOverride({trackerPortEntry(sim)});
+        QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_READY), 20000);   // read, it was disconnected
+        QCOMPARE(documents()->changesText(), pending);
+        QVERIFY(boxes.isEmpty());
+    }
+
     void wrongPasswordAsksAgain()
     {
         setting("Device/DefaultPassword", "0000");
