@@ -365,7 +365,7 @@ private:
     bool sendFileCommand(const QString &command, CommandNumber cmd);
     void handleFileAnswer(CommandNumber cmd, const QString &answer);
     void handleListing(CommandNumber cmd, const QString &answer);
-    bool chunkAnswerUsable(bool ok, int status);
+    bool chunkAnswerUsable(bool ok, int status, qint64 offset);
     void handleChunkRead(CommandNumber cmd, const QString &answer);
     void handleChunkWritten(const QString &answer);
     void handleFileStep(CommandNumber cmd, const QString &answer);

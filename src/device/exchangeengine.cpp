@@ -159,6 +159,12 @@ void ExchangeEngine::waitLonger()
     startTimer(m_eraseTimeoutMs);
 }
 
+void ExchangeEngine::keepWaiting()
+{
+    if (m_transport)
+        startTimer(m_writeMode ? m_transport->writeAnswerTimeoutMs() : m_transport->answerTimeoutMs());
+}
+
 // ---------------------------------------------------------------------------
 // Receiving
 

@@ -69,6 +69,9 @@ public:
     // The overdue request that is never repeated (an erase) is waited for
     // once more, as long again; nothing is sent.
     void waitLonger();
+    // An answer that belonged to an earlier request was dropped: the request
+    // in flight is waited for again, as long as when it was sent.
+    void keepWaiting();
 
     void stopAnswerTimer();
     bool answerTimerActive() const;

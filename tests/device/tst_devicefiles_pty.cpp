@@ -185,6 +185,31 @@ private slots:
         QVERIFY(!log.contains("11111"));
     }
 
+    // A file system that answers its login with the word "OK" lets the right
+    // code in; one that refuses in words still refuses.
+    void loginAnsweredInWords_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("OK") << "FSLOGIN=OK" << true;
+        QTest::newRow("refused") << "FSLOGIN=DENIED" << false;
+    }
+    void loginAnsweredInWords()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, accepted);
+        tracker->sim.addAnswer("FsLogin 0000", answer);
+        QSignalSpy refused(di, &DeviceInterface::fileStepRefused);
+        di->loginFs("0000");
+        if (accepted) {
+            QCOMPARE(waitForState({STATE_FS_LOGIN_OK}), int(STATE_FS_LOGIN_OK));
+            QCOMPARE(refused.count(), 0);
+        } else {
+            QVERIFY(refused.wait(5000));
+            QVERIFY(!stateCodes().contains(STATE_FS_LOGIN_OK));
+        }
+    }
+
     // Each size goes to the tracker and comes back byte for byte, in chunks
     // at the offsets the bytes done give.
     void roundTrip_data()
