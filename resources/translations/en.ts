@@ -2590,6 +2590,22 @@ Reason: %2</translation>
             <translation>Finishing the calibration</translation>
         </message>
         <message>
+            <source>Подключен другой терминал. Не записанные изменения, сделанные для предыдущего терминала, отброшены:</source>
+            <translation>Another tracker is connected. The unwritten changes made for the previous tracker were discarded:</translation>
+        </message>
+        <message>
+            <source>Терминал не отвечает серверу конфигурирования!</source>
+            <translation>The tracker does not answer the configuration server!</translation>
+        </message>
+        <message>
+            <source>Очистка памяти отменена, терминал не изменён</source>
+            <translation>Memory erase cancelled, the tracker is unchanged</translation>
+        </message>
+        <message>
+            <source>Перезагрузка отменена, терминал не перезагружен</source>
+            <translation>Restart cancelled, the tracker was not restarted</translation>
+        </message>
+        <message>
             <source>Аналоговый</source>
             <translation>Analog</translation>
         </message>

@@ -161,11 +161,11 @@ void DeviceInterface::answerTimeout()
     m_engine->answerTimeout();
 }
 
-bool DeviceInterface::sendTyped(const QString &command, CommandNumber cmd)
+bool DeviceInterface::sendTyped(const QString &command, CommandNumber cmd, bool crlfOnEveryLink)
 {
     // Awaited before it goes, so its echo is logged like the person's command it is.
     m_engine->expect(cmd);
-    return m_engine->sendOnce(command);
+    return m_engine->sendOnce(command, crlfOnEveryLink);
 }
 
 // A typed command's answer may never come: the line is free again after one

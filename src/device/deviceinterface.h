@@ -358,7 +358,7 @@ private:
     bool send(const QString &command, CommandNumber cmd);
     bool isChangingRequest(CommandNumber cmd) const;
     // A command the person typed: sent once, never again.
-    bool sendTyped(const QString &command, CommandNumber cmd);
+    bool sendTyped(const QString &command, CommandNumber cmd, bool crlfOnEveryLink = false);
     // A getter or poll by its number (with the instance index where it has one).
     void request(CommandNumber cmd, int index = 0);
     void addProgress();
@@ -369,6 +369,7 @@ private:
 
     // remote-configuration link (deviceinterface_remote.cpp)
     void remoteConnectFailed(int state);
+    void reportServerDrop();
 
     // one-shot and live-status answers (deviceinterface_commands.cpp)
     void handleOneShot(CommandNumber cmd, const QString &answer);
@@ -378,6 +379,7 @@ private:
     void startOneShot(CommandNumber cmd, const QString &command, const QString &newPassword = QString());
     void endOneShot(bool answered);
     void sendTypedCommand(CommandNumber number, const QString &cmd);
+    void handleEraseAnswer(const QString &answer);
     void handlePoll(CommandNumber cmd, const QString &answer);
     void abandonRequest();
 
@@ -386,6 +388,7 @@ private:
     void handleLogin(CommandNumber cmd, const QString &answer);
     void handleIdentity(CommandNumber cmd, const QString &answer);
     void handleConfigAnswer(CommandNumber cmd, const QString &answer);
+    QString answerLines(const QString &answer) const;
     void missedKeyword(CommandNumber cmd);
     void continueSequence();
     void endReadWithError(const QString &why);

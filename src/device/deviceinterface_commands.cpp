@@ -182,7 +182,7 @@ void DeviceInterface::activateDebugMode(QString cmd)
 void DeviceInterface::sendTypedCommand(CommandNumber number, const QString &cmd)
 {
     m_oneShot.start(number);
-    if (m_engine->refuses(cmd, number == Cmd::Console) || !sendTyped(cmd, number))
+    if (m_engine->refuses(cmd, number == Cmd::Console) || !sendTyped(cmd, number, number == Cmd::DebugMode))
         endOneShot(false);
 }
 
@@ -206,6 +206,23 @@ void DeviceInterface::handleRestartAnswer(CommandNumber cmd, const QString &answ
         askUser(NoticeOnly, Platform::QuestionIcon::Critical, tr("Перезагрузка"), tr("Ошибка перезапуска терминала"),
                 Platform::Ok);
     }
+}
+
+// The erase closes only the serial port: through the server the session
+// stays, and the tracker is met there again once it is back.
+void DeviceInterface::handleEraseAnswer(const QString &answer)
+{
+    m_engine->expect(0);
+    const bool remote = isRemote();
+    if (!remote)
+        m_port->close();
+    qCDebug(lcDevice).noquote() << "Erase answer: " << answer;
+    if (!answer.contains(QLatin1String("ERASE"), Qt::CaseInsensitive))
+        return;
+    if (!remote)
+        endLink(LinkEnd::Restart);
+    m_port->setName(QString());
+    emit changeDeviceStatus(STATE_RELOAD);
 }
 
 void DeviceInterface::handleOneShot(CommandNumber cmd, const QString &answer)
@@ -257,14 +274,7 @@ void DeviceInterface::handleOneShot(CommandNumber cmd, const QString &answer)
             emit changeDeviceStatus(STATE_READY);
         break;
     case Cmd::EraseMemory:
-        m_engine->expect(0);
-        activeTransport()->close();
-        qCDebug(lcDevice).noquote() << "Erase answer: " << answer;
-        if (answer.contains(QLatin1String("ERASE"), Qt::CaseInsensitive)) {
-            endLink(LinkEnd::Restart);
-            m_port->setName(QString());
-            emit changeDeviceStatus(STATE_RELOAD);
-        }
+        handleEraseAnswer(answer);
         break;
     case Cmd::DebugMode:
         if (answer.contains(QLatin1String("SYSLOG=0"), Qt::CaseInsensitive)) {

@@ -105,9 +105,9 @@ bool ExchangeEngine::ensureOpen()
     return m_transport->isOpen();
 }
 
-bool ExchangeEngine::writeToTransport(const QString &command)
+bool ExchangeEngine::writeToTransport(const QString &command, const QByteArray &terminator)
 {
-    if (m_transport->write(command.toUtf8() + m_transport->terminator()) == -1)
+    if (m_transport->write(command.toUtf8() + terminator) == -1)
         return false;
     // The log shows each command on a line of its own, whatever the wire carried.
     logToFile(Commands::masked(command).toUtf8() + "\r\n");
@@ -115,6 +115,11 @@ bool ExchangeEngine::writeToTransport(const QString &command)
 }
 
 bool ExchangeEngine::send(const QString &command, bool changing)
+{
+    return sendLine(command, changing, false);
+}
+
+bool ExchangeEngine::sendLine(const QString &command, bool changing, bool crlfOnEveryLink)
 {
     m_changing = false;
     if (refuses(command, true)) {
@@ -125,7 +130,8 @@ bool ExchangeEngine::send(const QString &command, bool changing)
     m_quietTry = false;
     // Echoed and logged only once it is really out: a command that never
     // reached the tracker must not look sent.
-    if (!ensureOpen() || !m_linkReady || !writeToTransport(command)) {
+    if (!ensureOpen() || !m_linkReady
+        || !writeToTransport(command, crlfOnEveryLink ? QByteArrayLiteral("\r\n") : m_transport->terminator())) {
         m_timer->stop();
         m_singleTry = false;
         return false;
@@ -147,9 +153,9 @@ bool ExchangeEngine::send(const QString &command, bool changing)
     return true;
 }
 
-bool ExchangeEngine::sendOnce(const QString &command)
+bool ExchangeEngine::sendOnce(const QString &command, bool crlfOnEveryLink)
 {
-    const bool sent = send(command);
+    const bool sent = sendLine(command, false, crlfOnEveryLink);
     m_quietTry = sent && !m_singleTry;
     return sent;
 }
@@ -207,6 +213,7 @@ void ExchangeEngine::readAvailable()
     const int nul = m_received.indexOf('\0');
     const QString text = QString::fromUtf8(nul < 0 ? m_received : m_received.left(nul));
     m_received.clear();
+    m_lastAnswerText = text;
     m_timer->stop();
     m_retryCount = 0;
     m_quietTry = false;

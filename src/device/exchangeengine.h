@@ -53,7 +53,9 @@ public:
     bool send(const QString &command, bool changing = false);
     // A command typed by the person: echoed, logged and written, never sent
     // again; after one time-out without an answer it is given up silently.
-    bool sendOnce(const QString &command);
+    // `crlfOnEveryLink`: ended by CR LF also where the transport adds no line
+    // end (the tracker's debug command is a line on both links).
+    bool sendOnce(const QString &command, bool crlfOnEveryLink = false);
     // True (and reported) when the text may not be sent: a line break or NUL
     // inside would make the tracker run a second command (Commands::refusalReason).
     bool refuses(const QString &command, bool tellConsole);
@@ -78,6 +80,8 @@ public:
     int answerTimerInterval() const;
     int retryCount() const { return m_retryCount; }
     bool hasPartialAnswer() const { return !m_received.isEmpty(); }
+    // The last complete answer as received, its lines still ended by CR LF.
+    QString lastAnswerText() const { return m_lastAnswerText; }
     void dropPartialAnswer();
 
     // The exchange log: commands and received bytes as they are, but with
@@ -107,9 +111,10 @@ signals:
     void logFailed(QString path, QString reason);
 
 private:
+    bool sendLine(const QString &command, bool changing, bool crlfOnEveryLink);
     bool ensureOpen();
     void echo(const QString &command);
-    bool writeToTransport(const QString &command);
+    bool writeToTransport(const QString &command, const QByteArray &terminator);
     void logToFile(const QByteArray &bytes);
     void logReceived();
     void startTimer(int ms);
@@ -117,6 +122,7 @@ private:
     Transport *m_transport = nullptr;
     QTimer *m_timer;
     QByteArray m_received;
+    QString m_lastAnswerText;
     QFile m_log;
     QString m_lastWriteCommand;
     CommandNumber m_awaited = 0;

@@ -232,6 +232,34 @@ private slots:
         QCOMPARE(lost.count(), 0);
     }
 
+    // A login answer no read waits for (a login left over from an ended
+    // session, sent while the new read identifies the tracker) starts no
+    // walk and ends no read; the read's own login does.
+    void strayLoginAnswerRevivesNothing()
+    {
+        auto *t = new FakeTransport;
+        DeviceInterface di(t);
+        answerLinkQuestions(&di);
+        m_supported = {101};
+        connect(&di, &DeviceInterface::getSupportedCommands, this, [this] { return m_supported; });
+        t->setName(QStringLiteral("ttyFAKE"));
+        QSignalSpy done(&di, &DeviceInterface::parceAnswerComplite);
+        di.readConfiguration();
+        di.authenticationDevice(QStringLiteral("1234"));
+        t->feed("PASS OK\r\n");
+        QCOMPARE(t->writtenLines(), QStringList({"WHO", "USB 1234"}));
+        QCOMPARE(di.awaitedCommand(), CommandNumber(0));
+        QCOMPARE(done.count(), 0);
+
+        // The read goes on with its identification, its own login and walk.
+        di.getFwVer();
+        t->feed(kWho);
+        t->feed("PASS OK\r\n");
+        QCOMPARE(t->writtenLines().mid(2), QStringList({"WHO", "USB 1234", "Name"}));
+        t->feed("Device Name \"x\"\r\n");
+        QCOMPARE(done.count(), 1);
+    }
+
     // The port handed to the tracker's converter mode ends the link: the
     // window is told there is no tracker.
     void handOffEndsTheLink()
