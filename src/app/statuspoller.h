@@ -20,10 +20,11 @@ class MainWindow;
 // The live status poll: a chain of requests in which each answer's receiver
 // shows the reading and sends the next request the firmware supports; the
 // last step ends the cycle (the window returns to the ready state, which
-// restarts the 900 ms timer). The link decides when a poll command may go:
-// the person's work waits in its queue for the poll in flight, and a poll it
-// keeps back ends the cycle (pollFailed). It follows the device state through the
-// slots deviceStateChanged and deviceStateHandled.
+// restarts the 900 ms timer). The timer only says a poll is due; the link
+// decides when a poll command may go: the person's work waits in its queue for
+// the poll in flight, goes first when it waits, and a poll the link keeps back
+// ends the cycle (pollFailed) without touching that work. It follows the
+// device state through the slots deviceStateChanged and deviceStateHandled.
 class StatusPoller : public QObject
 {
     Q_OBJECT

@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     int steps = 0;
     while (in.remaining_bytes() > 0 && ++steps < 64) {
-        switch (in.ConsumeIntegralInRange<int>(0, 11)) {
+        switch (in.ConsumeIntegralInRange<int>(0, 12)) {
         case 0:
         case 1:
         case 2:
@@ -134,6 +134,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         case 10:
             g_answer = in.PickValueInArray({int(Platform::Yes), int(Platform::No), int(Platform::Cancel),
                                             int(Platform::NoButton)});
+            break;
+        case 11:
+            // The person's requests, which wait while a sequence holds the line.
+            switch (in.ConsumeIntegralInRange<int>(0, 3)) {
+            case 0: link->changeOutputState(in.ConsumeBool()); break;
+            case 1: link->sendTerminalCmd(QString::fromUtf8(takeBytes(in, 64))); break;
+            case 2: link->getRootDirectories(); break;
+            default: link->reloadDevice(); break;
+            }
             break;
         default:
             QCoreApplication::processEvents();
