@@ -374,12 +374,12 @@ void ConfigActions::openFileSlot()
             QCoreApplication::translate("MainWindow", "Файл не является файлом конфигурации или поврежден"));
         return;
     }
-    // Every group of the file becomes pending, so the next write sends all of
-    // them; a group whose values the tracker could not take as they are is
-    // shown but not written.
+    // Every group of the file that keeps its rules becomes pending, so the
+    // next write sends all of them; a refused group is neither shown nor
+    // written, and what was edited before stays pending.
     QStringList unwritable;
-    const QDomDocument changes = writableGroups(doc, &unwritable);
-    m_docs->takeOpenedConfiguration(doc, changes);
+    const QDomDocument changes = writableGroups(doc, &unwritable, *m_docs->configDoc());
+    m_docs->takeOpenedConfiguration(changes);
     qCDebug(lcApp).noquote() << "Configuration file loaded OK!";
     state()->setEditCaptureBlocked(true);
     emit configurationLoaded(m_docs->configDoc()->documentElement());

@@ -412,12 +412,28 @@ QString addressList(const QDomElement &e, const QString &stem, int count)
     return text;
 }
 
-QString joinedAttributes(const QDomElement &e, const QStringList &names)
+// The row's values joined by ",". A value the element lacks would reach the
+// tracker as an empty one and wipe what it holds: an optional one goes as an
+// empty place, a trailing one of a group whose answer gives only the pieces
+// it has is left off, any other one makes the element unwritable (false).
+bool joinedAttributes(const QDomElement &e, const Row &row, QString &text)
 {
     QStringList values;
-    for (const QString &n : names)
-        values << e.attribute(n);
-    return values.join(QLatin1Char(','));
+    for (const ParameterTable::Attribute &a : row.fields) {
+        if (e.hasAttribute(a.name) || a.optional) {
+            values << e.attribute(a.name);
+            continue;
+        }
+        for (const ParameterTable::Attribute &later : row.fields.mid(values.size())) {
+            if (e.hasAttribute(later.name) || !row.piecesPresent)
+                return false;
+        }
+        break;
+    }
+    if (values.isEmpty() && !row.fields.isEmpty())
+        return false;
+    text = values.join(QLatin1Char(','));
+    return true;
 }
 
 } // namespace
@@ -591,7 +607,15 @@ WriteCommand buildWriteCommand(const QDomElement &element, const QList<int> &rea
     if (!own) {
         // The getter word (with the instance), a blank and the row's attributes joined by ",".
         const QString index = row->twoInstances ? tag.right(1) : QString();
-        text = row->readText + index + QLatin1Char(' ') + joinedAttributes(element, row->attributes);
+        QString values;
+        if (!joinedAttributes(element, *row, values)) {
+            out.result = WriteResult::Refused;
+            out.error = QStringLiteral("«%1»: values missing (%2); not written")
+                            .arg(ParameterTable::shownName(tag),
+                                 ParameterTable::missingAttributes(tag, attributePairs(element)).join(QStringLiteral(", ")));
+            return out;
+        }
+        text = row->readText + index + QLatin1Char(' ') + values;
     }
 
     const QString why = TextSafety::commandRefusal(text);

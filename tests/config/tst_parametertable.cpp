@@ -91,11 +91,12 @@ void TestParameterTable::rowAddedToACopyOfTheTable()
     QVector<ParameterTable::Group> table = ParameterTable::groups();
     ParameterTable::Group speed;
     speed.element = QStringLiteral("speed_limit");
-    speed.readNumber = 280;
-    speed.writeNumber = 281;
+    // Numbers no tracker's catalogue uses, so a real next group never meets them.
+    speed.readNumber = 9001;
+    speed.writeNumber = 9002;
     speed.readText = QStringLiteral("SPEEDLIM");
     speed.answerKey = QStringLiteral("SPEEDLIM=");
-    speed.formNumbers = {48};
+    speed.formNumbers = {9001};
     ParameterTable::Attribute kmh;
     kmh.name = QStringLiteral("kmh");
     kmh.kind = ParameterTable::Kind::Number;
@@ -114,11 +115,11 @@ void TestParameterTable::rowAddedToACopyOfTheTable()
         line->setObjectName(QStringLiteral("speedLimitLine"));
     });
 
-    const ParameterGroups::Parsed parsed = ParameterGroups::parseAnswer(280, QStringLiteral("SPEEDLIM=90\r\n"), 0);
+    const ParameterGroups::Parsed parsed = ParameterGroups::parseAnswer(9001, QStringLiteral("SPEEDLIM=90\r\n"), 0);
     QVERIFY(parsed.ok);
     QCOMPARE(parsed.tag, QStringLiteral("speed_limit"));
     QCOMPARE(parsed.pairs, (QStringList{"kmh", "90"}));
-    QCOMPARE(ParameterGroups::readCommandText(280, 0), QStringLiteral("SPEEDLIM"));
+    QCOMPARE(ParameterGroups::readCommandText(9001, 0), QStringLiteral("SPEEDLIM"));
 
     form.fill(parsed.tag, parsed.pairs);
     QCOMPARE(line->text(), QStringLiteral("90"));
@@ -128,10 +129,10 @@ void TestParameterTable::rowAddedToACopyOfTheTable()
     QCOMPARE(form.pending(QStringLiteral("speed_limit")), QStringLiteral("kmh=110"));
 
     const QDomElement written = form.docs.changesDoc()->documentElement().firstChildElement(QStringLiteral("speed_limit"));
-    const ParameterGroups::WriteCommand wc = ParameterGroups::buildWriteCommand(written, {281});
+    const ParameterGroups::WriteCommand wc = ParameterGroups::buildWriteCommand(written, {9002});
     QCOMPARE(wc.result, ParameterGroups::WriteResult::Send);
     QCOMPARE(wc.text, QStringLiteral("SPEEDLIM 110"));
-    QCOMPARE(int(wc.number), 281);
+    QCOMPARE(int(wc.number), 9002);
 
     // Its rule holds for the form and a file alike.
     line->setText(QStringLiteral("300"));
@@ -155,11 +156,18 @@ void TestParameterTable::valueRules_data()
     QTest::newRow("number beyond any integer") << "quality_track" << "distance" << "99999999999999999999" << true;
     QTest::newRow("number at its bound") << "quality_track" << "distance" << "99999" << false;
     QTest::newRow("number below its range") << "period" << "min" << "9" << true;
-    QTest::newRow("number empty") << "period" << "max" << "" << false;
+    QTest::newRow("number empty") << "period" << "max" << "" << true;
+    QTest::newRow("login empty") << "gprs_settings_1" << "user" << "" << false;
+    QTest::newRow("name empty") << "device_name" << "name" << "" << false;
     QTest::newRow("decimal") << "maxhdop" << "param" << "2.5" << false;
     QTest::newRow("decimal twice pointed") << "maxhdop" << "param" << "2.5.1" << true;
     QTest::newRow("text too long") << "device_name" << "name" << QString(10000, QLatin1Char('x')) << true;
-    QTest::newRow("text with blanks") << "device_name" << "name" << "Orvo500 demo" << false;
+    QTest::newRow("name with a blank") << "device_name" << "name" << "Orvo500 demo" << true;
+    QTest::newRow("name at its length") << "device_name" << "name" << "Orvo_500_1" << false;
+    QTest::newRow("name above its length") << "device_name" << "name" << "Orvo_500_12" << true;
+    QTest::newRow("phone number") << "phones" << "number_1" << "+7(900)111-22-33" << false;
+    QTest::newRow("phone number with words") << "phones" << "number_1" << "+7;DROP" << true;
+    QTest::newRow("choice below its list") << "rings_param" << "auto_answer" << "-3" << true;
     QTest::newRow("flag other than 0 or 1") << "leds_settings" << "param" << "2" << true;
     QTest::newRow("flag with its word") << "pstatic" << "param" << "Not supported." << false;
     QTest::newRow("choice not a position") << "sim_mode" << "param" << "one" << true;
@@ -191,9 +199,10 @@ void TestParameterTable::valueRules()
     QVERIFY(a);
     QCOMPARE(!ParameterTable::ruleBreach(tag, *a, value).isEmpty(), breaks);
 
-    // A file: the group is left out of the writing, with a reason.
+    // A file: the group is left out of the writing, with the field named.
     QDomDocument doc;
-    QCOMPARE(!fileGroupRefusal(element(doc, tag, {attribute, value})).isEmpty(), breaks);
+    const QString refusal = fileGroupRefusal(element(doc, tag, {attribute, value}));
+    QCOMPARE(refusal.contains(QStringLiteral("«%1»").arg(ParameterTable::shownName(tag, attribute))), breaks);
 
     // The tracker: a line shows the value whole and is flagged; nothing is cut.
     BoundForm form;
@@ -207,22 +216,26 @@ void TestParameterTable::valueRules()
         // The form: the value typed is refused, not recorded.
         boxes.clear();
         form.binding->changeConfig(g->formNumbers.value(0));
-        if (breaks && g->fields.size() == 1 && !a->clamped())
+        if (breaks && g->fields.size() == 1)
             QVERIFY(form.pending(tag).isEmpty());
     }
 }
 
 void TestParameterTable::trackerValueShownWholeAndFlagged()
 {
-    // The name field takes ten letters when typed; a longer name read from
-    // the tracker is shown whole, so an edit does not write it back cut.
+    // The name takes ten letters, digits or "_"; a longer name read from the
+    // tracker is shown whole and flagged, and an edit that keeps it so is refused
+    // rather than written back cut or as something else.
     BoundForm form;
     form.fill(QStringLiteral("device_name"), {"name", "Orvo500 demo"});
     QCOMPARE(form.ui.nameLine->text(), QStringLiteral("Orvo500 demo"));
+    QVERIFY(form.ui.nameLine->property("ruleBreach").isValid());
     form.ui.nameLine->backspace();
     form.ui.nameLine->insert(QStringLiteral("O"));
     emit form.ui.nameLine->textEdited(form.ui.nameLine->text());
-    QCOMPARE(form.pending(QStringLiteral("device_name")), QStringLiteral("name=Orvo500 demO"));
+    QVERIFY(form.pending(QStringLiteral("device_name")).isEmpty());
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY(boxes.at(0).contains(QStringLiteral("device_name.name")));
 
     // A shorter name gives the field its typing limit back.
     form.fill(QStringLiteral("device_name"), {"name", "Bus"});

@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // What the tracker could not take as it is stays off the pending changes.
     const QDomDocument changes = writableGroups(doc, nullptr);
     ConfigDocuments &docs = g_form->docs;
-    docs.takeOpenedConfiguration(doc, changes);
+    docs.takeOpenedConfiguration(changes);
     g_form->fill(docs.configDoc()->documentElement());
 
     if (docs.hasPendingChanges()) {
