@@ -168,8 +168,10 @@ void FormBinding::flagBreaches(const ParameterTable::Group &g, int instance, con
         QWidget *w = a.widget.isEmpty() ? nullptr : widgets.value(g.widgetOf(a, instance));
         if (!w)
             continue;
-        const QString breach = e.hasAttribute(a.name) ? ParameterTable::ruleBreach(tag, a, e.attribute(a.name))
-                                                      : QString();
+        QString breach = e.hasAttribute(a.name) ? ParameterTable::ruleBreach(tag, a, e.attribute(a.name)) : QString();
+        // Two numbers out of their order: the first one carries the mark.
+        if (breach.isEmpty() && a.name == g.notAbove && e.hasAttribute(g.notBelow))
+            breach = ParameterTable::ruleBreach(tag, {a.name, e.attribute(a.name), g.notBelow, e.attribute(g.notBelow)});
         const QVariant shown = w->property(BreachProperty);
         if (breach.isEmpty() && !shown.isValid())
             continue;
