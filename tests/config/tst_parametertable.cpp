@@ -3,6 +3,8 @@
 // value is checked by its attribute's rule whether it comes from the form, a
 // file or the tracker.
 #include "boundform.h"
+#include "trackerfixture.h"
+#include "windowsettings.h"
 
 #include "config/configdocument.h"
 #include "config/configdocuments.h"
@@ -14,6 +16,7 @@
 #include "platform/desktop.h"
 #include "ui_mainwindow.h"
 
+#include <QBuffer>
 #include <QDomDocument>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -58,6 +61,7 @@ void TestParameterTable::initTestCase()
     QVERIFY(dir.isValid());
     QVERIFY(QFile::copy(QStringLiteral(ORVO_FIXTURES_DIR "/devices.db"), dir.filePath(QStringLiteral("devices.db"))));
     Platform::setApplicationDirOverride(dir.path());
+    writeWindowTestSettings(dir.path());   // the simulated tracker's password
     Platform::setMessageBoxHandler([](QMessageBox &box) {
         boxes << box.text();
         return int(QMessageBox::Ok);
@@ -115,24 +119,33 @@ void TestParameterTable::rowAddedToACopyOfTheTable()
         line->setObjectName(QStringLiteral("speedLimitLine"));
     });
 
-    const ParameterGroups::Parsed parsed = ParameterGroups::parseAnswer(9001, QStringLiteral("SPEEDLIM=90\r\n"), 0);
-    QVERIFY(parsed.ok);
-    QCOMPARE(parsed.tag, QStringLiteral("speed_limit"));
-    QCOMPARE(parsed.pairs, (QStringList{"kmh", "90"}));
-    QCOMPARE(ParameterGroups::readCommandText(9001, 0), QStringLiteral("SPEEDLIM"));
+    // The link reads it in its walk, knowing nothing of it but the row.
+    TrackerFixture tracker;
+    QVERIFY(tracker.sim.loadProfile(QStringLiteral("fw500_2")));
+    tracker.sim.addAnswer(QStringLiteral("^SPEEDLIM$"), QStringLiteral("SPEEDLIM=90"));
+    tracker.sim.addAnswer(QStringLiteral("^SPEEDLIM (\\d+)$"), QStringLiteral("SPEEDLIM=\\1"));
+    QVERIFY2(tracker.start(), qPrintable(tracker.sim.lastError()));
+    DeviceInterface *link = tracker.link({101, 1, 9001, 9002});
+    const QDomDocument read = tracker.read();
+    QVERIFY(tracker.sim.receivedCommands().contains(QStringLiteral("SPEEDLIM")));
+    const QDomElement readGroup = read.documentElement().firstChildElement(QStringLiteral("speed_limit"));
+    QCOMPARE(readGroup.attribute(QStringLiteral("kmh")), QStringLiteral("90"));
 
-    form.fill(parsed.tag, parsed.pairs);
+    form.fill(read.documentElement());
     QCOMPARE(line->text(), QStringLiteral("90"));
+    form.docs.takeReadConfiguration(read);
 
     line->setText(QStringLiteral("110"));
     emit line->editingFinished();
     QCOMPARE(form.pending(QStringLiteral("speed_limit")), QStringLiteral("kmh=110"));
 
-    const QDomElement written = form.docs.changesDoc()->documentElement().firstChildElement(QStringLiteral("speed_limit"));
-    const ParameterGroups::WriteCommand wc = ParameterGroups::buildWriteCommand(written, {9002});
-    QCOMPARE(wc.result, ParameterGroups::WriteResult::Send);
-    QCOMPARE(wc.text, QStringLiteral("SPEEDLIM 110"));
-    QCOMPARE(int(wc.number), 9002);
+    tracker.sim.clearReceived();
+    QBuffer changes;
+    changes.setData(form.docs.changesText().toUtf8());
+    link->writeConfiguration(&changes);
+    QTRY_VERIFY_WITH_TIMEOUT(tracker.sim.receivedCommands().contains(QStringLiteral("RELOAD")), 10000);
+    QVERIFY2(tracker.sim.receivedCommands().contains(QStringLiteral("SPEEDLIM 110")),
+             qPrintable(tracker.sim.receivedCommands().join(QStringLiteral(" | "))));
 
     // Its rule holds for the form and a file alike.
     line->setText(QStringLiteral("300"));

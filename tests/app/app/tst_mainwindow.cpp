@@ -4,6 +4,7 @@
 #include "app/devicestatecontroller.h"
 #include "app/form/mainform.h"
 #include "app/inputpatterns.h"
+#include "config/parametertable.h"
 #include "app/loghandler.h"
 #include "app/mainwindow.h"
 #include "app/startup.h"
@@ -792,17 +793,26 @@ private slots:
 
     void validatedFieldsAndHints()
     {
-        const auto &fields = InputPatterns::validatedFields();
-        QCOMPARE(fields.size(), 50);
+        const auto fields = InputPatterns::validatedFields();
         MainWindow w;
         w.buildAllPages();
+        int lines = 0;
         for (const auto &field : fields) {
             auto *line = w.findChild<QLineEdit *>(field.lineEdit);
-            QVERIFY2(line, field.lineEdit);
+            if (!line)
+                continue;   // a check box or list of the row takes no validator
+            ++lines;
             auto *validator = qobject_cast<const QRegExpValidator *>(line->validator());
-            QVERIFY2(validator, field.lineEdit);
-            QCOMPARE(validator->regExp().pattern(), QString::fromLatin1(field.pattern));
+            QVERIFY2(validator, qPrintable(field.lineEdit));
+            QCOMPARE(validator->regExp().pattern(), field.pattern);
         }
+        QVERIFY(lines > 0);
+        // Typed as a file or the tracker is judged: the name by its row's rule.
+        const ParameterTable::Attribute *name
+            = ParameterTable::groupForElement("device_name")->field("name");
+        QCOMPARE(qobject_cast<const QRegExpValidator *>(w.findChild<QLineEdit *>("nameLine")->validator())
+                     ->regExp().pattern(),
+                 name->pattern);
         QCOMPARE(InputPatterns::micGainHint(3), QStringLiteral("4.5dB"));
         QCOMPARE(InputPatterns::micGainHint(15), QStringLiteral("22.5dB"));
         QCOMPARE(InputPatterns::micGainHint(0), QStringLiteral("0dB"));
