@@ -287,6 +287,10 @@ Version </translation>
             <source> от (</source>
             <translation> of (</translation>
         </message>
+        <message>
+            <source>паспорт не удалось сформировать</source>
+            <translation>the certificate could not be made</translation>
+        </message>
     </context>
     <context>
         <name>CalibrationTable</name>
@@ -658,6 +662,21 @@ Try again?</translation>
         <message>
             <source>Чтение файла</source>
             <translation>Reading the file</translation>
+        </message>
+    </context>
+    <context>
+        <name>FileWrite</name>
+        <message>
+            <source>папка не существует</source>
+            <translation>the folder does not exist</translation>
+        </message>
+        <message>
+            <source>нет прав на запись в эту папку</source>
+            <translation>writing to this folder is not permitted</translation>
+        </message>
+        <message>
+            <source>на диске недостаточно места</source>
+            <translation>there is not enough space on the disk</translation>
         </message>
     </context>
     <context>
@@ -1887,10 +1906,6 @@ Try again?</translation>
             <translation>Error</translation>
         </message>
         <message>
-            <source>Ошибка сохранения конфигурации</source>
-            <translation>Error saving the configuration</translation>
-        </message>
-        <message>
             <source>Терминал подключен</source>
             <translation>Tracker connected</translation>
         </message>
@@ -2179,20 +2194,8 @@ and power it on.</translation>
             <translation>Save calibration certificate</translation>
         </message>
         <message>
-            <source>Не удалось сохранить паспорт тарировки:
-%1</source>
-            <translation>The calibration certificate could not be saved:
-%1</translation>
-        </message>
-        <message>
             <source>Сохранить CSV</source>
             <translation>Save CSV</translation>
-        </message>
-        <message>
-            <source>Не удалось сохранить файл CSV:
-%1</source>
-            <translation>The CSV file could not be saved:
-%1</translation>
         </message>
         <message>
             <source>Координаты местоположения не определены. Невозможно начать тарировку без определения координат!</source>
@@ -2519,6 +2522,54 @@ Close the configurator?</translation>
             <translation>The value “%1” must be within %2...%3.</translation>
         </message>
         <message>
+            <source>конфигурация не прочитана</source>
+            <translation>no configuration has been read</translation>
+        </message>
+        <message>
+            <source>Ошибка сохранения конфигурации:
+%1
+Причина: %2</source>
+            <translation>Error saving the configuration:
+%1
+Reason: %2</translation>
+        </message>
+        <message>
+            <source>Чтение конфигурации</source>
+            <translation>Reading the configuration</translation>
+        </message>
+        <message>
+            <source>Закрытие конфигуратора</source>
+            <translation>Closing the configurator</translation>
+        </message>
+        <message>
+            <source>Не удалось сохранить паспорт тарировки:
+%1
+Причина: %2</source>
+            <translation>The calibration certificate could not be saved:
+%1
+Reason: %2</translation>
+        </message>
+        <message>
+            <source>Не удалось сохранить файл CSV:
+%1
+Причина: %2</source>
+            <translation>The CSV file could not be saved:
+%1
+Reason: %2</translation>
+        </message>
+        <message>
+            <source>Файлы отчёта тарировки не сохранены. Не удалось записать файл:
+%1
+Причина: %2</source>
+            <translation>The calibration report files were not saved. This file could not be written:
+%1
+Reason: %2</translation>
+        </message>
+        <message>
+            <source>Завершение тарировки</source>
+            <translation>Finishing the calibration</translation>
+        </message>
+        <message>
             <source>В файле нет значений: %1.</source>
             <translation>The file lacks the values: %1.</translation>
         </message>
@@ -2652,6 +2703,10 @@ Its installation script startupd.cmd is written for Windows and does not run on 
         <message>
             <source>Не указан пароль терминала</source>
             <translation>The tracker password is not given</translation>
+        </message>
+        <message>
+            <source>Подключение к терминалу</source>
+            <translation>Connecting to the tracker</translation>
         </message>
     </context>
     <context>
@@ -3096,6 +3151,10 @@ Its installation script startupd.cmd is written for Windows and does not run on 
             <source>Webasto</source>
             <translation>Webasto</translation>
         </message>
+        <message>
+            <source>Состояние техники</source>
+            <translation>Vehicle state</translation>
+        </message>
     </context>
     <context>
         <name>SelectDeviceForm</name>
@@ -3298,10 +3357,6 @@ x(xx)xxx-xx-xx</translation>
     <context>
         <name>WaitNextCalibrationForm</name>
         <message>
-            <source>Dialog</source>
-            <translation>Dialog</translation>
-        </message>
-        <message>
             <source>Продолжить</source>
             <translation>Continue</translation>
         </message>
@@ -3360,6 +3415,10 @@ x(xx)xxx-xx-xx</translation>
         <message>
             <source>Продолжить (</source>
             <translation>Continue (</translation>
+        </message>
+        <message>
+            <source>Состояние мастера тарирования</source>
+            <translation>Calibration wizard state</translation>
         </message>
     </context>
     <context>

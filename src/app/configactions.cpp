@@ -9,6 +9,7 @@
 #include "devicesession.h"
 #include "devicestatecontroller.h"
 #include "platform/desktop.h"
+#include "platform/filewrite.h"
 #include "ui_mainwindow.h"
 
 #include <QBuffer>
@@ -17,7 +18,6 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTextStream>
 #include <QTimer>
 
@@ -404,19 +404,15 @@ bool ConfigActions::saveFileSlot()
                                     suggested, QStringLiteral("XML Files (*.xml)"));
     if (path.isEmpty())
         return false;
-    bool saved = false;
     QDomDocument *config = m_docs->configDoc();
-    if (!config->isNull()) {
-        QSaveFile file(path);
-        if (file.open(QIODevice::WriteOnly)) {
-            const QByteArray bytes = config->toString(1).toUtf8();
-            saved = file.write(bytes) == bytes.size() && file.commit();
-        }
-        if (!saved)
-            qCWarning(lcApp).noquote() << "Configuration not saved: " << path << file.errorString() << "/C:12";
-    }
-    if (!saved)
+    QString reason = QCoreApplication::translate("MainWindow", "конфигурация не прочитана");
+    const bool saved =
+        !config->isNull() && Platform::writeWholeFile(path, config->toString(1).toUtf8(), &reason);
+    if (!saved) {
+        qCWarning(lcApp).noquote() << "Configuration not saved: " << path << reason << "/C:12";
         Platform::critical(m_window, QCoreApplication::translate("MainWindow", "Ошибка"),
-                           QCoreApplication::translate("MainWindow", "Ошибка сохранения конфигурации"));
+                           QCoreApplication::translate("MainWindow", "Ошибка сохранения конфигурации:\n%1\nПричина: %2")
+                               .arg(path, reason));
+    }
     return saved;
 }

@@ -89,7 +89,7 @@ void DeviceSession::refreshDeviceList()
     if (now == STATE_NOT_RESPOND || now == STATE_READ_ERROR || now == STATE_WRITE_ERROR) {
         if (m_docs && m_docs->hasPendingChanges()) {
             const auto answer = Platform::question(
-                m_window, QCoreApplication::translate("MainWindow", "Предупреждение"),
+                m_window, QCoreApplication::translate("MainWindow", "Чтение конфигурации"),
                 QCoreApplication::translate(
                     "MainWindow",
                     "Имеются не записанные в терминал изменения.\nПри повторном чтении конфигурации они будут "

@@ -443,7 +443,10 @@ void DeviceStateController::enterReload()
     ui->refreshButton->setEnabled(false);
     ui->updateFwButton->setEnabled(false);
 
-    auto *box = new QMessageBox(QMessageBox::Information, windowText(QT_TRANSLATE_NOOP("MainWindow", "Перезагрузка")),
+    // After a firmware upload the restart is the update's last step: the box says so in its title too.
+    auto *box = new QMessageBox(QMessageBox::Information,
+                                wasFwUpdate ? windowText(QT_TRANSLATE_NOOP("MainWindow", "Обновление прошивки"))
+                                            : windowText(QT_TRANSLATE_NOOP("MainWindow", "Перезагрузка")),
                                 wasFwUpdate ? windowText(QT_TRANSLATE_NOOP("MainWindow", "Обновление прошивки..."))
                                             : windowText(QT_TRANSLATE_NOOP("MainWindow", "Терминал перезагружается...")),
                                 QMessageBox::Ok, m_window);

@@ -163,7 +163,7 @@ void MainWindow::on_closeMainWindow_clicked()
         && (now == STATE_NOT_RESPOND || now == STATE_READ_ERROR || now == STATE_WRITE_ERROR)) {
         // The tracker cannot take them now: closing loses them, so ask.
         const QMessageBox::StandardButton answer = Platform::question(
-            this, tr("Предупреждение"),
+            this, tr("Закрытие конфигуратора"),
             tr("Имеются не записанные в терминал изменения.\nТерминал сейчас не может их принять. "
                "Закрыть конфигуратор без записи?"),
             QMessageBox::Yes | QMessageBox::No);

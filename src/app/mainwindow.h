@@ -328,6 +328,9 @@ private:
     bool writeCalibrationCsvFiles(const QString &folder, const QDateTime &stamp);
     void writeFinishedCalibrationReports();
     void showCalibrationOutcome();
+    // The texts a run set on its page (headers, axes, finish button) in the language now loaded.
+    void retranslateCalibration();
+    QString finishButtonText() const;
     bool confirmCloseDuringCalibration();
 
     // A new calculator on `code`, joined to the window and the catalogue.

@@ -14,6 +14,7 @@
 #include "calibration/reportfiles.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
+#include "platform/filewrite.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -59,7 +60,8 @@ bool MainWindow::writeCalibrationPassport(const QString &folder, const QDateTime
     QString error;
     if (!Passport::printPdf(Passport::html(report), path, &error)) {
         qCWarning(lcCalibration).noquote() << "Cannot write the calibration passport" << path << error;
-        Platform::warning(this, tr("Ошибка"), tr("Не удалось сохранить паспорт тарировки:\n%1").arg(path));
+        Platform::warning(this, tr("Ошибка"),
+                          tr("Не удалось сохранить паспорт тарировки:\n%1\nПричина: %2").arg(path, error));
         return false;
     }
     qCDebug(lcCalibration).noquote() << "Calibration passport written:" << path;
@@ -80,7 +82,8 @@ bool MainWindow::writeCalibrationCsvFiles(const QString &folder, const QDateTime
         QString error;
         if (!ReportFiles::writeAtomically(path, file.bytes, &error)) {
             qCWarning(lcCalibration).noquote() << "Cannot write the calibration CSV file" << path << error;
-            Platform::warning(this, tr("Ошибка"), tr("Не удалось сохранить файл CSV:\n%1").arg(path));
+            Platform::warning(this, tr("Ошибка"),
+                              tr("Не удалось сохранить файл CSV:\n%1\nПричина: %2").arg(path, error));
             written = false;
             continue;
         }
@@ -91,12 +94,32 @@ bool MainWindow::writeCalibrationCsvFiles(const QString &folder, const QDateTime
 
 void MainWindow::writeFinishedCalibrationReports()
 {
-    // One stamp names the whole set, taken before any box can hold the finish up.
+    // One stamp names the whole set. The set is made in memory and written as
+    // one: a file that cannot be written leaves none of the others behind.
     const QDateTime stamp = Platform::localNow();
     const QString folder = ReportFiles::reportsFolder();
-    const bool passport = writeCalibrationPassport(folder, stamp);
-    const bool csv = writeCalibrationCsvFiles(folder, stamp);
-    calibrationReportsWritten = passport && csv;
+    const CalibrationReport report = calibrationReport();
+    const QString pdfPath =
+        folder + ReportFiles::fileName(report.setup.customer, QString(), stamp, QStringLiteral(".pdf"));
+    QString failed = pdfPath;
+    QString error;
+    QVector<Platform::WholeFile> set{{pdfPath, Passport::pdf(Passport::html(report), &error)}};
+    for (const CsvExport::CsvFile &file : CsvExport::files(report))
+        set.append({folder + ReportFiles::fileName(report.setup.customer, file.sensorWord, stamp,
+                                                   QStringLiteral(".csv")),
+                    file.bytes});
+    calibrationReportsWritten = !set.constFirst().bytes.isEmpty() && Platform::writeWholeFiles(set, &failed, &error);
+    if (!calibrationReportsWritten) {
+        qCWarning(lcCalibration).noquote() << "Calibration reports not written:" << failed << error;
+        Platform::warning(this, tr("Ошибка"),
+                          tr("Файлы отчёта тарировки не сохранены. Не удалось записать файл:\n%1\nПричина: %2")
+                              .arg(failed, error));
+    } else {
+        for (const Platform::WholeFile &file : qAsConst(set))
+            qCDebug(lcCalibration).noquote() << "Calibration report written:" << file.path;
+        if (ui->openPdfAfterSave->isChecked())
+            Platform::openUrl(QUrl::fromLocalFile(pdfPath));
+    }
     showCalibrationOutcome();
 }
 

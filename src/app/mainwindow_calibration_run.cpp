@@ -58,7 +58,7 @@ void MainWindow::on_goToTankCalibrationPage_clicked()
     CalibrationView::clearPlot(ui->tank2Plot);
     calibration->start(setup, trackerMoment());
 
-    ui->goToReportPage->setText(independent ? tr("Завершить тарировку бака 1") : tr("Завершить тарировку"));
+    ui->goToReportPage->setText(finishButtonText());
     if (independent)
         CalibrationView::showColumns(ui->tank2CalibrationTable, calibration->table2().headers());
     CalibrationView::showColumns(ui->tank1CalibrationTable, calibration->table1().headers());
@@ -101,12 +101,13 @@ void MainWindow::on_goToTankCalibrationPage_clicked()
 void MainWindow::on_goToReportPage_clicked()
 {
     // With no step fixed the passport would hold an empty table: say so first.
-    const QString question = currentCalibrationTable()->rowCount() == 0
+    const bool nothingFixed = currentCalibrationTable()->rowCount() == 0;
+    const QString title = nothingFixed ? tr("Завершение тарировки") : tr("Предупреждение");
+    const QString question = nothingFixed
                                  ? tr("Не зафиксировано ни одного пролива: в паспорте тарировки не будет данных.\n"
                                       "Завершить тарировку?")
                                  : tr("Завершить тарировку?");
-    if (Platform::question(this, tr("Предупреждение"), question, QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
+    if (Platform::question(this, title, question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     QString error;
     if (!ReportFiles::ensureReportsFolder(&error))
@@ -114,11 +115,11 @@ void MainWindow::on_goToReportPage_clicked()
 
     if (calibration->setup().mode() == TankMode::IndependentTanks && !calibration->onTank2()) {
         saveCalibrationPlot(false);
-        ui->goToReportPage->setText(tr("Завершить тарировку бака 2"));
         ui->tabWidget->setTabEnabled(kTank1Tab, false);
         ui->tabWidget->setTabEnabled(kTank2Tab, true);
         ui->tabWidget->setCurrentIndex(kTank2Tab);
         calibration->switchToTank2(ui->time_lbl->text());
+        ui->goToReportPage->setText(finishButtonText());
         return;
     }
 
@@ -130,6 +131,38 @@ void MainWindow::on_goToReportPage_clicked()
     ui->stackedWidget->setCurrentIndex(MainForm::CalibrationReportPage);
     setSelectedSubItem(MainForm::CalibrationReportPage);
     writeFinishedCalibrationReports();
+}
+
+QString MainWindow::finishButtonText() const
+{
+    // Two independent tanks are finished one by one; the tank 2 phase
+    // outlasts the run, so the last run's text stays until the next start.
+    if (calibration->table2().columnCount() == 0)
+        return tr("Завершить тарировку");
+    return calibration->onTank2() ? tr("Завершить тарировку бака 2") : tr("Завершить тарировку бака 1");
+}
+
+void MainWindow::retranslateCalibration()
+{
+    if (!calibration)
+        return;
+    ui->goToReportPage->setText(finishButtonText());
+    calibration->retranslateHeaders();
+    const std::pair<QTableWidget *, const CalibrationTable *> tables[] = {
+        {ui->tank1CalibrationTable, &calibration->table1()}, {ui->tank2CalibrationTable, &calibration->table2()}};
+    for (const auto &[table, data] : tables) {
+        if (data->columnCount() > 0 && table->columnCount() == data->columnCount()) {
+            table->setHorizontalHeaderLabels(data->headers());
+            table->resizeColumnsToContents();
+        }
+    }
+    // The plots are saved as pictures for the passport: their axes speak its language.
+    for (QCustomPlot *plot : {ui->tank1Plot, ui->tank2Plot}) {
+        if (plot->graphCount() > 0) {
+            CalibrationView::labelAxes(plot);
+            plot->replot();
+        }
+    }
 }
 
 void MainWindow::saveCalibrationPlot(bool tank2)
@@ -272,7 +305,7 @@ bool MainWindow::confirmCloseDuringCalibration()
 {
     if (!calibration || !calibration->isActive())
         return true;
-    calibrationCloseAgreed = Platform::question(this, tr("Предупреждение"),
+    calibrationCloseAgreed = Platform::question(this, tr("Закрытие конфигуратора"),
                                                 tr("Идёт тарировка. При закрытии конфигуратора её данные будут "
                                                    "потеряны.\nЗакрыть конфигуратор?"),
                                                 QMessageBox::Yes | QMessageBox::No)

@@ -147,6 +147,7 @@ void MainWindow::retranslateKeepingReadings()
         actions->setTitle();
     // The form's text claims success; the report page says how the last finish went.
     showCalibrationOutcome();
+    retranslateCalibration();
 }
 
 void MainWindow::setFlsSource()

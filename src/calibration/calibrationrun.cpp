@@ -104,6 +104,14 @@ void CalibrationRun::start(const CalibrationSetup &setup, const TrackerMoment &m
     qCDebug(lcCalibration) << "Converted date: " << m_startStamp;
 }
 
+void CalibrationRun::retranslateHeaders()
+{
+    if (m_table1.columnCount() > 0)
+        m_table1.setHeaders(CalibrationTable::tank1Headers());
+    if (m_table2.columnCount() > 0)
+        m_table2.setHeaders(CalibrationTable::tank2Headers());
+}
+
 void CalibrationRun::switchToTank2(const QString &time)
 {
     m_tank2Phase = true;

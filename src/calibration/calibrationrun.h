@@ -92,6 +92,9 @@ public:
     const CalibrationTable &table1() const { return m_table1; }
     const CalibrationTable &table2() const { return m_table2; }
     const CalibrationTable &currentTable() const { return m_tank2Phase ? m_table2 : m_table1; }
+    // The tables' headers again, in the language now loaded; a table without
+    // columns keeps none.
+    void retranslateHeaders();
     const QVector<double> &tank1PlotKeys() const { return m_tank1PlotKeys; }
     const QVector<double> &tank1PlotValues() const { return m_tank1PlotValues; }
     const QVector<double> &tank2PlotKeys() const { return m_tank2PlotKeys; }

@@ -60,11 +60,16 @@ void preparePlot(QCustomPlot *plot, bool secondGraph, double stepMax, int valueM
         pen.setColor(Qt::red);
         second->setPen(pen);
     }
-    plot->xAxis->setLabel(QCoreApplication::translate("CalibrationView", "Шаг пролива"));
-    plot->yAxis->setLabel(QCoreApplication::translate("CalibrationView", "Показание ДУТа"));
+    labelAxes(plot);
     plot->xAxis->setRange(0, stepMax);
     plot->yAxis->setRange(0, valueMax);
     plot->replot();
+}
+
+void labelAxes(QCustomPlot *plot)
+{
+    plot->xAxis->setLabel(QCoreApplication::translate("CalibrationView", "Шаг пролива"));
+    plot->yAxis->setLabel(QCoreApplication::translate("CalibrationView", "Показание ДУТа"));
 }
 
 void clearPlot(QCustomPlot *plot)

@@ -20,6 +20,8 @@ void setCellsEditable(QTableWidget *table, int row, const QList<int> &columns, b
 // Axes for a run: steps 0 ... stepMax across, readings 0 ... valueMax up;
 // graph 0 with the default pen and, when asked, graph 1 in red.
 void preparePlot(QCustomPlot *plot, bool secondGraph, double stepMax, int valueMax);
+// The axis titles in the language now loaded.
+void labelAxes(QCustomPlot *plot);
 void clearPlot(QCustomPlot *plot);
 void showPoints(QCustomPlot *plot, int graph, const QVector<double> &keys, const QVector<double> &values);
 // The plot as it stands, as a PNG of 96 dots per inch; the file is replaced

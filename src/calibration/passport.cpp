@@ -7,9 +7,10 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFontDatabase>
+#include <QBuffer>
 #include <QPageSize>
+#include <QPdfWriter>
 #include <QPrinter>
-#include <QTemporaryDir>
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -325,7 +326,7 @@ bool keptWithNext(const QTextBlock &block)
 // The first heading that the page break parts from what follows it, as the
 // printer lays the page out (its page, 2 cm margins, as the document's print
 // does); -1 when none.
-int headingLeftAlone(const QTextDocument &document, QPrinter &printer)
+int headingLeftAlone(const QTextDocument &document, QPagedPaintDevice &printer)
 {
     const std::unique_ptr<QTextDocument> copy(document.clone());
     copy->documentLayout()->setPaintDevice(&printer);
@@ -361,7 +362,7 @@ int headingLeftAlone(const QTextDocument &document, QPrinter &printer)
 }
 
 // A heading at the foot of a page moves to the next page, with what it heads.
-void keepHeadingsWithWhatFollows(QTextDocument &document, QPrinter &printer)
+void keepHeadingsWithWhatFollows(QTextDocument &document, QPagedPaintDevice &printer)
 {
     for (int moved = 0; moved < 64; ++moved) {
         const int heading = headingLeftAlone(document, printer);
@@ -374,17 +375,11 @@ void keepHeadingsWithWhatFollows(QTextDocument &document, QPrinter &printer)
 }
 } // namespace
 
-bool printPdf(const QString &html, const QString &pdfPath, QString *error)
+QByteArray pdf(const QString &html, QString *error)
 {
-    // The printer writes straight into its file; it prints into a scratch
-    // folder, and the finished file is then put in place whole.
-    QTemporaryDir scratch;
-    if (!scratch.isValid()) {
-        if (error)
-            *error = scratch.errorString();
-        return false;
-    }
-    const QString draft = scratch.filePath(QStringLiteral("passport.pdf"));
+    // Printed into memory: a disk that has no room fails the file's write
+    // alone, and says so, instead of a draft somewhere else.
+    QByteArray bytes;
     {
         QTextDocument document;
         if (QFontDatabase().families().contains(QStringLiteral("PT Sans")))
@@ -394,23 +389,30 @@ bool printPdf(const QString &html, const QString &pdfPath, QString *error)
         option.setWrapMode(QTextOption::WordWrap);
         document.setDefaultTextOption(option);
         document.setHtml(html);
+        // The page as a PDF printer at screen resolution lays it out.
         QPrinter printer(QPrinter::ScreenResolution);
-        printer.setOutputFileName(draft);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setPageSize(QPageSize(QPageSize::A4));
-        keepHeadingsWithWhatFollows(document, printer);
-        document.print(&printer);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setResolution(printer.resolution());
+        writer.setPageLayout(printer.pageLayout());
+        keepHeadingsWithWhatFollows(document, writer);
+        document.print(&writer);
     }
-    QFile printed(draft);
-    QByteArray bytes;
-    if (printed.open(QIODevice::ReadOnly))
-        bytes = printed.readAll();
     if (!bytes.startsWith("%PDF")) {
         if (error)
-            *error = QStringLiteral("the PDF could not be printed");
-        return false;
+            *error = QCoreApplication::translate("CalibrationPassport", "паспорт не удалось сформировать");
+        return QByteArray();
     }
-    return ReportFiles::writeAtomically(pdfPath, bytes, error);
+    return bytes;
+}
+
+bool printPdf(const QString &html, const QString &pdfPath, QString *error)
+{
+    const QByteArray bytes = pdf(html, error);
+    return !bytes.isEmpty() && ReportFiles::writeAtomically(pdfPath, bytes, error);
 }
 
 } // namespace Passport

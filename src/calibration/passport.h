@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 
 struct CalibrationReport;
@@ -11,6 +12,9 @@ struct CalibrationReport;
 namespace Passport {
 
 QString html(const CalibrationReport &report);
+// The HTML printed as a PDF document on A4; empty, with a reason, when it
+// could not be printed.
+QByteArray pdf(const QString &html, QString *error = nullptr);
 // Prints the HTML to a PDF file; the file appears under its name only when
 // it is complete. False with a reason when it could not be written.
 bool printPdf(const QString &html, const QString &pdfPath, QString *error = nullptr);

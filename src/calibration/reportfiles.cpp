@@ -2,10 +2,10 @@
 #include "calibrationsetup.h"
 
 #include "platform/appdir.h"
+#include "platform/filewrite.h"
 
 #include <QDir>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace ReportFiles {
 
@@ -38,14 +38,7 @@ QString fileName(const CustomerData &customer, const QString &word, const QDateT
 
 bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    return Platform::writeWholeFile(path, bytes, error);
 }
 
 } // namespace ReportFiles

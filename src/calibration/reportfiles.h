@@ -20,7 +20,8 @@ bool ensureReportsFolder(QString *error = nullptr);
 QString fileName(const CustomerData &customer, const QString &word, const QDateTime &when, const QString &extension);
 
 // Writes the whole file or nothing: the bytes go to a temporary file beside
-// the target, which takes the final name only once it is complete.
+// the target, which takes the final name only once it is complete. The error
+// says why in the user's language (no folder, no permission, no room).
 bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
 } // namespace ReportFiles

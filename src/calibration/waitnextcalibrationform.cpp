@@ -3,6 +3,7 @@
 
 #include "platform/timerscale.h"
 
+#include <QEvent>
 #include <QPixmap>
 #include <QTimer>
 
@@ -36,40 +37,81 @@ WaitNextCalibrationForm::~WaitNextCalibrationForm()
 
 void WaitNextCalibrationForm::setMessage(QString msg)
 {
+    view = View::Own;
     ui->msgLabel->setText(msg);
+}
+
+void WaitNextCalibrationForm::showView(View shown, const QStringList &values)
+{
+    view = shown;
+    viewValues = values;
+    QDialog::show();
+    ui->msgLabel->setText(message());
+}
+
+QString WaitNextCalibrationForm::message() const
+{
+    const QString confirm = QLatin1Char('\n')
+                            + tr("Если объём пролива совпадает с фактическим нажмине кнопку \"Продолжить\", "
+                                 "для изменения значения пролива нажмите кнопку \"Изменить\"");
+    switch (view) {
+    case View::Settling:
+        return tr("Ожидание стабилизации показаний датчика уровня топлива...");
+    case View::Collecting:
+        return tr("Фиксирование показаний датчика уровня топлива...");
+    case View::NextSpill:
+        return tr("Ожидание начала следующено пролива...");
+    case View::Fixed:
+        return tr("Пролито ") + viewValues.value(0) + tr(" л, показание ДУТ ") + viewValues.value(1) + confirm;
+    case View::FixedTwo:
+        return tr("Пролито ") + viewValues.value(0) + tr(" л, показание ДУТ 1 ") + viewValues.value(1)
+               + tr(" показание ДУТ 2 ") + viewValues.value(2) + confirm;
+    case View::Own:
+        break;
+    }
+    return ui->msgLabel->text();
+}
+
+QString WaitNextCalibrationForm::nextText() const
+{
+    if (!nextTimer->isActive())
+        return tr("Продолжить");
+    return tr("Продолжить (") + remainingTime.toString(QStringLiteral("mm:ss")) + QLatin1Char(')');
+}
+
+void WaitNextCalibrationForm::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        ui->retranslateUi(this);
+        ui->msgLabel->setText(message());
+        ui->nextButton->setText(nextText());
+    }
+    DialogFrame::changeEvent(event);
 }
 
 void WaitNextCalibrationForm::startCalibration(bool firstFlag)
 {
     ui->editButton->hide();
     ui->nextButton->hide();
-    show();
-    if (firstFlag) {
-        ui->msgLabel->setText(tr("Ожидание стабилизации показаний датчика уровня топлива..."));
-    } else {
-        ui->msgLabel->setText(tr("Фиксирование показаний датчика уровня топлива..."));
+    showView(firstFlag ? View::Settling : View::Collecting);
+    if (!firstFlag)
         ui->animationLabel->setPixmap(QPixmap(kBlue));
-    }
 }
 
 void WaitNextCalibrationForm::waitNextSpill()
 {
     ui->editButton->hide();
     ui->nextButton->hide();
-    show();
-    ui->msgLabel->setText(tr("Ожидание начала следующено пролива..."));
+    showView(View::NextSpill);
     ui->animationLabel->setPixmap(QPixmap(kBlue));
 }
 
-void WaitNextCalibrationForm::showConfirmation(const QString &text)
+void WaitNextCalibrationForm::showConfirmation(View shown, const QStringList &values)
 {
-    show();
+    showView(shown, values);
     ui->animationLabel->clear();
-    ui->msgLabel->setText(text + QLatin1Char('\n')
-                          + tr("Если объём пролива совпадает с фактическим нажмине кнопку \"Продолжить\", "
-                               "для изменения значения пролива нажмите кнопку \"Изменить\""));
     ui->editButton->show();
-    ui->nextButton->setText(tr("Продолжить"));
+    ui->nextButton->setText(nextText());
     ui->nextButton->show();
     if (autoContinuationEnable) {
         remainingTime = fullDelay();
@@ -79,13 +121,12 @@ void WaitNextCalibrationForm::showConfirmation(const QString &text)
 
 void WaitNextCalibrationForm::levelStableOk(QString proliv, QString flsLevel)
 {
-    showConfirmation(tr("Пролито ") + proliv + tr(" л, показание ДУТ ") + flsLevel);
+    showConfirmation(View::Fixed, {proliv, flsLevel});
 }
 
 void WaitNextCalibrationForm::levelMultiStableOk(QString proliv, QString fls1Level, QString fls2Level)
 {
-    showConfirmation(tr("Пролито ") + proliv + tr(" л, показание ДУТ 1 ") + fls1Level + tr(" показание ДУТ 2 ")
-                     + fls2Level);
+    showConfirmation(View::FixedTwo, {proliv, fls1Level, fls2Level});
 }
 
 void WaitNextCalibrationForm::setFlsValueAndState(QString fls1Val, QString fls2Val, QString pict)
@@ -105,9 +146,8 @@ void WaitNextCalibrationForm::setAutoContinuationParams(bool _enable, QString _t
 void WaitNextCalibrationForm::nextTimeout()
 {
     remainingTime = remainingTime.addSecs(-1);
-    const QString left = remainingTime.toString(QStringLiteral("mm:ss"));
-    ui->nextButton->setText(tr("Продолжить (") + left + QLatin1Char(')'));
-    if (left == QLatin1String("00:00")) {
+    ui->nextButton->setText(nextText());
+    if (remainingTime.toString(QStringLiteral("mm:ss")) == QLatin1String("00:00")) {
         nextTimer->stop();
         remainingTime = fullDelay();
         hide();

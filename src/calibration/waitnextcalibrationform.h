@@ -51,14 +51,26 @@ private slots:
     void nextTimeout();
     void nextTimerStop();
 
+protected:
+    // A language switch mid-run: the window's texts, the view it shows among them.
+    void changeEvent(QEvent *event) override;
+
 private:
-    void showConfirmation(const QString &text);
+    // What the window shows, kept so that its message can be said again in
+    // another language.
+    enum class View { Own, Collecting, Settling, NextSpill, Fixed, FixedTwo };
+    void showView(View view, const QStringList &values = {});
+    QString message() const;
+    QString nextText() const;
+    void showConfirmation(View view, const QStringList &values);
     void endWith(void (WaitNextCalibrationForm::*signal)());
     QTime fullDelay() const { return QTime(0, autoContinuationTime, 0); }
 
     Ui::WaitNextCalibrationForm *ui;
     QTimer *nextTimer;
     QTime remainingTime;
+    View view = View::Own;
+    QStringList viewValues;
     bool autoContinuationEnable = false;
     int autoContinuationTime = 0;
 };

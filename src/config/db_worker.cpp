@@ -130,7 +130,7 @@ bool DB_Worker::checkDb()
                     logTagged(QStringLiteral("DB check OK"), 17);
                     result = true;
                 } else {
-                    logPlain(QStringLiteral("Error DB! Table missing: ") + missing);
+                    logPlain(QStringLiteral("Error DB! Table or column missing: ") + missing);
                 }
             } else {
                 logPlain(QStringLiteral("Error DB! ")
@@ -144,6 +144,32 @@ bool DB_Worker::checkDb()
     return result;
 }
 
+namespace {
+
+// What the program reads of the catalogue, by position: each table with the
+// columns it needs at least (named as the shipped catalogue names them).
+struct NeededTable
+{
+    const char *name;
+    QStringList columns;
+};
+
+const QStringList kVersionColumns{QStringLiteral("version"), QStringLiteral("fw_group")};
+const QStringList kGroupColumns{QStringLiteral("cmd"), QStringLiteral("page"), QStringLiteral("element")};
+
+// The models this configurator sets up; each has its table of firmware versions.
+const QStringList kModels{QStringLiteral("500"), QStringLiteral("501"), QStringLiteral("510")};
+
+const NeededTable kListTables[] = {
+    {"gpsList", {QStringLiteral("name"), QStringLiteral("ip"), QStringLiteral("port"), QStringLiteral("icon")}},
+    {"gprsList",
+     {QStringLiteral("name"), QStringLiteral("apn"), QStringLiteral("user"), QStringLiteral("pass"),
+      QStringLiteral("icon")}},
+    {"statusBits", {QStringLiteral("bit"), QStringLiteral("name"), QStringLiteral("text_0"), QStringLiteral("text_1")}},
+};
+
+} // namespace
+
 QString DB_Worker::missingTable()
 {
     QSqlQuery names(database);
@@ -152,20 +178,47 @@ QString DB_Worker::missingTable()
     QStringList tables;
     while (names.next())
         tables << names.value(0).toString();
-    // At least one model's version table, and every firmware group it names.
+    // A table that is there with fewer columns than are read by position is as
+    // good as missing: the reader would get empty texts where data belongs.
+    auto lacking = [this, &tables](const QString &table, const QStringList &columns) -> QString {
+        if (!tables.contains(table))
+            return table;
+        const int present = database.record(table).count();
+        if (present < columns.size())
+            return table + QLatin1Char('.') + columns.at(present);
+        return QString();
+    };
+
+    // Every model's version table, any further one the catalogue brings, and
+    // every firmware group they name.
     static const QRegularExpression versionTable(QStringLiteral("^orvo\\d+$"));
-    const QStringList models = tables.filter(versionTable);
-    if (models.isEmpty())
-        return QStringLiteral("orvo500");
-    for (const QString &model : models) {
+    QStringList models;
+    for (const QString &model : kModels)
+        models << QStringLiteral("orvo") + model;
+    for (const QString &table : tables.filter(versionTable)) {
+        if (!models.contains(table))
+            models << table;
+    }
+    for (const QString &model : qAsConst(models)) {
+        const QString missing = lacking(model, kVersionColumns);
+        if (!missing.isEmpty())
+            return missing;
         QSqlQuery groups(database);
         if (!groups.exec(QStringLiteral("SELECT * FROM \"%1\"").arg(model)))
             return model;
         while (groups.next()) {
             const QString group = groups.value(1).toString();
-            if (!tables.contains(group))
-                return group.isEmpty() ? model : group;
+            if (group.isEmpty() || !isValidTableName(group))
+                return model + QLatin1Char('.') + kVersionColumns.at(1);
+            const QString missingGroup = lacking(group, kGroupColumns);
+            if (!missingGroup.isEmpty())
+                return missingGroup;
         }
+    }
+    for (const NeededTable &table : kListTables) {
+        const QString missing = lacking(QLatin1String(table.name), table.columns);
+        if (!missing.isEmpty())
+            return missing;
     }
     return QString();
 }

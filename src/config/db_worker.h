@@ -59,8 +59,10 @@ private:
     };
 
     QString dbPath() const;
-    // A table the open catalogue lacks (no model version table, or a firmware
-    // group a version table names); empty when the catalogue is whole.
+    // A table or column the program reads that the open catalogue lacks
+    // ("gpsList", "statusBits.text_1"): a model's version table, a firmware
+    // group a version table names, the preset and status-bit tables; empty
+    // when the catalogue is whole.
     QString missingTable();
     bool openForReading();  // opens the connection when closed; logs on failure
     // Every row of a table in stored order (or by column 0 ascending); false when

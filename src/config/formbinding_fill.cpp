@@ -25,6 +25,18 @@ int intOf(const QString &text)
     return text.toInt();   // empty or not a number: 0
 }
 
+// A tracker may hold a name far longer than can be typed, and laying out a
+// label of hundreds of kilobytes holds the window up: a header label shows
+// about as much as 32 average characters take, ending in "…".
+QString headerText(const QLabel &label, const QString &text)
+{
+    constexpr int kShownChars = 32;
+    const QFontMetrics metrics(label.font());
+    // Measuring is cut short too: only the start of the text can be shown.
+    const QString start = text.size() > 4 * kShownChars ? text.left(4 * kShownChars) + QChar(0x2026) : text;
+    return metrics.elidedText(start, Qt::ElideRight, metrics.averageCharWidth() * kShownChars);
+}
+
 // Marks the extra entry of the second digital input's combo box that mirrors
 // the first input's mode; the user role stays free as for every mode entry.
 constexpr int MirrorRole = Qt::UserRole + 100;
@@ -189,7 +201,9 @@ void FormBinding::fillOwn(const QDomElement &e)
     auto a = [&e](const char *name) { return e.attribute(QLatin1String(name)); };
     if (tag == QLatin1String("device_name")) {
         fillText(QStringLiteral("nameLine"), a("name"));
-        fillPlainLabel(find<QLabel>(QStringLiteral("deviceName_lbl")), a("name"));
+        // The name field keeps the whole name; the header shows what fits.
+        QLabel *header = find<QLabel>(QStringLiteral("deviceName_lbl"));
+        fillPlainLabel(header, header ? headerText(*header, a("name")) : QString());
     } else if (tag == QLatin1String("server_params")) {
         fillServers(e);
     } else if (tag == QLatin1String("gprs_settings_0") || tag == QLatin1String("gprs_settings_1")) {

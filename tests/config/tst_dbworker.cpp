@@ -14,13 +14,19 @@ namespace {
 
 const QString kFixtures = QStringLiteral(ORVO_FIXTURES_DIR);
 
-// Builds a small catalogue in `dir` from SQL statements, on a connection of its own.
-bool writeCatalogue(const QString &dir, const QStringList &statements)
+// A catalogue in `dir`: the shipped one (or the one already there) with SQL
+// statements applied, on a connection of its own.
+bool writeCatalogue(const QString &dir, const QStringList &statements, bool fromShipped = true)
 {
+    const QString path = dir + QStringLiteral("/devices.db");
+    if (fromShipped
+        && (!QFile::copy(kFixtures + QStringLiteral("/devices.db"), path)
+            || !QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner)))
+        return false;
     bool ok = true;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
-        db.setDatabaseName(dir + QStringLiteral("/devices.db"));
+        db.setDatabaseName(path);
         ok = db.open();
         QSqlQuery q(db);
         for (const QString &s : statements) {
@@ -105,20 +111,40 @@ private slots:
         QVERIFY(!w.checkDb());
     }
 
+    // A damaged file, and a sound one that lacks a table or a column the
+    // program reads (named in the log): refused at the start.
     void checkDbRefusesDamagedFile_data()
     {
         QTest::addColumn<QString>("damage");
-        QTest::newRow("garbage header") << "header";
-        QTest::newRow("broken table page") << "page";
-        QTest::newRow("not a database") << "text";
-        // Sound SQLite that lacks what the program reads.
-        QTest::newRow("empty file") << "empty";
-        QTest::newRow("firmware table missing") << "DROP TABLE fw500_2";
+        QTest::addColumn<QString>("missing");
+        QTest::newRow("garbage header") << "header" << "";
+        QTest::newRow("broken table page") << "page" << "";
+        QTest::newRow("not a database") << "text" << "";
+        QTest::newRow("empty file") << "empty" << "orvo500";
+        for (const char *table : {"orvo500", "orvo501", "orvo510", "fw500_2", "fw510_1", "gpsList", "gprsList",
+                                  "statusBits"})
+            QTest::newRow(table) << QStringLiteral("DROP TABLE %1").arg(table) << table;
+        // A table left with fewer columns than are read by position.
+        const QStringList shortened{"orvo501 version", "fw510_2 cmd,page", "gpsList name,ip,port",
+                                    "gprsList name,apn,user,pass", "statusBits bit,name,text_0"};
+        const QStringList dropped{"orvo501.fw_group", "fw510_2.element", "gpsList.icon", "gprsList.icon",
+                                  "statusBits.text_1"};
+        for (int i = 0; i < shortened.size(); ++i) {
+            const QString table = shortened.at(i).section(' ', 0, 0);
+            const QString kept = shortened.at(i).section(' ', 1);
+            QTest::newRow(qPrintable(dropped.at(i)))
+                << QStringLiteral("CREATE TABLE kept AS SELECT %2 FROM %1;DROP TABLE %1;ALTER TABLE kept RENAME TO %1")
+                       .arg(table, kept)
+                << dropped.at(i);
+        }
+        // A version naming a group that is no table name at all.
+        QTest::newRow("empty group name") << "INSERT INTO orvo510 VALUES ('9.9.9', '')" << "orvo510.fw_group";
     }
 
     void checkDbRefusesDamagedFile()
     {
         QFETCH(QString, damage);
+        QFETCH(QString, missing);
         QTemporaryDir dir;
         const QString path = dir.path() + "/devices.db";
         QVERIFY(QFile::copy(kFixtures + "/devices.db", path));
@@ -140,15 +166,8 @@ private slots:
         QSqlDatabase::removeDatabase("probe");
         QVERIFY(rootPage > 1 && pageSize > 0);
 
-        if (damage.startsWith("DROP")) {
-            {
-                QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "probe");
-                db.setDatabaseName(path);
-                QVERIFY(db.open());
-                QVERIFY(QSqlQuery(db).exec(damage));
-                db.close();
-            }
-            QSqlDatabase::removeDatabase("probe");
+        if (damage.contains(' ')) {
+            QVERIFY(writeCatalogue(dir.path(), damage.split(';'), false));
         }
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadWrite));
@@ -169,6 +188,8 @@ private slots:
 
         Platform::setApplicationDirOverride(dir.path());
         DB_Worker w;
+        if (!missing.isEmpty())
+            QTest::ignoreMessage(QtDebugMsg, qPrintable("Error DB! Table or column missing: " + missing));
         QVERIFY(!w.checkDb());
     }
 
@@ -479,6 +500,9 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(writeCatalogue(dir.path(), {
             "CREATE TABLE orvo900 (v TEXT, g TEXT)",
+            "DROP TABLE gpsList",
+            "DROP TABLE gprsList",
+            "DROP TABLE statusBits",
             "CREATE TABLE gpsList (name TEXT, ip TEXT, port TEXT, icon TEXT)",
             "INSERT INTO gpsList VALUES ('Zeta', 'z.example', '1', '')",
             "INSERT INTO gpsList VALUES (NULL, 'skip.example', '2', '')",
@@ -508,13 +532,14 @@ private slots:
         QCOMPARE(bits.value(0), (QStringList{"nan", "", "f"}));
     }
 
+    // Refused at the start, and read as nothing should the file lose them later.
     void missingPresetTablesGiveEmptyResults()
     {
         QTemporaryDir dir;
-        QVERIFY(writeCatalogue(dir.path(), {"CREATE TABLE orvo500 (v TEXT, g TEXT)"}));
+        QVERIFY(writeCatalogue(dir.path(), {"DROP TABLE gpsList", "DROP TABLE gprsList", "DROP TABLE statusBits"}));
         Platform::setApplicationDirOverride(dir.path());
         DB_Worker w;
-        QVERIFY(w.checkDb());
+        QVERIFY(!w.checkDb());
         QVERIFY(w.getGpsList().isEmpty());
         QVERIFY(w.getProviderList().isEmpty());
         QVERIFY(w.getStatusBits().isEmpty());

@@ -224,6 +224,7 @@ private slots:
     void melodyNumbersFromOutside_data();
     void melodyNumbersFromOutside();
     void fillInputMirror();
+    void longNameShownShortKeptWhole();
     void everyBoundWidgetExists();
 
     void capture_data();
@@ -407,6 +408,26 @@ void TestFormBinding::melodyNumbersFromOutside()
     f.fill(QStringLiteral("<configuration><rings_param auto_answer='0' ring_vol='1' ring_melody='%1'/>"
                           "</configuration>").arg(number));
     QCOMPARE(f.ui.melodyComboBox->currentIndex(), index);
+}
+
+// A name far longer than can be typed (a tracker's, a file's): the header
+// label shows its start, bounded whatever the length, the field keeps it all.
+void TestFormBinding::longNameShownShortKeptWhole()
+{
+    Fixture f;
+    QVERIFY(f.profile(QStringLiteral("1.2.10"), QStringLiteral("SDCARD")));
+    const QString name = QStringLiteral("Truck ") + QString(500 * 1024, QLatin1Char('W'));
+    f.fill(QStringLiteral("<configuration><device_name name='%1'/></configuration>").arg(name));
+    QCOMPARE(f.ui.nameLine->text(), name);
+    const QString shown = f.ui.deviceName_lbl->text();
+    QVERIFY2(shown.startsWith(QStringLiteral("Truck W")) && shown.endsWith(QChar(0x2026)), qPrintable(shown));
+    const QFontMetrics metrics(f.ui.deviceName_lbl->font());
+    QVERIFY2(metrics.horizontalAdvance(shown) <= 32 * metrics.averageCharWidth(), qPrintable(shown));
+
+    // A name that fits is shown as it is.
+    f.fill(QStringLiteral("<configuration><device_name name='Bus 12'/></configuration>"));
+    QCOMPARE(f.ui.deviceName_lbl->text(), QStringLiteral("Bus 12"));
+    QCOMPARE(f.ui.nameLine->text(), QStringLiteral("Bus 12"));
 }
 
 void TestFormBinding::fillRules()

@@ -2,12 +2,15 @@
 #include "platform/appdir.h"
 #include "platform/timerscale.h"
 #include "platform/desktop.h"
+#include "platform/filewrite.h"
 #include "platform/textsafety.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include "filesizelimit.h"
 
 class TestPlatform : public QObject
 {
@@ -115,6 +118,54 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, shown);
         QCOMPARE(TextSafety::withoutUserInfo(text), shown);
+    }
+
+    // A set of files is written whole or not at all: a file that fails keeps
+    // the set's other files as they were, and the failure names it and why.
+    void wholeFileSets_data()
+    {
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<qint64>("sizeLimit");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("written") << "b.txt" << qint64(0) << "";
+        QTest::newRow("folder missing") << "missing/b.txt" << qint64(0) << "папка не существует";
+        QTest::newRow("a folder in the file's place") << "taken" << qint64(0) << "";
+        QTest::newRow("disk full") << "b.txt" << qint64(64) << "на диске недостаточно места";
+    }
+    void wholeFileSets()
+    {
+        QFETCH(QString, second);
+        QFETCH(qint64, sizeLimit);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString first = dir.filePath("a.txt");
+        QFile old(first);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+        old.close();
+        QVERIFY(QDir(dir.path()).mkdir("taken"));
+        const QString path = dir.filePath(second);
+        QString failed;
+        QString why;
+        bool written = false;
+        {
+            std::unique_ptr<FileSizeLimit> limit(sizeLimit ? new FileSizeLimit(rlim_t(sizeLimit)) : nullptr);
+            written = Platform::writeWholeFiles({{first, "new"}, {path, QByteArray(1000, 'x')}}, &failed, &why);
+        }
+        QFile a(first);
+        QVERIFY(a.open(QIODevice::ReadOnly));
+        if (second == QLatin1String("b.txt") && !sizeLimit) {
+            QVERIFY(written);
+            QCOMPARE(a.readAll(), QByteArray("new"));
+            QCOMPARE(QFileInfo(path).size(), 1000);
+            return;
+        }
+        QVERIFY(!written);
+        QCOMPARE(failed, path);
+        QVERIFY(!why.isEmpty());
+        if (!reason.isEmpty())
+            QCOMPARE(why, reason);
+        QCOMPARE(a.readAll(), QByteArray("old"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.txt"});
     }
 
     void timerScale()

@@ -261,6 +261,8 @@ private slots:
                                  << "Ошибка" << ru;
         // Sound SQLite without the tables the program reads.
         QTest::newRow("empty file") << QByteArray() << true << "ru" << "Ошибка" << ru;
+        // The shipped catalogue with a statement applied: one model's table gone.
+        QTest::newRow("a model's table dropped") << QByteArray("DROP TABLE orvo501") << false << "ru" << "Ошибка" << ru;
         QTest::newRow("missing, English") << QByteArray() << false << "en" << "Error"
                                           << "The configurator cannot start";
     }
@@ -271,8 +273,19 @@ private slots:
         QFETCH(QString, lang);
         QFETCH(QString, title);
         QFETCH(QString, text);
-        QFile::remove(path("devices.db"));
-        if (!content.isEmpty() || emptyFile) {
+        if (content.startsWith("DROP ")) {
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "damage");
+                db.setDatabaseName(path("devices.db"));
+                QVERIFY(QFile::setPermissions(path("devices.db"), QFile::ReadOwner | QFile::WriteOwner));
+                QVERIFY(db.open() && QSqlQuery(db).exec(QString::fromLatin1(content)));
+                db.close();
+            }
+            QSqlDatabase::removeDatabase("damage");
+        } else {
+            QFile::remove(path("devices.db"));
+        }
+        if (!content.startsWith("DROP ") && (!content.isEmpty() || emptyFile)) {
             QFile db(path("devices.db"));
             QVERIFY(db.open(QIODevice::WriteOnly));
             db.write(content);

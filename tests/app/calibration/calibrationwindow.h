@@ -121,6 +121,18 @@ public:
         return handled.wait(10000);
     }
 
+    // The window in another language, as the about box switches it; the
+    // English translation is put beside the program the first time.
+    bool switchLanguage(const QString &code)
+    {
+        const QString qm = dir.filePath(QStringLiteral("translations/en.qm"));
+        if (!QFile::exists(qm)
+            && (!QDir(dir.path()).mkpath(QStringLiteral("translations"))
+                || !QFile::copy(QStringLiteral(ORVO_TRANSLATIONS_DIR "/en.qm"), qm)))
+            return false;
+        return QMetaObject::invokeMethod(window.get(), "changeLanguage", Q_ARG(QString, code));
+    }
+
     // Row 8, the customer page filled by its shortcut, on to the tank page.
     void toTankPage()
     {

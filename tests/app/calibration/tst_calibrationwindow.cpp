@@ -5,7 +5,11 @@
 // itself half-way.
 #include "calibrationwindow.h"
 
+#include "../render/textcheck.h"
 #include "calibration/calibrationrecord.h"
+#include "calibration/calibrationsetup.h"
+#include "calibration/reportfiles.h"
+#include "filesizelimit.h"
 #include "platform/clock.h"
 
 #include <QLoggingCategory>
@@ -368,38 +372,120 @@ private slots:
         QVERIFY(!QDir(f.reports()).exists() || QDir(f.reports()).isEmpty());
     }
 
+    // A finish whose report files cannot all be written says which file failed
+    // and why, and leaves none of the set; the report page says so in full,
+    // in either language.
+    void reportsThatCannotBeWrittenAreReported_data()
+    {
+        QTest::addColumn<QString>("obstacle");
+        QTest::addColumn<QString>("failed");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a file where the folder should be") << "folder" << "pdf" << "папка не существует";
+        QTest::newRow("disk full") << "disk" << "pdf" << "на диске недостаточно места";
+        // The passport could be written; it must not stay without its CSV file.
+        QTest::newRow("a folder where the CSV file should be") << "csv" << "csv" << "";
+    }
     void reportsThatCannotBeWrittenAreReported()
     {
+        QFETCH(QString, obstacle);
+        QFETCH(QString, failed);
+        QFETCH(QString, reason);
         CalibrationWindow f;
         QVERIFY(f.startRun(TankMode::OneTankOneSensor));
         CALIBRATION_STEP(f, 100, 0);
-        // A file where the reports folder should be: nothing can go into it.
-        QFile blocker(f.reports());
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
-        f.click("goToReportPage");
+        const QDateTime now(QDate(2018, 9, 14), QTime(10, 30));
+        Platform::setLocalNowOverride([now] { return now; });
+        CustomerData customer;
+        customer.vehicleNum = f.w<QLineEdit>("vehicleNumLine")->text();
+        customer.contrAgent = f.w<QLineEdit>("contrAgentLine")->text();
+        customer.installer1 = f.w<QLineEdit>("installer1Line")->text();
+        customer.installer2 = f.w<QLineEdit>("installer2Line")->text();
+        const QString pdf = f.reports() + '/' + ReportFiles::fileName(customer, QString(), now, ".pdf");
+        const QString csv = f.reports() + '/' + ReportFiles::fileName(customer, QStringLiteral("ДУТ1"), now, ".csv");
+        if (obstacle == "folder") {
+            QFile blocker(f.reports());
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        } else if (obstacle == "csv") {
+            QVERIFY(QDir().mkpath(csv));
+        }
+        {
+            std::unique_ptr<FileSizeLimit> full(obstacle == "disk" ? new FileSizeLimit(4096) : nullptr);
+            f.click("goToReportPage");
+        }
+        Platform::setLocalNowOverride(nullptr);
         QCOMPARE(f.page(), QStringLiteral("calibrationReportPage"));
-        QStringList texts;
-        for (const ShownBox &box : f.boxes)
-            texts << box.text;
-        QVERIFY2(texts.filter(QStringLiteral("Не удалось сохранить паспорт тарировки:\n") + f.reports()).size() == 1,
-                 qPrintable(texts.join('|')));
-        QVERIFY2(texts.filter(QStringLiteral("Не удалось сохранить файл CSV:\n") + f.reports()).size() == 1,
-                 qPrintable(texts.join('|')));
-        QVERIFY(QFileInfo(f.reports()).isFile());
+        QCOMPARE(f.boxes.size(), 2);   // the finish question, then the one failure
+        const QString prefix = QStringLiteral("Файлы отчёта тарировки не сохранены. Не удалось записать файл:\n")
+                               + (failed == "pdf" ? pdf : csv) + QStringLiteral("\nПричина: ");
+        const QString text = f.boxes.last().text;
+        QVERIFY2(text.startsWith(prefix) && text.size() > prefix.size(), qPrintable(text));
+        if (!reason.isEmpty())
+            QCOMPARE(text.mid(prefix.size()), reason);
+        QCOMPARE(QDir(f.reports()).entryList({"*.pdf", "*.csv"}, QDir::Files), QStringList());
         QCOMPARE(QDir(f.dir.path()).entryList({"*.pdf", "*.csv"}, QDir::Files), QStringList());
-        // No success is claimed for files that are not there.
-        const QString failed = f.w<QLabel>("endCalibrationMsg")->text();
-        QVERIFY2(!failed.contains(QStringLiteral("успешно")), qPrintable(failed));
+        // No success is claimed for files that are not there, and the page's
+        // text is shown whole in either language.
+        auto *message = f.w<QLabel>("endCalibrationMsg");
+        const QString russian = message->text();
+        QVERIFY2(!russian.contains(QStringLiteral("успешно")), qPrintable(russian));
+        QStringList cut = TextCheck::cutOffTexts(f.w<QWidget>("calibrationReportPage"));
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
 
-        // Nor after a language switch, which gives the form its own texts back.
-        QVERIFY(QDir(f.dir.path()).mkpath(QStringLiteral("translations")));
-        QVERIFY(QFile::copy(QStringLiteral(ORVO_TRANSLATIONS_DIR "/en.qm"), f.dir.filePath("translations/en.qm")));
-        QVERIFY(QMetaObject::invokeMethod(f.window.get(), "changeLanguage", Q_ARG(QString, "en")));
-        QVERIFY2(f.w<QLabel>("endCalibrationMsg")->text().startsWith(QStringLiteral("The calibration has finished, but")),
-                 qPrintable(f.w<QLabel>("endCalibrationMsg")->text()));
-        QVERIFY(QMetaObject::invokeMethod(f.window.get(), "changeLanguage", Q_ARG(QString, "ru")));
-        QCOMPARE(f.w<QLabel>("endCalibrationMsg")->text(), failed);
+        // After a language switch, which gives the form its own texts back.
+        QVERIFY(f.switchLanguage("en"));
+        QVERIFY2(message->text().startsWith(QStringLiteral("The calibration has finished, but")),
+                 qPrintable(message->text()));
+        cut = TextCheck::cutOffTexts(f.w<QWidget>("calibrationReportPage"));
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
+        QVERIFY(f.switchLanguage("ru"));
+        QCOMPARE(message->text(), russian);
+    }
+
+    // A language switch mid-run: the wizard, the tables' headers, the plots'
+    // axes (saved into the passport's pictures) and the finish button follow,
+    // and come back unchanged with the first language.
+    void languageSwitchMidRun()
+    {
+        CalibrationWindow f;
+        QVERIFY(f.startRun(TankMode::IndependentTanks));
+        CALIBRATION_STEP(f, 100, 0);
+        auto *table = f.w<QTableWidget>("tank1CalibrationTable");
+        auto *plot = f.w<QCustomPlot>("tank1Plot");
+        auto *finish = f.w<QPushButton>("goToReportPage");
+        auto *message = f.wizard()->findChild<QLabel *>("msgLabel");
+        auto shownTexts = [&] {
+            QStringList texts{f.wizard()->windowTitle(), message->text(), finish->text(), plot->xAxis->label(),
+                              plot->yAxis->label()};
+            for (int c = 0; c < table->columnCount(); ++c)
+                texts << table->horizontalHeaderItem(c)->text();
+            return texts;
+        };
+        const QStringList russian = shownTexts();
+        QVERIFY(TextCheck::hasCyrillic(message->text()));
+
+        QVERIFY(f.switchLanguage("en"));
+        // The other windows hear of the new language from the event loop.
+        QTRY_VERIFY(!TextCheck::hasCyrillic(message->text()));
+        QStringList english = shownTexts();
+        QCOMPARE(english.size(), russian.size());
+        for (const QString &text : qAsConst(english))
+            QVERIFY2(!text.isEmpty() && !TextCheck::hasCyrillic(text), qPrintable(english.join('|')));
+        const QStringList left = TextCheck::russianTexts(f.wizard());
+        QVERIFY2(left.isEmpty(), qPrintable(left.join('\n')));
+        QCOMPARE(table->rowCount(), 1);   // the rows stay as measured
+
+        QVERIFY(f.switchLanguage("ru"));
+        QTRY_COMPARE(shownTexts(), russian);
+
+        // Tank 1 finished in English: tank 2's button and axes in English too.
+        QVERIFY(f.switchLanguage("en"));
+        CALIBRATION_CONTINUE(f);
+        f.click("goToReportPage");
+        QCOMPARE(f.w<QTabWidget>("tabWidget")->currentIndex(), 1);
+        QVERIFY2(!TextCheck::hasCyrillic(finish->text()) && finish->text().contains('2'), qPrintable(finish->text()));
+        QVERIFY(f.switchLanguage("ru"));
+        QCOMPARE(finish->text(), QStringLiteral("Завершить тарировку бака 2"));
+        QCOMPARE(f.w<QCustomPlot>("tank2Plot")->xAxis->label(), QStringLiteral("Шаг пролива"));
     }
 
     // A finish with no fixed step asks before it writes an empty passport; a
@@ -412,6 +498,7 @@ private slots:
         f.answers << QMessageBox::No;
         f.click("goToReportPage");
         QCOMPARE(f.boxes.last().text, kNothingFixed);
+        QCOMPARE(f.boxes.last().title, QStringLiteral("Завершение тарировки"));
         QCOMPARE(f.page(), QStringLiteral("tankCalibrationPage"));
         QVERIFY(f.run()->isActive());
 
@@ -439,6 +526,7 @@ private slots:
         f.click("closeMainWindow");
         QCOMPARE(f.boxes.size(), 1);
         QCOMPARE(f.boxes.last().text, kCloseDuringRun);
+        QCOMPARE(f.boxes.last().title, QStringLiteral("Закрытие конфигуратора"));
         QVERIFY(f.window->isVisible());
         QVERIFY(f.run()->isActive());
         QVERIFY(f.tick()->isActive());

@@ -801,6 +801,7 @@ private slots:
         widget<QAbstractButton>("closeMainWindow")->click();
         QCOMPARE(boxes.size(), 1);
         QVERIFY(boxes.at(0).text.startsWith(QStringLiteral("Имеются не записанные в терминал изменения.")));
+        QCOMPARE(boxes.at(0).title, QStringLiteral("Закрытие конфигуратора"));
         QVERIFY(window->isVisible());
         answers = {QMessageBox::Yes};
         widget<QAbstractButton>("closeMainWindow")->click();

@@ -240,6 +240,10 @@ private slots:
             keepPicture(form, QStringLiteral("form_") + name);
             for (const QString &p : looks(form, english()))
                 problems << name + QStringLiteral(": ") + p;
+            // The title a task bar or window list shows says what the window is for.
+            const QString title = form->windowTitle();
+            if (title.trimmed().isEmpty() || title == QLatin1String("Dialog") || title == QLatin1String("Form"))
+                problems << name + QStringLiteral(": window title \"") + title + QStringLiteral("\" says nothing");
             delete form;
         };
         for (const auto &entry : made) {

@@ -2,6 +2,7 @@
 
 #include "config/configdocument.h"
 #include "device/devicetypes.h"
+#include "filesizelimit.h"
 
 #include <QBuffer>
 #include <QSignalSpy>
@@ -181,27 +182,37 @@ void TestConfigActions::groupsBreakingRulesOrUnknownAreLeftOutAtOpen()
     QVERIFY(pending.firstChildElement().nextSiblingElement().isNull());
 }
 
+// Each failed save says which file and why; what was there before stays.
 void TestConfigActions::saveFailuresAreReported()
 {
     StateFixture f(false);
-    f.dialogAnswer = f.dir.path() + QStringLiteral("/nothing.xml");
-    f.actions->saveFileSlot();   // no configuration yet
-    QCOMPARE(f.boxes.size(), 1);
-    QCOMPARE(f.boxes.first().title, QStringLiteral("Ошибка"));
-    QCOMPARE(f.boxes.first().text, QStringLiteral("Ошибка сохранения конфигурации"));
+    auto saveFails = [&f](const QString &path, const QString &reason) {
+        f.boxes.clear();
+        f.dialogAnswer = path;
+        QVERIFY(!f.actions->saveFileSlot());
+        QCOMPARE(f.boxes.size(), 1);
+        QCOMPARE(f.boxes.first().title, QStringLiteral("Ошибка"));
+        QCOMPARE(f.boxes.first().text,
+                 QStringLiteral("Ошибка сохранения конфигурации:\n%1\nПричина: %2").arg(path, reason));
+    };
+    saveFails(f.dir.path() + QStringLiteral("/nothing.xml"), QStringLiteral("конфигурация не прочитана"));
     QVERIFY(!QFile::exists(f.dialogAnswer));
 
     addConfig(f.docs.configDoc());
-    f.dialogAnswer = f.dir.path() + QStringLiteral("/no/such/folder/c.xml");
-    f.actions->saveFileSlot();
-    QCOMPARE(f.boxes.size(), 2);
+    saveFails(f.dir.path() + QStringLiteral("/no/such/folder/c.xml"), QStringLiteral("папка не существует"));
 
     // An existing file is replaced whole, or not at all.
-    f.dialogAnswer = f.dir.path() + QStringLiteral("/old.xml");
-    QVERIFY(writeFile(f.dialogAnswer, QByteArray(10000, 'x')));
-    f.actions->saveFileSlot();
-    QCOMPARE(f.boxes.size(), 2);
-    QCOMPARE(QString::fromUtf8(readFile(f.dialogAnswer)), f.docs.configText());
+    const QString old = f.dir.path() + QStringLiteral("/old.xml");
+    QVERIFY(writeFile(old, QByteArray(10000, 'x')));
+    {
+        FileSizeLimit disk(16);
+        saveFails(old, QStringLiteral("на диске недостаточно места"));
+    }
+    QCOMPARE(readFile(old), QByteArray(10000, 'x'));
+    f.boxes.clear();
+    QVERIFY(f.actions->saveFileSlot());
+    QVERIFY(f.boxes.isEmpty());
+    QCOMPARE(QString::fromUtf8(readFile(old)), f.docs.configText());
 }
 
 void TestConfigActions::readBufferTakenOverOrReportedAsFailed()

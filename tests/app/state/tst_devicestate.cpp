@@ -229,6 +229,7 @@ void TestDeviceState::rebootBoxClosedEarlyLeavesNoTimer()
     f.state->setGlobalState(STATE_RELOAD);   // the handler "presses OK" as the box opens
     QTRY_COMPARE(f.boxes.size(), 1);
     QCOMPARE(f.boxes.first().text, QStringLiteral("Обновление прошивки..."));
+    QCOMPARE(f.boxes.first().title, QStringLiteral("Обновление прошивки"));
     // The box's closing timer went with the box: waiting past it is harmless.
     QTest::qWait(Platform::scaledMs(7000) * 2);
     QCOMPARE(f.state->globalState(), int(STATE_DISCONNECTED));
@@ -246,6 +247,7 @@ void TestDeviceState::refreshInNotRespondingAsksBeforeDroppingChanges()
     f.session->refreshDeviceList();
     QCOMPARE(f.boxes.size(), 1);
     QCOMPARE(f.boxes.first().icon, int(QMessageBox::Question));
+    QCOMPARE(f.boxes.first().title, QStringLiteral("Чтение конфигурации"));
     QVERIFY(f.docs.hasPendingChanges());
     QCOMPARE(reads.count(), 0);
 
