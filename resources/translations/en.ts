@@ -2594,6 +2594,10 @@ Reason: %2</translation>
             <translation>The value “%1” cannot be greater than the value “%2”.</translation>
         </message>
         <message>
+            <source>«%1»: прошивка терминала не поддерживает эти значения.</source>
+            <translation>“%1”: the tracker's firmware does not support these values.</translation>
+        </message>
+        <message>
             <source>Аналоговый</source>
             <translation>Analog</translation>
         </message>

@@ -378,7 +378,20 @@ void ConfigActions::openFileSlot()
     // next write sends all of them; a refused group is neither shown nor
     // written, and what was edited before stays pending.
     QStringList unwritable;
-    const QDomDocument changes = writableGroups(doc, &unwritable, *m_docs->configDoc());
+    // Groups the connected tracker's firmware does not take are named now,
+    // not passed over at write time.
+    std::function<QString(const QString &)> unsupported;
+    if (m_fwSupported) {
+        const QList<int> supported = m_link->getSupportedCommands();
+        unsupported = [supported](const QString &tag) {
+            const ParameterTable::Group *g = ParameterTable::groupForElement(tag);
+            if (!g || g->writeMark != ParameterTable::WriteMark::IfSupported || supported.contains(g->writeNumber))
+                return QString();
+            return QCoreApplication::translate("MainWindow", "«%1»: прошивка терминала не поддерживает эти значения.")
+                .arg(ParameterTable::shownName(tag));
+        };
+    }
+    const QDomDocument changes = writableGroups(doc, &unwritable, *m_docs->configDoc(), unsupported);
     m_docs->takeOpenedConfiguration(changes);
     qCDebug(lcApp).noquote() << "Configuration file loaded OK!";
     state()->setEditCaptureBlocked(true);

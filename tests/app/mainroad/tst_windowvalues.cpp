@@ -90,10 +90,10 @@ private:
         return e.isNull() ? QString() : QStringLiteral("pending");
     }
     // A tracker of both series holding `values` (state keys), found and read by the window.
-    bool openOn(const QMap<QString, QString> &values)
+    bool openOn(const QMap<QString, QString> &values, const QString &profile = QStringLiteral("fw500_2"))
     {
         tracker = std::make_unique<TrackerFixture>();
-        if (!tracker->sim.loadProfile(QStringLiteral("fw500_2")))
+        if (!tracker->sim.loadProfile(profile))
             return false;
         tracker->sim.setParameter(QStringLiteral("device_name"), QStringLiteral("Bus12"));
         for (auto it = values.begin(); it != values.end(); ++it)
@@ -304,6 +304,21 @@ private slots:
         QVERIFY2(!sentWith(commands, forbidden), qPrintable(commands.join(" | ")));
         if (!sent.isEmpty())
             QVERIFY2(commands.contains(sent), qPrintable(commands.join(" | ")));
+    }
+
+    // A file of the second series opened for a tracker of the first: its
+    // groups the firmware does not take are named at open, not passed over
+    // at write time.
+    void otherFirmwareGroupsNamedAtOpen()
+    {
+        QVERIFY(openOn({}, QStringLiteral("fw500_1")));
+        WAIT_READY();
+        QVERIFY(openFile(QStringLiteral("<device_name name=\"Good_1\"/><traffic record_count=\"10\" keepalive=\"120\" "
+                                        "max_pack_size=\"1024\"/><voice_param loudness=\"80\" mic_gain=\"6\"/>")));
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.at(0).count(QStringLiteral("не поддерживает")), 2);
+        boxes.clear();
+        QCOMPARE(write(), QStringList{QStringLiteral("NAME Good_1")});
     }
 
     // A file refused in part: what was typed before stays pending and shown,
