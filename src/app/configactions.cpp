@@ -381,7 +381,7 @@ void ConfigActions::openFileSlot()
     // Groups the connected tracker's firmware does not take are named now,
     // not passed over at write time.
     std::function<QString(const QString &)> unsupported;
-    if (m_fwSupported) {
+    if (m_fwSupported && m_link) {
         const QList<int> supported = m_link->getSupportedCommands();
         unsupported = [supported](const QString &tag) {
             const ParameterTable::Group *g = ParameterTable::groupForElement(tag);
