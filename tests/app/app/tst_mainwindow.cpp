@@ -451,6 +451,12 @@ private slots:
              "Servers: Main server", {"server_params", "dn_port"});
         rows("list", "<phones number_0='1' number_5='6'/>", "Телефоны: Список телефонов для управления", nullptr,
              {"phones", "number_5"});
+        // A slider by the caption above it, not the box around it.
+        rows("slider", "<voice_param loudness='80' mic_gain='20'/>", "Голосовая связь: Усиление микрофона, dB", nullptr,
+             {"voice_param", "mic_gain"});
+        // Every refused field of a group, not the first one only.
+        rows("two fields", "<quality_track speed_min='abc' angle='-5' distance='1' speed_change='1'/>",
+             "Навигация: Угол в градусах", nullptr, {"quality_track", "speed_min", "angle"});
     }
     void refusalsNamePageAndCaption()
     {
