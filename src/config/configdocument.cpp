@@ -67,10 +67,7 @@ namespace {
 QString pairValue(const QStringList &pairs, const QString &name)
 {
     QString value;
-    for (int i = 0; i + 1 < pairs.size(); i += 2) {
-        if (pairs.at(i) == name)
-            value = pairs.at(i + 1);
-    }
+    ParameterTable::pairValue(pairs, name, &value);
     return value;
 }
 

@@ -582,9 +582,6 @@ QString ruleBreach(const QString &tag, const Attribute &a, const QString &value)
     return QString();
 }
 
-namespace {
-
-// The value of a name in name, value, ... pairs (the last one wins, as on an element).
 bool pairValue(const QStringList &pairs, const QString &name, QString *value)
 {
     bool found = false;
@@ -596,8 +593,6 @@ bool pairValue(const QStringList &pairs, const QString &name, QString *value)
     }
     return found;
 }
-
-} // namespace
 
 QStringList ruleBreaches(const QString &tag, const QStringList &pairs, const QStringList &kept)
 {

@@ -134,6 +134,9 @@ QString ruleBreach(const QString &tag, const Attribute &attribute, const QString
 QStringList ruleBreaches(const QString &tag, const QStringList &pairs, const QStringList &kept = QStringList());
 // The same joined into one text; empty when the group keeps every rule.
 QString ruleBreach(const QString &tag, const QStringList &pairs, const QStringList &kept = QStringList());
+// The value of a name in name, value, ... pairs (the last one wins, as on an
+// element); false when the pairs do not name it.
+bool pairValue(const QStringList &pairs, const QString &name, QString *value);
 // The attributes a group of a file must give and does not, as the person knows them.
 QStringList missingAttributes(const QString &tag, const QStringList &pairs);
 // The characters no value of that attribute may hold.
