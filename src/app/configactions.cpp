@@ -134,11 +134,11 @@ void ConfigActions::readXmlBuffer(QBuffer *buffer)
         }
         qCDebug(lcApp).noquote() << "Configuration read OK" << "/C:14";
         // Changes still waiting to be written (a write that failed, a link
-        // that dropped) stay visible: they are laid over what was read.
+        // that dropped) stay pending beside what was read; the form marks them.
         const int kept = m_docs->takeReadConfiguration(doc);
         qCDebug(lcApp).noquote() << "XML file loaded";
         if (kept)
-            qCDebug(lcApp).noquote() << "Pending changes kept over the read configuration: " << kept;
+            qCDebug(lcApp).noquote() << "Pending changes kept beside the read configuration: " << kept;
         ui->writeConfigButton->setEnabled(false);
         emit configurationLoaded(m_docs->configDoc()->documentElement());
     }

@@ -321,6 +321,28 @@ private slots:
         QCOMPARE(write(), QStringList{QStringLiteral("NAME Good_1")});
     }
 
+    // A name the tracker refuses: read again after the write, the header and
+    // the field show the name it holds, the field marks the one still pending.
+    void refusedNameShownAsTheTrackerHoldsIt()
+    {
+        QVERIFY(openOn({}));
+        tracker->sim.addAnswer(QStringLiteral("^NAME .+"), QStringLiteral("ERR"));
+        WAIT_READY();
+        type(widget<QLineEdit>(QStringLiteral("nameLine")), QStringLiteral("Truck7"));
+        QVERIFY(write().contains(QStringLiteral("NAME Truck7")));
+        QTRY_VERIFY_WITH_TIMEOUT(tracker->sim.receivedCommands().mid(
+                                     tracker->sim.receivedCommands().indexOf(QStringLiteral("RELOAD")))
+                                     .contains(QStringLiteral("WHO")),
+                                 10000);
+        WAIT_READY();
+        QTRY_COMPARE_WITH_TIMEOUT(widget<QLabel>(QStringLiteral("deviceName_lbl"))->text(), QStringLiteral("Bus12"),
+                                  5000);
+        auto *name = widget<QLineEdit>(QStringLiteral("nameLine"));
+        QCOMPARE(name->text(), QStringLiteral("Bus12"));
+        QVERIFY2(name->toolTip().contains(QStringLiteral("«Truck7»")), qPrintable(name->toolTip()));
+        QVERIFY(!pending(QStringLiteral("device_name")).isEmpty());
+    }
+
     // A file refused in part: what was typed before stays pending and shown,
     // the refused values are not shown, and passing through a group the file
     // lacks queues nothing.
