@@ -1,13 +1,17 @@
 // Prints the time of a 1 MiB firmware download from the loopback update
 // server (a process of its own, 1000-byte chunks, each acknowledged), and the
 // client's peak memory growth during it as a ratio to the file size
-// (goal <= 2: the file is never held more than twice); then the peak memory
-// growth while a 100 MiB configurator archive is unpacked (goal < 32 MB:
-// entries are streamed, never held whole).
+// (goal <= 2: the file is never held more than twice); then the same for a
+// 64 MiB configurator archive over a real FTP server (goal < 32 MB: it goes
+// to its file as it arrives); then the peak memory growth while a
+// 100 MiB configurator archive is unpacked (goal < 32 MB: entries are
+// streamed, never held whole).
 #include "files_updates/firmwarestore.h"
 #include "files_updates/net.h"
 #include "files_updates/updateunpacker.h"
 #include "platform/appdir.h"
+#include "ftpservice.h"
+#include "platform/settingsstore.h"
 #include "zipbuilder.h"
 
 #include <QCoreApplication>
@@ -21,6 +25,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 long statusKb(const char *field)
@@ -91,6 +96,70 @@ bool unpackBench(const QString &folder)
 }
 } // namespace
 
+struct Exchange
+{
+    bool saved = false;
+    int code = -1;
+    double ms = 0;
+    double growthKb = 0;
+};
+
+// Runs the exchange `start` begins until `saved` is emitted or it ends
+// otherwise: its time and the peak memory growth meanwhile.
+Exchange runExchange(QCoreApplication &app, Net &net, void (Net::*saved)(), const std::function<void()> &start)
+{
+    Exchange run;
+    QObject::connect(&net, saved, &app, [&] {
+        run.saved = true;
+        app.quit();
+    });
+    QObject::connect(&net, &Net::updaterFinished, &app, [&](int c) {
+        run.code = c;
+        if (c != Net::Closed)
+            app.quit();
+    });
+    const long before = statusKb("VmRSS:");
+    resetPeak();
+    QElapsedTimer clock;
+    clock.start();
+    start();
+    app.exec();
+    run.ms = clock.nsecsElapsed() / 1e6;
+    run.growthKb = double(qMax(0L, statusKb("VmHWM:") - before));
+    QObject::disconnect(&net, nullptr, &app, nullptr);   // the handlers refer to `run`
+    return run;
+}
+
+// Downloads a 64 MiB archive over FTP and prints the peak memory growth meanwhile.
+bool ftpBench(QCoreApplication &app, quint16 serverPort, const QString &folder)
+{
+    constexpr qint64 kArchiveBytes = 64LL * 1024 * 1024;
+    QFile served(folder + QStringLiteral("/conf.zip"));
+    if (!served.open(QIODevice::WriteOnly) || !served.resize(16 + kArchiveBytes))
+        return false;
+    served.close();
+    FtpService ftp;
+    if (!ftp.start(folder, QStringLiteral("bench"), QStringLiteral("bench"))) {
+        fprintf(stderr, "%s\n", qPrintable(ftp.error()));
+        return false;
+    }
+    SettingsStore::saveValue(QStringLiteral("UpdateServer"), QStringLiteral("FtpPort"), ftp.port());
+    SettingsStore::saveValue(QStringLiteral("UpdateServer"), QStringLiteral("FtpUser"), QStringLiteral("bench"));
+    SettingsStore::saveValue(QStringLiteral("UpdateServer"), QStringLiteral("FtpPassword"), QStringLiteral("bench"));
+    Net net(QStringLiteral("127.0.0.1"), serverPort);
+    const Exchange run = runExchange(app, net, &Net::swDownloaded, [&net] {
+        net.reqestDownloadSw(QStringLiteral("1.3.5"), kArchiveBytes, QStringLiteral("conf.zip"));
+    });
+    if (!run.saved || QFileInfo(Net::archivePath()).size() != kArchiveBytes) {
+        fprintf(stderr, "FTP download failed (exit code %d)\n", run.code);
+        return false;
+    }
+    const double growthMb = run.growthKb / 1024.0;
+    printf("64 MiB archive over FTP: %.0f ms, peak memory growth %.1f MB = %.2f of the 32 MB goal\n", run.ms,
+           growthMb, growthMb / 32.0);
+    return true;
+}
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -119,35 +188,25 @@ int main(int argc, char *argv[])
     }
 
     Net net(QStringLiteral("127.0.0.1"), listening.captured(1).toInt());
-    int code = -1;
-    bool saved = false;
-    QObject::connect(&net, &Net::updaterFinished, [&](int c) { code = c; });
-    QObject::connect(&net, &Net::fwDownloaded, [&] {
-        saved = true;
-        app.quit();
+    const Exchange run = runExchange(app, net, &Net::fwDownloaded, [&net] {
+        net.checkUpdates(QStringLiteral("1.0.0"), QStringLiteral("Orvo500"), true);
     });
-    QObject::connect(&net, &Net::updaterFinished, [&](int c) {
-        if (c != Net::Closed)
-            app.quit();
-    });
-
-    const long before = statusKb("VmRSS:");
-    resetPeak();
-    QElapsedTimer clock;
-    clock.start();
-    net.checkUpdates(QStringLiteral("1.0.0"), QStringLiteral("Orvo500"), true);
-    app.exec();
-    const double ms = clock.nsecsElapsed() / 1e6;
-    const long peak = statusKb("VmHWM:");
+    const bool saved = run.saved;
+    const int code = run.code;
+    const double ms = run.ms;
+    QTemporaryDir ftpRoot;
+    const bool ftpDone = ftpBench(app, quint16(listening.captured(1).toInt()), ftpRoot.path());
     server.kill();
     server.waitForFinished();
+    if (!ftpDone)
+        return 1;
 
     const QString file = FirmwareStore::folder() + QStringLiteral("/Orvo500_v9.9.9_update.bin");
     if (!saved || code != Net::Closed || QFile(file).size() != kFileBytes) {
         fprintf(stderr, "download failed (exit code %d)\n", code);
         return 1;
     }
-    const double growthKb = double(qMax(0L, peak - before));
+    const double growthKb = run.growthKb;
     printf("1 MiB firmware download: %.0f ms, %.2f MB/s over %d acknowledged chunks\n", ms,
            kFileBytes / 1e6 / (ms / 1000.0), (kFileBytes + 999) / 1000);
     printf("peak memory growth %.0f KB = %.2f x file size (goal <= 2)\n", growthKb, growthKb * 1024.0 / kFileBytes);

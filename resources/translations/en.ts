@@ -2570,6 +2570,26 @@ Reason: %2</translation>
             <translation>Finishing the calibration</translation>
         </message>
         <message>
+            <source>Подключен другой терминал. Не записанные изменения, сделанные для предыдущего терминала, отброшены:</source>
+            <translation>Another tracker is connected. The unwritten changes made for the previous tracker were discarded:</translation>
+        </message>
+        <message>
+            <source>Терминал не отвечает серверу конфигурирования!</source>
+            <translation>The tracker does not answer the configuration server!</translation>
+        </message>
+        <message>
+            <source>Очистка памяти отменена, терминал не изменён</source>
+            <translation>Memory erase cancelled, the tracker is unchanged</translation>
+        </message>
+        <message>
+            <source>Перезагрузка отменена, терминал не перезагружен</source>
+            <translation>Restart cancelled, the tracker was not restarted</translation>
+        </message>
+        <message>
+            <source>«%1»: прошивка терминала не поддерживает эти значения.</source>
+            <translation>“%1”: the tracker's firmware does not support these values.</translation>
+        </message>
+        <message>
             <source>В файле нет значений: %1.</source>
             <translation>The file lacks the values: %1.</translation>
         </message>
@@ -2592,10 +2612,6 @@ Reason: %2</translation>
         <message>
             <source>Значение «%1» не может быть больше значения «%2».</source>
             <translation>The value “%1” cannot be greater than the value “%2”.</translation>
-        </message>
-        <message>
-            <source>«%1»: прошивка терминала не поддерживает эти значения.</source>
-            <translation>“%1”: the tracker's firmware does not support these values.</translation>
         </message>
         <message>
             <source>Аналоговый</source>

@@ -29,6 +29,25 @@ QString elementText(const QDomElement &e)
     e.save(s, 0);
     return text;
 }
+
+// The groups as the person knows them: the page and the field's caption.
+QString tagList(const QStringList &tags)
+{
+    QStringList quoted;
+    for (const QString &tag : tags)
+        quoted << QStringLiteral("«%1»").arg(ParameterTable::shownName(tag));
+    return quoted.join(QStringLiteral(", "));
+}
+
+// The tags of the groups a changes document holds, in its order.
+QStringList changedTags(const QDomDocument &changes)
+{
+    QStringList tags;
+    const QDomElement root = changes.documentElement();
+    for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        tags << e.tagName();
+    return tags;
+}
 } // namespace
 
 ConfigActions::ConfigActions(Ui::MainWindow *ui_, ConfigDocuments *docs, DeviceInterface *link,
@@ -109,11 +128,32 @@ void ConfigActions::setTitle()
 
 void ConfigActions::readConfig()
 {
+    if (!mayReplaceChanges())
+        return;
     m_docs->clearChanges();
     state()->setDeviceReady(false);
     ui->writeConfigButton->setEnabled(false);
     m_session->waitEndReadStatus();
     emit startReadConfiguration();
+}
+
+// A read replaces unwritten edits: the person is asked first, as when the
+// window closes. Yes writes them (the tracker is read again after its
+// restart), No lets the read drop them, Cancel keeps them and reads nothing.
+bool ConfigActions::mayReplaceChanges()
+{
+    if (!m_docs->hasPendingChanges())
+        return true;
+    const QMessageBox::StandardButton answer = Platform::question(
+        m_window, QCoreApplication::translate("MainWindow", "Чтение конфигурации"),
+        QCoreApplication::translate("MainWindow",
+                                    "Имеются не записанные в терминал изменения.\nЗаписать изменения в терминал?"),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::Yes && mayWrite()) {
+        m_session->waitEndReadStatus();
+        handOverWrite();
+    }
+    return answer == QMessageBox::No;
 }
 
 void ConfigActions::readXmlBuffer(QBuffer *buffer)
@@ -133,6 +173,7 @@ void ConfigActions::readXmlBuffer(QBuffer *buffer)
             return;
         }
         qCDebug(lcApp).noquote() << "Configuration read OK" << "/C:14";
+        dropChangesOfAnotherTracker(doc);
         // Changes still waiting to be written (a write that failed, a link
         // that dropped) stay pending beside what was read; the form marks them.
         const int kept = m_docs->takeReadConfiguration(doc);
@@ -146,18 +187,19 @@ void ConfigActions::readXmlBuffer(QBuffer *buffer)
     m_session->configurationTaken();
 }
 
-void ConfigActions::writeConfig()
+// The checks before any write of the pending changes; each refusal is told.
+bool ConfigActions::mayWrite()
 {
     if (!m_fwSupported) {
         Platform::warning(
             m_window, QCoreApplication::translate("MainWindow", "Предупреждение"),
             QCoreApplication::translate("MainWindow", "Версия прошивки терминала не поддерживается конфигуратором"));
-        return;
+        return false;
     }
     if (!m_docs->hasPendingChanges()) {
         Platform::information(m_window, QCoreApplication::translate("MainWindow", "Запись конфигурации"),
                               QCoreApplication::translate("MainWindow", "Отсутствуют изменения для записи в терминал"));
-        return;
+        return false;
     }
     const QString unsafe = ConfigDocuments::findUnsafeValue(*m_docs->changesDoc());
     if (!unsafe.isEmpty()) {
@@ -165,8 +207,49 @@ void ConfigActions::writeConfig()
         Platform::critical(m_window, QCoreApplication::translate("MainWindow", "Запись конфигурации"),
                            QCoreApplication::translate("MainWindow", "Изменения содержат недопустимые символы: ")
                                + unsafe);
-        return;
+        return false;
     }
+    return true;
+}
+
+namespace {
+// Which tracker a configuration was read from: its serial number and IMEI.
+QString trackerOf(const QDomDocument &doc)
+{
+    const QDomElement root = doc.documentElement();
+    return root.firstChildElement(QStringLiteral("serial_number")).attribute(QStringLiteral("param"))
+           + QLatin1Char('/') + root.firstChildElement(QStringLiteral("imei")).attribute(QStringLiteral("param"));
+}
+} // namespace
+
+// Pending changes were made for one tracker; another one read now never gets
+// them unasked. They are dropped (kept aside they could still reach the wrong
+// tracker later) and the person is told which.
+void ConfigActions::dropChangesOfAnotherTracker(const QDomDocument &read)
+{
+    const QString tracker = trackerOf(read);
+    const QString owner = m_changesFor;
+    m_changesFor = tracker;
+    if (owner.isEmpty() || owner == tracker || !m_docs->hasPendingChanges())
+        return;
+    const QStringList dropped = changedTags(*m_docs->changesDoc());
+    m_docs->clearChanges();
+    qCWarning(lcApp).noquote() << "Another tracker was read, the changes made for the last one are dropped: "
+                               << dropped << "/C:12";
+    const QString text
+        = QCoreApplication::translate("MainWindow", "Подключен другой терминал. Не записанные изменения, сделанные "
+                                                    "для предыдущего терминала, отброшены:")
+          + QLatin1Char('\n') + tagList(dropped);
+    // Told from the event loop: the read's end is still being handled.
+    Platform::openMessageBox(new QMessageBox(QMessageBox::Warning,
+                                             QCoreApplication::translate("MainWindow", "Чтение конфигурации"), text,
+                                             QMessageBox::Ok, m_window));
+}
+
+void ConfigActions::writeConfig()
+{
+    if (!mayWrite())
+        return;
     QMessageBox box(QMessageBox::Question, QCoreApplication::translate("MainWindow", "Запись конфигурации"),
                     QCoreApplication::translate("MainWindow", "Записать конфигурацию в трекер?"),
                     QMessageBox::Yes | QMessageBox::No, m_window);
@@ -227,17 +310,6 @@ void ConfigActions::writeElementsUnsupported(const QStringList &tags)
     }
 }
 
-namespace {
-// The groups as the person knows them: the page and the field's caption.
-QString tagList(const QStringList &tags)
-{
-    QStringList quoted;
-    for (const QString &tag : tags)
-        quoted << QStringLiteral("«%1»").arg(ParameterTable::shownName(tag));
-    return quoted.join(QStringLiteral(", "));
-}
-} // namespace
-
 void ConfigActions::reportWrite(bool completed)
 {
     auto text = [](const char *source) { return QCoreApplication::translate("MainWindow", source); };
@@ -247,10 +319,7 @@ void ConfigActions::reportWrite(bool completed)
         if (m_lineLost)
             parts << text(QT_TRANSLATE_NOOP("MainWindow", "Связь с терминалом прервалась во время записи: "
                                                           "терминал мог принять часть изменений и не перезагружен."));
-        QStringList pending;
-        const QDomElement root = m_docs->changesDoc()->documentElement();
-        for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
-            pending << e.tagName();
+        const QStringList pending = changedTags(*m_docs->changesDoc());
         if (!pending.isEmpty())
             parts << text(QT_TRANSLATE_NOOP("MainWindow", "Изменения остаются не записанными:")) + QLatin1Char('\n')
                          + tagList(pending);
@@ -393,6 +462,10 @@ void ConfigActions::openFileSlot()
     }
     const QDomDocument changes = writableGroups(doc, &unwritable, *m_docs->configDoc(), unsupported);
     m_docs->takeOpenedConfiguration(changes);
+    // Opened with a tracker linked, the file's changes are for that tracker;
+    // without one, for the next tracker read.
+    if (state()->globalState() == STATE_DISCONNECTED)
+        m_changesFor.clear();
     qCDebug(lcApp).noquote() << "Configuration file loaded OK!";
     state()->setEditCaptureBlocked(true);
     emit configurationLoaded(m_docs->configDoc()->documentElement());

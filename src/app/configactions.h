@@ -73,6 +73,9 @@ signals:
     void configurationLoaded(const QDomElement &root);
 
 private:
+    bool mayReplaceChanges();
+    void dropChangesOfAnotherTracker(const QDomDocument &read);
+    bool mayWrite();
     bool handOverWrite();
     void onStateChanged(int code);
     void confirmWrite();
@@ -93,4 +96,5 @@ private:
     QStringList m_failedTags;       // elements the link could not write
     QStringList m_unsupportedTags;  // elements the firmware does not support
     bool m_lineLost = false;        // the write broke off with the link
+    QString m_changesFor;           // the tracker the pending changes are made for
 };

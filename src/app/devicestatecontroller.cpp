@@ -298,6 +298,12 @@ void DeviceStateController::react(int code)
         showState(*regular);
         return;
     case STATE_NOT_RESPOND:
+        // Through the server the session closes right after: its status line
+        // would be gone at once, so the person is told in a box.
+        if (isRemote())
+            resultBox(QMessageBox::Warning, windowText(QT_TRANSLATE_NOOP("MainWindow", "Удаленное конфигурирование")),
+                      windowText(QT_TRANSLATE_NOOP("MainWindow", "Терминал не отвечает серверу конфигурирования!")));
+        Q_FALLTHROUGH();
     case STATE_AUTH_ERROR:
         apply(*regular);
         setAuthenticationRequested(false);

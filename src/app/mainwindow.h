@@ -157,6 +157,7 @@ private slots:
     // Password, PIN, output, remote switch, erase, restart, firmware
     // profile and phone list buttons (mainwindow_deviceactions.cpp)
     void authenticationRequest();
+    void askDevicePassword();
     void badAuthentication();
     void fsAuthorizationRequest();
     void on_changePasspushButton_clicked();
@@ -170,6 +171,7 @@ private slots:
     void eraseMemory();
     void reloadDevice();
     void reloadConfirm();
+    void tellNothingDone(const QString &text);
     void setCurrentFwVer(QString fwVersion, QString option, QString devId, QString modelName);
     void commandRefused(QString command, QString reason);
     void on_addNumberButton_clicked();

@@ -21,6 +21,12 @@
 #include <QDebug>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
+
+namespace {
+// How long the status line keeps the note that a declined dialog did nothing.
+constexpr int kNothingDoneLineMs = 10000;
+} // namespace
 
 bool MainWindow::askYesNo(const QString &title, const QString &text)
 {
@@ -31,16 +37,29 @@ bool MainWindow::askYesNo(const QString &title, const QString &text)
 
 void MainWindow::authenticationRequest()
 {
-    if (state->authenticationRequested())
-        Platform::openMessageBox(new QMessageBox(QMessageBox::Critical, tr("Ошибка"), tr("Неверный пароль"),
-                                                 QMessageBox::Ok, this));
-    else
+    ui->changePasspushButton->setEnabled(false);
+    if (!state->authenticationRequested()) {
         state->setAuthenticationRequested(true);
+        askDevicePassword();
+        return;
+    }
+    // The error first, the prompt once it is closed: opened together, the
+    // prompt would hide the reason it came back. A link that ended meanwhile
+    // asks for no password any more.
+    Platform::openMessageBox(new QMessageBox(QMessageBox::Critical, tr("Ошибка"), tr("Неверный пароль"),
+                                             QMessageBox::Ok, this),
+                             [this](int) {
+                                 if (state->authenticationRequested())
+                                     askDevicePassword();
+                             });
+}
+
+void MainWindow::askDevicePassword()
+{
     auto *form = new AuthenticationForm(this, AuthenticationForm::DevicePassword);
     connect(form, &AuthenticationForm::passUpdated, deviceInterface, &DeviceInterface::authenticationDevice);
     connect(form, &AuthenticationForm::authenticationCanceled, this, &MainWindow::badAuthentication);
     form->show();
-    ui->changePasspushButton->setEnabled(false);
 }
 
 void MainWindow::badAuthentication()
@@ -163,6 +182,8 @@ void MainWindow::eraseMemory()
 {
     auto *form = new EraseForm(this);
     connect(form, &EraseForm::eraseMemory, deviceInterface, &DeviceInterface::eraseMemory);
+    connect(form, &EraseForm::eraseCancel, this,
+            [this] { tellNothingDone(tr("Очистка памяти отменена, терминал не изменён")); });
     form->show();
 }
 
@@ -170,7 +191,17 @@ void MainWindow::reloadDevice()
 {
     auto *form = new ReloadForm(this);
     connect(form, &ReloadForm::fullReload, this, &MainWindow::reloadConfirm);
+    connect(form, &ReloadForm::rebootCancel, this,
+            [this] { tellNothingDone(tr("Перезагрузка отменена, терминал не перезагружен")); });
     form->show();
+}
+
+// A dialog declined: nothing went to the tracker and the link goes on as it
+// was; the status line says so.
+void MainWindow::tellNothingDone(const QString &text)
+{
+    qCDebug(lcApp).noquote() << text;
+    statusBar()->showMessage(text, kNothingDoneLineMs);
 }
 
 void MainWindow::reloadConfirm()

@@ -44,9 +44,13 @@ void MainWindow::createFileManager()
 
     // The state machine decides the progress bar and the viewer by these two
     // flags of the page; they are brought up to date before each state's reaction.
-    connect(state, &DeviceStateController::stateChanged, this, [this] {
+    connect(state, &DeviceStateController::stateChanged, this, [this](int code) {
         state->setViewFilePending(filePage->viewFilePending());
         state->setSelectedIsBlockFile(filePage->selectedIsBlockFile());
+        // The transfer's start disabled its button; its end gives both back.
+        if (code == STATE_READ_FILE_DONE || code == STATE_READ_FILE_ERROR || code == STATE_WRITE_FILE_DONE
+            || code == STATE_WRITE_FILE_ERROR)
+            filePage->transferEnded();
     });
 }
 

@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -22,6 +23,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMessageBox;
 class QModelIndex;
 class QSignalMapper;
 class QSlider;
@@ -284,7 +286,10 @@ private:
     const PhoneListState &phoneState(PhoneList list) const;
     void recordPhoneList(PhoneList list);
 
+    void warnUnsupportedFirmware();
+
     QWidget *window;
+    QPointer<QMessageBox> firmwareBox;   // the unsupported-firmware warning while it is open
     DB_Worker *db;
     ConfigDocuments *docs;
     QSignalMapper *mapper;

@@ -13,6 +13,7 @@
 #include <QDebug>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QWhatsThis>
 
@@ -67,9 +68,7 @@ bool FormBinding::setCurrentFwVer(const QString &fwVer, const QString &opt, cons
     const QString group = db->getFwGroup(fwVersion, devID);
     if (group.isEmpty()) {
         firmwareSupported = false;
-        Platform::warning(window, QCoreApplication::translate("MainWindow", "Предупреждение"),
-                          QCoreApplication::translate("MainWindow",
-                                  "Версия прошивки терминала не поддерживается конфигуратором"));
+        warnUnsupportedFirmware();
     } else {
         firmwareSupported = true;
         db->setCurrentFwGroup(group);
@@ -80,6 +79,20 @@ bool FormBinding::setCurrentFwVer(const QString &fwVer, const QString &opt, cons
     updateHint(devID);
     emit firmwareProfileApplied(firmwareSupported);
     return firmwareSupported;
+}
+
+// This runs while the link hands on the tracker's identification: the box
+// opens from the event loop and the read goes on meanwhile. One box at a
+// time: a replug while it is open asks nothing more.
+void FormBinding::warnUnsupportedFirmware()
+{
+    if (firmwareBox)
+        return;
+    firmwareBox = new QMessageBox(
+        QMessageBox::Warning, QCoreApplication::translate("MainWindow", "Предупреждение"),
+        QCoreApplication::translate("MainWindow", "Версия прошивки терминала не поддерживается конфигуратором"),
+        QMessageBox::Ok, window);
+    Platform::openMessageBox(firmwareBox);
 }
 
 void FormBinding::applyAdaptation(const QString &opt)

@@ -23,7 +23,15 @@ public:
     // A new read from an empty document.
     void begin();
     void identified(const QString &serialNumber);
-    void loggedIn() { m_state = State::Walking; }
+    // The login this read waits for was accepted; false (nothing changes)
+    // when the read waits for none.
+    bool loggedIn()
+    {
+        if (m_state != State::LoggingIn)
+            return false;
+        m_state = State::Walking;
+        return true;
+    }
     // The commands the firmware supports, walked from the last to the first.
     void setSupported(const QList<int> &commands);
     const QList<int> &supported() const { return m_supported; }

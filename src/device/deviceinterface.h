@@ -338,11 +338,13 @@ private:
 
     // remote-configuration link (deviceinterface_remote.cpp)
     void remoteConnectFailed(int state);
+    void reportServerDrop();
 
     // one-shot and live-status answers (deviceinterface_commands.cpp)
     void handleOneShot(CommandNumber cmd, const QString &answer);
     // RELOAD or RESET answered: the restart, or why it did not happen.
     void handleRestartAnswer(CommandNumber cmd, const QString &answer);
+    void handleEraseAnswer(const QString &answer);
     void handlePoll(CommandNumber cmd, const QString &answer);
     void abandonRequest();
 
@@ -351,6 +353,7 @@ private:
     void handleLogin(CommandNumber cmd, const QString &answer);
     void handleIdentity(CommandNumber cmd, const QString &answer);
     void handleConfigAnswer(CommandNumber cmd, const QString &answer);
+    QString answerLines(const QString &answer) const;
     void missedKeyword(CommandNumber cmd);
     void continueSequence();
     void endReadWithError(const QString &why);
@@ -362,7 +365,7 @@ private:
     bool sendFileCommand(const QString &command, CommandNumber cmd);
     void handleFileAnswer(CommandNumber cmd, const QString &answer);
     void handleListing(CommandNumber cmd, const QString &answer);
-    bool chunkAnswerUsable(bool ok, int status);
+    bool chunkAnswerUsable(bool ok, int status, qint64 offset);
     void handleChunkRead(CommandNumber cmd, const QString &answer);
     void handleChunkWritten(const QString &answer);
     void handleFileStep(CommandNumber cmd, const QString &answer);

@@ -172,7 +172,7 @@ void DeviceInterface::activateDebugMode(QString cmd)
         return;
     m_engine->expect(Cmd::DebugMode);
     if (!m_engine->refuses(cmd, false))
-        m_engine->sendUntimed(cmd);
+        m_engine->sendUntimed(cmd, true);
 }
 
 void DeviceInterface::handleRestartAnswer(CommandNumber cmd, const QString &answer)
@@ -193,6 +193,24 @@ void DeviceInterface::handleRestartAnswer(CommandNumber cmd, const QString &answ
         askUser(NoticeOnly, Platform::QuestionIcon::Critical, tr("Перезагрузка"), tr("Ошибка перезапуска терминала"),
                 Platform::Ok);
     }
+}
+
+// The erase closes only the serial port: through the server the session
+// stays, and the tracker is met there again once it is back.
+void DeviceInterface::handleEraseAnswer(const QString &answer)
+{
+    m_engine->setWriteMode(false);
+    m_engine->expect(0);
+    const bool remote = isRemote();
+    if (!remote)
+        m_port->close();
+    qCDebug(lcDevice).noquote() << "Erase answer: " << answer;
+    if (!answer.contains(QLatin1String("ERASE"), Qt::CaseInsensitive))
+        return;
+    if (!remote)
+        endLink(LinkEnd::Restart);
+    m_port->setName(QString());
+    emit changeDeviceStatus(STATE_RELOAD);
 }
 
 void DeviceInterface::handleOneShot(CommandNumber cmd, const QString &answer)
@@ -246,15 +264,7 @@ void DeviceInterface::handleOneShot(CommandNumber cmd, const QString &answer)
             emit changeDeviceStatus(STATE_READY);
         break;
     case Cmd::EraseMemory:
-        m_engine->setWriteMode(false);
-        m_engine->expect(0);
-        activeTransport()->close();
-        qCDebug(lcDevice).noquote() << "Erase answer: " << answer;
-        if (answer.contains(QLatin1String("ERASE"), Qt::CaseInsensitive)) {
-            endLink(LinkEnd::Restart);
-            m_port->setName(QString());
-            emit changeDeviceStatus(STATE_RELOAD);
-        }
+        handleEraseAnswer(answer);
         break;
     case Cmd::DebugMode:
         if (answer.contains(QLatin1String("SYSLOG=0"), Qt::CaseInsensitive)) {

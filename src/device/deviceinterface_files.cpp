@@ -15,6 +15,11 @@ using FsCmd::kProgressEnd;
 using FsCmd::kProgressFull;
 using FsCmd::lastElement;
 
+namespace {
+// The status of a file request refused for want of a file-system login.
+constexpr int kFsLoginRequired = 3;
+} // namespace
+
 // Only over a link that is up: a request without one would make the exchange
 // try to open a port that is gone.
 bool DeviceInterface::sendFileCommand(const QString &command, CommandNumber cmd)
@@ -259,7 +264,17 @@ void DeviceInterface::handleCleanup(CommandNumber cmd, const QString &answer)
 {
     const QString word = commandWord(cmd).toUpper();
     const FsAnswers::Status status = FsAnswers::parseStatus(answer, word);
-    if (!answer.contains(word, Qt::CaseInsensitive) || !status.ok || status.status != 0) {
+    const bool answered = answer.contains(word, Qt::CaseInsensitive) && status.ok;
+    if (answered && cmd == FsCmd::CleanupRemove && status.status == kFsLoginRequired && m_upload.loginAgain()) {
+        // The tracker restarted under the upload: its file-system session
+        // went with it, the image did not.
+        qCWarning(lcDevice).noquote() << "The file-system session is gone: logging in again to remove the image"
+                                      << "/C:12";
+        if (!send(QStringLiteral("FsLogin ") + m_upload.loginCode(), FsCmd::CleanupLogin))
+            endCleanup(QStringLiteral("the login could not be sent"));
+        return;
+    }
+    if (!answered || status.status != 0) {
         endCleanup(QStringLiteral("refused: ") + Commands::maskedAnswer(answer).left(40));
         return;
     }

@@ -118,6 +118,13 @@ void DeviceInterface::handleWho(CommandNumber, const QString &answer)
 
 void DeviceInterface::handleLogin(CommandNumber, const QString &answer)
 {
+    // Only the login of the read under way counts: a stray "PASS OK" never
+    // revives an ended read nor starts a walk in another session.
+    if (m_read.state() != ConfigRead::State::LoggingIn) {
+        qCWarning(lcDevice).noquote() << "Login answer while no read awaits one: ignored" << "/C:12";
+        m_engine->expect(0);
+        return;
+    }
     const bool ok = answer.contains(QLatin1String("PASS OK"), Qt::CaseInsensitive);
     const bool fail = answer.contains(QLatin1String("PASS FAIL"), Qt::CaseInsensitive);
     if (ok) {
@@ -230,11 +237,20 @@ void DeviceInterface::continueSequence()
     }
 }
 
+// The answer as the tracker sent it, line breaks kept, when it is the one
+// being handled: the group's parser tells an echo or blank lines before the
+// answer by them.
+QString DeviceInterface::answerLines(const QString &answer) const
+{
+    const QString raw = m_engine->lastAnswerText();
+    return QString(raw).remove(QLatin1Char('\r')).remove(QLatin1Char('\n')) == answer ? raw : answer;
+}
+
 // The answer of a parameter group, read or write: one element of the document.
 void DeviceInterface::handleConfigAnswer(CommandNumber cmd, const QString &answer)
 {
     const ParameterGroups::Row *row = ParameterGroups::rowForNumber(cmd);
-    const ParameterGroups::Parsed parsed = ParameterGroups::parseAnswer(cmd, answer, walk().instance);
+    const ParameterGroups::Parsed parsed = ParameterGroups::parseAnswer(cmd, answerLines(answer), walk().instance);
     if (!parsed.ok) {
         missedKeyword(row ? CommandNumber(row->readNumber) : cmd);
         return;

@@ -79,9 +79,20 @@ void DeviceInterface::disconnectedRemoteCfg()
     setLinkReady(false);
     m_remotePassword.clear();
     useTransport(m_port);
+    reportServerDrop();
     emit changeDeviceStatus(STATE_DISCONNECTED);
     if (m_backToLocal) {
         m_backToLocal = false;
         enumerateDevices();
     }
+}
+
+// A session the server (or the network) ended unasked is an exchange failure
+// the person hears of; one this side closed says nothing more.
+void DeviceInterface::reportServerDrop()
+{
+    if (!m_server->closedByServer())
+        return;
+    qCWarning(lcDevice).noquote() << "Remote config server closed the connection" << "/C:12";
+    emit changeDeviceStatus(STATE_REMOTE_EXCHANGE_ERROR);
 }

@@ -3,12 +3,14 @@
 //
 // A transfer ends in exactly one of: done (the whole file, checked count by
 // count), failed (an error status, an answer that cannot be read, a count of
-// zero, above what was asked for or sent, or not the bytes delivered, no
-// answer), or aborted by the user. A tracker may move fewer bytes per chunk
-// than asked: the next request starts where its acknowledged bytes end. Only
-// "done" is reported as done: a read reaches its PC file only then, through a
-// temporary file in the same folder that replaces the old one whole. Every end
-// of an upload lists its folder again, as a partial file may be left there.
+// zero, above what was asked for or sent, or not the bytes delivered, an
+// answer for an offset not asked for, no answer), or aborted by the user. A
+// second answer for a chunk already taken is dropped. A tracker may move
+// fewer bytes per chunk than asked: the next request starts where its
+// acknowledged bytes end. Only "done" is reported as done: a read reaches its
+// PC file only then, through a temporary file in the same folder that replaces
+// the old one whole. Every end of an upload lists its folder again, as a
+// partial file may be left there.
 #include "deviceinterface.h"
 
 #include "devicelog.h"
@@ -93,8 +95,11 @@ void DeviceInterface::requestReadChunk()
 }
 
 // A chunk answer that cannot be read, or one with a status other than 0,
-// ends the transfer.
-bool DeviceInterface::chunkAnswerUsable(bool ok, int status)
+// ends the transfer. Each answer names the offset it is for: one for an
+// earlier chunk (the late answer to a request that was sent again after a
+// time-out, or the answer to that re-send) is dropped and the chunk in flight
+// waited for; one for an offset not yet asked for ends the transfer.
+bool DeviceInterface::chunkAnswerUsable(bool ok, int status, qint64 offset)
 {
     if (!ok) {
         failTransfer(QStringLiteral("unreadable chunk answer"));
@@ -104,13 +109,24 @@ bool DeviceInterface::chunkAnswerUsable(bool ok, int status)
         failTransfer(QStringLiteral("the tracker answered status %1").arg(status));
         return false;
     }
+    const qint64 inFlight = m_transfer.done();
+    if (offset < inFlight) {
+        qCWarning(lcDevice).noquote() << "Late answer for the chunk at" << offset << "dropped; waiting for the one at"
+                                      << inFlight;
+        m_engine->keepWaiting();
+        return false;
+    }
+    if (offset > inFlight) {
+        failTransfer(QStringLiteral("the tracker answered for offset %1 with %2 asked for").arg(offset).arg(inFlight));
+        return false;
+    }
     return true;
 }
 
 void DeviceInterface::handleChunkRead(CommandNumber cmd, const QString &answer)
 {
     const FsAnswers::ChunkRead chunk = FsAnswers::parseChunkRead(answer);
-    if (!chunkAnswerUsable(chunk.ok, chunk.status))
+    if (!chunkAnswerUsable(chunk.ok, chunk.status, chunk.offset))
         return;
     // The count must be what the payload holds and no more than asked for;
     // a known size read on from a chunk of nothing would never end.
@@ -121,6 +137,10 @@ void DeviceInterface::handleChunkRead(CommandNumber cmd, const QString &answer)
                          .arg(chunk.count)
                          .arg(chunk.payload.size())
                          .arg(m_transfer.chunk()));
+        return;
+    }
+    if (openEnded && m_transfer.done() + chunk.count > FileTransfer::kMaxOpenEndedBytes) {
+        failTransfer(QStringLiteral("a read without a known size passed %1 bytes").arg(FileTransfer::kMaxOpenEndedBytes));
         return;
     }
     m_transfer.acknowledged(chunk.payload, chunk.count);
@@ -266,7 +286,7 @@ void DeviceInterface::sendWriteChunk()
 void DeviceInterface::handleChunkWritten(const QString &answer)
 {
     const FsAnswers::ChunkWritten written = FsAnswers::parseChunkWritten(answer);
-    if (!chunkAnswerUsable(written.ok, written.status))
+    if (!chunkAnswerUsable(written.ok, written.status, written.offset))
         return;
     // Fewer bytes than sent are taken as they are: the rest goes again.
     if (written.count <= 0 || written.count > m_transfer.chunk()) {

@@ -103,9 +103,9 @@ bool ExchangeEngine::ensureOpen()
     return m_transport->isOpen();
 }
 
-bool ExchangeEngine::writeToTransport(const QString &command)
+bool ExchangeEngine::writeToTransport(const QString &command, const QByteArray &terminator)
 {
-    if (m_transport->write(command.toUtf8() + m_transport->terminator()) == -1)
+    if (m_transport->write(command.toUtf8() + terminator) == -1)
         return false;
     // The log shows each command on a line of its own, whatever the wire carried.
     logToFile(Commands::masked(command).toUtf8() + "\r\n");
@@ -121,7 +121,7 @@ bool ExchangeEngine::send(const QString &command)
     m_lastWriteCommand.clear();
     // Echoed and logged only once it is really out: a command that never
     // reached the tracker must not look sent.
-    if (!ensureOpen() || !m_linkReady || !writeToTransport(command)) {
+    if (!ensureOpen() || !m_linkReady || !writeToTransport(command, m_transport->terminator())) {
         m_timer->stop();
         m_singleTry = false;
         return false;
@@ -142,9 +142,12 @@ bool ExchangeEngine::send(const QString &command)
     return true;
 }
 
-bool ExchangeEngine::sendUntimed(const QString &command)
+bool ExchangeEngine::sendUntimed(const QString &command, bool crlfOnEveryLink)
 {
-    if (!ensureOpen() || !m_linkReady || !writeToTransport(command))
+    if (!ensureOpen() || !m_linkReady)
+        return false;
+    const QByteArray terminator = crlfOnEveryLink ? QByteArrayLiteral("\r\n") : m_transport->terminator();
+    if (!writeToTransport(command, terminator))
         return false;
     echo(command);
     return true;
@@ -154,6 +157,12 @@ void ExchangeEngine::waitLonger()
 {
     m_singleTry = true;
     startTimer(m_eraseTimeoutMs);
+}
+
+void ExchangeEngine::keepWaiting()
+{
+    if (m_transport)
+        startTimer(m_writeMode ? m_transport->writeAnswerTimeoutMs() : m_transport->answerTimeoutMs());
 }
 
 // ---------------------------------------------------------------------------
@@ -197,6 +206,7 @@ void ExchangeEngine::readAvailable()
     const int nul = m_received.indexOf('\0');
     const QString text = QString::fromUtf8(nul < 0 ? m_received : m_received.left(nul));
     m_received.clear();
+    m_lastAnswerText = text;
     m_timer->stop();
     m_retryCount = 0;
 

@@ -49,7 +49,9 @@ public:
     // out (a refused text, no open transport, the link not up, a write error).
     bool send(const QString &command);
     // A command typed by the person: echoed, logged and written, no timer.
-    bool sendUntimed(const QString &command);
+    // `crlfOnEveryLink`: ended by CR LF also where the transport adds no line
+    // end (the tracker's debug command is a line on both links).
+    bool sendUntimed(const QString &command, bool crlfOnEveryLink = false);
     // True (and reported) when the text may not be sent: a line break or NUL
     // inside would make the tracker run a second command (Commands::refusalReason).
     bool refuses(const QString &command, bool tellConsole);
@@ -67,12 +69,17 @@ public:
     // The overdue request that is never repeated (an erase) is waited for
     // once more, as long again; nothing is sent.
     void waitLonger();
+    // An answer that belonged to an earlier request was dropped: the request
+    // in flight is waited for again, as long as when it was sent.
+    void keepWaiting();
 
     void stopAnswerTimer();
     bool answerTimerActive() const;
     int answerTimerInterval() const;
     int retryCount() const { return m_retryCount; }
     bool hasPartialAnswer() const { return !m_received.isEmpty(); }
+    // The last complete answer as received, its lines still ended by CR LF.
+    QString lastAnswerText() const { return m_lastAnswerText; }
     void dropPartialAnswer();
 
     // The exchange log: commands and received bytes as they are, but with
@@ -102,7 +109,7 @@ signals:
 private:
     bool ensureOpen();
     void echo(const QString &command);
-    bool writeToTransport(const QString &command);
+    bool writeToTransport(const QString &command, const QByteArray &terminator);
     void logToFile(const QByteArray &bytes);
     void logReceived();
     void startTimer(int ms);
@@ -110,6 +117,7 @@ private:
     Transport *m_transport = nullptr;
     QTimer *m_timer;
     QByteArray m_received;
+    QString m_lastAnswerText;
     QFile m_log;
     QString m_lastWriteCommand;
     CommandNumber m_awaited = 0;

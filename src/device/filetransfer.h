@@ -9,6 +9,9 @@ class FileTransfer
 {
 public:
     enum class State { Idle, Reading, Writing };
+    // A read without a known size (a block file) that brings more than this
+    // has no end a tracker's file could have.
+    static constexpr qint64 kMaxOpenEndedBytes = 8 * 1024 * 1024;
 
     State state() const { return m_state; }
     bool isRunning() const { return m_state != State::Idle; }

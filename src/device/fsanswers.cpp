@@ -28,6 +28,12 @@ bool toNumber(const QString &text, qint64 *value)
     return ok;
 }
 
+// A number of bytes: decimal, not negative.
+bool toCount(const QString &text, qint64 *value)
+{
+    return toNumber(text, value) && *value >= 0;
+}
+
 bool toStatus(const QString &text, int *status)
 {
     qint64 value = 0;
@@ -88,7 +94,14 @@ Status parseStatus(const QString &answer, const QString &keyword)
     const QString rest = afterPrefix(answer, keyword);
     if (rest.isNull())
         return out;
-    out.ok = toStatus(rest.section(QLatin1Char(','), 0, 0).section(QLatin1Char(';'), 0, 0), &out.status);
+    const QString text = rest.section(QLatin1Char(','), 0, 0).section(QLatin1Char(';'), 0, 0).trimmed();
+    // Some firmware says "OK" where others give 0.
+    if (text.compare(QLatin1String("OK"), Qt::CaseInsensitive) == 0) {
+        out.ok = true;
+        out.status = 0;
+        return out;
+    }
+    out.ok = toStatus(text, &out.status);
     return out;
 }
 
@@ -125,7 +138,7 @@ ChunkRead parseChunkRead(const QString &answer)
         out.ok = true;
         return out;
     }
-    if (fields.size() < 3 || semicolon < 0 || !toNumber(fields.at(2), &out.count) || out.count < 0)
+    if (fields.size() < 3 || semicolon < 0 || !toCount(fields.at(1), &out.offset) || !toCount(fields.at(2), &out.count))
         return out;
     const QByteArray text = rest.mid(semicolon + 1).trimmed().toLatin1();
     const auto decoded = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
@@ -149,7 +162,7 @@ ChunkWritten parseChunkWritten(const QString &answer)
         out.ok = true;
         return out;
     }
-    out.ok = fields.size() >= 3 && toNumber(fields.at(2), &out.count) && out.count >= 0;
+    out.ok = fields.size() >= 3 && toCount(fields.at(1), &out.offset) && toCount(fields.at(2), &out.count);
     return out;
 }
 

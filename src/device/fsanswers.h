@@ -6,11 +6,13 @@
 
 // The answers of the tracker's file system, as plain functions: each takes the
 // whole answer (line ends removed) and says what it holds. A status or count
-// that is not a decimal number makes the answer unusable, never a success.
+// that is not a decimal number (nor, for a status, the word "OK") makes the
+// answer unusable, never a success.
 namespace FsAnswers {
 
-// Status of an answer "<KEYWORD>=<status>[,...]". `ok` is false when the
-// keyword is missing or the status is no number.
+// Status of an answer "<KEYWORD>=<status>[,...]"; the word "OK" (any case)
+// is status 0. `ok` is false when the keyword is missing or the status is
+// neither a number nor "OK".
 struct Status
 {
     bool ok = false;
@@ -40,21 +42,25 @@ QStringList parseDirectoryEntry(const QString &part);
 bool isAccessRefusal(const QString &statusText);
 
 // "RDFILE=<status>,<offset>,<count>;<Base64>". For status 0 `ok` also needs a
-// numeric count and a payload that decodes as Base64.
+// numeric offset and count and a payload that decodes as Base64; the offset
+// says which request the answer is for.
 struct ChunkRead
 {
     bool ok = false;
     int status = -1;
+    qint64 offset = -1;
     qint64 count = -1;
     QByteArray payload;
 };
 ChunkRead parseChunkRead(const QString &answer);
 
-// "WRFILE=<status>,<offset>,<count>". For status 0 `ok` also needs a numeric count.
+// "WRFILE=<status>,<offset>,<count>". For status 0 `ok` also needs a numeric
+// offset and count.
 struct ChunkWritten
 {
     bool ok = false;
     int status = -1;
+    qint64 offset = -1;
     qint64 count = -1;
 };
 ChunkWritten parseChunkWritten(const QString &answer);

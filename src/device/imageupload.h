@@ -20,6 +20,7 @@ public:
         Removing,         // the removal the window asked for is in flight
         LoggingIn,        // next session: the file-system login is in flight
         RemovingLeftover, // next session: the removal is in flight
+        LoggingInAgain,   // the removal found the file-system session gone: login again
     };
 
     State state() const { return m_state; }
@@ -44,6 +45,10 @@ public:
         if (on) {
             m_state = State::Armed;
             m_serial = serialNumber;
+        } else if (m_state == State::Writing) {
+            // The window gave the upload up under its write: part of the
+            // image may be on the tracker, and it is removed all the same.
+            m_state = State::Partial;
         } else if (isOn()) {
             m_state = State::Idle;
         }
@@ -91,10 +96,22 @@ public:
     }
     QString loginCode() const { return m_code; }
     void removing() { m_state = m_state == State::LoggingIn ? State::RemovingLeftover : State::Removing; }
+    // The removal was refused for want of a file-system session (the tracker
+    // restarted under the upload): true when it is to log in again first,
+    // once, with the upload's code.
+    bool loginAgain()
+    {
+        if (m_state != State::Removing || m_code.isEmpty() || m_loggedInAgain)
+            return false;
+        m_loggedInAgain = true;
+        m_state = State::LoggingInAgain;
+        return true;
+    }
     void cleanedUp()
     {
         m_state = m_armAfterCleanup ? State::Armed : State::Idle;
         m_armAfterCleanup = false;
+        m_loggedInAgain = false;
         m_code.clear();
     }
 
@@ -104,6 +121,7 @@ public:
     bool end()
     {
         m_armAfterCleanup = false;
+        m_loggedInAgain = false;
         if (m_state == State::CleanupNextLink)
             return false;
         if (m_state == State::Writing || cleanupPending()) {
@@ -120,4 +138,5 @@ private:
     QString m_serial;
     QString m_code;
     bool m_armAfterCleanup = false;
+    bool m_loggedInAgain = false;
 };

@@ -368,6 +368,54 @@ bool hasOwnAnswer(quint16 readNumber)
     return row && ownAnswerParser(*row) != nullptr;
 }
 
+namespace {
+
+// The words an answer of the group opens with.
+QStringList answerKeywords(const Row &row)
+{
+    switch (row.readNumber) {
+    case Cmd::Name: return {QStringLiteral("Device Name"), QStringLiteral("NAME")};
+    case Cmd::Serv: return {QStringLiteral("SERVER")};
+    case Cmd::GprsConfig: return {QStringLiteral("GPRS")};
+    case Cmd::Output: return {QStringLiteral("OUTPUT")};
+    case Cmd::RemConfig: return {QStringLiteral("REMCFG")};
+    default: return {row.readText.trimmed()};
+    }
+}
+
+// Where the group's answer begins: the last line that opens with one of its
+// keywords, so an echo of the command or other lines before the answer are
+// passed over. Only line starts count: "DISCHARGE=" is no answer of CHARGE.
+// -1 when no line opens with a keyword.
+int answerStart(const Row &row, const QString &answer)
+{
+    const QStringList keywords = answerKeywords(row);
+    auto opensHere = [&](int at) {
+        for (const QString &key : keywords) {
+            if (QStringView(answer).mid(at).startsWith(key, CI))
+                return true;
+        }
+        return false;
+    };
+    int found = -1;
+    int at = 0;
+    while (at <= answer.size()) {
+        // A line starts after the breaks that end the one before (blank lines too).
+        while (at < answer.size() && (answer.at(at) == QLatin1Char('\r') || answer.at(at) == QLatin1Char('\n')))
+            ++at;
+        if (opensHere(at))
+            found = at;
+        const int cr = answer.indexOf(QLatin1Char('\r'), at);
+        const int lf = answer.indexOf(QLatin1Char('\n'), at);
+        if (cr < 0 && lf < 0)
+            break;
+        at = (cr < 0) ? lf : (lf < 0) ? cr : qMin(cr, lf);
+    }
+    return found;
+}
+
+} // namespace
+
 Parsed parseAnswer(quint16 cmd, const QString &answer, int getterIndex)
 {
     Parsed out;
@@ -375,7 +423,10 @@ Parsed parseAnswer(quint16 cmd, const QString &answer, int getterIndex)
     if (!row)
         return out;
 
-    QString a = answer;
+    const int start = answerStart(*row, answer);
+    if (start < 0)
+        return out;
+    QString a = answer.mid(start);
     a.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
 
     out.tag = row->element;

@@ -41,8 +41,11 @@
 // command cannot carry unchanged, see unwritableValue(); error says which; log
 // it and go on with the next element without sending).
 //
-// Answers: the keyword opens the answer and only that one is taken off, so
-// values that hold the protocol's own words stay whole.
+// Answers: the answer starts at the last line that opens with the group's
+// keyword (an echo of the command or blank lines before it are passed over;
+// a keyword inside another word, "DISCHARGE" for CHARGE, is not one), and only
+// that keyword is taken off, so values that hold the protocol's own words stay
+// whole.
 
 #include "config/parametertable.h"
 
@@ -76,7 +79,8 @@ struct Parsed {
     QString special;          // empty, SpecialOutputState or SpecialNoElement
     int instance = -1;        // two-instance rows: the instance the tag was named after
 };
-// cmd: read or write number; answer: the whole answer with CR and LF removed.
+// cmd: read or write number; answer: the whole answer, with its line breaks
+// (which tell where lines start) or with CR and LF removed.
 Parsed parseAnswer(quint16 cmd, const QString &answer, int getterIndex);
 
 enum class WriteResult { Send, NotSupported, Rejected, Refused };

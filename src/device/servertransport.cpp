@@ -24,6 +24,8 @@ ServerTransport::~ServerTransport()
 void ServerTransport::connectToServer(const QString &host, quint16 port, const QByteArray &login)
 {
     dropSocket();
+    m_closeAsked = false;
+    m_closedByServer = false;
     ++m_generation;
     m_login = login;
     m_loginLeft = 0;
@@ -119,6 +121,7 @@ void ServerTransport::onDisconnected(QTcpSocket *socket)
         return;
     dropSocket();
     m_phase = Phase::Idle;
+    m_closedByServer = !m_closeAsked;
     emit closed();
 }
 
@@ -165,6 +168,7 @@ void ServerTransport::close()
         return;
     case Phase::LoggingIn:
     case Phase::Up:
+        m_closeAsked = true;
         m_timer->stop();
         if (m_socket->state() == QAbstractSocket::UnconnectedState) {
             // Already gone; its disconnected() is on the way.

@@ -32,6 +32,9 @@ public:
     void leave();
     // Connecting or logging in, or up: the link belongs to the server.
     bool isActive() const { return m_phase != Phase::Idle; }
+    // The last connection was closed by the server (or the network), not by
+    // this side; kept until the next connection.
+    bool closedByServer() const { return m_closedByServer; }
 
     void setName(const QString &name) override { m_name = name; }
     QString name() const override { return m_name; }
@@ -77,4 +80,6 @@ private:
     qint64 m_loginLeft = 0;
     int m_generation = 0;      // one per connection attempt
     Phase m_phase = Phase::Idle;
+    bool m_closeAsked = false;       // this side closes the connection
+    bool m_closedByServer = false;
 };

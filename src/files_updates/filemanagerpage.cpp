@@ -85,8 +85,9 @@ FileManagerPage::~FileManagerPage()
 
 QString FileManagerPage::sizeText(const QString &size)
 {
+    // Sizes are 64-bit: a card may hold files beyond 2 GiB.
     bool ok = false;
-    const qint32 n = size.toInt(&ok);
+    const qint64 n = size.toLongLong(&ok);
     if (!ok || n < 1024)
         return size + QStringLiteral(" bytes");
     if (n < 1048576)
@@ -418,12 +419,14 @@ void FileManagerPage::sendFileToDevice()
         fail(tr("Ошибка ФС"), tr("Недопустимое имя файла для трекера: ") + name);
         return;
     }
-    if (info.size() == 0) {
+    const int existing = rowOfName(name);
+    // An empty file is only created, unless one of its name is there: that
+    // one is replaced by it like by any other file, once the person agrees.
+    if (info.size() == 0 && existing < 0) {
         waitIdle();
         emit makeFile(m_devCurrentPath, name);
         return;
     }
-    const int existing = rowOfName(name);
     if (existing >= 0) {
         const QString attributes = rowAttributes(existing);
         if (attributes.startsWith(QLatin1Char('d'))) {
@@ -507,6 +510,14 @@ void FileManagerPage::viewFile()
 void FileManagerPage::transferAborted()
 {
     m_viewFilePending = false;
+    transferEnded();
+}
+
+void FileManagerPage::transferEnded()
+{
+    const QFileInfo pcFile(m_pcFilePath);
+    ui.sendFileToDevice->setEnabled(!m_pcFilePath.isEmpty() && pcFile.isFile() && pcFile.isReadable());
+    ui.reciveFileFromDevice->setEnabled(!m_selectedFileName.isEmpty() && !m_pcDirPath.isEmpty());
 }
 
 void FileManagerPage::refreshFs()

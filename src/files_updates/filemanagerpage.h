@@ -48,7 +48,8 @@ public:
     // Run before a request that must not overlap a running status poll.
     std::function<void()> waitForIdleLink;
 
-    // The size column's text of a listed size ("512 bytes", "1.50 Kb", "3.00 Mb").
+    // The size column's text of a listed size ("512 bytes", "1.50 Kb", "3.00 Mb"),
+    // read as a 64-bit number.
     static QString sizeText(const QString &size);
     // True for a name that can be a file in a PC folder as it is.
     static bool isSafeLocalName(const QString &name);
@@ -105,6 +106,9 @@ public slots:
     void viewFile();
     // The user stopped the transfer: a read for viewing opens no viewer.
     void transferAborted();
+    // A transfer ended, done or not: Send and Get are usable again as far as
+    // the chosen PC file, PC folder and tracker file allow.
+    void transferEnded();
 
 signals:
     void readFolders(QString path);

@@ -89,11 +89,15 @@ QMap<QString, QString> scan(const QString &dir, quint16 deviceType)
     for (const QString &name : names) {
         const QString path = store.absoluteFilePath(name);
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly) || !FirmwareHeader::holdsImage(file.size()))
+        if (!file.open(QIODevice::ReadOnly))
             continue;
         const auto header = FirmwareHeader::parse(file.read(FirmwareHeader::kSize));
         if (!header || header->deviceType != deviceType)
             continue;
+        if (!FirmwareHeader::holdsImage(file.size())) {
+            qCWarning(lcFiles).noquote() << "Not a firmware image, its size is" << file.size() << "bytes:" << path;
+            continue;
+        }
         qCDebug(lcFiles).noquote() << "Found local FW Ver: " << header->version();
         files.insert(header->version(), path);
     }

@@ -20,8 +20,12 @@ struct FirmwareHeader
     // The header at the start of `bytes`; none when the bytes are too short or
     // carry another magic or tag.
     static std::optional<FirmwareHeader> parse(const QByteArray &bytes);
-    // The image follows the header: a file of the header alone holds none.
-    static bool holdsImage(qint64 fileSize) { return fileSize > kSize; }
+    // The image follows the header. A tracker image is tens to hundreds of
+    // kilobytes: a file of the header with a few bytes after it (or of many
+    // megabytes) is no firmware, whatever its header says.
+    static constexpr qint64 kMinImageBytes = 1024;
+    static constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
+    static bool holdsImage(qint64 fileSize) { return fileSize >= kSize + kMinImageBytes && fileSize <= kMaxFileBytes; }
     QByteArray toBytes() const;
     // "major.minor.patch" in decimal.
     QString version() const;
@@ -41,8 +45,8 @@ QString folder();   // <application folder>/firmware
 quint16 deviceTypeOf(const QString &devId);
 // Version -> full path of every readable firmware file of `deviceType` in
 // `dir` (plain files only; when two carry one version, the later by name,
-// ignoring case, wins). Short (no image after the header), foreign and
-// unreadable files are skipped.
+// ignoring case, wins). Foreign and unreadable files are skipped; a file
+// with a sound header but a size no image has is skipped with a warning.
 // The folder is created when missing; the process's current folder is
 // never changed.
 QMap<QString, QString> scan(const QString &dir, quint16 deviceType);

@@ -21,9 +21,6 @@
 #include <QUrl>
 
 namespace {
-// A tracker firmware image is a few hundred kilobytes; anything far beyond
-// that is not one.
-constexpr qint64 kMaxFirmwareBytes = 64 * 1024 * 1024;
 constexpr qint64 kMaxArchiveBytes = 512 * 1024 * 1024;
 // A server that keeps sending chunks the client cannot take is given up on.
 constexpr int kMaxRejectsInARow = 16;
@@ -95,7 +92,7 @@ QString Net::archivePath()
     return updatesFolder() + QStringLiteral("/update.zip");
 }
 
-void Net::emptyFolder(const QString &folder)
+void Net::emptyFolder(const QString &folder, const QString &keep)
 {
     QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
@@ -103,7 +100,8 @@ void Net::emptyFolder(const QString &folder)
     while (it.hasNext()) {
         const QString path = it.next();
         const QFileInfo info = it.fileInfo();
-        if (info.isDir() && !info.isSymLink())
+        const bool kept = !keep.isEmpty() && info.absoluteFilePath() == QFileInfo(keep).absoluteFilePath();
+        if ((info.isDir() && !info.isSymLink()) || kept)
             continue;
         QFile file(path);
         if (!file.remove() && !(file.permissions() & QFileDevice::WriteUser)) {
@@ -166,6 +164,8 @@ void Net::connectToServer()
     rejectsInARow = 0;
 
     tcpSocket = new QTcpSocket(this);
+    // A server that floods is held back by the connection, not by our memory.
+    tcpSocket->setReadBufferSize(UpdateProtocol::kMaxPendingBytes);
     connect(tcpSocket, &QTcpSocket::connected, this, &Net::connectToHostOk);
     connect(tcpSocket, &QTcpSocket::readyRead, this, &Net::readData);
     connect(tcpSocket, &QTcpSocket::disconnected, this, &Net::connectionClosed);
@@ -241,39 +241,54 @@ void Net::readData()
         inboxChecked = 0;
         return;
     }
-    answerTimer->stop();
     gapTimer->stop();
     const quint64 current = exchange;
-    handle(UpdateProtocol::takeMessages(inbox, false, &inboxChecked));
+    const bool answered = handle(UpdateProtocol::takeMessages(inbox, false, &inboxChecked));
     // The exchange may have ended, and the window may have started the next one.
     if (!active || exchange != current)
         return;
+    if (inbox.size() > UpdateProtocol::kMaxPendingBytes) {
+        qCWarning(lcFiles).noquote() << "UPDATER: the server's answer outgrows any answer;" << inbox.size()
+                                     << "bytes refused";
+        finish(Broken);
+        return;
+    }
     if (!inbox.isEmpty())
         gapTimer->start(Platform::scaledMs(chunkGapMs));
-    if (!answerTimer->isActive())
+    // Only an answer restarts the wait for the next: bytes that make none (a
+    // server trickling blanks, a chunk that never ends) leave the deadline.
+    if (answered)
         answerTimer->start(Platform::scaledMs(answerTimeoutMs));
 }
 
 void Net::chunkGapElapsed()
 {
-    if (active && !inbox.isEmpty())
-        handle(UpdateProtocol::takeMessages(inbox, true, &inboxChecked));
+    const quint64 current = exchange;
+    if (!active || inbox.isEmpty())
+        return;
+    if (handle(UpdateProtocol::takeMessages(inbox, true, &inboxChecked)) && active && exchange == current)
+        answerTimer->start(Platform::scaledMs(answerTimeoutMs));
 }
 
-void Net::handle(const QList<UpdateProtocol::Message> &messages)
+// True when one of the messages was an answer: a chunk, or a text understood.
+bool Net::handle(const QList<UpdateProtocol::Message> &messages)
 {
     const quint64 current = exchange;
+    bool answered = false;
     for (const UpdateProtocol::Message &m : messages) {
         if (!active || exchange != current)
-            return;
-        if (m.kind == UpdateProtocol::Message::Chunk)
+            break;
+        if (m.kind == UpdateProtocol::Message::Chunk) {
             handleChunk(m);
-        else
-            handleText(m.text);
+            answered = true;
+        } else {
+            answered = handleText(m.text) || answered;
+        }
     }
+    return answered;
 }
 
-void Net::handleText(const QByteArray &text)
+bool Net::handleText(const QByteArray &text)
 {
     const UpdateProtocol::Answer a = UpdateProtocol::classify(text);
     if (a.complete) {
@@ -286,17 +301,34 @@ void Net::handleText(const QByteArray &text)
         qCDebug(lcFiles) << "UPDATER: SW Is UpToDate.";
         emit swIsUpToDate();
         finish(Closed);
+    } else if (a.offer && mode == Mode::SoftwareCheck
+               && !UpdateProtocol::isNewerVersion(a.offeredVersion, currentVersion)) {
+        // Only a later configurator is an update.
+        qCDebug(lcFiles).noquote() << "UPDATER: SW ver on server " + a.offeredVersion + " is not newer than "
+                                          + currentVersion;
+        emit swIsUpToDate();
+        finish(Closed);
     } else if (a.offer) {
         qCDebug(lcFiles).noquote() << "UPDATER: SW ver on server: " + a.offeredVersion + "Size: " + QString::number(a.size);
         finish(Closed);
         emit availableSw(a.offeredVersion, a.size, a.fileName);
     } else {
-        qCWarning(lcFiles).noquote() << "UPDATER: answer not understood:" << QString::fromUtf8(text.left(200));
+        qCWarning(lcFiles).noquote() << "UPDATER: answer not understood:"
+                                     << TextSafety::escapedForLog(QString::fromUtf8(text.left(200)));
+        return false;
     }
+    return true;
 }
 
 void Net::handleChunk(const UpdateProtocol::Message &chunk)
 {
+    if (UpdateProtocol::isImpossibleCount(chunk.countField)) {
+        qCWarning(lcFiles).noquote() << "UPDATER: the server's answer cannot be a file part (count"
+                                     << TextSafety::escapedForLog(QString::fromLatin1(chunk.countField.left(40)))
+                                     << "); exchange given up";
+        finish(Broken);
+        return;
+    }
     bool offsetOk = false;
     const qint64 offset = chunk.offsetField.trimmed().toLongLong(&offsetOk);
     const qint64 count = chunk.data.size();
@@ -337,12 +369,17 @@ void Net::handleChunk(const UpdateProtocol::Message &chunk)
 
 // Streams accepted bytes into the file they are for; the file only takes its
 // name when the whole transfer is complete and checked.
+// The size an offer announces only bounds the download when there is one.
+qint64 Net::sizeLimit() const
+{
+    if (mode != Mode::Download)
+        return FirmwareHeader::kMaxFileBytes;
+    return announcedSize > 0 ? qMin(announcedSize, kMaxArchiveBytes) : kMaxArchiveBytes;
+}
+
 bool Net::store(const QByteArray &data)
 {
-    // The size an offer announces only bounds the download when there is one.
-    const qint64 limit = mode != Mode::Download ? kMaxFirmwareBytes
-                         : announcedSize > 0   ? qMin(announcedSize, kMaxArchiveBytes)
-                                               : kMaxArchiveBytes;
+    const qint64 limit = sizeLimit();
     if (receivedBytes + data.size() > limit) {
         qCWarning(lcFiles).noquote() << "UPDATER: the server sends more than the" << limit << "bytes expected; refused";
         finish(DownloadFailed);
@@ -368,21 +405,43 @@ bool Net::store(const QByteArray &data)
         firmwareHead.clear();
         return true;
     }
-    if (mode == Mode::Download && !sink) {
-        QDir().mkpath(updatesFolder());
-        emptyFolder(updatesFolder());
-        sink.reset(new QSaveFile(archivePath()));
-        if (!sink->open(QIODevice::WriteOnly)) {
-            qCWarning(lcFiles).noquote() << "UPDATER: cannot write" << archivePath() << sink->errorString();
-            finish(DownloadFailed);
-            return false;
-        }
-    }
+    if (mode == Mode::Download && !sink && !openArchiveSink())
+        return false;
     if (sink->write(data) != data.size()) {
         qCWarning(lcFiles).noquote() << "UPDATER: cannot write" << sink->fileName() << sink->errorString();
         finish(DownloadFailed);
         return false;
     }
+    return true;
+}
+
+// The archive is written under a temporary name in updates/; an update
+// downloaded before stays until the new one is whole.
+bool Net::openArchiveSink()
+{
+    QDir().mkpath(updatesFolder());
+    sink.reset(new QSaveFile(archivePath()));
+    if (sink->open(QIODevice::WriteOnly))
+        return true;
+    qCWarning(lcFiles).noquote() << "UPDATER: cannot write" << archivePath() << sink->errorString();
+    finish(DownloadFailed);
+    return false;
+}
+
+// The whole archive takes its name, and only then do the files of an earlier
+// update go.
+bool Net::saveArchive()
+{
+    const bool saved = sink->commit();
+    const QString error = sink->errorString();
+    sink.reset();
+    if (!saved) {
+        qCWarning(lcFiles).noquote() << "UPDATER: cannot save" << archivePath() << error;
+        finish(DownloadFailed);
+        return false;
+    }
+    emptyFolder(updatesFolder(), archivePath());
+    qCDebug(lcFiles).noquote() << "UPDATER: saved" << archivePath();
     return true;
 }
 
@@ -414,15 +473,20 @@ void Net::transferComplete()
         finish(DownloadFailed);
         return;
     }
-    const QString path = sink->fileName();
-    const bool saved = sink->commit();
-    sink.reset();
-    if (!saved) {
-        qCWarning(lcFiles).noquote() << "UPDATER: cannot save" << path;
-        finish(DownloadFailed);
-        return;
+    if (mode == Mode::Download) {
+        if (!saveArchive())
+            return;
+    } else {
+        const QString path = sink->fileName();
+        const bool saved = sink->commit();
+        sink.reset();
+        if (!saved) {
+            qCWarning(lcFiles).noquote() << "UPDATER: cannot save" << path;
+            finish(DownloadFailed);
+            return;
+        }
+        qCDebug(lcFiles).noquote() << "UPDATER: saved" << path;
     }
-    qCDebug(lcFiles).noquote() << "UPDATER: saved" << path;
     finish(Closed);
     if (mode == Mode::FirmwareCheck)
         emit fwDownloaded();
@@ -531,21 +595,51 @@ void Net::startFtp()
     url.setUserName(ftpUser(), QUrl::DecodedMode);
     url.setPassword(ftpPassword(), QUrl::DecodedMode);
     // A fresh manager each time: a kept one would reuse the last login.
+    // The archive goes to its file as it comes, never whole into memory.
+    if (!openArchiveSink())
+        return;
+    ftpPrefixLeft = kFtpPrefixBytes;
+    receivedBytes = 0;
     ftpManager = new QNetworkAccessManager(this);
     ftpReply = ftpManager->get(QNetworkRequest(url));
+    ftpReply->setReadBufferSize(UpdateProtocol::kMaxPendingBytes);
+    connect(ftpReply, &QNetworkReply::readyRead, this, &Net::ftpReadyRead);
     connect(ftpReply, &QNetworkReply::finished, this, &Net::ftpFinished);
     connect(ftpReply, &QNetworkReply::downloadProgress, this, &Net::ftpProgress);
     ftpTimer->start(Platform::scaledMs(ftpStallTimeoutMs));
 }
 
+void Net::ftpReadyRead()
+{
+    if (ftpReply && !takeFtpBytes())
+        ftpReply->abort();   // finished() follows, as an error
+}
+
+// The archive's bytes so far go to its file; false when they cannot (more
+// than expected, or not written).
+bool Net::takeFtpBytes()
+{
+    if (!sink)
+        return false;
+    QByteArray bytes = ftpReply->readAll();
+    const int prefix = int(qMin<qint64>(ftpPrefixLeft, bytes.size()));
+    ftpPrefixLeft -= prefix;
+    bytes.remove(0, prefix);
+    if (receivedBytes + bytes.size() > sizeLimit()) {
+        qCWarning(lcFiles).noquote() << "FTP download larger than the" << sizeLimit() << "bytes expected; stopped";
+        return false;
+    }
+    if (sink->write(bytes) != bytes.size()) {
+        qCWarning(lcFiles).noquote() << "UPDATER: cannot write" << archivePath() << sink->errorString();
+        return false;
+    }
+    receivedBytes += bytes.size();
+    return true;
+}
+
 void Net::ftpProgress(qint64 received, qint64 total)
 {
     ftpTimer->start(Platform::scaledMs(ftpStallTimeoutMs));
-    if (received > kMaxArchiveBytes + kFtpPrefixBytes) {
-        qCWarning(lcFiles) << "FTP download larger than any update; stopped";
-        ftpReply->abort();
-        return;
-    }
     if (total > 0)
         emit updateProgress(int(qMin<qint64>(100000, received * 100000 / total)));
 }
@@ -572,33 +666,29 @@ void Net::ftpFinished()
     bool ok = reply->error() == QNetworkReply::NoError;
     if (!ok)
         qCWarning(lcFiles).noquote() << "Reply error: " + TextSafety::withoutUserInfo(reply->errorString());
-    const QByteArray content = ok ? reply->readAll() : QByteArray();
+    // Whatever came with the end.
+    ok = ok && takeFtpBytes();
     reply->disconnect(this);
     ftpReply = nullptr;
     reply->deleteLater();
     ftpManager->deleteLater();
     ftpManager = nullptr;
 
-    if (ok && content.size() <= kFtpPrefixBytes) {
+    if (ok && receivedBytes == 0) {
         qCWarning(lcFiles) << "FTP download holds no archive";
         ok = false;
     }
     if (ok) {
-        QDir().mkpath(updatesFolder());
-        emptyFolder(updatesFolder());
-        QSaveFile file(archivePath());
-        const qint64 size = content.size() - kFtpPrefixBytes;
-        if (!file.open(QIODevice::WriteOnly) || file.write(content.constData() + kFtpPrefixBytes, size) != size
-            || !file.commit()) {
-            qCWarning(lcFiles).noquote() << "UPDATER: cannot save" << archivePath() << file.errorString();
-            finish(DownloadFailed);
+        if (!saveArchive())
             return;
-        }
         qCDebug(lcFiles) << "File downloaded OK!";
         finish(Closed);
         emit swDownloaded();
         return;
     }
+    // Nothing of the FTP attempt is kept; the chunks start from nothing.
+    sink.reset();
+    receivedBytes = 0;
     qCWarning(lcFiles) << "Download update from FTP server error. Classic download...";
     if (!tcpSocket || tcpSocket->state() != QAbstractSocket::ConnectedState) {
         qCWarning(lcFiles) << "UPDATER: the server closed the connection meanwhile";

@@ -50,12 +50,14 @@ public:
     // <application folder>/updates and the archive saved there.
     static QString updatesFolder();
     static QString archivePath();
-    // Deletes every file below `folder`, keeping its sub-folders; links are
-    // removed, never followed.
-    static void emptyFolder(const QString &folder);
+    // Deletes every file below `folder` but `keep`, keeping its sub-folders;
+    // links are removed, never followed.
+    static void emptyFolder(const QString &folder, const QString &keep = QString());
 
-    // Time-outs; tests shorten them. A chunk whose Base64 text stops short is
-    // judged after `chunkGapMs` without further bytes.
+    // Time-outs; tests shorten them. Each answer is due within
+    // `answerTimeoutMs` of the request (or of the answer before it), however
+    // many bytes trickle in meanwhile. A chunk whose Base64 text stops short
+    // is judged after `chunkGapMs` without further bytes.
     int answerTimeoutMs = 10000;
     int ftpProbeTimeoutMs = 5000;
     int ftpStallTimeoutMs = 60000;
@@ -89,6 +91,7 @@ private slots:
     void ftpProbeConnected();
     void ftpProbeFailed();
     void ftpFinished();
+    void ftpReadyRead();
     void ftpProgress(qint64 received, qint64 total);
 
 private:
@@ -96,14 +99,18 @@ private:
 
     void discardSocket();
     void sendRequest(const QByteArray &request, const char *logLine);
-    void handle(const QList<UpdateProtocol::Message> &messages);
-    void handleText(const QByteArray &text);
+    bool handle(const QList<UpdateProtocol::Message> &messages);
+    bool handleText(const QByteArray &text);
     void handleChunk(const UpdateProtocol::Message &chunk);
+    qint64 sizeLimit() const;
     bool store(const QByteArray &data);
+    bool openArchiveSink();
+    bool saveArchive();
     void transferComplete();
     void finish(int code);
     void downloadUpdateSw();
     void startFtp();
+    bool takeFtpBytes();
     void dropFtpProbe();
     void endFtp();
     void logTransferStatistics();
@@ -131,6 +138,7 @@ private:
     QByteArray firmwareHead;   // a firmware's first bytes until its header names the file
     std::unique_ptr<QSaveFile> sink;
     qint64 receivedBytes = 0;
+    qint64 ftpPrefixLeft = 0;   // of the FTP service's own bytes before the archive
     int errorCount = 0;
     int rejectsInARow = 0;
     QElapsedTimer clock;

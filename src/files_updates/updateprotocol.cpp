@@ -88,9 +88,9 @@ int takeChunk(const QByteArray &bytes, bool flush, Message *out, int *checked)
     out->fileName = fields.value(0);
     out->offsetField = fields.value(1);
     out->countField = fields.value(2);
-    bool countOk = false;
-    const int count = out->countField.trimmed().toInt(&countOk);
-    const int need = countOk && count >= 0 && count <= kMaxChunkBytes ? (count + 2) / 3 * 4 : -1;
+    const bool countOk = !isImpossibleCount(out->countField);
+    const int count = countOk ? out->countField.trimmed().toInt() : -1;
+    const int need = countOk ? (count + 2) / 3 * 4 : -1;
 
     const int dataStart = semicolon + 1;
     // What an earlier call found to be Base64 need not be looked at again.
@@ -112,7 +112,7 @@ int takeChunk(const QByteArray &bytes, bool flush, Message *out, int *checked)
         } else if (!runEnded && !flush && mayStartMessage(bytes, after)) {
             return 0;   // the next message's word is not all there yet
         }
-    } else if (!runEnded && !flush) {
+    } else if (!runEnded && !flush && need >= 0) {
         *checked = run;
         return 0;   // the rest of the chunk is on its way
     }
@@ -126,6 +126,13 @@ int takeChunk(const QByteArray &bytes, bool flush, Message *out, int *checked)
 }
 
 } // namespace
+
+bool isImpossibleCount(const QByteArray &countField)
+{
+    bool ok = false;
+    const int count = countField.trimmed().toInt(&ok);
+    return !ok || count < 0 || count > kMaxChunkBytes;
+}
 
 QList<Message> takeMessages(QByteArray &buffer, bool flush, int *checked)
 {
@@ -201,6 +208,23 @@ Answer classify(const QByteArray &text)
             a.fileName = doc.object().value(QLatin1String("params")).toObject().value(QLatin1String("fileName")).toString();
     }
     return a;
+}
+
+bool isNewerVersion(const QString &offered, const QString &current)
+{
+    const QStringList a = offered.split(QLatin1Char('.'));
+    const QStringList b = current.split(QLatin1Char('.'));
+    for (int i = 0; i < qMax(a.size(), b.size()); ++i) {
+        bool okA = false;
+        bool okB = false;
+        const qulonglong x = a.value(i, QStringLiteral("0")).toULongLong(&okA);
+        const qulonglong y = b.value(i, QStringLiteral("0")).toULongLong(&okB);
+        if (!okA || !okB)
+            return true;
+        if (x != y)
+            return x > y;
+    }
+    return false;
 }
 
 namespace {

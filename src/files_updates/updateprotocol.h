@@ -15,6 +15,13 @@ namespace UpdateProtocol {
 
 // The largest chunk the reader waits for; a longer announcement is refused.
 constexpr int kMaxChunkBytes = 1 << 20;
+// More than the largest chunk in Base64 with its head: what a reader holds of
+// answers not yet whole never grows beyond this.
+constexpr int kMaxPendingBytes = 2 * kMaxChunkBytes;
+
+// A chunk head's count that no chunk can have: no number, negative or beyond
+// the largest chunk. Such an answer is refused as soon as its head is read.
+bool isImpossibleCount(const QByteArray &countField);
 
 struct Message
 {
@@ -32,7 +39,8 @@ struct Message
 };
 
 // Takes every whole message off the front of `buffer`, leaving an unfinished
-// one there. With `flush` (nothing more came for a while) an unfinished message
+// one there. A chunk whose count is impossible is taken with the Base64 text
+// there is so far, never waited for. With `flush` (nothing more came for a while) an unfinished message
 // is taken as it is: a chunk then counts as not well formed.
 // `checked`, when given, carries from one call to the next how much of an
 // unfinished chunk's data at the front is known to be Base64, so that a large
@@ -54,6 +62,10 @@ struct Answer
     QString fileName;         // member "fileName" of the object "params"
 };
 Answer classify(const QByteArray &text);
+
+// `offered` ("1.4.0") is a later version than `current`, number by number;
+// true too when `current` is no such version, as nothing says otherwise.
+bool isNewerVersion(const QString &offered, const QString &current);
 
 // Requests; `stamp` is the time of day "hhmmsszzz" the server takes as an id.
 QByteArray firmwareCheckRequest(const QString &version, const QString &stamp, const QString &model);

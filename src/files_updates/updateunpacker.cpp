@@ -229,18 +229,58 @@ bool UpdateUnpacker::extractArchive(const QString &archive, const QString &folde
             return refuse(QStringLiteral("cannot write %1: %2").arg(staged, out.errorString()));
     }
 
-    // The whole archive is sound: into place.
+    // The whole archive is sound: into place. A folder it needs must not be
+    // a file there already; anything else that fails on the way undoes what
+    // was moved, so the folder is left as it was.
+    for (const Planned &e : plan) {
+        for (QString dir = e.isDir ? e.target : QFileInfo(e.target).absolutePath(); isInside(dir, root);
+             dir = QFileInfo(dir).absolutePath()) {
+            const QFileInfo info(dir);
+            if ((info.exists() || info.isSymLink()) && (!info.isDir() || info.isSymLink()))
+                return refuse(QStringLiteral("entry %1 needs a folder where %2 is a file").arg(e.name, dir));
+        }
+    }
+    struct Moved
+    {
+        QString target;
+        QString replaced;   // where the file it replaced waits; empty when there was none
+    };
+    QList<Moved> moved;
+    QStringList madeDirs;
+    const QString replacedRoot = staging.filePath(QStringLiteral(".replaced"));
+    auto undo = [&](const QString &reason) {
+        for (auto it = moved.crbegin(); it != moved.crend(); ++it) {
+            QFile::remove(it->target);
+            if (!it->replaced.isEmpty())
+                QFile::rename(it->replaced, it->target);
+        }
+        for (auto it = madeDirs.crbegin(); it != madeDirs.crend(); ++it)
+            QDir().rmdir(*it);
+        return refuse(reason);
+    };
     for (const Planned &e : plan) {
         const QString dir = e.isDir ? e.target : QFileInfo(e.target).absolutePath();
+        QStringList missing;
+        for (QString d = dir; isInside(d, root) && !QFileInfo::exists(d); d = QFileInfo(d).absolutePath())
+            missing.prepend(d);
         if (!QDir().mkpath(dir))
-            return refuse(QStringLiteral("cannot create %1").arg(dir));
+            return undo(QStringLiteral("cannot create %1").arg(dir));
+        madeDirs += missing;
         if (e.isDir)
             continue;
         const QFileInfo old(e.target);
-        if ((old.exists() || old.isSymLink()) && !QFile::remove(e.target))
-            return refuse(QStringLiteral("cannot replace %1").arg(e.target));
-        if (!QFile::rename(staging.filePath(e.relative), e.target))
-            return refuse(QStringLiteral("cannot move %1 into place").arg(e.target));
+        Moved m{e.target, QString()};
+        if (old.exists() || old.isSymLink()) {
+            m.replaced = replacedRoot + QLatin1Char('/') + e.relative;
+            if (!QDir().mkpath(QFileInfo(m.replaced).absolutePath()) || !QFile::rename(e.target, m.replaced))
+                return undo(QStringLiteral("cannot replace %1").arg(e.target));
+        }
+        if (!QFile::rename(staging.filePath(e.relative), e.target)) {
+            if (!m.replaced.isEmpty())
+                QFile::rename(m.replaced, e.target);
+            return undo(QStringLiteral("cannot move %1 into place").arg(e.target));
+        }
+        moved.append(m);
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "textsafety.h"
 
 #include <QRegularExpression>
+#include <QUrl>
 
 namespace TextSafety {
 namespace {
@@ -87,10 +88,37 @@ QString escapedForLog(const QString &text)
 
 QString withoutUserInfo(const QString &text)
 {
-    // scheme://, then everything up to the last "@" before the host.
-    static const QRegularExpression userInfo(QStringLiteral("([A-Za-z][A-Za-z0-9+.\\-]*://)[^/@\\s]*(?:@[^/@\\s]*)*@"));
-    QString out = text;
-    return out.replace(userInfo, QStringLiteral("\\1"));
+    // Each "scheme://" starts an address. By the URL grammar its authority
+    // runs to the first "/", "?" or "#" (a password shown decoded may hold
+    // blanks, "@" and ":"), and the user part ends at the authority's last
+    // "@". What follows it, host and port, is kept as QUrl reads it.
+    static const QRegularExpression scheme(QStringLiteral("[A-Za-z][A-Za-z0-9+.\\-]*://"));
+    QString out;
+    int copied = 0;
+    QRegularExpressionMatchIterator it = scheme.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        const int begin = m.capturedStart();
+        const int start = m.capturedEnd();
+        if (begin < copied)
+            continue;
+        int end = start;
+        while (end < text.size() && text.at(end) != QLatin1Char('/') && text.at(end) != QLatin1Char('?')
+               && text.at(end) != QLatin1Char('#'))
+            ++end;
+        const int at = text.lastIndexOf(QLatin1Char('@'), end - 1);
+        if (at < start)
+            continue;
+        const QUrl url(text.mid(begin, end - begin), QUrl::TolerantMode);
+        out += text.mid(copied, start - copied);
+        if (url.isValid() && !url.host().isEmpty()) {
+            out += url.authority(QUrl::RemoveUserInfo | QUrl::PrettyDecoded);
+            copied = end;
+        } else {
+            copied = at + 1;
+        }
+    }
+    return out + text.mid(copied);
 }
 
 } // namespace TextSafety

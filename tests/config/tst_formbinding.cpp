@@ -914,8 +914,10 @@ void TestFormBinding::profileUnsupported()
     f.binding->setCaptureBlocked(false);
     QSignalSpy updater(f.binding, &FormBinding::startUpdaterRequested);
     QVERIFY(!f.profile(QStringLiteral("1.0.0"), QStringLiteral("CAN")));
-    QCOMPARE(boxes, QStringList{QStringLiteral("Предупреждение|Версия прошивки терминала не поддерживается "
-                                               "конфигуратором")});
+    // From the event loop: the caller is handling the tracker's answer.
+    QVERIFY(boxes.isEmpty());
+    QTRY_COMPARE(boxes, QStringList{QStringLiteral("Предупреждение|Версия прошивки терминала не поддерживается "
+                                                   "конфигуратором")});
     QVERIFY(!f.binding->fwSupported());
     QVERIFY(!f.ui.terminalMenu->isRowHidden(14));
     QVERIFY(f.ui.terminalMenu->isRowHidden(1));

@@ -185,6 +185,31 @@ private slots:
         QVERIFY(!log.contains("11111"));
     }
 
+    // A file system that answers its login with the word "OK" lets the right
+    // code in; one that refuses in words still refuses.
+    void loginAnsweredInWords_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("OK") << "FSLOGIN=OK" << true;
+        QTest::newRow("refused") << "FSLOGIN=DENIED" << false;
+    }
+    void loginAnsweredInWords()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, accepted);
+        tracker->sim.addAnswer("FsLogin 0000", answer);
+        QSignalSpy refused(di, &DeviceInterface::fileStepRefused);
+        di->loginFs("0000");
+        if (accepted) {
+            QCOMPARE(waitForState({STATE_FS_LOGIN_OK}), int(STATE_FS_LOGIN_OK));
+            QCOMPARE(refused.count(), 0);
+        } else {
+            QVERIFY(refused.wait(5000));
+            QVERIFY(!stateCodes().contains(STATE_FS_LOGIN_OK));
+        }
+    }
+
     // Each size goes to the tracker and comes back byte for byte, in chunks
     // at the offsets the bytes done give.
     void roundTrip_data()
@@ -554,28 +579,47 @@ private slots:
     {
         QTest::addColumn<bool>("portDrops");
         QTest::addColumn<QString>("serialAfter");
-        QTest::newRow("same session") << false << QString();
-        QTest::newRow("next session") << true << QString();
-        QTest::newRow("another tracker next") << true << "AVL00099999";
+        QTest::addColumn<bool>("fsSessionLost");
+        QTest::addColumn<bool>("windowGivesUpFirst");
+        QTest::newRow("same session") << false << QString() << false << false;
+        QTest::newRow("next session") << true << QString() << false << false;
+        QTest::newRow("another tracker next") << true << "AVL00099999" << false << false;
+        // A power cycle under the port: the write and the removal are refused
+        // for want of a file-system login, which is made again for the removal.
+        QTest::newRow("file-system session lost") << false << QString() << true << false;
+        // The window ends the firmware mode on the failure before the link
+        // ends (a tracker gone silent behind the server).
+        QTest::newRow("mode off before the link ends") << true << QString() << false << true;
     }
     void partialImageIsRemoved()
     {
         QFETCH(bool, portDrops);
         QFETCH(QString, serialAfter);
+        QFETCH(bool, fsSessionLost);
+        QFETCH(bool, windowGivesUpFirst);
         tracker->sim.setParameter("fs_code", "51842");
         di->setFwUpdateMode(true);
         di->loginFs("51842");
         QCOMPARE(waitForState({STATE_FS_LOGIN_OK}), int(STATE_FS_LOGIN_OK));
         QVERIFY(writeFile(pcDir->filePath("fw.bin"), randomBytes(3000, 7)));
         QSignalSpy listed(di, &DeviceInterface::setRootDirectories);
-        if (portDrops) {
-            // The port goes once the first chunk is written.
-            connect(&tracker->sim, &SimulatedTracker::answerSent, this, [this](const QString &command) {
-                if (command.startsWith("WrFile") && fs().fileData("/flash/update.bin").size() == 1024)
+        if (portDrops || fsSessionLost) {
+            // The port goes, or the file-system session, once the first chunk is written.
+            connect(&tracker->sim, &SimulatedTracker::answerSent, this,
+                    [this, portDrops, windowGivesUpFirst](const QString &command) {
+                if (!command.startsWith("WrFile") || fs().fileData("/flash/update.bin").size() != 1024)
+                    return;
+                if (windowGivesUpFirst)
+                    di->setFwUpdateMode(false);
+                if (portDrops)
                     QTimer::singleShot(0, &tracker->sim, &SimulatedTracker::dropLine);
+                else
+                    fs().setLoggedIn(false);
             });
-        } else {
-            fs().setTransferFault(Fault::ErrorStatus, 1);
+        }
+        if (!portDrops) {
+            if (!fsSessionLost)
+                fs().setTransferFault(Fault::ErrorStatus, 1);
             // What the window does on the error: the removal, then the next request.
             connect(di, &DeviceInterface::changeDeviceStatus, this, [this](int code) {
                 if (code == STATE_WRITE_FILE_ERROR) {
@@ -612,12 +656,14 @@ private slots:
             // The removal's answer is its own (its folder is listed after it);
             // the listing asked meanwhile waits and gets its own.
             QTRY_COMPARE_WITH_TIMEOUT(listed.size(), 2, 5000);
-            QCOMPARE(fileCommands().filter(QRegularExpression("^(RmFile|RdDir)")),
-                     QStringList({"RmFile /flash/update.bin", "RdDir /flash/", "RdDir /sd/"}));
+            QStringList expected{"RmFile /flash/update.bin", "RdDir /flash/", "RdDir /sd/"};
+            if (fsSessionLost)
+                expected = QStringList{"RmFile /flash/update.bin", "FsLogin 51842"} + expected;
+            QCOMPARE(fileCommands().filter(QRegularExpression("^(RmFile|RdDir|FsLogin)")), expected);
             QVERIFY(!listedSize(listed, "log.txt").isEmpty());
         }
         QTRY_VERIFY_WITH_TIMEOUT(!di->answerTimerActive(), 5000);
-        QCOMPARE(fileCommands().filter("RmFile").size(), 1);
+        QCOMPARE(fileCommands().filter("RmFile").size(), fsSessionLost ? 2 : 1);
 
         QSignalSpy status(di, &DeviceInterface::statusReaded);
         QSignalSpy pollFailed(di, &DeviceInterface::pollFailed);

@@ -64,6 +64,7 @@ private slots:
     void unansweredElementSkippedOnYes();
     void readThenWriteBackLeavesTrackerUnchanged_data();
     void readThenWriteBackLeavesTrackerUnchanged();
+    void linesBeforeTheAnswerPassedOver();
 
 private:
     QTemporaryDir *m_dir = nullptr;
@@ -399,3 +400,25 @@ void TstDeviceSequencesPty::readThenWriteBackLeavesTrackerUnchanged()
 
 QTEST_MAIN(TstDeviceSequencesPty)
 #include "tst_devicesequences_pty.moc"
+
+// An echo of the getter, a blank line or a line of other text before a
+// group's answer: the answer is taken at once, nothing is asked again.
+void TstDeviceSequencesPty::linesBeforeTheAnswerPassedOver()
+{
+    TrackerFixture tracker;
+    QVERIFY(tracker.start(QStringLiteral("fw500_2")));
+    SimulatedTracker &sim = tracker.sim;
+    sim.addAnswer(QStringLiteral("^Name$"), QStringLiteral("Name\nDevice Name \"Truck 7\""));
+    sim.addAnswer(QStringLiteral("^TRACK$"), QStringLiteral("\nOK\nTRACK 10,15,200,20"));
+    sim.addAnswer(QStringLiteral("^CHARGE$"), QStringLiteral("CHARGE\nCHARGE=1,2000"));
+    tracker.link({6, 205, 101, 144, 258});
+    const QDomElement root = tracker.read(20000).documentElement();
+    QCOMPARE(root.firstChildElement(QStringLiteral("device_name")).attribute(QStringLiteral("name")),
+             QStringLiteral("Truck 7"));
+    QCOMPARE(root.firstChildElement(QStringLiteral("quality_track")).attribute(QStringLiteral("distance")),
+             QStringLiteral("200"));
+    QCOMPARE(root.firstChildElement(QStringLiteral("charge_settings")).attribute(QStringLiteral("capasity")),
+             QStringLiteral("2000"));
+    for (const QString &getter : {QStringLiteral("Name"), QStringLiteral("TRACK"), QStringLiteral("CHARGE")})
+        QCOMPARE(sim.receivedCommands().count(getter), 1);
+}

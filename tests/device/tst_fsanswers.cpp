@@ -17,7 +17,10 @@ private slots:
         QTest::newRow("zero") << "MKFILE=0" << "MKFILE" << true << 0;
         QTest::newRow("case ignored") << "mkfile=0" << "MKFILE" << true << 0;
         QTest::newRow("one") << "RMFILE=1" << "RMFILE" << true << 1;
-        QTest::newRow("letters") << "MKFILE=OK" << "MKFILE" << false << -1;
+        QTest::newRow("word OK") << "FSLOGIN=OK" << "FSLOGIN" << true << 0;
+        QTest::newRow("word ok, items") << "mkfile= ok ,x" << "MKFILE" << true << 0;
+        QTest::newRow("other word") << "MKFILE=ERROR" << "MKFILE" << false << -1;
+        QTest::newRow("OK and more") << "FSLOGIN=OKAY" << "FSLOGIN" << false << -1;
         QTest::newRow("empty") << "MKFILE=" << "MKFILE" << false << -1;
         QTest::newRow("no prefix") << "MKFILE 0" << "MKFILE" << false << -1;
         QTest::newRow("other keyword") << "RMFILE=0" << "MKFILE" << false << -1;
@@ -113,6 +116,9 @@ private slots:
         QTest::newRow("no payload part") << "RDFILE=0,0,3" << false << 0 << qint64(-1) << QByteArray();
         QTest::newRow("bad base64") << "RDFILE=0,0,3;Y*Jj" << false << 0 << qint64(3) << QByteArray();
         QTest::newRow("missing fields") << "RDFILE=0;YWJj" << false << 0 << qint64(-1) << QByteArray();
+        // The offset tells which request the answer is for.
+        QTest::newRow("offset letters") << "RDFILE=0,x,3;YWJj" << false << 0 << qint64(-1) << QByteArray();
+        QTest::newRow("offset empty") << "RDFILE=0,,3;YWJj" << false << 0 << qint64(-1) << QByteArray();
     }
     void chunkRead()
     {
@@ -127,6 +133,7 @@ private slots:
             return;
         QCOMPARE(c.status, status);
         if (status == 0) {
+            QCOMPARE(c.offset, answer.section(',', 1, 1).toLongLong());
             QCOMPARE(c.count, count);
             QCOMPARE(c.payload, payload);
         }
@@ -143,6 +150,7 @@ private slots:
         QTest::newRow("status letters") << "WRFILE=ok,0,512" << false << -1 << qint64(-1);
         QTest::newRow("count letters") << "WRFILE=0,0,all" << false << 0 << qint64(-1);
         QTest::newRow("no count") << "WRFILE=0" << false << 0 << qint64(-1);
+        QTest::newRow("negative offset") << "WRFILE=0,-1024,512" << false << 0 << qint64(-1);
         QTest::newRow("keyword only") << "WRFILE" << false << -1 << qint64(-1);
     }
     void chunkWritten()
@@ -156,8 +164,10 @@ private slots:
         if (!ok)
             return;
         QCOMPARE(w.status, status);
-        if (status == 0)
+        if (status == 0) {
+            QCOMPARE(w.offset, answer.section(',', 1, 1).toLongLong());
             QCOMPARE(w.count, count);
+        }
     }
 
     void names_data()

@@ -38,6 +38,41 @@ private slots:
         QVERIFY(u.loginCode().isEmpty());
     }
 
+    // The window switching the mode off under the write leaves the removal due.
+    void modeOffUnderTheWriteKeepsTheRemoval()
+    {
+        ImageUpload u;
+        u.setOn(true, QStringLiteral("SN1"));
+        u.loggedInWith(QStringLiteral("4321"));
+        u.writing();
+        u.setOn(false, QStringLiteral("SN1"));
+        QVERIFY(u.isPartial());
+        QVERIFY(!u.isOn());
+        QVERIFY(u.end());
+        QVERIFY(u.resumeWith(QStringLiteral("SN1")));
+    }
+
+    // A removal refused for want of a file-system session logs in again
+    // once, then removes as the removal the window asked for.
+    void removalLogsInAgainOnce()
+    {
+        ImageUpload u;
+        u.setOn(true, QStringLiteral("SN1"));
+        u.loggedInWith(QStringLiteral("4321"));
+        u.writing();
+        QVERIFY(u.failed());
+        u.removing();
+        QVERIFY(u.loginAgain());
+        QVERIFY(u.isCleaningUp());
+        QCOMPARE(u.loginCode(), QStringLiteral("4321"));
+        u.removing();
+        QCOMPARE(u.state(), ImageUpload::State::Removing);
+        QVERIFY(!u.loginAgain());
+        u.cleanedUp();
+        QCOMPARE(u.state(), ImageUpload::State::Idle);
+        QVERIFY(!u.loginAgain());
+    }
+
     void anotherTrackerDropsTheRemovalAndTheCode()
     {
         ImageUpload u;

@@ -4,8 +4,8 @@
 // restart after a whole write is no failure; the person's work waits for the
 // poll in flight, not the other way round; a session lost under an open port
 // logs in and reads again.
-#include "faketransport.h"
 #include "linkquestions.h"
+#include "readlink.h"
 
 #include "device/deviceinterface.h"
 #include "platform/appdir.h"
@@ -21,15 +21,8 @@
 #include <memory>
 
 namespace {
-const QByteArray kWho = "DEV: Orvo500 FW: 1.2.5 SN: 00012345 OPT: A IMEI: 861234567890123\r\n";
-
-QList<int> states(const QSignalSpy &spy)
-{
-    QList<int> out;
-    for (const QList<QVariant> &args : spy)
-        out << args.at(0).toInt();
-    return out;
-}
+using ReadLink::kWho;
+using ReadLink::states;
 } // namespace
 
 class TstLinkEnds : public QObject
@@ -41,17 +34,7 @@ class TstLinkEnds : public QObject
     QStringList m_boxes;
 
     // A link logged in and read (nothing supported beyond identification).
-    void readDone(DeviceInterface &di, FakeTransport *t)
-    {
-        connect(&di, &DeviceInterface::getSupportedCommands, this, [this] { return m_supported; });
-        t->setName(QStringLiteral("ttyFAKE"));
-        QSignalSpy done(&di, &DeviceInterface::parceAnswerComplite);
-        di.readConfiguration();
-        t->feed(kWho);
-        t->feed("PASS OK\r\n");
-        QCOMPARE(done.count(), 1);
-        t->written.clear();
-    }
+    void readDone(DeviceInterface &di, FakeTransport *t) { ReadLink::readDone(this, di, t, &m_supported); }
     static void startWrite(DeviceInterface &di, const QByteArray &changes)
     {
         QBuffer buffer;
@@ -244,6 +227,34 @@ private slots:
         di.readConfiguration();
         t->feed("Access denied!\r\n");
         QCOMPARE(lost.count(), 0);
+    }
+
+    // A login answer no read waits for (a login left over from an ended
+    // session, sent while the new read identifies the tracker) starts no
+    // walk and ends no read; the read's own login does.
+    void strayLoginAnswerRevivesNothing()
+    {
+        auto *t = new FakeTransport;
+        DeviceInterface di(t);
+        answerLinkQuestions(&di);
+        m_supported = {101};
+        connect(&di, &DeviceInterface::getSupportedCommands, this, [this] { return m_supported; });
+        t->setName(QStringLiteral("ttyFAKE"));
+        QSignalSpy done(&di, &DeviceInterface::parceAnswerComplite);
+        di.readConfiguration();
+        di.authenticationDevice(QStringLiteral("1234"));
+        t->feed("PASS OK\r\n");
+        QCOMPARE(t->writtenLines(), QStringList({"WHO", "USB 1234"}));
+        QCOMPARE(di.awaitedCommand(), CommandNumber(0));
+        QCOMPARE(done.count(), 0);
+
+        // The read goes on with its identification, its own login and walk.
+        di.getFwVer();
+        t->feed(kWho);
+        t->feed("PASS OK\r\n");
+        QCOMPARE(t->writtenLines().mid(2), QStringList({"WHO", "USB 1234", "Name"}));
+        t->feed("Device Name \"x\"\r\n");
+        QCOMPARE(done.count(), 1);
     }
 
     // The port handed to the tracker's converter mode ends the link: the

@@ -281,6 +281,18 @@ void TstParameterGroups::parse_data()
     QTest::newRow("ow_adr") << 271 << 0 << "OWFIXED=1,2,3,4" << "ow_adr_settings"
                             << L{"ow_adr0", "1", "ow_adr1", "2", "ow_adr2", "3", "ow_adr3", "4"} << none;
     QTest::newRow("line breaks dropped") << 211 << 0 << "SERIAL=\r\n1\r\n" << "upload_mode" << L{"param", "1"} << none;
+    // Lines before the answer (an echo, blank lines, other text) are passed over.
+    QTest::newRow("getter echo") << 211 << 0 << "SERIAL\r\nSERIAL=2\r\n" << "upload_mode" << L{"param", "2"} << none;
+    QTest::newRow("blank lines first") << 258 << 0 << "\r\n\r\nCHARGE=1,2000\r\n" << "charge_settings"
+                                       << L{"enabled", "1", "capasity", "2000"} << none;
+    QTest::newRow("name getter echo") << 101 << 0 << "Name\r\nDevice Name \"Truck 7\"\r\n" << "device_name"
+                                      << L{"name", "Truck 7"} << none;
+    QTest::newRow("write echo") << 1 << 0 << "NAME Truck 8\r\nNAME Truck 8\r\n" << "device_name"
+                                << L{"name", "Truck 8"} << none;
+    QTest::newRow("instance echo") << 25 << 0 << "SETLIM1\r\nSETLIM1=5,6\r\n" << "input_limits_1"
+                                   << L{"log0", "5", "log1", "6"} << none;
+    QTest::newRow("text line first") << 144 << 0 << "OK\nTRACK 10,15" << "quality_track"
+                                     << L{"speed_min", "10", "angle", "15"} << none;
 }
 
 void TstParameterGroups::parse()
@@ -318,9 +330,12 @@ void TstParameterGroups::keywordMissing_data()
     QTest::newRow("write number") << 272 << "ERROR";
     QTest::newRow("empty") << 268 << "";
     QTest::newRow("no row") << 206 << "FW: 1.2.5";
-    // The keyword opens the answer; found only further in, it is another answer.
+    // The keyword opens the answer or one of its lines; found only further in,
+    // it is another answer.
     QTest::newRow("keyword not first") << 258 << "DISCHARGE=3600,600";
     QTest::newRow("name keyword later") << 101 << "Unknown NAME x";
+    QTest::newRow("another group on its own line") << 258 << "OK\r\nDISCHARGE=3600,600\r\n";
+    QTest::newRow("keyword later on a line") << 144 << "\r\nOK TRACK 10,15\r\n";
 }
 
 void TstParameterGroups::keywordMissing()

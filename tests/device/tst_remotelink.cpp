@@ -353,11 +353,16 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(sim->receivedCommands().contains(QStringLiteral("PERIOD 45,120")), 20000);
         QVERIFY(link->isWriteMode());
 
+        QSignalSpy stateSpy(link.get(), &DeviceInterface::changeDeviceStatus);
         if (notice.isEmpty())
             server.reset();
         else
             server->sendNotice(notice);
         QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 20000);
+        // Only the server closing unasked is an exchange failure of its own.
+        if (notice.isEmpty())
+            QTRY_COMPARE_WITH_TIMEOUT(states(stateSpy).mid(states(stateSpy).size() - 2),
+                                      (QList<int>{STATE_REMOTE_EXCHANGE_ERROR, STATE_DISCONNECTED}), 10000);
         QCOMPARE(failed.at(0).at(0).toStringList(), QStringList({"period", "device_name"}));
         QCOMPARE(failed.at(0).at(1).toBool(), true);
         QVERIFY(!link->isWriteMode());
@@ -539,6 +544,42 @@ private slots:
         QVERIFY(g_log.contains(QStringLiteral("Remote device not respond.")));
         QVERIFY(!link->answerTimerActive());
         QVERIFY(questions.isEmpty());
+    }
+
+    // The debug command is a line on the server link too; the console's
+    // command goes without a line end, as the server expects.
+    void debugCommandEndsItsLine()
+    {
+        makeLink();
+        QSignalSpy done(link.get(), &DeviceInterface::parceAnswerComplite);
+        QVERIFY(remoteRead(done));
+        link->activateDebugMode(QStringLiteral("SYSLOG LEVEL=GSM,3"));
+        QTRY_VERIFY_WITH_TIMEOUT(server->relayedBytes().contains("SYSLOG LEVEL=GSM,3"), 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(server->relayedBytes().contains("SYSLOG LEVEL=GSM,3\r\n"),
+                                  server->relayedBytes().right(60).constData(), 10000);
+        link->sendTerminalCmd(QStringLiteral("STATUS"));
+        QTRY_VERIFY_WITH_TIMEOUT(server->relayedBytes().endsWith("STATUS"), 10000);
+    }
+
+    // The erase answer closes only the serial port: the server session stays,
+    // and the tracker is read through it again once the server says so.
+    void eraseKeepsTheServerSession()
+    {
+        makeLink();
+        QSignalSpy done(link.get(), &DeviceInterface::parceAnswerComplite);
+        QVERIFY(remoteRead(done));
+        QSignalSpy stateSpy(link.get(), &DeviceInterface::changeDeviceStatus);
+        QSignalSpy closed(server.get(), &RemoteConfigServer::sessionClosed);
+        link->eraseMemory(QStringLiteral("ALL"));
+        QTRY_VERIFY_WITH_TIMEOUT(states(stateSpy).contains(STATE_RELOAD), 20000);
+        QVERIFY(sim->receivedCommands().contains(QStringLiteral("ERASE ALL")));
+        QVERIFY(link->isRemote());
+        QVERIFY(link->serverLink()->isOpen());
+        QCOMPARE(closed.size(), 0);
+        QCOMPARE(server->sessionCount(), 1);
+        server->sendNotice(QStringLiteral("PING"));
+        QVERIFY(done.wait(20000));
+        QCOMPARE(closed.size(), 0);
     }
 
     // Leaving the program says nothing to the server and starts no search.

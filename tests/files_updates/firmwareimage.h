@@ -5,7 +5,7 @@
 #include <QByteArray>
 #include <QStringList>
 
-inline QByteArray firmwareImage(quint16 type, const QString &version, int size = 64)
+inline QByteArray firmwareImage(quint16 type, const QString &version, int size = 2048)
 {
     FirmwareHeader h;
     h.deviceType = type;

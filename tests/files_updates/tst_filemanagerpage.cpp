@@ -193,7 +193,8 @@ private slots:
         QTest::newRow("1048576") << "1048576" << "1.00 Mb";
         QTest::newRow("3 Mb") << "3145728" << "3.00 Mb";
         QTest::newRow("not a number") << "big" << "big bytes";
-        QTest::newRow("beyond 32 bits") << "99999999999" << "99999999999 bytes";
+        QTest::newRow("3 GiB") << "3221225472" << "3072.00 Mb";
+        QTest::newRow("beyond 64 bits") << "99999999999999999999" << "99999999999999999999 bytes";
     }
     void sizeTexts()
     {
@@ -440,6 +441,17 @@ private slots:
         clickPc(empty);
         ui->sendFileToDevice->click();
         QCOMPARE(commandsSince(sent), QStringList({"MkFile /sd/none.txt", "RdDir /sd/"}));
+
+        // Over a tracker file of its name it is asked about, then replaces it.
+        clickPc(pcFile("log.txt", QByteArray()));
+        const int asked = boxes.size();
+        sent = link->commands.size();
+        ui->sendFileToDevice->click();
+        QCOMPARE(boxes.size(), asked + 1);
+        QCOMPARE(boxes.last().text, QStringLiteral("Файл существует, перезаписать?"));
+        QCOMPARE(commandsSince(sent).value(0), QStringLiteral("RmFile /sd/log.txt"));
+        QVERIFY(link->fs.exists("/sd/log.txt"));
+        QCOMPARE(link->fs.fileData("/sd/log.txt"), QByteArray());
     }
 
     void receiveIntoAPcFolder()

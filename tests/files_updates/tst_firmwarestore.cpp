@@ -1,6 +1,7 @@
 // The firmware file header and the local firmware store.
 #include "config/alphanum.h"
 #include "files_updates/firmwarestore.h"
+#include "files_updates/firmwareupload.h"
 #include "firmwareimage.h"
 #include "platform/appdir.h"
 
@@ -57,6 +58,29 @@ private slots:
         }
     }
 
+    // A file chosen for the upload is checked again as it is then: a sound
+    // header on a file of a size no image has is no firmware.
+    void chosenFile_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("firmware");
+        QTest::newRow("header alone") << FirmwareHeader::kSize << false;
+        QTest::newRow("header and a byte") << FirmwareHeader::kSize + 1 << false;
+        QTest::newRow("one byte short") << int(FirmwareHeader::kSize + FirmwareHeader::kMinImageBytes - 1) << false;
+        QTest::newRow("smallest image") << int(FirmwareHeader::kSize + FirmwareHeader::kMinImageBytes) << true;
+        QTest::newRow("typical") << 300 * 1024 << true;
+    }
+    void chosenFile()
+    {
+        QFETCH(int, size);
+        QFETCH(bool, firmware);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("fw.bin");
+        put(path, firmwareImage(1, "255.255.255", size));
+        QCOMPARE(FirmwareUpload::isFirmwareFile(path), firmware);
+        QVERIFY(!FirmwareUpload::isFirmwareFile(dir.filePath("gone.bin")));
+    }
+
     void deviceTypes()
     {
         QCOMPARE(FirmwareStore::deviceTypeOf("500"), quint16(1));
@@ -86,6 +110,9 @@ private slots:
         put(dir + "/Orvo500_v9.9.9_update.bin", firmwareImage(2, "9.9.9"));   // named for 500, made for 501
         put(dir + "/short.bin", firmwareImage(1, "7.0.0").left(14));
         put(dir + "/header-only.bin", firmwareImage(1, "255.255.255", 15));   // no image after it
+        put(dir + "/header-and-a-byte.bin", firmwareImage(1, "255.255.255", 16));
+        put(dir + "/huge.bin", firmwareImage(1, "254.0.0"));
+        QVERIFY(QFile::resize(dir + "/huge.bin", FirmwareHeader::kMaxFileBytes + 1));
         put(dir + "/.hidden.bin", firmwareImage(1, "1.2.0"));
         put(dir + "/text.txt", "not a firmware image at all");
         QVERIFY(QDir(dir).mkdir("folder.bin"));

@@ -14,6 +14,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -43,6 +44,41 @@ quint16 closedPort()
     s.close();
     return port;
 }
+// A server of the test's own: once the request is in, it sends `first`,
+// then `each` again and again, while the connection lasts and at most
+// `maxBytes` in all: as fast as the connection takes it (`tickMs` 0) or
+// once every `tickMs`.
+struct RawServer
+{
+    QTcpServer server;
+    QTimer tick;
+    qint64 sent = 0;
+    RawServer(const QByteArray &first, const QByteArray &each, int tickMs, qint64 maxBytes)
+    {
+        server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [=] {
+            QTcpSocket *s = server.nextPendingConnection();
+            auto more = [=] {
+                if (s->state() == QAbstractSocket::ConnectedState && sent < maxBytes && s->bytesToWrite() < 65536)
+                    sent += s->write(each);
+            };
+            QObject::connect(s, &QTcpSocket::readyRead, s, [=] {
+                s->readAll();
+                if (sent > 0)
+                    return;
+                sent += s->write(first);
+                if (tickMs > 0) {
+                    QObject::connect(&tick, &QTimer::timeout, s, more);
+                    tick.start(tickMs);
+                } else {
+                    QObject::connect(s, &QTcpSocket::bytesWritten, s, more);
+                    more();
+                }
+            });
+        });
+    }
+};
+
 } // namespace
 
 class TstNet : public QObject
@@ -71,6 +107,25 @@ class TstNet : public QObject
     void setFtpPort(quint16 port)
     {
         SettingsStore::saveValue(QStringLiteral("UpdateServer"), QStringLiteral("FtpPort"), port);
+    }
+    // A download of `archive`, announced at its size, arrives whole in chunks
+    // over the connection, asked for once.
+    void downloadsInChunks(const QByteArray &archive)
+    {
+        server->setConfigurator("1.4.0", archive, "conf.zip");
+        QSignalSpy downloaded(net.get(), &Net::swDownloaded);
+        net->reqestDownloadSw("1.3.5", archive.size(), "conf.zip");
+        QVERIFY(downloaded.wait(20000));
+        QCOMPARE(readFile(Net::archivePath()), archive);
+        QCOMPARE(server->requests().size(), 1);
+    }
+    // A real FTP service serving `root` to `user`, and the client's settings for it.
+    void useFtp(FtpService &ftp, const QString &root, const QString &user, const QString &password)
+    {
+        QVERIFY2(ftp.start(root, user, password), qPrintable(ftp.error()));
+        setFtpPort(ftp.port());
+        SettingsStore::saveValue("UpdateServer", "FtpUser", user);
+        SettingsStore::saveValue("UpdateServer", "FtpPassword", password);
     }
 
 private slots:
@@ -149,6 +204,70 @@ private slots:
         QCOMPARE(codes(), (QList<int>{Net::Closed, Net::Closed}));
     }
 
+    // An offer of the configurator's own version or an older one is no
+    // update: the configurator counts as up to date.
+    void olderConfiguratorNotOffered_data()
+    {
+        QTest::addColumn<QString>("offered");
+        QTest::addColumn<bool>("update");
+        QTest::newRow("older") << "1.2.0" << false;
+        QTest::newRow("same") << "1.3.5" << false;
+        QTest::newRow("newer") << "1.10.0" << true;
+    }
+    void olderConfiguratorNotOffered()
+    {
+        QFETCH(QString, offered);
+        QFETCH(bool, update);
+        const QByteArray answer = "{\"sw\":\"" + offered.toLatin1() + "\",\"size\":10,\"params\":{\"fileName\":\"a.zip\"}}";
+        RawServer raw(answer, QByteArray(), 0, answer.size());
+        makeNet(raw.server.serverPort());
+        QSignalSpy swUp(net.get(), &Net::swIsUpToDate);
+        QSignalSpy offer(net.get(), &Net::availableSw);
+        net->checkUpdates("1.3.5", QString(), false);
+        QTRY_COMPARE(codes(), QList<int>{Net::Closed});
+        QCOMPARE(offer.count(), update ? 1 : 0);
+        QCOMPARE(swUp.count(), update ? 0 : 1);
+    }
+
+    // A chunk head whose count no chunk can have is refused at once, however
+    // much the server sends after it; nothing of it is kept.
+    void impossibleChunkRefused_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::newRow("count no number") << QByteArray("WRFILE x,0,abc;");
+        QTest::newRow("count beyond any chunk") << QByteArray("WRFILE x,0,2000000;");
+    }
+    void impossibleChunkRefused()
+    {
+        QFETCH(QByteArray, head);
+        RawServer raw(head, QByteArray(65536, 'A'), 0, qint64(64) << 20);
+        makeNet(raw.server.serverPort());
+        net->checkUpdates("1.0.0", "Orvo500", true);
+        QTRY_COMPARE(codes(), QList<int>{Net::Broken});
+        QVERIFY(QDir(FirmwareStore::folder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+
+    // Each answer has a deadline from its request: bytes that trickle in
+    // without making an answer do not put it off.
+    void tricklingServerTimesOut_data()
+    {
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("each");
+        QTest::newRow("blanks") << QByteArray(" ") << QByteArray(" ");
+        QTest::newRow("words") << QByteArray("busy") << QByteArray(" busy");
+        QTest::newRow("a chunk that never ends") << QByteArray("WRFILE a,0,1000;") << QByteArray("AAAA");
+    }
+    void tricklingServerTimesOut()
+    {
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, each);
+        RawServer raw(first, each, 20, 1 << 20);
+        makeNet(raw.server.serverPort());
+        net->answerTimeoutMs = 300;
+        net->checkUpdates("1.0.0", "Orvo500", true);
+        QTRY_COMPARE(codes(), QList<int>{Net::NoAnswer});
+    }
+
     // N chunks arrive in the store byte for byte, whatever the server does
     // within the protocol; a bad chunk is refused and comes again.
     void firmwareDownload_data()
@@ -196,7 +315,7 @@ private slots:
         QTRY_COMPARE(codes(), QList<int>{Net::DownloadFailed});
         QVERIFY(QDir(FirmwareStore::folder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 
-        server->setFirmware("*", firmwareImage(1, "255.255.255", FirmwareHeader::kSize));   // no image after it
+        server->setFirmware("*", firmwareImage(1, "255.255.255", FirmwareHeader::kSize + 1));   // no image after it
         net->checkUpdates("0.0.0", "Orvo500", true);
         QTRY_COMPARE(codes().size(), 2);
         QCOMPARE(codes().last(), int(Net::DownloadFailed));
@@ -238,11 +357,22 @@ private slots:
         QCOMPARE(fwDownloaded.count(), 0);
         QVERIFY(QDir(FirmwareStore::folder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 
+        // The update downloaded before stays as it was.
+        QVERIFY(QDir().mkpath(Net::updatesFolder() + "/old"));
+        const QByteArray before = archiveBytes(1234);
+        QFile old(Net::archivePath());
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write(before) == before.size());
+        old.close();
+        QFile script(Net::updatesFolder() + "/old/startupd.cmd");
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.close();
         QSignalSpy swDownloaded(net.get(), &Net::swDownloaded);
         net->reqestDownloadSw("1.3.5", 4000, "conf.zip");
         QTRY_COMPARE(codes(), (QList<int>{Net::Broken, Net::Broken}));
         QCOMPARE(swDownloaded.count(), 0);
-        QVERIFY(!QFile::exists(Net::archivePath()));
+        QCOMPARE(readFile(Net::archivePath()), before);
+        QVERIFY(script.exists());
+        QCOMPARE(QDir(Net::updatesFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"update.zip"});
     }
 
     void unreachableAndSilentServers()
@@ -302,10 +432,9 @@ private slots:
         served.write(QByteArray(16, '#') + archive);
         served.close();
         FtpService ftp;
-        QVERIFY2(ftp.start(ftpRoot.path(), "updater", "s3cret"), qPrintable(ftp.error()));
-        setFtpPort(ftp.port());
-        SettingsStore::saveValue("UpdateServer", "FtpUser", "updater");
-        SettingsStore::saveValue("UpdateServer", "FtpPassword", "s3cret");
+        useFtp(ftp, ftpRoot.path(), "updater", "s3cret");
+        if (QTest::currentTestFailed())
+            return;
         server->setConfigurator("1.4.0", archiveBytes(777), "conf_1.4.0.zip");   // what TCP would send
 
         QSignalSpy downloaded(net.get(), &Net::swDownloaded);
@@ -321,19 +450,55 @@ private slots:
         QCOMPARE(server->requests().size(), 1);
         QCOMPARE(codes(), (QList<int>{Net::Closed, Net::Closed}));
 
-        // A failed download's error text (which names the address it used)
-        // reaches the log without the login.
-        SettingsStore::saveValue("UpdateServer", "FtpPassword", "s3cret");
-        {
-            LogCapture log;
-            net->reqestDownloadSw("1.3.5", 777, "not_there.zip");
-            QVERIFY(downloaded.wait(20000));
-            const QStringList lines = LogCapture::lines();
-            QVERIFY(!lines.filter("Reply error: ").isEmpty());
-            QCOMPARE(lines.filter("s3cret"), QStringList());
-            QCOMPARE(lines.filter(QRegularExpression("://[^/\\s]*@")), QStringList());
-        }
-        QCOMPARE(server->requests().size(), 2);
+    }
+
+    // A failed download's error text names the address it used; the login
+    // never reaches the log, whatever the password holds.
+    void ftpLoginNeverLogged_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::newRow("plain") << "s3cret";
+        QTest::newRow("blanks") << "se cret pw";
+        QTest::newRow("at, slash, percent") << "p@ss/w%rd:1";
+        QTest::newRow("blank and at") << "p@ss w/rd";
+    }
+    void ftpLoginNeverLogged()
+    {
+        QFETCH(QString, password);
+        QTemporaryDir ftpRoot;
+        FtpService ftp;
+        useFtp(ftp, ftpRoot.path(), "orvouser", password);
+        if (QTest::currentTestFailed())
+            return;
+        server->setConfigurator("1.4.0", archiveBytes(777), "conf_1.4.0.zip");
+        QSignalSpy downloaded(net.get(), &Net::swDownloaded);
+        LogCapture log;
+        net->reqestDownloadSw("1.3.5", 777, "not_there.zip");
+        QVERIFY(downloaded.wait(20000));
+        const QStringList lines = LogCapture::lines();
+        QVERIFY(!lines.filter("Reply error: ").isEmpty());
+        const QStringList forms = {password, QString::fromLatin1(QUrl::toPercentEncoding(password)),
+                                   QString::fromLatin1(QUrl::toPercentEncoding(password, " ")), "orvouser"};
+        for (const QString &form : forms)
+            QVERIFY2(lines.filter(form).isEmpty(), qPrintable(lines.filter(form).join('\n')));
+        QCOMPARE(lines.filter("@127.0.0.1"), QStringList());
+    }
+
+    // The FTP file is held to the size the offer announced as it arrives:
+    // one that grows beyond it is dropped and the archive comes in chunks.
+    void ftpHeldToTheAnnouncedSize()
+    {
+        QTemporaryDir ftpRoot;
+        QFile served(ftpRoot.filePath("conf.zip"));
+        QVERIFY(served.open(QIODevice::WriteOnly));
+        served.write(QByteArray(16, '#') + archiveBytes(200000));
+        served.close();
+        FtpService ftp;
+        useFtp(ftp, ftpRoot.path(), "updater", "s3cret");
+        if (QTest::currentTestFailed())
+            return;
+        downloadsInChunks(archiveBytes(777));
+        QCOMPARE(QDir(Net::updatesFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"update.zip"});
     }
 
     // An FTP service that takes the connection and then says nothing is
@@ -344,13 +509,7 @@ private slots:
         QVERIFY(mute.listen(QHostAddress::LocalHost, 0));
         setFtpPort(mute.serverPort());
         net->ftpStallTimeoutMs = 300;
-        const QByteArray archive = archiveBytes(2000);
-        server->setConfigurator("1.4.0", archive, "conf.zip");
-        QSignalSpy downloaded(net.get(), &Net::swDownloaded);
-        net->reqestDownloadSw("1.3.5", archive.size(), "conf.zip");
-        QVERIFY(downloaded.wait(20000));
-        QCOMPARE(readFile(Net::archivePath()), archive);
-        QCOMPARE(server->requests().size(), 1);
+        downloadsInChunks(archiveBytes(2000));
     }
 
     // A file that cannot be saved is reported, not announced as downloaded.

@@ -89,6 +89,13 @@ private slots:
         QTest::newRow("chunk in many reads, broken late")
             << QList<QByteArray>{c.left(30), c.mid(30, 200), c.mid(230, 300), "*" + c.mid(531)} << false
             << QStringList{"C:0,1000:bad:0", "T:*" + QString::fromLatin1(c.mid(531))} << QByteArray();
+        // A count no chunk can have is refused at once, not waited out.
+        QTest::newRow("count no number, letters still coming")
+            << QList<QByteArray>{"WRFILE x,0,abc;", "AAAA", "AAAA"} << false
+            << QStringList{"C:0,abc:bad:0", "T:AAAA", "T:AAAA"} << QByteArray();
+        QTest::newRow("count beyond any chunk, letters still coming")
+            << QList<QByteArray>{"WRFILE x,0,2000000;AAAA", "AAAA"} << false
+            << QStringList{"C:0,2000000:bad:0", "T:AAAA"} << QByteArray();
         QTest::newRow("huge announced count")
             << QList<QByteArray>{"WRFILE a,0,99999999;YWJj;"} << false << QStringList{"C:0,99999999:bad:0", "T:;"}
             << QByteArray();
@@ -170,6 +177,25 @@ private slots:
         QCOMPARE(a.offeredVersion, version);
         QCOMPARE(a.size, size);
         QCOMPARE(a.fileName, fileName);
+    }
+
+    void newerVersion_data()
+    {
+        QTest::addColumn<QString>("offered");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<bool>("newer");
+        QTest::newRow("later patch") << "1.3.6" << "1.3.5" << true;
+        QTest::newRow("by number, not text") << "1.10.0" << "1.9.9" << true;
+        QTest::newRow("same") << "1.3.5" << "1.3.5" << false;
+        QTest::newRow("older") << "1.2.9" << "1.3.5" << false;
+        QTest::newRow("older, longer text") << "1.3.10" << "1.30.0" << false;
+        QTest::newRow("own version unknown") << "1.0.0" << "dev" << true;
+    }
+    void newerVersion()
+    {
+        QFETCH(QString, offered);
+        QFETCH(QString, current);
+        QTEST(UpdateProtocol::isNewerVersion(offered, current), "newer");
     }
 
     void requests()

@@ -98,6 +98,12 @@ private slots:
         QTest::newRow("drive letter") << build({Entry::File, "C:/evil.txt", "x"});
         QTest::newRow("link") << build({Entry::Link, "out", "/etc"});
         QTest::newRow("replaces the archive") << build({Entry::File, "update.zip", "x"});
+        // Sound entries first, then one whose folder is a file in updates/.
+        const Entry replacing{Entry::File, "bin/kept.txt", "new"};
+        QTest::newRow("folder where the archive is")
+            << ZipBuilder::build({good, replacing, {Entry::File, "ok.txt", "ok"}, {Entry::File, "update.zip/x", "x"}});
+        QTest::newRow("folder where a file is")
+            << ZipBuilder::build({good, replacing, {Entry::File, "bin/kept.txt/x", "x"}});
 
         // 100 bytes declared, 3 GiB of zeros inside.
         QTest::newRow("bomb") << ZipBuilder::zeroBomb("startupd.cmd", 100, 3LL << 30);

@@ -1,5 +1,5 @@
 // The tracker's file-system answers: any text parses without harm, a usable
-// answer never carries a negative count, a listing entry keeps all its text,
+// answer never carries a negative count or offset, a listing entry keeps all its text,
 // and a name called safe for a PC folder can never leave it.
 #include "fuzzcheck.h"
 
@@ -37,9 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FsAnswers::isAccessRefusal(dir.statusText);
 
     const FsAnswers::ChunkRead read = FsAnswers::parseChunkRead(answer);
-    FUZZ_CHECK(!read.ok || read.status != 0 || read.count >= 0, answer);
+    FUZZ_CHECK(!read.ok || read.status != 0 || (read.count >= 0 && read.offset >= 0), answer);
     const FsAnswers::ChunkWritten written = FsAnswers::parseChunkWritten(answer);
-    FUZZ_CHECK(!written.ok || written.status != 0 || written.count >= 0, answer);
+    FUZZ_CHECK(!written.ok || written.status != 0 || (written.count >= 0 && written.offset >= 0), answer);
 
     if (FsAnswers::isSafeLocalName(answer)) {
         FUZZ_CHECK(answer != QLatin1String(".") && answer != QLatin1String(".."), answer);

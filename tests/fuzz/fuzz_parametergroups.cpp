@@ -62,6 +62,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // An answer as the tracker sends it, parsed and written back.
         const QString answer = takeText(in, 4096);
         const ParameterGroups::Parsed p = ParameterGroups::parseAnswer(row.readNumber, answer, getterIndex);
+        if (p.ok && !answer.contains(QLatin1Char('\r')) && !answer.contains(QLatin1Char('\n'))) {
+            // A line before the answer (the getter's echo) changes nothing.
+            const ParameterGroups::Parsed echoed
+                = ParameterGroups::parseAnswer(row.readNumber, row.readText + QStringLiteral("\r\n") + answer, getterIndex);
+            FUZZ_CHECK(echoed.ok && echoed.tag == p.tag && echoed.pairs == p.pairs, answer);
+        }
         if (!p.ok || !p.special.isEmpty() || p.tag.isEmpty())
             return 0;
         FUZZ_CHECK(p.pairs.size() % 2 == 0, p.tag);

@@ -112,6 +112,13 @@ private slots:
         QTest::newRow("@ in the password") << "ftp://u:p@ss@host/a@b" << "ftp://host/a@b";
         QTest::newRow("two addresses") << "http://a:b@x/ and ftp://c:d@y" << "http://x/ and ftp://y";
         QTest::newRow("none") << "mail me at a@b.c, ftp://host/x" << "mail me at a@b.c, ftp://host/x";
+        QTest::newRow("blanks in the password")
+            << "Error while downloading ftp://orvouser:se cret pw@127.0.0.1:2121/u.zip: not retrievable."
+            << "Error while downloading ftp://127.0.0.1:2121/u.zip: not retrievable.";
+        QTest::newRow("percent-encoded") << "ftp://orvouser:p%40ss%2Fw%20x@host:21/u.zip" << "ftp://host:21/u.zip";
+        QTest::newRow("blank and @, no path") << "ftp://u:a b@c@host:21: Login failed." << "ftp://host:21: Login failed.";
+        QTest::newRow("at the end") << "see ftp://u:p w@host" << "see ftp://host";
+        QTest::newRow("no user, port") << "ftp://127.0.0.1:2121/x.zip: gone" << "ftp://127.0.0.1:2121/x.zip: gone";
     }
     void withoutUserInfo()
     {

@@ -255,6 +255,7 @@ void RemoteConfigServer::relay(Session &session, QByteArray bytes)
     // Commands come without a line end, one per write; one that carries line
     // ends anyway is split at them.
     const bool closing = bytes.endsWith(socClose);
+    m_relayedBytes += bytes;
     if (closing)
         bytes.chop(socClose.size());
     for (QByteArray command : bytes.split('\n')) {

@@ -69,6 +69,8 @@ public:
     void sendNotice(const QString &notice);
     int sessionCount() const { return m_sessions.size(); }
     QStringList relayedCommands() const { return m_relayed; }
+    // The bytes of the relayed commands as the configurator sent them.
+    QByteArray relayedBytes() const { return m_relayedBytes; }
 
 signals:
     void loggedIn(QString imei);
@@ -105,4 +107,5 @@ private:
     QHash<QString, TrackerState> m_states;
     QHash<QTcpSocket *, Session> m_sessions;
     QStringList m_relayed;
+    QByteArray m_relayedBytes;
 };

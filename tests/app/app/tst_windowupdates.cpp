@@ -141,7 +141,7 @@ private slots:
         else if (serverState == "silent")
             server->setBehaviour(UpdateServer::Behaviour::Silent);
         else if (serverState == "firmware")
-            server->setFirmware("*", QByteArray::fromHex("55aa56455253494f4e00000001020300ff"));
+            server->setFirmware("*", QByteArray::fromHex("55aa56455253494f4e000000010203") + QByteArray(2000, '\xff'));
         else if (serverState == "refuse request")
             server->setBehaviour(UpdateServer::Behaviour::RefuseRequest);
         if (serverState == "close mid-transfer" || serverState == "wrong offset") {

@@ -146,6 +146,15 @@ private:
             return int(QMessageBox::Ok);
         });
     }
+    // The tracker's configuration on the window, its name edited and not written.
+    void openWithTheNameEdited(TrackerFixture &tracker)
+    {
+        QVERIFY(startTracker(tracker, "fw500_2"));
+        openWindow();
+        WAIT_READY();
+        type(widget<QLineEdit>("nameLine"), "Truck7");
+        QVERIFY(documents()->hasPendingChanges());
+    }
     static void enterPassword(AuthenticationForm *prompt, const QString &password)
     {
         QTest::keyClicks(prompt->findChild<QLineEdit *>("passLine"), password);
@@ -426,6 +435,125 @@ private slots:
         QVERIFY(!sim.receivedCommands().contains("RELOAD"));
     }
 
+    // A read over unwritten edits asks the close's question first: Cancel
+    // keeps the edits and reads nothing, No drops them and reads, Yes writes them.
+    void readOverEditsAsksFirst_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("cancel") << int(QMessageBox::Cancel);
+        QTest::newRow("no") << int(QMessageBox::No);
+        QTest::newRow("yes") << int(QMessageBox::Yes);
+    }
+    void readOverEditsAsksFirst()
+    {
+        QFETCH(int, answer);
+        TrackerFixture tracker;
+        openWithTheNameEdited(tracker);
+        if (QTest::currentTestFailed())
+            return;
+        SimulatedTracker &sim = tracker.sim;
+        sim.clearReceived();
+        boxes.clear();
+        answers = {answer, int(QMessageBox::Yes)};
+        widget<QAbstractButton>("readConfigButton")->click();
+        QCOMPARE(boxes.value(0).text,
+                 QStringLiteral("Имеются не записанные в терминал изменения.\nЗаписать изменения в терминал?"));
+        switch (answer) {
+        case QMessageBox::Cancel:
+            QVERIFY(documents()->hasPendingChanges());
+            QCOMPARE(widget<QLineEdit>("nameLine")->text(), QStringLiteral("Truck7"));
+            QTRY_VERIFY_WITH_TIMEOUT(sim.receivedCommands().contains("STATUS"), 10000);   // the poll goes on
+            QVERIFY(!sim.receivedCommands().contains("WHO"));
+            break;
+        case QMessageBox::No:
+            QTRY_VERIFY_WITH_TIMEOUT(sim.receivedCommands().contains("WHO"), 10000);
+            WAIT_READY();
+            QVERIFY(!documents()->hasPendingChanges());
+            QCOMPARE(widget<QLineEdit>("nameLine")->text(), QStringLiteral("Bus12"));
+            break;
+        default:
+            QTRY_COMPARE_WITH_TIMEOUT(sim.parameter("device_name"), QStringLiteral("Truck7"), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(sim.receivedCommands().contains("RELOAD"), 10000);
+            break;
+        }
+        QCOMPARE(sim.parameter("device_name"), answer == QMessageBox::Yes ? QStringLiteral("Truck7")
+                                                                          : QStringLiteral("Bus12"));
+    }
+
+    // Edits are made for one tracker: another one that comes up on the port
+    // never gets them (they are dropped, and the person is told); the same
+    // tracker coming back keeps them.
+    void pendingChangesStayWithTheirTracker_data()
+    {
+        QTest::addColumn<bool>("another");
+        QTest::newRow("same tracker back") << false;
+        QTest::newRow("another tracker") << true;
+    }
+    void pendingChangesStayWithTheirTracker()
+    {
+        QFETCH(bool, another);
+        TrackerFixture tracker;
+        openWithTheNameEdited(tracker);
+        if (QTest::currentTestFailed())
+            return;
+        SimulatedTracker &sim = tracker.sim;
+        sim.dropLine();
+        QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_DISCONNECTED), 10000);
+        if (another) {
+            sim.setSerialNumber("AVL00054321");
+            sim.setParameter("imei", "356938035643817");
+        }
+        boxes.clear();
+        QVERIFY(sim.start());
+        Platform::setSerialPortOverride({trackerPortEntry(sim)});
+        QTRY_VERIFY_WITH_TIMEOUT(widget<QLabel>("snLabel")->text() == sim.serialNumber(), 20000);
+        WAIT_READY();
+        QCOMPARE(documents()->hasPendingChanges(), !another);
+        if (another) {
+            QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 5000);
+            QVERIFY2(boxes.at(0).text.startsWith(QStringLiteral("Подключен другой терминал.")),
+                     qPrintable(boxes.at(0).text));
+            QCOMPARE(widget<QLineEdit>("nameLine")->text(), QStringLiteral("Bus12"));
+            // Write has nothing of the first tracker's to send.
+            widget<QAbstractButton>("writeConfigButton")->setEnabled(true);
+            widget<QAbstractButton>("writeConfigButton")->click();
+            QVERIFY(sawBox(QStringLiteral("Отсутствуют изменения для записи в терминал")));
+        } else {
+            QVERIFY(boxes.isEmpty());
+            // Shown as the tracker holds it, the edit marked as still to be written.
+            QCOMPARE(widget<QLineEdit>("nameLine")->text(), QStringLiteral("Bus12"));
+            QVERIFY(widget<QLineEdit>("nameLine")->toolTip().contains(QStringLiteral("«Truck7»")));
+        }
+        QCOMPARE(sim.parameter("device_name"), QStringLiteral("Bus12"));
+    }
+
+    // A file opened while no tracker is linked is meant for the next one read:
+    // its changes stay pending for it.
+    void fileOpenedWithoutATrackerIsForTheNextOne()
+    {
+        TrackerFixture tracker;
+        QVERIFY(startTracker(tracker, "fw500_2"));
+        SimulatedTracker &sim = tracker.sim;
+        openWindow();
+        WAIT_READY();
+        dialogAnswer = dir->filePath("saved.xml");
+        widget<QAbstractButton>("saveFileButton")->click();
+        QVERIFY(QFile::exists(dialogAnswer));
+        sim.dropLine();
+        QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_DISCONNECTED), 10000);
+        widget<QAbstractButton>("openFileButton")->click();
+        QVERIFY(documents()->hasPendingChanges());
+        const QString pending = documents()->changesText();
+        sim.setSerialNumber("AVL00054321");
+        sim.setParameter("imei", "356938035643817");
+        boxes.clear();
+        QVERIFY(sim.start());
+        Platform::setSerialPortOverride({trackerPortEntry(sim)});
+        QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_READY), 20000);   // read, it was disconnected
+        QCOMPARE(documents()->changesText(), pending);
+        QVERIFY(boxes.isEmpty());
+    }
+
     void wrongPasswordAsksAgain()
     {
         setting("Device/DefaultPassword", "0000");
@@ -438,11 +566,19 @@ private slots:
         AuthenticationForm *prompt = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((prompt = topLevel<AuthenticationForm>()) != nullptr, 10000);
         QVERIFY(boxes.isEmpty());
+        // Second refusal: "Неверный пароль" alone, the prompt again once it is closed.
+        int promptsUnderTheBox = -1;
+        const QPointer<AuthenticationForm> first = prompt;   // deleted later, maybe not yet
+        keepBoxOpen(QStringLiteral("Неверный пароль"), [&promptsUnderTheBox, first] {
+            promptsUnderTheBox = 0;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                promptsUnderTheBox += qobject_cast<AuthenticationForm *>(w) && w != first ? 1 : 0;
+            return true;
+        });
         enterPassword(prompt, "4321");
-
-        // Second refusal: "Неверный пароль", then the prompt again.
         QTRY_VERIFY_WITH_TIMEOUT(sawBox(QStringLiteral("Неверный пароль")), 10000);
         QTRY_VERIFY_WITH_TIMEOUT((prompt = topLevel<AuthenticationForm>()) != nullptr, 5000);
+        QCOMPARE(promptsUnderTheBox, 0);
         enterPassword(prompt, "1234");
         WAIT_READY();
         QCOMPARE(widget<QLineEdit>("nameLine")->text(), sim.parameter("device_name"));
@@ -526,6 +662,46 @@ private slots:
         widget<QAbstractButton>("writeConfigButton")->click();
         QVERIFY(sawBox(QStringLiteral("Версия прошивки терминала не поддерживается конфигуратором")));
         QCOMPARE(sim.parameter("period.min"), QStringLiteral("30"));
+    }
+
+    // The warning opens from the event loop, never inside the handling of
+    // the identification answer: when it shows, the read has gone on (its
+    // login is out). A replug while it is open gets one WHO and one login and
+    // no second box, and closing it sends nothing into the new session.
+    void unknownFirmwareWarningWaitsForTheLoop()
+    {
+        TrackerFixture tracker;
+        SimulatedTracker &sim = tracker.sim;
+        QVERIFY(sim.loadProfile("fw500_2"));
+        sim.addAnswer("WHO", "DEV: Orvo500 FW: 1.0.0 SN: AVL00012345 OPT: CAN IMEI: 861234567890123");
+        QVERIFY(tracker.start());
+        const QString warning = QStringLiteral("Версия прошивки терминала не поддерживается конфигуратором");
+        int loginsAtTheBox = -1;
+        bool replugged = false;
+        keepBoxOpen(warning, [&] {
+            if (loginsAtTheBox < 0) {
+                loginsAtTheBox = sim.receivedCommands().count("USB 1234");
+                sim.dropLine();
+                replugged = sim.start();
+                Platform::setSerialPortOverride({trackerPortEntry(sim)});
+                sim.clearReceived();
+                return !replugged;
+            }
+            return sim.receivedCommands().contains("WHO") && state()->globalState() == STATE_READY;
+        });
+        openWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(sawBox(warning), 20000);
+        QVERIFY(replugged);
+        QCOMPARE(loginsAtTheBox, 1);
+        WAIT_READY();
+        const int before = sim.receivedCommands().size();
+        QTRY_VERIFY_WITH_TIMEOUT(sim.receivedCommands().mid(before).contains("STATUS"), 10000);
+        QCOMPARE(sim.receivedCommands().count("WHO"), 1);
+        QCOMPARE(sim.receivedCommands().count("USB 1234"), 1);
+        int warnings = 0;
+        for (const Box &b : qAsConst(boxes))
+            warnings += b.text == warning ? 1 : 0;
+        QCOMPARE(warnings, 1);
     }
 
     void lostLineClearsTheWindow()

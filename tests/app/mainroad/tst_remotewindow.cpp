@@ -193,6 +193,9 @@ private slots:
                               << "Терминал уже конфигурируется!" << int(STATE_DISCONNECTED);
         QTest::newRow("no server") << kImei << int(RemoteConfigServer::TrackerState::Online) << true
                                    << "Сервер конфигурирования недоступен!" << int(STATE_REMOTE_SERVER_UNAVAILABLE);
+        QTest::newRow("tracker not answering") << kImei << int(RemoteConfigServer::TrackerState::NotAnswering) << false
+                                               << "Терминал не отвечает серверу конфигурирования!"
+                                               << int(STATE_DISCONNECTED);
     }
     void refusalsReachThePerson()
     {
@@ -215,6 +218,23 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), finalState, 10000);
         QVERIFY(sim->receivedCommands().isEmpty());
         QCOMPARE(boxes.size(), 1);
+    }
+
+    // The server going away in the middle of a session is told; the window
+    // then waits for a tracker as after any end of the link.
+    void serverDroppingMidSessionIsTold()
+    {
+        window = std::make_unique<MainWindow>();
+        window->buildAllPages();
+        QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_DISCONNECTED), 10000);
+        pressRemoteButton(kImei, kPassword);
+        QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_READY), 20000);
+        QVERIFY(boxes.isEmpty());
+        server.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(boxes.contains(QStringLiteral("Ошибка обмена данными с сервером конфигурирования!")),
+                                 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_DISCONNECTED), 10000);
+        QCOMPARE(statusText(), QStringLiteral("Ожидание подключения терминала"));
     }
 };
 

@@ -7,6 +7,7 @@
 #include "config/configdocuments.h"
 #include "device/devicetypes.h"
 #include "dialogs/debugform.h"
+#include "dialogs/dialogframe.h"
 #include "dialogs/reloadform.h"
 #include "dialogs/securityflagsform.h"
 #include "dialogs/statuscalc.h"
@@ -29,6 +30,7 @@
 #include <QPointer>
 #include <QSettings>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QtTest>
@@ -231,6 +233,38 @@ private slots:
         emit form->fullReload();
         QTRY_VERIFY_WITH_TIMEOUT(sent().contains("RELOAD") || sent().contains("RESET"), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(states.contains(QVariantList{int(STATE_RELOAD)}), 5000);
+    }
+
+    // Declining the erase or the restart sends nothing and leaves the link
+    // polling as it was; the status line says nothing was done.
+    void declinedEraseOrRestartDoesNothing_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("cancel");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("erase") << "eraseMemButton" << "cancelButton"
+                               << "Очистка памяти отменена, терминал не изменён";
+        QTest::newRow("erase closed") << "eraseMemButton" << "closeEraseMemFormButton"
+                                      << "Очистка памяти отменена, терминал не изменён";
+        QTest::newRow("restart") << "restartButton" << "cancelReload"
+                                 << "Перезагрузка отменена, терминал не перезагружен";
+    }
+    void declinedEraseOrRestartDoesNothing()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, cancel);
+        QFETCH(QString, note);
+        window->findChild<QAbstractButton *>(button)->click();
+        QPointer<DialogFrame> form = window->findChild<DialogFrame *>();
+        QVERIFY(form);
+        form->findChild<QAbstractButton *>(cancel)->click();
+        QTRY_VERIFY(!form);
+        QCOMPARE(window->statusBar()->currentMessage(), note);
+        QVERIFY(boxes.isEmpty());
+        sim->clearReceived();
+        QTRY_VERIFY_WITH_TIMEOUT(sim->receivedCommands().contains(QStringLiteral("STATUS")), 10000);
+        QVERIFY(sent().isEmpty());
+        QVERIFY(state()->globalState() != STATE_DISCONNECTED);
     }
 
     void consoleSendsAndKeepsTwentyLines()

@@ -336,9 +336,18 @@ private slots:
         QFileSystemModel *model = p->pcFsModel();
         QVERIFY(model);
         p->setPcFilePath(model->index(pcFolder + "/data.bin"));
-        window->findChild<QPushButton *>("sendFileToDevice")->click();
+        auto *send = window->findChild<QPushButton *>("sendFileToDevice");
+        auto *get = window->findChild<QPushButton *>("reciveFileFromDevice");
+        send->click();
         QTRY_COMPARE_WITH_TIMEOUT(fs().fileData("/sd/data.bin"), bytes, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(names().contains("data.bin") && state()->globalState() == STATE_READY, 5000);
+        // Send works again at once for the file still chosen: it is there now.
+        QVERIFY(send->isEnabled());
+        answers = {QMessageBox::No};
+        boxes.clear();
+        send->click();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.at(0).text, QStringLiteral("Файл существует, перезаписать?"));
 
         // Back to the PC under another folder.
         const QString back = dir->filePath("back");
@@ -352,6 +361,13 @@ private slots:
         QCOMPARE(in.readAll(), bytes);
         in.close();
         QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_READY), 5000);
+        // Get works again at once for the file still selected.
+        QVERIFY(get->isEnabled());
+        answers = {QMessageBox::No};
+        boxes.clear();
+        get->click();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.at(0).title, QStringLiteral("Чтение файла"));
 
         // The next read hangs after its first chunk and is stopped.
         QFile old(back + "/data.bin");

@@ -1,0 +1,166 @@
+// File chunks against an in-memory transport: every chunk answer is matched
+// to the offset in flight. A second answer for a chunk already taken (the late
+// answer to a request that was sent again) is dropped, and an answer for an
+// offset not asked for ends the transfer; neither ever lands in the file.
+#include "linkquestions.h"
+#include "readlink.h"
+
+#include "device/deviceinterface.h"
+#include "device/filetransfer.h"
+#include "platform/appdir.h"
+#include "platform/questions.h"
+#include "platform/timerscale.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+using ReadLink::states;
+constexpr int kChunk = 1024;
+
+QByteArray pattern(int size)
+{
+    QByteArray out(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        out[i] = char((i / kChunk) * 37 + i % 251);
+    return out;
+}
+
+QByteArray readAnswer(const QByteArray &file, int offset)
+{
+    const QByteArray part = file.mid(offset, kChunk);
+    return "RDFILE=0," + QByteArray::number(offset) + ',' + QByteArray::number(part.size()) + ';' + part.toBase64()
+           + "\r\n";
+}
+
+QByteArray writeAnswer(int offset)
+{
+    return "WRFILE=0," + QByteArray::number(offset) + ',' + QByteArray::number(kChunk) + "\r\n";
+}
+} // namespace
+
+class TstChunkAnswers : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QList<int> m_supported;
+    FakeTransport *t = nullptr;   // owned by the link
+    std::unique_ptr<DeviceInterface> di;
+    std::unique_ptr<QSignalSpy> stateSpy;
+
+    // The chunk request or chunk last sent, without its data.
+    QString lastChunkCommand() const { return t->writtenLines().last().section(';', 0, 0); }
+
+    // Starts a transfer of `file` (4 chunks) and has its first two chunks answered.
+    void startTransfer(bool writing, const QByteArray &file)
+    {
+        if (writing) {
+            QFile pc(m_dir->filePath("f.bin"));
+            QVERIFY(pc.open(QIODevice::WriteOnly) && pc.write(file) == file.size());
+            pc.close();
+            di->writeFileToDevice("/sd/", pc.fileName());
+        } else {
+            di->getFileProperties("/sd/f.bin", m_dir->filePath("in"));
+            t->feed("RDDIR=0;f.bin,-rw-rw-rw-," + QByteArray::number(file.size()) + ";\r\n");
+        }
+        for (int offset : {0, kChunk})
+            t->feed(writing ? writeAnswer(offset) : readAnswer(file, offset));
+        QCOMPARE(lastChunkCommand(), QString("%1 /sd/f.bin,%2,%3").arg(writing ? "WrFile" : "RdFile").arg(2 * kChunk).arg(kChunk));
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(QDir(m_dir->path()).mkpath("in"));
+        Platform::setApplicationDirOverride(m_dir->path());
+        Platform::setTimerScale(0.01);
+        Platform::setQuestionHandler([](const Platform::Question &) { return int(Platform::No); });
+        t = new FakeTransport;
+        di = std::make_unique<DeviceInterface>(t);
+        answerLinkQuestions(di.get());
+        ReadLink::readDone(this, *di, t, &m_supported);
+        stateSpy = std::make_unique<QSignalSpy>(di.get(), &DeviceInterface::changeDeviceStatus);
+    }
+    void cleanup()
+    {
+        stateSpy.reset();
+        di.reset();
+        Platform::setQuestionHandler({});
+        Platform::setTimerScale(1.0);
+        Platform::setApplicationDirOverride(QString());
+        m_dir.reset();
+    }
+
+    void transfer_data()
+    {
+        QTest::addColumn<bool>("writing");
+        QTest::newRow("read") << false;
+        QTest::newRow("write") << true;
+    }
+
+    // The second chunk is answered twice: the copy is dropped, the chunk in
+    // flight is still awaited, and the file arrives whole and in order.
+    void lateAnswerDropped_data() { transfer_data(); }
+    void lateAnswerDropped()
+    {
+        QFETCH(bool, writing);
+        const QByteArray file = pattern(4 * kChunk);
+        startTransfer(writing, file);
+
+        const int sent = t->writtenLines().size();
+        t->feed(writing ? writeAnswer(kChunk) : readAnswer(file, kChunk));
+        QCOMPARE(t->writtenLines().size(), sent);
+        QVERIFY(di->answerTimerActive());
+        QVERIFY(!states(*stateSpy).contains(writing ? STATE_WRITE_FILE_DONE : STATE_READ_FILE_DONE));
+
+        for (int offset : {2 * kChunk, 3 * kChunk}) {
+            if (writing)
+                QCOMPARE(lastChunkCommand(), QString("WrFile /sd/f.bin,%1,%2").arg(offset).arg(kChunk));
+            t->feed(writing ? writeAnswer(offset) : readAnswer(file, offset));
+        }
+        QVERIFY(states(*stateSpy).contains(writing ? STATE_WRITE_FILE_DONE : STATE_READ_FILE_DONE));
+        if (!writing) {
+            QFile in(m_dir->filePath("in/f.bin"));
+            QVERIFY(in.open(QIODevice::ReadOnly));
+            QCOMPARE(in.readAll(), file);
+        }
+    }
+
+    // An answer for a chunk not yet asked for ends the transfer with its error.
+    void answerAheadFails_data() { transfer_data(); }
+    void answerAheadFails()
+    {
+        QFETCH(bool, writing);
+        const QByteArray file = pattern(4 * kChunk);
+        startTransfer(writing, file);
+
+        t->feed(writing ? writeAnswer(3 * kChunk) : readAnswer(file, 3 * kChunk));
+        QCOMPARE(states(*stateSpy).last(), writing ? int(STATE_WRITE_FILE_ERROR) : int(STATE_READ_FILE_ERROR));
+        QVERIFY(!QFile::exists(m_dir->filePath("in/f.bin")));
+        QVERIFY(!t->writtenLines().last().contains(QString::number(3 * kChunk)));
+    }
+
+    // A read without a known size ends with a short chunk; one that never
+    // comes short is ended with an error once it passes the cap, and nothing
+    // of it is saved.
+    void openEndedReadCapped()
+    {
+        di->getFileProperties("/flash/blk.bin", m_dir->filePath("in"));
+        t->feed("RDDIR=0;blk.bin,brw-rw-rw-,?;\r\n");
+        const QByteArray part = QByteArray(kChunk, 'b').toBase64();
+        const qint64 chunks = FileTransfer::kMaxOpenEndedBytes / kChunk + 1;
+        for (qint64 i = 0; i < chunks && !states(*stateSpy).contains(STATE_READ_FILE_ERROR); ++i)
+            t->feed("RDFILE=0," + QByteArray::number(i * kChunk) + ",1024;" + part + "\r\n");
+        QCOMPARE(states(*stateSpy).last(), int(STATE_READ_FILE_ERROR));
+        QCOMPARE(t->writtenLines().filter("RdFile").size(), int(chunks));
+        QVERIFY(!QFile::exists(m_dir->filePath("in/blk.bin")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstChunkAnswers)
+#include "tst_chunkanswers.moc"
