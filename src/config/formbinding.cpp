@@ -35,7 +35,9 @@ FormBinding::FormBinding(QWidget *window, DB_Worker *db, ConfigDocuments *docs, 
     // A choice from a file or the tracker is checked against the list its combo box offers.
     ParameterTable::setChoiceLister(
         [this](const QString &tag, const QString &attribute) { return choicesFor(tag, attribute); });
+    // The marks of values still to be written follow every change of the documents.
     connect(docs, &ConfigDocuments::changesCleared, this, &FormBinding::markPending);
+    connect(docs, &ConfigDocuments::elementReplaced, this, &FormBinding::markPending);
 }
 
 FormBinding::~FormBinding()

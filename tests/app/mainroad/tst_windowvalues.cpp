@@ -341,6 +341,9 @@ private slots:
         QCOMPARE(name->text(), QStringLiteral("Bus12"));
         QVERIFY2(name->toolTip().contains(QStringLiteral("«Truck7»")), qPrintable(name->toolTip()));
         QVERIFY(!pending(QStringLiteral("device_name")).isEmpty());
+        // Typed again: the field shows what goes, and the mark goes.
+        type(name, QStringLiteral("Truck8"));
+        QVERIFY2(!name->toolTip().contains(QStringLiteral("«")), qPrintable(name->toolTip()));
     }
 
     // A file refused in part: what was typed before stays pending and shown,
