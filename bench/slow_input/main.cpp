@@ -130,7 +130,7 @@ int main(int argc, char **argv)
             const QDomDocument doc = ConfigActions::parseConfiguration(xml, &error);
             ConfigDocuments docs;
             ConfigDocuments::findUnsafeValue(doc);
-            docs.takeOpenedConfiguration(doc, doc.cloneNode(true).toDocument());
+            docs.takeOpenedConfiguration(doc.cloneNode(true).toDocument());
             docs.hasPendingChanges();
             docs.changesText();
         };

@@ -466,7 +466,7 @@ int main(int argc, char **argv)
         quietLink();
         // The whole configuration as pending changes: every group is written.
         const QDomDocument config = docs->configDoc()->cloneNode(true).toDocument();
-        docs->takeOpenedConfiguration(config, config.cloneNode(true).toDocument());
+        docs->takeOpenedConfiguration(config);
         write->setEnabled(true);
         Sample s;
         if (b.measure(&s, [&] { write->click(); },

@@ -2110,18 +2110,6 @@ and power it on.</translation>
             <translation>Input error</translation>
         </message>
         <message>
-            <source>Укажите адрес датчика от 0 до 254</source>
-            <translation>Enter a sensor address from 0 to 254</translation>
-        </message>
-        <message>
-            <source>Укажите адрес считывателя от 0 до 254</source>
-            <translation>Enter a reader address from 0 to 254</translation>
-        </message>
-        <message>
-            <source>Укажите номер порта от 0 до 65535</source>
-            <translation>Enter a port number from 0 to 65535</translation>
-        </message>
-        <message>
             <source>Вначале необходимо задать настройки альтернотивного сервера!</source>
             <translation>Set up the alternative server first!</translation>
         </message>
@@ -2136,14 +2124,6 @@ and power it on.</translation>
         <message>
             <source>Необходимо задать настройки основного сервера, иначе настройки остальных записаны не будут!</source>
             <translation>Set up the main server, otherwise the other servers' settings will not be written!</translation>
-        </message>
-        <message>
-            <source>Значение должно быть в диапазоне 10...3600</source>
-            <translation>The value must be in the range 10...3600</translation>
-        </message>
-        <message>
-            <source>Период во время движения не должен быть больше периода во время стоянки.</source>
-            <translation>The period in motion must not be longer than the period when parked.</translation>
         </message>
         <message>
             <source>LLS</source>
@@ -2606,6 +2586,34 @@ Reason: %2</translation>
             <translation>Restart cancelled, the tracker was not restarted</translation>
         </message>
         <message>
+            <source>«%1»: прошивка терминала не поддерживает эти значения.</source>
+            <translation>“%1”: the tracker's firmware does not support these values.</translation>
+        </message>
+        <message>
+            <source>В файле нет значений: %1.</source>
+            <translation>The file lacks the values: %1.</translation>
+        </message>
+        <message>
+            <source>«%1» задан в файле дважды, второе значение не принято.</source>
+            <translation>“%1” is given twice in the file; the second one is not taken.</translation>
+        </message>
+        <message>
+            <source>Терминал хранит показанное значение, ещё не записано: «%1»</source>
+            <translation>The tracker holds the value shown; not yet written: “%1”</translation>
+        </message>
+        <message>
+            <source>Значение «%1» не может быть пустым.</source>
+            <translation>The value “%1” cannot be empty.</translation>
+        </message>
+        <message>
+            <source>Значения «%2» нет в списке «%1».</source>
+            <translation>“%2” is not among the choices of “%1”.</translation>
+        </message>
+        <message>
+            <source>Значение «%1» не может быть больше значения «%2».</source>
+            <translation>The value “%1” cannot be greater than the value “%2”.</translation>
+        </message>
+        <message>
             <source>Аналоговый</source>
             <translation>Analog</translation>
         </message>
@@ -2618,6 +2626,14 @@ Reason: %2</translation>
             <translation>Discrete input pulled to supply</translation>
         </message>
         <message>
+            <source>Значение должно быть в диапазоне 10...3600</source>
+            <translation>The value must be in the range 10...3600</translation>
+        </message>
+        <message>
+            <source>Период во время движения не должен быть больше периода во время стоянки.</source>
+            <translation>The period in motion must not be longer than the period when parked.</translation>
+        </message>
+        <message>
             <source>Среднее</source>
             <translation>Average</translation>
         </message>
@@ -2628,6 +2644,18 @@ Reason: %2</translation>
         <message>
             <source>Счетный</source>
             <translation>Counter</translation>
+        </message>
+        <message>
+            <source>Укажите адрес датчика от 0 до 254</source>
+            <translation>Enter a sensor address from 0 to 254</translation>
+        </message>
+        <message>
+            <source>Укажите адрес считывателя от 0 до 254</source>
+            <translation>Enter a reader address from 0 to 254</translation>
+        </message>
+        <message>
+            <source>Укажите номер порта от 0 до 65535</source>
+            <translation>Enter a port number from 0 to 65535</translation>
         </message>
     </context>
     <context>

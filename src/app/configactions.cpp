@@ -175,11 +175,11 @@ void ConfigActions::readXmlBuffer(QBuffer *buffer)
         qCDebug(lcApp).noquote() << "Configuration read OK" << "/C:14";
         dropChangesOfAnotherTracker(doc);
         // Changes still waiting to be written (a write that failed, a link
-        // that dropped) stay visible: they are laid over what was read.
+        // that dropped) stay pending beside what was read; the form marks them.
         const int kept = m_docs->takeReadConfiguration(doc);
         qCDebug(lcApp).noquote() << "XML file loaded";
         if (kept)
-            qCDebug(lcApp).noquote() << "Pending changes kept over the read configuration: " << kept;
+            qCDebug(lcApp).noquote() << "Pending changes kept beside the read configuration: " << kept;
         ui->writeConfigButton->setEnabled(false);
         emit configurationLoaded(m_docs->configDoc()->documentElement());
     }
@@ -425,12 +425,25 @@ void ConfigActions::openFileSlot()
             QCoreApplication::translate("MainWindow", "Файл не является файлом конфигурации или поврежден"));
         return;
     }
-    // Every group of the file becomes pending, so the next write sends all of
-    // them; a group whose values the tracker could not take as they are is
-    // shown but not written.
+    // Every group of the file that keeps its rules becomes pending, so the
+    // next write sends all of them; a refused group is neither shown nor
+    // written, and what was edited before stays pending.
     QStringList unwritable;
-    const QDomDocument changes = writableGroups(doc, &unwritable);
-    m_docs->takeOpenedConfiguration(doc, changes);
+    // Groups the connected tracker's firmware does not take are named now,
+    // not passed over at write time.
+    std::function<QString(const QString &)> unsupported;
+    if (m_fwSupported && m_link) {
+        const QList<int> supported = m_link->getSupportedCommands();
+        unsupported = [supported](const QString &tag) {
+            const ParameterTable::Group *g = ParameterTable::groupForElement(tag);
+            if (!g || g->writeMark != ParameterTable::WriteMark::IfSupported || supported.contains(g->writeNumber))
+                return QString();
+            return QCoreApplication::translate("MainWindow", "«%1»: прошивка терминала не поддерживает эти значения.")
+                .arg(ParameterTable::shownName(tag));
+        };
+    }
+    const QDomDocument changes = writableGroups(doc, &unwritable, *m_docs->configDoc(), unsupported);
+    m_docs->takeOpenedConfiguration(changes);
     // Opened with a tracker linked, the file's changes are for that tracker;
     // without one, for the next tracker read.
     if (state()->globalState() == STATE_DISCONNECTED)

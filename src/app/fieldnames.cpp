@@ -52,6 +52,17 @@ QString labelBeside(const QWidget *field)
     }
     if (nearest)
         return nearest->text();
+    // Else the label standing just above it (the voice sliders').
+    for (const QLabel *label : parent->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly)) {
+        const QRect r = label->geometry();
+        if (label->text().isEmpty() || r.bottom() > place.top() || place.top() - r.bottom() > 12
+            || r.right() < place.left() || r.left() > place.right())
+            continue;
+        if (!nearest || r.bottom() > nearest->geometry().bottom())
+            nearest = label;
+    }
+    if (nearest)
+        return nearest->text();
     if (auto *grid = qobject_cast<QGridLayout *>(parent->layout())) {
         const int at = grid->indexOf(const_cast<QWidget *>(field));
         int row = 0, column = 0, rows = 0, columns = 0;

@@ -2,8 +2,8 @@
 #include <QString>
 #include <QVector>
 
-// The patterns that limit what the user can type into the main window's line
-// edits, and the texts of the voice slider hints. Plain data and functions so
+// What the user can type into the main window's line edits (a configuration
+// value by its row's rule), and the texts of the voice slider hints. Plain data and functions so
 // they can be checked without a window.
 namespace InputPatterns {
 
@@ -13,12 +13,13 @@ extern const char *const decimal;   // a non-empty decimal number without leadin
 
 struct Field
 {
-    const char *lineEdit;   // object name in the main form
-    const char *pattern;
+    QString lineEdit;   // object name in the main form (widgets of other classes take no validator)
+    QString pattern;
 };
 
-// Every validated line edit, in the order the validators are set.
-const QVector<Field> &validatedFields();
+// Every validated field: the configuration values with the rule of their
+// parameter table row, then the other numeric fields of the window.
+QVector<Field> validatedFields();
 
 QString volumeHint(int position);     // speaker and ring volume: the position
 QString micGainHint(int position);    // microphone gain: 1.5 dB per step

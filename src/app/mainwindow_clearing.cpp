@@ -6,6 +6,7 @@
 #include "app/devicestatecontroller.h"
 #include "app/statuspoller.h"
 #include "config/formbinding.h"
+#include "config/parametertable.h"
 
 #include "app/form/mainform.h"
 
@@ -36,13 +37,6 @@ const char *const emptiedLabels[] = {
     "can0_lbl", "can1_lbl", "can2_lbl", "can3_lbl", "can4_lbl", "can5_lbl", "can6_lbl", "can7_lbl", "can8_lbl",
     "can9_lbl", "can10_lbl", "can11_lbl", "can12_lbl", "can13_lbl", "can14_lbl", "can15_lbl", "can16_lbl",
     "can17_lbl", "can18_lbl", "can19_lbl"};
-
-const char *const emptiedLines[] = {
-    "accSens_line", "accDelay_line", "maxHdopLine", "hdopCoordLine", "hdopSatLine", "in0Log0Line",
-    "in0Log1Line", "in1Log0Line", "in1Log1Line", "recordCountLine", "keepAliveLine", "maxPackSizeLine",
-    "ow_adr0", "ow_adr1", "ow_adr2", "ow_adr3", "lls_adr0", "lls_adr1", "lls_adr2", "lls_adr3", "lls_adr4",
-    "lls_adr5", "lls_adr6", "rfid_adr0", "rfid_adr1", "rfid_adr2", "rfid_adr3", "backUpTimeLineEdit",
-    "capasityLineEdit", "idleBackupLineEdit", "standbyTimeLineEdit", "idleTimeLineEdit"};
 
 // Filled again by the firmware profile after the next read.
 const char *const emptiedCombos[] = {
@@ -93,9 +87,15 @@ void MainWindow::clearLabels()
             emptyLabel(label);
     }
     dutLabelsClear();
-    for (const char *name : emptiedLines) {
-        if (auto *line = formWidget<QLineEdit>(QLatin1String(name)))
-            line->clear();
+    // Every line that shows a tracker's value, as the parameter table names them.
+    for (const ParameterTable::Group &g : ParameterTable::groups()) {
+        for (int instance = 0; instance < (g.twoInstances ? 2 : 1); ++instance) {
+            for (const ParameterTable::Attribute &a : g.fields) {
+                auto *line = a.widget.isEmpty() ? nullptr : formWidget<QLineEdit>(g.widgetOf(a, instance));
+                if (line)
+                    line->clear();
+            }
+        }
     }
     for (const char *name : emptiedCombos) {
         if (auto *combo = formWidget<QComboBox>(QLatin1String(name)))

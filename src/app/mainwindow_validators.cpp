@@ -14,8 +14,8 @@
 void MainWindow::setInputValidations()
 {
     for (const InputPatterns::Field &field : InputPatterns::validatedFields()) {
-        if (auto *line = formWidget<QLineEdit>(QLatin1String(field.lineEdit)))
-            line->setValidator(new QRegExpValidator(QRegExp(QLatin1String(field.pattern)), this));
+        if (auto *line = formWidget<QLineEdit>(field.lineEdit))
+            line->setValidator(new QRegExpValidator(QRegExp(field.pattern), this));
     }
 
     connect(ui->speakerVolumeSlider, SIGNAL(sliderMoved(int)), this, SLOT(speakerValueChanged(int)));

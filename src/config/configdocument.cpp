@@ -7,6 +7,7 @@
 #include <QDebug>
 #include <QDomNamedNodeMap>
 #include <QMap>
+#include <QSet>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
@@ -66,10 +67,7 @@ namespace {
 QString pairValue(const QStringList &pairs, const QString &name)
 {
     QString value;
-    for (int i = 0; i + 1 < pairs.size(); i += 2) {
-        if (pairs.at(i) == name)
-            value = pairs.at(i + 1);
-    }
+    ParameterTable::pairValue(pairs, name, &value);
     return value;
 }
 
@@ -207,9 +205,7 @@ QString unwritableValue(const QString &tag, const QStringList &pairs)
     return QString();
 }
 
-namespace {
-
-QStringList pairsOf(const QDomElement &element)
+QStringList attributePairs(const QDomElement &element)
 {
     QStringList pairs;
     const QDomNamedNodeMap attributes = element.attributes();
@@ -220,35 +216,69 @@ QStringList pairsOf(const QDomElement &element)
     return pairs;
 }
 
-} // namespace
-
 QString unwritableValue(const QDomElement &element)
 {
-    return unwritableValue(element.tagName(), pairsOf(element));
+    return unwritableValue(element.tagName(), attributePairs(element));
 }
 
-QString fileGroupRefusal(const QDomElement &element)
+QStringList heldAttributes(const QDomElement &element, const QDomElement &held)
+{
+    QStringList kept;
+    if (held.isNull())
+        return kept;
+    const QDomNamedNodeMap attributes = element.attributes();
+    for (int i = 0; i < attributes.count(); ++i) {
+        const QDomAttr a = attributes.item(i).toAttr();
+        if (held.hasAttribute(a.name()) && held.attribute(a.name()) == a.value())
+            kept << a.name();
+    }
+    return kept;
+}
+
+QString fileGroupRefusal(const QDomElement &element, const QDomElement &held)
 {
     const QString tag = element.tagName();
     if (!ParameterTable::groupForElement(tag) && !ParameterTable::isIdentification(tag))
         return userText(QT_TRANSLATE_NOOP("MainWindow", "Группа «%1» неизвестна конфигуратору."))
             .arg(tag.left(40));
-    const QStringList pairs = pairsOf(element);
+    // Every reason, so the person learns each field to mend at once.
+    const QStringList pairs = attributePairs(element);
+    QStringList why;
     const QString unwritable = unwritableValue(tag, pairs);
-    return unwritable.isEmpty() ? ParameterTable::ruleBreach(tag, pairs) : unwritable;
+    if (!unwritable.isEmpty())
+        why << unwritable;
+    const QStringList missing = ParameterTable::missingAttributes(tag, pairs);
+    if (!missing.isEmpty())
+        why << userText(QT_TRANSLATE_NOOP("MainWindow", "В файле нет значений: %1."))
+                   .arg(QStringLiteral("«") + missing.join(QStringLiteral("», «")) + QStringLiteral("»"));
+    why << ParameterTable::ruleBreaches(tag, pairs, heldAttributes(element, held));
+    return why.join(QLatin1Char('\n'));
 }
 
-QDomDocument writableGroups(const QDomDocument &opened, QStringList *refusals)
+QDomDocument writableGroups(const QDomDocument &opened, QStringList *refusals, const QDomDocument &held,
+                            const std::function<QString(const QString &tag)> &unsupported)
 {
     QDomDocument changes = opened.cloneNode(true).toDocument();
     QDomElement root = changes.documentElement();
+    const QDomElement heldRoot = held.documentElement();
     bool refused = false;
+    QSet<QString> seen;
     for (QDomElement e = root.firstChildElement(); !e.isNull();) {
         const QDomElement next = e.nextSiblingElement();
-        const QString why = fileGroupRefusal(e);
+        const QString tag = e.tagName();
+        QString why;
+        // Two values for one group: neither can be told the one meant.
+        if (seen.contains(tag))
+            why = userText(QT_TRANSLATE_NOOP("MainWindow", "«%1» задан в файле дважды, второе значение не принято."))
+                      .arg(ParameterTable::shownName(tag.left(40)));
+        if (why.isEmpty())
+            why = fileGroupRefusal(e, heldRoot.isNull() ? QDomElement() : heldRoot.firstChildElement(tag));
+        if (why.isEmpty() && unsupported)
+            why = unsupported(tag);
+        seen << tag;
         if (!why.isEmpty()) {
-            qCWarning(lcConfig).noquote() << "Group of the file not taken for writing: " << e.tagName().left(40)
-                                          << why << "/C:12";
+            qCWarning(lcConfig).noquote() << "Group of the file not taken for writing: " << tag.left(40) << why
+                                          << "/C:12";
             if (refusals)
                 *refusals << why;
             root.removeChild(e);

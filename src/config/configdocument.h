@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Makes one configuration element in `doc` (not inserted anywhere).
 // `list` is a flat name, value, name, value, ... list; each pair becomes an
 // attribute (a later pair with the same name wins, a missing last value is
@@ -18,6 +20,9 @@ QDomElement createConfigElement(QDomDocument &doc, const QString &tagName,
 // serialiser would run out of stack on a deeply nested file); empty when the
 // bytes are well-formed XML of that depth, else why they are not.
 QString configurationShapeError(const QByteArray &bytes);
+
+// The element's attributes as name, value, name, value, ...
+QStringList attributePairs(const QDomElement &element);
 
 // An attribute of the configuration document whose value is a secret (the
 // mobile network password): it never appears in a log line.
@@ -36,10 +41,19 @@ QString unwritableValue(const QDomElement &element);
 
 // Why a group of an opened file is not taken for writing, as a sentence for
 // the user, or an empty text: a group the configurator does not know, a value
-// the command cannot carry (unwritableValue) or one that breaks its
-// attribute's rule. The tracker's identification passes.
-QString fileGroupRefusal(const QDomElement &element);
+// the command cannot carry (unwritableValue), a value the group needs and the
+// file lacks, or values that break their attributes' rules (every one named).
+// A value equal to the one the tracker holds (`held`, the tracker's element of
+// that tag) is not judged: it is written back as it was. The tracker's
+// identification passes.
+QString fileGroupRefusal(const QDomElement &element, const QDomElement &held = QDomElement());
+// The attributes of `element` whose values `held` holds as they are.
+QStringList heldAttributes(const QDomElement &element, const QDomElement &held);
 // The groups of an opened configuration that are to be written: a copy
-// without those fileGroupRefusal() refuses, whose reasons go to `refusals`;
-// a null document when none is left.
-QDomDocument writableGroups(const QDomDocument &opened, QStringList *refusals);
+// without those fileGroupRefusal() refuses, without a second group of a tag
+// already given, and without those `unsupported` names a reason for (groups
+// the connected tracker's firmware does not take); the reasons go to
+// `refusals`. A null document when none is left.
+QDomDocument writableGroups(const QDomDocument &opened, QStringList *refusals,
+                            const QDomDocument &held = QDomDocument(),
+                            const std::function<QString(const QString &tag)> &unsupported = {});

@@ -1,6 +1,7 @@
 #include "configdocuments.h"
 #include "config/configlog.h"
 #include "configdocument.h"
+#include "parametertable.h"
 #include "platform/textsafety.h"
 
 #include <QDebug>
@@ -65,25 +66,57 @@ bool ConfigDocuments::replaceElement(const QString &elementName, const QStringLi
 int ConfigDocuments::takeReadConfiguration(const QDomDocument &read)
 {
     config = read;
-    QDomElement configRoot = config.documentElement();
-    const QDomElement changesRoot = changes.documentElement();
-    if (configRoot.isNull() || changesRoot.isNull())
-        return 0;
     int count = 0;
-    for (QDomElement e = changesRoot.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-        const QDomElement old = configRoot.firstChildElement(e.tagName());
-        if (!old.isNull())
-            configRoot.removeChild(old);
-        configRoot.appendChild(config.importNode(e, true));
+    for (QDomElement e = changes.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
         ++count;
-    }
     return count;
 }
 
-void ConfigDocuments::takeOpenedConfiguration(const QDomDocument &opened, const QDomDocument &pending)
+namespace {
+
+// Each group of `over` takes the place of the group of the same tag in
+// `base`, or joins its end; `base` is a copy of `over` when it has no root.
+void layOver(QDomDocument &base, const QDomDocument &over, bool withIdentification)
 {
-    config = opened;
-    changes = pending;
+    const QDomElement overRoot = over.documentElement();
+    if (overRoot.isNull())
+        return;
+    if (base.documentElement().isNull()) {
+        base = over.cloneNode(true).toDocument();
+        if (!withIdentification) {
+            QDomElement root = base.documentElement();
+            for (QDomElement e = root.firstChildElement(); !e.isNull();) {
+                const QDomElement next = e.nextSiblingElement();
+                if (ParameterTable::isIdentification(e.tagName()))
+                    root.removeChild(e);
+                e = next;
+            }
+        }
+        return;
+    }
+    QDomElement root = base.documentElement();
+    for (QDomElement e = overRoot.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        if (!withIdentification && ParameterTable::isIdentification(e.tagName()))
+            continue;
+        const QDomNode copy = base.importNode(e, true);
+        const QDomElement old = root.firstChildElement(e.tagName());
+        if (old.isNull())
+            root.appendChild(copy);
+        else
+            root.replaceChild(copy, old);
+    }
+}
+
+} // namespace
+
+void ConfigDocuments::takeOpenedConfiguration(const QDomDocument &pending)
+{
+    // The groups taken from the file join what the tracker holds and what was
+    // edited before; a group the file lacks keeps its value and its edit, a
+    // refused group of the file is neither shown nor pending. The tracker's
+    // identification stays the tracker's once one was read.
+    layOver(config, pending, config.documentElement().isNull());
+    layOver(changes, pending, true);
 }
 
 bool ConfigDocuments::hasPendingChanges() const

@@ -28,13 +28,15 @@ public:
     // cut or garble the command built from it.
     bool replaceElement(const QString &elementName, const QStringList &params);
 
-    // A configuration read from the tracker replaces the full configuration;
-    // changes still pending (a write that failed, a link that dropped) are
-    // laid over it, so they stay visible. Returns how many were laid over.
+    // A configuration read from the tracker replaces the full configuration
+    // as the tracker holds it; changes still pending (a write refused in part,
+    // a link that dropped) stay pending beside it, and the form marks them,
+    // rather than passing them off as the tracker's. Returns how many are pending.
     int takeReadConfiguration(const QDomDocument &read);
-    // A configuration file replaces the full configuration, and `pending`
-    // (the file's groups that are to be written) the pending changes.
-    void takeOpenedConfiguration(const QDomDocument &opened, const QDomDocument &pending);
+    // The groups of a file that are to be written (writableGroups) take the
+    // place of their groups in the full configuration and join the pending
+    // changes; groups the file lacks keep their values and edits.
+    void takeOpenedConfiguration(const QDomDocument &pending);
 
     // Pending changes exist exactly when the changes document serialises to text.
     bool hasPendingChanges() const;

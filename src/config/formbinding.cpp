@@ -2,6 +2,7 @@
 
 #include "config/configlog.h"
 #include "configdocuments.h"
+#include "parametertable.h"
 #include "platform/desktop.h"
 
 #include <QCheckBox>
@@ -31,6 +32,57 @@ FormBinding::FormBinding(QWidget *window, DB_Worker *db, ConfigDocuments *docs, 
     for (QWidget *w : window->findChildren<QWidget *>())
         indexOne(w);
     connect(mapper, &QSignalMapper::mappedInt, this, &FormBinding::changeConfig);
+    // A choice from a file or the tracker is checked against the list its combo box offers.
+    ParameterTable::setChoiceLister(
+        [this](const QString &tag, const QString &attribute) { return choicesFor(tag, attribute); });
+    // The marks of values still to be written follow every change of the documents.
+    connect(docs, &ConfigDocuments::changesCleared, this, &FormBinding::markPending);
+    connect(docs, &ConfigDocuments::elementReplaced, this, &FormBinding::markPending);
+}
+
+FormBinding::~FormBinding()
+{
+    ParameterTable::setChoiceLister({});
+}
+
+QStringList FormBinding::choicesFor(const QString &tag, const QString &attribute) const
+{
+    QStringList out;
+    const ParameterTable::Group *g = ParameterTable::groupForElement(tag);
+    const ParameterTable::Attribute *a = g ? g->field(attribute) : nullptr;
+    if (!a || a->widget.isEmpty())
+        return out;
+    if (tag == QLatin1String("inputs_mode")) {
+        // The tracker's mode codes behind the entries.
+        const InputModeMap *modes = attribute == QLatin1String("aIn0")   ? &modesAIn0
+                                    : attribute == QLatin1String("aIn1") ? &modesAIn1
+                                    : attribute == QLatin1String("dIn0") ? &modesDIn0
+                                                                         : &modesDIn1;
+        for (int code : modes->keys())
+            out << QString::number(code);
+        // The second digital input also shows a mode of the first that takes both.
+        if (attribute == QLatin1String("dIn1")) {
+            for (auto it = modesDIn0.begin(); it != modesDIn0.end(); ++it) {
+                if (it.value().second != 0 && !out.contains(QString::number(it.key())))
+                    out << QString::number(it.key());
+            }
+        }
+        return out;
+    }
+    auto *box = qobject_cast<QComboBox *>(widgets.value(g->widgetOf(*a, ParameterTable::instanceOf(*g, tag))));
+    if (!box || box->count() == 0)
+        return out;
+    for (int i = 0; i < box->count(); ++i) {
+        if (tag == QLatin1String("protocol"))
+            out << box->itemData(i, Qt::UserRole).toString();
+        else if (attribute == QLatin1String("ring_melody"))
+            out << QString::number(i + 1);   // melodies count from 1
+        else
+            out << QString::number(i);
+    }
+    if (tag == QLatin1String("in_static") && attribute == QLatin1String("param"))
+        out << QStringLiteral("-1");   // off
+    return out;
 }
 
 void FormBinding::indexOne(QWidget *w)

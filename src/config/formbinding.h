@@ -66,6 +66,11 @@ public:
 
     FormBinding(QWidget *window, DB_Worker *db, ConfigDocuments *docs,
                 QObject *parent = nullptr);
+    ~FormBinding() override;
+
+    // The values a choice may take as the form offers them now (the entries
+    // of its combo box, the mode codes behind them); empty when it offers none.
+    QStringList choicesFor(const QString &tag, const QString &attribute) const;
 
     // --- construction steps (once, after setupUi) ---------------------------
     // Reads the server and operator presets, fills the five preset combo boxes
@@ -191,10 +196,15 @@ private:
     void fillGroup(const ParameterTable::Group &g, int instance, const QDomElement &e);
     void fillOwn(const QDomElement &e);
     void flagBreaches(const ParameterTable::Group &g, int instance, const QDomElement &e);
+    // Marks the widgets of groups still waiting to be written with the value
+    // waiting, so a form showing what the tracker holds tells them apart.
+    void markPending();
+    void setMark(QWidget *w, const char *property, const QString &text);
     // Widget properties: the length limit for typing, the rule a shown value
     // breaks, and the tool tip the widget had before it was flagged.
     static constexpr const char *TypedLengthProperty = "typedMaxLength";
     static constexpr const char *BreachProperty = "ruleBreach";
+    static constexpr const char *PendingProperty = "pendingValue";
     static constexpr const char *PlainToolTipProperty = "plainToolTip";
     void fillText(const QString &lineName, const QString &value);
     void fillFlag(const QString &checkName, const QString &value);
@@ -227,14 +237,13 @@ private:
     void wireGroups();
     void wire(int group, int signalKind, const QString &name);
     void captureGroup(const ParameterTable::Group &g, int instance);
-    bool captureOwn(int numberParam);
+    void captureOwn(int numberParam);
     bool unchanged(const QString &elementName, const QStringList &params);
     void captureServers();
-    bool capturePeriod();
-    void captureAddresses(const QString &element, const QString &stem, int count,
-                          const char *warning);
+    void capturePeriod();
+    void captureAddresses(const QString &element, const QString &stem, int count);
     void captureInputModes();
-    bool captureInputLimits(int numberParam);
+    void captureInputLimits(int numberParam);
     void captureInStatic();
     void captureProtocols();
     void captureCanLog();

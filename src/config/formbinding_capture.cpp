@@ -19,11 +19,6 @@
 
 namespace {
 
-int number(const QString &text)
-{
-    return text.toInt();   // base 10; empty or not a number: 0
-}
-
 // CR, LF and NUL would split or cut the tracker command built from a value,
 // the other control characters reach the tracker as commands of their own,
 // and a lone surrogate cannot be sent at all.
@@ -205,9 +200,15 @@ void FormBinding::record(const QString &elementName, QStringList params)
     if (unchanged(elementName, params))
         return;
     // Kept out of the pending changes rather than written as something else.
+    // A value as the tracker holds it is not judged: the person did not change
+    // it, and it goes back as it was beside the one that was changed.
     QString unwritable = unwritableValue(elementName, params);
-    if (unwritable.isEmpty())
-        unwritable = ParameterTable::ruleBreach(elementName, params);
+    if (unwritable.isEmpty()) {
+        QDomDocument shaped;
+        const QDomElement known = docs->configDoc()->documentElement().firstChildElement(elementName);
+        unwritable = ParameterTable::ruleBreach(
+            elementName, params, heldAttributes(createConfigElement(shaped, elementName, params), known));
+    }
     if (!unwritable.isEmpty()) {
         // Address lines record on every keystroke: say it once, not at each key,
         // until the group can be written again.
@@ -224,14 +225,17 @@ void FormBinding::record(const QString &elementName, QStringList params)
 }
 
 // Whether the configuration already holds these values for the group (an
-// attribute the capture does not name counts as empty) and nothing of it is
-// pending; a pending group is recorded again, so it moves to the end.
+// attribute the capture does not name counts as empty); a group pending as
+// shown is recorded again, so it moves to the end.
 bool FormBinding::unchanged(const QString &elementName, const QStringList &params)
 {
-    if (!docs->changesDoc()->documentElement().firstChildElement(elementName).isNull())
-        return false;
     const QDomElement known = docs->configDoc()->documentElement().firstChildElement(elementName);
     if (known.isNull())
+        return false;
+    // A group still waiting to be written beside what the tracker holds (a
+    // write it refused, read again) keeps waiting when its lines are passed.
+    const QDomElement pending = docs->changesDoc()->documentElement().firstChildElement(elementName);
+    if (!pending.isNull() && attributePairs(pending) == attributePairs(known))
         return false;
     QStringList names;
     for (int i = 0; i + 1 < params.size(); i += 2) {
@@ -257,14 +261,14 @@ void FormBinding::changeConfig(int numberParam)
             if (g->formNumbers.at(instance) == numberParam)
                 captureGroup(*g, instance);
         }
-    } else if (!captureOwn(numberParam)) {
-        return;   // unchanged against the full configuration: nothing to save
+    } else {
+        captureOwn(numberParam);
     }
     setEnabled(QStringLiteral("saveFileButton"), true);
 }
 
-// Each widget of a regular group gives its attribute by what it is; a number
-// line the form corrects is brought into its range first.
+// Each widget of a regular group gives its attribute by what it is, as it
+// stands: a value out of its range is refused by its rule, never corrected.
 void FormBinding::captureGroup(const ParameterTable::Group &g, int instance)
 {
     QStringList params;
@@ -274,12 +278,7 @@ void FormBinding::captureGroup(const ParameterTable::Group &g, int instance)
         const QString name = g.widgetOf(a, instance);
         QWidget *w = widget(name);
         QString value;
-        if (qobject_cast<QLineEdit *>(w) && a.clamped()) {
-            const int v = number(lineText(name));
-            if (v < a.clampMin || v > a.clampMax)
-                setLine(name, QString::number(v < a.clampMin ? a.clampMin : a.clampMax));
-            value = lineText(name);
-        } else if (qobject_cast<QLineEdit *>(w)) {
+        if (qobject_cast<QLineEdit *>(w)) {
             value = lineText(name);
         } else if (qobject_cast<QAbstractButton *>(w)) {
             value = flag(name);
@@ -293,9 +292,8 @@ void FormBinding::captureGroup(const ParameterTable::Group &g, int instance)
     record(g.tag(instance), params);
 }
 
-// The groups the table marks as captured by a function of their own; false
-// when nothing is to be saved.
-bool FormBinding::captureOwn(int numberParam)
+// The groups the table marks as captured by a function of their own.
+void FormBinding::captureOwn(int numberParam)
 {
     switch (numberParam) {
     case 2: case 33: case 34: captureNumbers(numberParam); break;
@@ -308,12 +306,9 @@ bool FormBinding::captureOwn(int numberParam)
         record(QStringLiteral("pstatic"), {QStringLiteral("param"), on});
         break;
     }
-    case 9:
-        captureAddresses(QStringLiteral("lls_adreses"), QStringLiteral("lls_adr"), 7,
-                         QT_TRANSLATE_NOOP("MainWindow", "Укажите адрес датчика от 0 до 254"));
-        break;
+    case 9: captureAddresses(QStringLiteral("lls_adreses"), QStringLiteral("lls_adr"), 7); break;
     case 12: captureInputModes(); break;
-    case 13: case 14: case 15: case 16: return captureInputLimits(numberParam);
+    case 13: case 14: case 15: case 16: captureInputLimits(numberParam); break;
     case 17: captureInStatic(); break;
     case 19: captureProtocols(); break;
     case 26: case 27: captureBus(numberParam); break;
@@ -326,13 +321,9 @@ bool FormBinding::captureOwn(int numberParam)
         break;
     }
     case 32: captureRings(); break;
-    case 39:
-        captureAddresses(QStringLiteral("rfid"), QStringLiteral("rfid_adr"), 4,
-                         QT_TRANSLATE_NOOP("MainWindow", "Укажите адрес считывателя от 0 до 254"));
-        break;
+    case 39: captureAddresses(QStringLiteral("rfid"), QStringLiteral("rfid_adr"), 4); break;
     default: break;   // outside 1..47: nothing is recorded
     }
-    return true;
 }
 
 void FormBinding::captureBus(int numberParam)
@@ -355,14 +346,6 @@ void FormBinding::captureRings()
 void FormBinding::captureServers()
 {
     auto s = [](const char *text) { return QString::fromLatin1(text); };
-    for (const char *portLine : {"port0_line", "url_port_line", "url_port_line_3"}) {
-        const QString port = lineText(s(portLine));
-        const int value = number(port);
-        if (!port.isEmpty() && (value < 0 || value > 65535)) {
-            setLine(s(portLine), QString());
-            inputWarning(QCoreApplication::translate("MainWindow", "Укажите номер порта от 0 до 65535"));
-        }
-    }
     const QString host = lineText(s("host0_ip_line"));
     const QString port = lineText(s("port0_line"));
     const QString altHost = lineText(s("url_line"));
@@ -399,51 +382,21 @@ void FormBinding::captureServers()
     record(s("server_params"), params);
 }
 
-bool FormBinding::capturePeriod()
+// Ranges and the order of the two periods are the row's rules.
+void FormBinding::capturePeriod()
 {
-    const QString minName = QStringLiteral("periodMinLine");
-    const QString maxName = QStringLiteral("periodMaxLine");
-    const QString rangeText = QCoreApplication::translate("MainWindow",
-            "Значение должно быть в диапазоне 10...3600");
-    const QString minText = lineText(minName);
-    const QString maxText = lineText(maxName);
-    const int minValue = number(minText);
-    const int maxValue = number(maxText);
-    if (minValue < 10 || minValue > 3600) {
-        setLine(minName, QStringLiteral("10"));
-        inputWarning(rangeText);
-        return false;
-    }
-    if (maxValue < 10 || maxValue > 3600) {
-        setLine(maxName, QStringLiteral("10"));
-        inputWarning(rangeText);
-        return false;
-    }
-    if (minValue > maxValue) {
-        // The parked period follows the moving one, but stays inside its own range.
-        setLine(maxName, QString::number(qMin(minValue + 1, 3600)));
-        inputWarning(QCoreApplication::translate("MainWindow",
-                "Период во время движения не должен быть больше периода во время стоянки."));
-        return false;
-    }
-    record(QStringLiteral("period"), {QStringLiteral("min"), minText, QStringLiteral("max"), maxText});
-    return true;
+    record(QStringLiteral("period"), {QStringLiteral("min"), lineText(QStringLiteral("periodMinLine")),
+                                      QStringLiteral("max"), lineText(QStringLiteral("periodMaxLine"))});
 }
 
-void FormBinding::captureAddresses(const QString &element, const QString &stem, int count,
-                                   const char *warning)
+// The addresses as typed; their range is the row's rule. No address at all is "-".
+void FormBinding::captureAddresses(const QString &element, const QString &stem, int count)
 {
     QStringList params;
     bool allEmpty = true;
     for (int i = 0; i < count; ++i) {
         const QString name = stem + QString::number(i);
-        QString text = lineText(name);
-        const int value = number(text);
-        if (!text.isEmpty() && (value < 0 || value > 254)) {
-            setLine(name, QString());
-            text.clear();
-            inputWarning(mw(warning));
-        }
+        const QString text = lineText(name);
         allEmpty = allEmpty && text.isEmpty();
         params << name << text;
     }
@@ -521,34 +474,13 @@ void FormBinding::captureInputModes()
     record(QStringLiteral("inputs_mode"), params);
 }
 
-bool FormBinding::captureInputLimits(int numberParam)
+// Both limits of the input as typed; the ceiling and their order are the row's rules.
+void FormBinding::captureInputLimits(int numberParam)
 {
     const QString input = numberParam <= 14 ? QStringLiteral("0") : QStringLiteral("1");
-    const QString log0Name = QStringLiteral("in") + input + QStringLiteral("Log0Line");
-    const QString log1Name = QStringLiteral("in") + input + QStringLiteral("Log1Line");
-    const bool editedLow = numberParam == 13 || numberParam == 15;
-    const QString edited = editedLow ? log0Name : log1Name;
-    const QString other = editedLow ? log1Name : log0Name;
-
-    if (number(lineText(edited)) > 40000)
-        setLine(edited, QStringLiteral("40000"));
-    const QString editedText = lineText(edited);
-    const int editedValue = number(editedText);
-    const int otherValue = number(lineText(other));
-    if (editedLow ? editedValue > otherValue : editedValue < otherValue)
-        setLine(other, editedText);
-    const QString log0 = lineText(log0Name);
-    const QString log1 = lineText(log1Name);
-
-    if (numberParam == 15) {
-        const QDomElement known =
-            docs->configDoc()->documentElement().firstChildElement(QStringLiteral("input_limits_1"));
-        if (known.attribute(QStringLiteral("log0")) == log0 && known.attribute(QStringLiteral("log1")) == log1)
-            return false;
-    }
     record(QStringLiteral("input_limits_") + input,
-           {QStringLiteral("log0"), log0, QStringLiteral("log1"), log1});
-    return true;
+           {QStringLiteral("log0"), lineText(QStringLiteral("in") + input + QStringLiteral("Log0Line")),
+            QStringLiteral("log1"), lineText(QStringLiteral("in") + input + QStringLiteral("Log1Line"))});
 }
 
 void FormBinding::captureInStatic()

@@ -3,6 +3,8 @@
 
 #include "config/configlog.h"
 #include "config/parametertable.h"
+#include "configdocument.h"
+#include "configdocuments.h"
 #include "platform/settingsstore.h"
 
 #include <QCheckBox>
@@ -52,6 +54,47 @@ void FormBinding::updateGui(const QDomNode &root)
             continue;
         qCDebug(lcConfig).noquote() << "TagName: " + e.tagName();
         fillElement(e);
+    }
+    markPending();
+}
+
+void FormBinding::setMark(QWidget *w, const char *property, const QString &text)
+{
+    const bool marked = w->property(BreachProperty).isValid() || w->property(PendingProperty).isValid();
+    if (text.isEmpty() && !w->property(property).isValid())
+        return;
+    if (!marked)
+        w->setProperty(PlainToolTipProperty, w->toolTip());
+    w->setProperty(property, text.isEmpty() ? QVariant() : QVariant(text));
+    QStringList tips;
+    for (const char *p : {BreachProperty, PendingProperty}) {
+        if (w->property(p).isValid())
+            tips << w->property(p).toString();
+    }
+    w->setToolTip(tips.isEmpty() ? w->property(PlainToolTipProperty).toString() : tips.join(QLatin1Char('\n')));
+}
+
+void FormBinding::markPending()
+{
+    const QDomElement pendingRoot = docs->changesDoc()->documentElement();
+    const QDomElement shownRoot = docs->configDoc()->documentElement();
+    for (const ParameterTable::Group &g : ParameterTable::groups()) {
+        for (int instance = 0; instance < (g.twoInstances ? 2 : 1); ++instance) {
+            const QString tag = g.tag(instance);
+            const QDomElement pending = pendingRoot.isNull() ? QDomElement() : pendingRoot.firstChildElement(tag);
+            const QDomElement shown = shownRoot.isNull() ? QDomElement() : shownRoot.firstChildElement(tag);
+            for (const ParameterTable::Attribute &a : g.fields) {
+                QWidget *w = a.widget.isEmpty() ? nullptr : widgets.value(g.widgetOf(a, instance));
+                if (!w)
+                    continue;
+                QString text;
+                if (!pending.isNull() && pending.attribute(a.name) != shown.attribute(a.name))
+                    text = QCoreApplication::translate("MainWindow", "Терминал хранит показанное значение, "
+                                                                     "ещё не записано: «%1»")
+                               .arg(maskedAttributeValue(a.name, pending.attribute(a.name)).left(40));
+                setMark(w, PendingProperty, text);
+            }
+        }
     }
 }
 
@@ -137,15 +180,14 @@ void FormBinding::flagBreaches(const ParameterTable::Group &g, int instance, con
         QWidget *w = a.widget.isEmpty() ? nullptr : widgets.value(g.widgetOf(a, instance));
         if (!w)
             continue;
-        const QString breach = e.hasAttribute(a.name) ? ParameterTable::ruleBreach(tag, a, e.attribute(a.name))
-                                                      : QString();
+        QString breach = e.hasAttribute(a.name) ? ParameterTable::ruleBreach(tag, a, e.attribute(a.name)) : QString();
+        // Two numbers out of their order: the first one carries the mark.
+        if (breach.isEmpty() && a.name == g.notAbove && e.hasAttribute(g.notBelow))
+            breach = ParameterTable::ruleBreach(tag, {a.name, e.attribute(a.name), g.notBelow, e.attribute(g.notBelow)});
         const QVariant shown = w->property(BreachProperty);
         if (breach.isEmpty() && !shown.isValid())
             continue;
-        if (!shown.isValid())
-            w->setProperty(PlainToolTipProperty, w->toolTip());
-        w->setProperty(BreachProperty, breach.isEmpty() ? QVariant() : QVariant(breach));
-        w->setToolTip(breach.isEmpty() ? w->property(PlainToolTipProperty).toString() : breach);
+        setMark(w, BreachProperty, breach);
         if (breach.isEmpty())
             qCDebug(lcConfig).noquote() << "Value of" << tag << a.name << "keeps its rule again";
         else

@@ -13,6 +13,8 @@ const char *const kInteger = "-?\\d+";
 const char *const kFlag = "[01]";
 const char *const kDecimal = "\\d+(\\.\\d+)?|\\.\\d+";
 const char *const kHexMask = "(0[xX])?[0-9A-Fa-f]{1,8}";
+// What the number editor hands over: an optional "+", digits, brackets and dashes.
+const char *const kPhone = "\\+?[\\d()\\-]*\\d";
 
 // Attribute rows read like sentences: A("speed_min", Number, "speedMin_line").range(0, 999).
 struct A : Attribute
@@ -25,7 +27,9 @@ struct A : Attribute
         if (kind == Kind::Flag)
             pattern = QLatin1String(kFlag);
         else if (kind == Kind::Choice)
-            pattern = QLatin1String(kInteger);
+            pattern = QLatin1String(kDigits);   // a position in its list
+        // A list keeps its entries by position: an empty one is an unused place.
+        emptyAllowed = optional = kind == Kind::List;
     }
     A &range(qint64 low, qint64 high)
     {
@@ -34,11 +38,16 @@ struct A : Attribute
         pattern = QLatin1String(low < 0 ? kInteger : kDigits);
         return *this;
     }
-    // The form corrects a typed number into [low, high] instead of refusing it.
-    A &clamp(qint64 low, qint64 high)
+    // The tracker takes an empty value here.
+    A &mayBeEmpty()
     {
-        clampMin = low;
-        clampMax = high;
+        emptyAllowed = true;
+        return *this;
+    }
+    // The command leaves it out when a group does not give it.
+    A &mayBeLeftOut()
+    {
+        optional = emptyAllowed = true;
         return *this;
     }
     A &matching(const char *expression)
@@ -111,7 +120,7 @@ QVector<Group> firstSeries()
 {
     QVector<Group> t;
     Group g = row("device_name", 101, "Name", 1, WM::Always,
-                  {A("name", K::Text, QStringLiteral("nameLine")).length(32)}, "\"");
+                  {A("name", K::Text, QStringLiteral("nameLine")).length(10).matching("[_A-Za-z\\d]+").mayBeEmpty()}, "\"");
     g.formNumbers = {1};
     g.capture = Capture::Typed;
     t << own(g, true, true, true, false);
@@ -120,10 +129,10 @@ QVector<Group> firstSeries()
     g = row("server_params", 109, "SETSERV", 9, WM::Always,
             {A("ip", K::Text, QStringLiteral("host0_ip_line")),
              A("port", K::Number, QStringLiteral("port0_line")).range(0, 65535),
-             A("dn", K::Text, QStringLiteral("url_line")),
-             A("dn_port", K::Number, QStringLiteral("url_port_line")).range(0, 65535),
-             A("third_ip", K::Text, QStringLiteral("url_line_3")),
-             A("third_port", K::Number, QStringLiteral("url_port_line_3")).range(0, 65535)},
+             A("dn", K::Text, QStringLiteral("url_line")).mayBeLeftOut(),
+             A("dn_port", K::Number, QStringLiteral("url_port_line")).range(0, 65535).mayBeLeftOut(),
+             A("third_ip", K::Text, QStringLiteral("url_line_3")).mayBeLeftOut(),
+             A("third_port", K::Number, QStringLiteral("url_port_line_3")).range(0, 65535).mayBeLeftOut()},
             ",: ");
     for (Attribute &a : g.fields) {
         if (a.name.endsWith(QLatin1String("port")))
@@ -133,9 +142,9 @@ QVector<Group> firstSeries()
     t << own(g, true, true, true, true);
 
     g = row("gprs_settings_", 107, "SETGPRS", 7, WM::Always,
-            {A("apn", K::Text, QStringLiteral("gprs%1_apn_line")),
-             A("user", K::Text, QStringLiteral("gprs%1_login_line")),
-             A("pass", K::Text, QStringLiteral("gprs%1_pass_line"))},
+            {A("apn", K::Text, QStringLiteral("gprs%1_apn_line")).mayBeEmpty(),
+             A("user", K::Text, QStringLiteral("gprs%1_login_line")).mayBeEmpty(),
+             A("pass", K::Text, QStringLiteral("gprs%1_pass_line")).mayBeEmpty()},
             ",");
     g.twoInstances = true;
     g.formNumbers = {3, 4};
@@ -152,7 +161,8 @@ QVector<Group> firstSeries()
     g.formNumbers = {6};
     t << g;
 
-    g = row("phones", 103, "PHONES ", 3, WM::Always, numbered("number_", 0, 5, A("", K::List), nullptr));
+    const Attribute phone = A("", K::List).matching(kPhone).length(20);
+    g = row("phones", 103, "PHONES ", 3, WM::Always, numbered("number_", 0, 5, phone, nullptr));
     g.openEnded = true;
     g.listWidget = QStringLiteral("managementTelList");
     g.formNumbers = {2};
@@ -162,6 +172,8 @@ QVector<Group> firstSeries()
             {A("min", K::Number, QStringLiteral("periodMinLine")).range(10, 3600),
              A("max", K::Number, QStringLiteral("periodMaxLine")).range(10, 3600)},
             ", ");
+    g.notAbove = QStringLiteral("min");   // moving no longer than parked
+    g.notBelow = QStringLiteral("max");
     g.formNumbers = {7};
     t << own(g, true, false, false, true);
 
@@ -194,14 +206,16 @@ QVector<Group> firstSeriesInputs()
     t << own(g, true, true, false, false);
 
     g = row("inputs_mode", 116, "SETINPUTS", 16, WM::IfSupported,
-            {A("aIn0", K::Choice, QStringLiteral("aIn0comboBox")), A("aIn1", K::Choice, QStringLiteral("aIn1comboBox")),
-             A("dIn0", K::Choice, QStringLiteral("dIn0comboBox")), A("dIn1", K::Choice, QStringLiteral("dIn1comboBox"))},
-            ",");
+            {A("aIn0", K::Choice, QStringLiteral("aIn0comboBox")).mayBeLeftOut(),
+             A("aIn1", K::Choice, QStringLiteral("aIn1comboBox")).mayBeLeftOut(),
+             A("dIn0", K::Choice, QStringLiteral("dIn0comboBox")).mayBeLeftOut(),
+             A("dIn1", K::Choice, QStringLiteral("dIn1comboBox")).mayBeLeftOut()},
+            ",");   // a mode the profile does not know is left out
     g.formNumbers = {12};
     t << own(g, false, false, true, true);
 
     g = row("in_static", 27, "INSTATIC", 127, WM::IfSupported,
-            {A("param", K::Choice, QStringLiteral("inStaticInputComboBox")),
+            {A("param", K::Choice, QStringLiteral("inStaticInputComboBox")).matching("-1|\\d+"),   // -1: off
              A("log_level", K::Choice, QStringLiteral("inStaticModeComboBox"))},
             ",");
     g.formNumbers = {17};
@@ -212,6 +226,8 @@ QVector<Group> firstSeriesInputs()
              A("log1", K::Number, QStringLiteral("in%1Log1Line")).range(0, 40000)},
             ",");
     g.twoInstances = true;
+    g.notAbove = QStringLiteral("log0");
+    g.notBelow = QStringLiteral("log1");
     g.formNumbers = {13, 15};   // and 14, 16: each line has a number of its own
     g.capture = Capture::Off;   // wired line by line by the binding
     t << own(g, true, false, false, true);
@@ -226,8 +242,8 @@ QVector<Group> firstSeriesInputs()
 
     g = row("protocol", 140, "SETPROTOCOL", 40, WM::IfSupported,
             {A("main", K::Choice, QStringLiteral("mainServProtoComboBox")).anyText(),
-             A("alt", K::Choice, QStringLiteral("altServProtoComboBox")).anyText(),
-             A("third", K::Choice, QStringLiteral("thirdServProtoComboBox")).anyText()},
+             A("alt", K::Choice, QStringLiteral("altServProtoComboBox")).anyText().mayBeLeftOut(),
+             A("third", K::Choice, QStringLiteral("thirdServProtoComboBox")).anyText().mayBeLeftOut()},
             ",");
     g.formNumbers = {19};
     t << own(g, false, true, true, true);
@@ -262,14 +278,14 @@ Group second(const char *element, quint16 readNumber, const char *readText, cons
 QVector<Group> secondSeries()
 {
     QVector<Group> t;
-    t << second("upload_mode", 211, "SERIAL", {A("param", K::Choice, QStringLiteral("uploadPriorityBox")).anyText()}, 21);
+    t << second("upload_mode", 211, "SERIAL", {A("param", K::Choice, QStringLiteral("uploadPriorityBox"))}, 21);
     t << second("owtemp_upload", 213, "OWTEMP", {flag("owTempCheckBox")}, 22);
     t << second("owbtn_upload", 215, "OWIBUTTON", {flag("owBtnCheckBox").anyText()}, 23);
     t << second("inttemp_upload", 217, "SETTEMP", {flag("intTempCheckBox")}, 24);
     t << second("acc_upload", 219, "SETACC", {flag("intAccCheckBox")}, 25);
     t << second("rssi_upload", 231, "SETRSSI", {flag("rssiSigCheckBox")}, 30);
     Group g = second("rs485", 221, "RS485",
-                     {A("rs485_mode", K::Choice, QStringLiteral("rs485ComboBox")).anyText(),
+                     {A("rs485_mode", K::Choice, QStringLiteral("rs485ComboBox")),
                       A("rs485_speed", K::Number, QStringLiteral("rs485SpeedComboBox")).matching(kDigits)},
                      26, ",");
     t << own(g, false, false, true, true);
@@ -283,7 +299,8 @@ QVector<Group> secondSeries()
                28, ",");
     t << own(g, false, false, true, true);
     g = second("statusMask", 229, "STATMASK",
-               {A("param", K::Number).matching(kHexMask), A("priority", K::Number).matching(kHexMask)}, 29, ",");
+               {A("param", K::Number).matching(kHexMask), A("priority", K::Number).matching(kHexMask).mayBeLeftOut()},
+               29, ",");
     g.capture = Capture::Off;   // set from the status word dialog
     t << own(g, false, true, true, true);
     return t;
@@ -306,7 +323,7 @@ QVector<Group> secondSeriesCalls()
     for (const auto &list : {std::make_pair("white_list", 237), std::make_pair("dial_list", 239)}) {
         QVector<Attribute> fields{A("enabled", K::Flag, QLatin1String(list.second == 237 ? "enableWhiteList"
                                                                                           : "enableDialList"))};
-        fields << numbered("number_", 1, 5, A("", K::List), nullptr);
+        fields << numbered("number_", 1, 5, A("", K::List).matching(kPhone).length(20), nullptr);
         g = second(list.first, list.second, list.second == 237 ? "WHITELIST" : "DIALLIST", fields,
                    list.second == 237 ? 33 : 34, ",");
         g.openEnded = true;
@@ -323,7 +340,7 @@ QVector<Group> secondSeriesPower()
     t << second("traffic", 241, "TRAFFIC",
                 {A("record_count", K::Number, QStringLiteral("recordCountLine")).range(0, 99),
                  A("keepalive", K::Number, QStringLiteral("keepAliveLine")).range(0, 9999),
-                 A("max_pack_size", K::Number, QStringLiteral("maxPackSizeLine")).range(536, 1460).clamp(536, 1460)},
+                 A("max_pack_size", K::Number, QStringLiteral("maxPackSizeLine")).range(536, 1460)},
                 35, ",");
     g = second("maxhdop", 243, "MAXHDOP", {A("param", K::Number, QStringLiteral("maxHdopLine")).matching(kDecimal)},
                36, " ");
@@ -346,15 +363,15 @@ QVector<Group> secondSeriesPower()
     t << second("akb_voltage_upload", 256, "SETAKB", {flag("akbVoltageCb")}, 41);
     t << second("charge_settings", 258, "CHARGE",
                 {A("enabled", K::Flag, QStringLiteral("fastChargeCheckBox")),
-                 A("capasity", K::Number, QStringLiteral("capasityLineEdit")).range(250, 1100).clamp(250, 1100)},
+                 A("capasity", K::Number, QStringLiteral("capasityLineEdit")).range(250, 1100)},
                 42, ",");
     t << second("discharge_settings", 260, "DISCHARGE",
-                {A("shutdown", K::Number, QStringLiteral("backUpTimeLineEdit")).range(0, 84600).clamp(0, 84600),
-                 A("idleBat", K::Number, QStringLiteral("idleBackupLineEdit")).range(0, 84600).clamp(0, 84600)},
+                {A("shutdown", K::Number, QStringLiteral("backUpTimeLineEdit")).range(0, 84600),
+                 A("idleBat", K::Number, QStringLiteral("idleBackupLineEdit")).range(0, 84600)},
                 43, ",");
     t << second("powersave_settings", 262, "POWERSAVE",
-                {A("standbyTime", K::Number, QStringLiteral("standbyTimeLineEdit")).range(0, 592200).clamp(0, 592200),
-                 A("idleTime", K::Number, QStringLiteral("idleTimeLineEdit")).range(0, 84600).clamp(0, 84600)},
+                {A("standbyTime", K::Number, QStringLiteral("standbyTimeLineEdit")).range(0, 592200),
+                 A("idleTime", K::Number, QStringLiteral("idleTimeLineEdit")).range(0, 84600)},
                 44, ",");
     t << second("leds_settings", 264, "ENABLELEDS", {flag("lightCheckBox")}, 45);
     g = second("storge_settings", 266, "SDLOG", {A("param", K::Choice, QStringLiteral("storgeComboBox"))}, 46);
@@ -515,21 +532,40 @@ QString separatorsOf(const QString &tag, const QString &attribute)
     return a ? a->separators : g->separators;
 }
 
+namespace {
+ChoiceLister &choiceLister()
+{
+    static ChoiceLister lister;
+    return lister;
+}
+} // namespace
+
+void setChoiceLister(ChoiceLister lister)
+{
+    choiceLister() = std::move(lister);
+}
+
 QString ruleBreach(const QString &tag, const Attribute &a, const QString &value)
 {
+    if (value.isEmpty()) {
+        if (a.emptyAllowed)
+            return QString();
+        return userText(QT_TRANSLATE_NOOP("MainWindow", "Значение «%1» не может быть пустым."))
+            .arg(shownName(tag, a.name));
+    }
     if (a.maxLength > 0 && value.size() > a.maxLength)
         return userText(QT_TRANSLATE_NOOP("MainWindow", "Значение «%1» длиннее %2 знаков."))
             .arg(shownName(tag, a.name), QString::number(a.maxLength));
-    if (value.isEmpty() || a.pattern.isEmpty())
-        return QString();
-    // Compiled once per pattern: a file or a read checks every value.
-    static QHash<QString, QRegularExpression> compiled;
-    auto it = compiled.find(a.pattern);
-    if (it == compiled.end())
-        it = compiled.insert(a.pattern, QRegularExpression(QStringLiteral("\\A(?:%1)\\z").arg(a.pattern)));
-    if (!it->match(value).hasMatch())
-        return userText(QT_TRANSLATE_NOOP("MainWindow", "Значение «%1» недопустимо: «%2»."))
-            .arg(shownName(tag, a.name), value.left(40));
+    if (!a.pattern.isEmpty()) {
+        // Compiled once per pattern: a file or a read checks every value.
+        static QHash<QString, QRegularExpression> compiled;
+        auto it = compiled.find(a.pattern);
+        if (it == compiled.end())
+            it = compiled.insert(a.pattern, QRegularExpression(QStringLiteral("\\A(?:%1)\\z").arg(a.pattern)));
+        if (!it->match(value).hasMatch())
+            return userText(QT_TRANSLATE_NOOP("MainWindow", "Значение «%1» недопустимо: «%2»."))
+                .arg(shownName(tag, a.name), value.left(40));
+    }
     // Non-numbers the pattern lets through ("-": no sensor) have no range.
     static const QRegularExpression integer(QStringLiteral("\\A-?\\d+\\z"));
     bool fits = false;
@@ -537,23 +573,67 @@ QString ruleBreach(const QString &tag, const Attribute &a, const QString &value)
     if (a.hasRange() && integer.match(value).hasMatch() && (!fits || n < a.min || n > a.max))
         return userText(QT_TRANSLATE_NOOP("MainWindow", "Значение «%1» должно быть в диапазоне %2...%3."))
             .arg(shownName(tag, a.name), QString::number(a.min), QString::number(a.max));
+    if (a.kind == Kind::Choice && choiceLister()) {
+        const QStringList offered = choiceLister()(tag, a.name);
+        if (!offered.isEmpty() && !offered.contains(value))
+            return userText(QT_TRANSLATE_NOOP("MainWindow", "Значения «%2» нет в списке «%1»."))
+                .arg(shownName(tag, a.name), value.left(40));
+    }
     return QString();
 }
 
-QString ruleBreach(const QString &tag, const QStringList &pairs)
+bool pairValue(const QStringList &pairs, const QString &name, QString *value)
 {
+    bool found = false;
+    for (int i = 0; i + 1 < pairs.size(); i += 2) {
+        if (pairs.at(i) == name) {
+            *value = pairs.at(i + 1);
+            found = true;
+        }
+    }
+    return found;
+}
+
+QStringList ruleBreaches(const QString &tag, const QStringList &pairs, const QStringList &kept)
+{
+    QStringList out;
     const Group *g = groupForElement(tag);
     if (!g)
-        return QString();
+        return out;
     for (int i = 0; i + 1 < pairs.size(); i += 2) {
         const Attribute *a = g->field(pairs.at(i));
-        if (!a)
+        if (!a || kept.contains(a->name))
             continue;
         const QString why = ruleBreach(tag, *a, pairs.at(i + 1));
-        if (!why.isEmpty())
-            return why;
+        if (!why.isEmpty() && !out.contains(why))
+            out << why;
     }
-    return QString();
+    QString low, high;
+    if (!g->notAbove.isEmpty() && out.isEmpty() && pairValue(pairs, g->notAbove, &low)
+        && pairValue(pairs, g->notBelow, &high) && !(kept.contains(g->notAbove) && kept.contains(g->notBelow))
+        && !low.isEmpty() && !high.isEmpty() && low.toLongLong() > high.toLongLong())
+        out << userText(QT_TRANSLATE_NOOP("MainWindow", "Значение «%1» не может быть больше значения «%2»."))
+                   .arg(shownName(tag, g->notAbove), shownName(tag, g->notBelow));
+    return out;
+}
+
+QString ruleBreach(const QString &tag, const QStringList &pairs, const QStringList &kept)
+{
+    return ruleBreaches(tag, pairs, kept).join(QLatin1Char('\n'));
+}
+
+QStringList missingAttributes(const QString &tag, const QStringList &pairs)
+{
+    QStringList out;
+    const Group *g = groupForElement(tag);
+    if (!g)
+        return out;
+    QString value;
+    for (const Attribute &a : g->fields) {
+        if (!a.optional && !pairValue(pairs, a.name, &value))
+            out << shownName(tag, a.name);
+    }
+    return out;
 }
 
 bool isIdentification(const QString &tag)

@@ -42,14 +42,10 @@ struct Attribute
     int maxLength = 0;       // 0: no limit
     QString pattern;         // what the whole value must match when not empty; empty: anything
     QString separators;      // characters the set command or its answer use between values
-    // The form brings a typed number into this range before it takes it
-    // (below clampMin: it does not); narrower than the rule where the form
-    // offers less than the tracker takes.
-    qint64 clampMin = 0;
-    qint64 clampMax = -1;
+    bool emptyAllowed = false;   // the tracker takes an empty value (a name, a login, a list entry)
+    bool optional = false;       // a file's group may leave it out (the command then leaves it out too)
 
     bool hasRange() const { return max >= min; }
-    bool clamped() const { return clampMax >= clampMin; }
 };
 
 struct Group
@@ -81,6 +77,11 @@ struct Group
 
     QVector<int> formNumbers;     // the form's group numbers, one per instance
     Capture capture = Capture::Finished;
+
+    // Two numbers of the group that keep an order: the first may not exceed
+    // the second (the moving period and the parked one, the two input limits).
+    QString notAbove;
+    QString notBelow;
 
     const Attribute *field(const QString &name) const;
     // The tag of an instance ("gprs_settings_1"); the element itself for one-instance groups.
@@ -116,11 +117,28 @@ using FieldNamer = std::function<QString(const QString &tag, const QString &attr
 void setFieldNamer(FieldNamer namer);
 QString shownName(const QString &tag, const QString &attribute = QString());
 
-// Why a value breaks its attribute's rule (kind, range, length, characters),
-// as a sentence for the user; empty when it keeps it or the attribute has no rule.
+// The values a choice may take where the form offers them (the entries of
+// its list as the firmware profile filled it); an empty list when the form
+// offers none, and then the choice keeps only its row's rule.
+using ChoiceLister = std::function<QStringList(const QString &tag, const QString &attribute)>;
+void setChoiceLister(ChoiceLister lister);
+
+// Why a value breaks its attribute's rule (kind, range, length, characters,
+// an empty value where the tracker takes none, a choice outside its list), as
+// a sentence for the user; empty when it keeps it.
 QString ruleBreach(const QString &tag, const Attribute &attribute, const QString &value);
-// The first such breach among a group's name, value, ... pairs.
-QString ruleBreach(const QString &tag, const QStringList &pairs);
+// Every breach among a group's name, value, ... pairs (the order of its two
+// ordered numbers included), one sentence each. Attributes named in `kept`
+// hold what the tracker holds and are not judged: they are written back only
+// as they were.
+QStringList ruleBreaches(const QString &tag, const QStringList &pairs, const QStringList &kept = QStringList());
+// The same joined into one text; empty when the group keeps every rule.
+QString ruleBreach(const QString &tag, const QStringList &pairs, const QStringList &kept = QStringList());
+// The value of a name in name, value, ... pairs (the last one wins, as on an
+// element); false when the pairs do not name it.
+bool pairValue(const QStringList &pairs, const QString &name, QString *value);
+// The attributes a group of a file must give and does not, as the person knows them.
+QStringList missingAttributes(const QString &tag, const QStringList &pairs);
 // The characters no value of that attribute may hold.
 QString separatorsOf(const QString &tag, const QString &attribute);
 

@@ -23,56 +23,13 @@ struct Getter {
 
 const QHash<int, Getter> &getters()
 {
+    // The configuration groups' read texts are their rows' (ParameterGroups);
+    // here only the reads that are not a group, and the polls.
     static const QHash<int, Getter> table = {
         {Cmd::Imei, {"IMEI", false, false}},
-        {Cmd::AnalogInputLimit, {"SETLIM", true, false}},
-        {Cmd::InStatic, {"INSTATIC", false, false}},
-        {Cmd::Name, {"Name", false, false}},
-        {Cmd::AuthPhones, {"PHONES ", false, false}},
-        {Cmd::GprsConfig, {"SETGPRS", true, false}},
         {Cmd::HostIp, {"SETHOST", true, false}},
-        {Cmd::Serv, {"SETSERV", false, false}},
-        {Cmd::Period, {"PERIOD", false, false}},
-        {Cmd::InputsMode, {"SETINPUTS", false, false}},
-        {Cmd::Proto, {"SETPROTOCOL", false, false}},
-        {Cmd::MaxAcc, {"MAXACC", false, false}},
-        {Cmd::QualityTrack, {"TRACK", false, false}},
-        {Cmd::Output, {"OUTPUT", true, false}},
-        {Cmd::Pstatic, {"PSTATIC", false, false}},
-        {Cmd::Lls, {"LLS485", false, false}},
-        {Cmd::PinStatus, {"PIN", true, false}},
-        {Cmd::SimMode, {"SIMMODE", false, false}},
         {Cmd::SerialNumber, {"SN", false, false}},
         {Cmd::Who, {"WHO", false, false}},
-        {Cmd::RoamingSim, {"ROAMING", true, false}},
-        {Cmd::UploadMode, {"SERIAL", false, false}},
-        {Cmd::OwTempUpload, {"OWTEMP", false, false}},
-        {Cmd::OwBtnUpload, {"OWIBUTTON", false, false}},
-        {Cmd::IntTempUpload, {"SETTEMP", false, false}},
-        {Cmd::AccUpload, {"SETACC", false, false}},
-        {Cmd::Rs485Interface, {"RS485", false, false}},
-        {Cmd::Rs232Interface, {"RS232", false, false}},
-        {Cmd::CanLogSettings, {"SETCANLOG", false, false}},
-        {Cmd::StatusMask, {"STATMASK", false, false}},
-        {Cmd::RssiUpload, {"SETRSSI", false, false}},
-        {Cmd::VoiceSettings, {"VOICE", false, false}},
-        {Cmd::RingsSettings, {"RINGS", false, false}},
-        {Cmd::WhiteTelList, {"WHITELIST", false, false}},
-        {Cmd::DialTelList, {"DIALLIST", false, false}},
-        {Cmd::Traffic, {"TRAFFIC", false, false}},
-        {Cmd::Maxhdop, {"MAXHDOP", false, false}},
-        {Cmd::Sathdop, {"SATHDOP", false, false}},
-        {Cmd::RfidSettings, {"SETRFID", false, false}},
-        {Cmd::OdomSettings, {"SETODM", false, false}},
-        {Cmd::ExtVoltageUpload, {"SETEXT", false, false}},
-        {Cmd::AkbVoltageUpload, {"SETAKB", false, false}},
-        {Cmd::ChargeSettings, {"CHARGE", false, false}},
-        {Cmd::DischargeSettings, {"DISCHARGE", false, false}},
-        {Cmd::PowerSaveSettings, {"POWERSAVE", false, false}},
-        {Cmd::EnableLeds, {"ENABLELEDS", false, false}},
-        {Cmd::BboxStorage, {"SDLOG", false, false}},
-        {Cmd::RemConfig, {"REMCFG STATUS", false, false}},
-        {Cmd::OwFixed, {"OWFIXED", false, false}},
         // polls
         {Cmd::OneWireStatus, {"OWSTATUS", false, true}},
         {Cmd::Status, {"STATUS", false, true}},
@@ -202,19 +159,24 @@ Text maskedSecrets(const Text &text, const Text &mask)
 }
 } // namespace
 
+namespace {
+// A group's row is the one key of its read: a row added to the table is read
+// with no entry here.
+const ParameterGroups::Row *groupRead(CommandNumber cmd)
+{
+    const ParameterGroups::Row *row = ParameterGroups::rowForNumber(cmd);
+    return row && row->readNumber == cmd ? row : nullptr;
+}
+} // namespace
+
 QString getterText(CommandNumber cmd, int index, const QString &password)
 {
+    if (groupRead(cmd))
+        return ParameterGroups::readCommandText(cmd, index, password);
     const auto it = getters().constFind(cmd);
     if (it == getters().constEnd())
         return QString();
-    // The configuration groups keep their own read texts; the table here holds
-    // the same texts for the numbers that are not a group.
-    const ParameterGroups::Row *row = ParameterGroups::rowForNumber(cmd);
-    if (row && row->readNumber == cmd)
-        return ParameterGroups::readCommandText(cmd, index, password);
     QString text = QLatin1String(it->text);
-    if (cmd == Cmd::AuthPhones)
-        text += password;
     if (it->indexed)
         text += QString::number(index);
     return text;
@@ -222,6 +184,8 @@ QString getterText(CommandNumber cmd, int index, const QString &password)
 
 bool isGetter(CommandNumber cmd)
 {
+    if (groupRead(cmd))
+        return true;
     const auto it = getters().constFind(cmd);
     return it != getters().constEnd() && !it->poll;
 }

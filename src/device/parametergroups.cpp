@@ -339,31 +339,33 @@ bool rfidAnswer(const Row &row, const QString &a, Parsed &out)
     return true;
 }
 
-AnswerParser ownAnswerParser(quint16 readNumber)
+// Named by the row's element, as the form binding names its own fills.
+AnswerParser ownAnswerParser(const Row &row)
 {
-    static const QHash<quint16, AnswerParser> parsers{
-        {Cmd::Name, nameAnswer},
-        {Cmd::Serv, serverAnswer},
-        {Cmd::GprsConfig, gprsAnswer},
-        {Cmd::AuthPhones, phonesAnswer},
-        {Cmd::Period, periodAnswer},
-        {Cmd::Lls, fuelSensorsAnswer},
-        {Cmd::Output, outputAnswer},
-        {Cmd::AnalogInputLimit, instanceAnswer},
-        {Cmd::RoamingSim, instanceAnswer},
-        {Cmd::PinStatus, instanceAnswer},
-        {Cmd::RemConfig, remoteConfigAnswer},
-        {Cmd::WhiteTelList, callListAnswer},
-        {Cmd::DialTelList, callListAnswer},
-        {Cmd::RfidSettings, rfidAnswer}};
-    return parsers.value(readNumber);
+    static const QHash<QString, AnswerParser> parsers{
+        {QStringLiteral("device_name"), nameAnswer},
+        {QStringLiteral("server_params"), serverAnswer},
+        {QStringLiteral("gprs_settings_"), gprsAnswer},
+        {QStringLiteral("phones"), phonesAnswer},
+        {QStringLiteral("period"), periodAnswer},
+        {QStringLiteral("lls_adreses"), fuelSensorsAnswer},
+        {QStringLiteral("digital_output"), outputAnswer},
+        {QStringLiteral("input_limits_"), instanceAnswer},
+        {QStringLiteral("roaming_sim"), instanceAnswer},
+        {QStringLiteral("pin"), instanceAnswer},
+        {QStringLiteral("remote_config"), remoteConfigAnswer},
+        {QStringLiteral("white_list"), callListAnswer},
+        {QStringLiteral("dial_list"), callListAnswer},
+        {QStringLiteral("rfid"), rfidAnswer}};
+    return parsers.value(row.element);
 }
 
 } // namespace
 
 bool hasOwnAnswer(quint16 readNumber)
 {
-    return ownAnswerParser(readNumber) != nullptr;
+    const Row *row = rowForNumber(readNumber);
+    return row && ownAnswerParser(*row) != nullptr;
 }
 
 namespace {
@@ -436,7 +438,7 @@ Parsed parseAnswer(quint16 cmd, const QString &answer, int getterIndex)
 
     // The keyword opens the answer; only that one is taken off, so a value
     // that holds the same word (a tracker named "Rename me") keeps it.
-    const AnswerParser own = row->ownAnswer ? ownAnswerParser(row->readNumber) : nullptr;
+    const AnswerParser own = row->ownAnswer ? ownAnswerParser(*row) : nullptr;
     const bool parsed = own ? own(*row, a, out) : regularAnswer(*row, a, out.pairs);
     if (!parsed)
         return Parsed();
@@ -463,12 +465,28 @@ QString addressList(const QDomElement &e, const QString &stem, int count)
     return text;
 }
 
-QString joinedAttributes(const QDomElement &e, const QStringList &names)
+// The row's values joined by ",". A value the element lacks would reach the
+// tracker as an empty one and wipe what it holds: an optional one goes as an
+// empty place, a trailing one of a group whose answer gives only the pieces
+// it has is left off, any other one makes the element unwritable (false).
+bool joinedAttributes(const QDomElement &e, const Row &row, QString &text)
 {
     QStringList values;
-    for (const QString &n : names)
-        values << e.attribute(n);
-    return values.join(QLatin1Char(','));
+    for (const ParameterTable::Attribute &a : row.fields) {
+        if (e.hasAttribute(a.name) || a.optional) {
+            values << e.attribute(a.name);
+            continue;
+        }
+        for (const ParameterTable::Attribute &later : row.fields.mid(values.size())) {
+            if (e.hasAttribute(later.name) || !row.piecesPresent)
+                return false;
+        }
+        break;
+    }
+    if (values.isEmpty() && !row.fields.isEmpty())
+        return false;
+    text = values.join(QLatin1Char(','));
+    return true;
 }
 
 } // namespace
@@ -575,15 +593,15 @@ bool oneWireCommand(const QDomElement &e, const QString &, QString &text)
     return true;
 }
 
-CommandBuilder ownCommandBuilder(quint16 readNumber)
+CommandBuilder ownCommandBuilder(const Row &row)
 {
-    static const QHash<quint16, CommandBuilder> builders{
-        {Cmd::Name, nameCommand},         {Cmd::Serv, serverCommand},
-        {Cmd::AuthPhones, phonesCommand}, {Cmd::Lls, fuelSensorsCommand},
-        {Cmd::Output, outputCommand},     {Cmd::Proto, protocolCommand},
-        {Cmd::StatusMask, statusMaskCommand}, {Cmd::RfidSettings, rfidCommand},
-        {Cmd::OwFixed, oneWireCommand}};
-    return builders.value(readNumber);
+    static const QHash<QString, CommandBuilder> builders{
+        {QStringLiteral("device_name"), nameCommand},       {QStringLiteral("server_params"), serverCommand},
+        {QStringLiteral("phones"), phonesCommand},          {QStringLiteral("lls_adreses"), fuelSensorsCommand},
+        {QStringLiteral("digital_output"), outputCommand},  {QStringLiteral("protocol"), protocolCommand},
+        {QStringLiteral("statusMask"), statusMaskCommand},  {QStringLiteral("rfid"), rfidCommand},
+        {QStringLiteral("ow_adr_settings"), oneWireCommand}};
+    return builders.value(row.element);
 }
 
 // Why the element cannot be sent as it stands: a line break inside a value
@@ -609,7 +627,8 @@ QString refusalOf(const QDomElement &element)
 
 bool hasOwnCommand(quint16 readNumber)
 {
-    return ownCommandBuilder(readNumber) != nullptr;
+    const Row *row = rowForNumber(readNumber);
+    return row && ownCommandBuilder(*row) != nullptr;
 }
 
 WriteCommand buildWriteCommand(const QDomElement &element, const QList<int> &readCmdList,
@@ -634,7 +653,7 @@ WriteCommand buildWriteCommand(const QDomElement &element, const QList<int> &rea
     }
 
     QString text;
-    const CommandBuilder own = row->ownCommand ? ownCommandBuilder(row->readNumber) : nullptr;
+    const CommandBuilder own = row->ownCommand ? ownCommandBuilder(*row) : nullptr;
     if (own && !own(element, devicePassword, text)) {
         out.result = WriteResult::NotSupported;
         return out;
@@ -642,7 +661,15 @@ WriteCommand buildWriteCommand(const QDomElement &element, const QList<int> &rea
     if (!own) {
         // The getter word (with the instance), a blank and the row's attributes joined by ",".
         const QString index = row->twoInstances ? tag.right(1) : QString();
-        text = row->readText + index + QLatin1Char(' ') + joinedAttributes(element, row->attributes);
+        QString values;
+        if (!joinedAttributes(element, *row, values)) {
+            out.result = WriteResult::Refused;
+            out.error = QStringLiteral("«%1»: values missing (%2); not written")
+                            .arg(ParameterTable::shownName(tag),
+                                 ParameterTable::missingAttributes(tag, attributePairs(element)).join(QStringLiteral(", ")));
+            return out;
+        }
+        text = row->readText + index + QLatin1Char(' ') + values;
     }
 
     const QString why = TextSafety::commandRefusal(text);

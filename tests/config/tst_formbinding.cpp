@@ -541,25 +541,40 @@ void TestFormBinding::capture_data()
     QTest::addColumn<QStringList>("warnings");   // texts of the warnings, in order
     QTest::addColumn<QStringList>("after");      // "line=text" checked afterwards
 
-    const QString port = QStringLiteral("Укажите номер порта от 0 до 65535");
     const QString same = QStringLiteral("Задание одинаковых серверов ни к чему хорошему не приведет!");
-    const QString range = QStringLiteral("Значение должно быть в диапазоне 10...3600");
-    const QString order = QStringLiteral("Период во время движения не должен быть больше периода во время стоянки.");
+    // A value out of its rule is refused and named, never corrected unasked.
+    const QString notSaved = QStringLiteral("\nИзменение не сохранено.");
+    auto range = [&notSaved](const char *field, int low, int high) {
+        return QStringLiteral("Значение «%1» должно быть в диапазоне %2...%3.").arg(QLatin1String(field)).arg(low).arg(high);
+    };
+    auto empty = [](const char *field) {
+        return QStringLiteral("Значение «%1» не может быть пустым.").arg(QLatin1String(field));
+    };
+    auto above = [&notSaved](const char *low, const char *high) {
+        return QStringLiteral("Значение «%1» не может быть больше значения «%2».").arg(QLatin1String(low), QLatin1String(high))
+               + notSaved;
+    };
     const QString control = QStringLiteral("Управляющие символы (перевод строки, возврат каретки, нулевой символ и "
                                            "другие) недопустимы в значениях и удалены.");
 
     QTest::newRow("out of range") << QStringList() << 48 << QStringList() << QStringList() << QStringList();
-    QTest::newRow("1 name") << QStringList{"nameLine=Bus 12"} << 1 << QStringList{"device_name name=Bus 12"}
+    QTest::newRow("1 name") << QStringList{"nameLine=Bus_12"} << 1 << QStringList{"device_name name=Bus_12"}
                             << QStringList() << QStringList();
+    QTest::newRow("1 name with a blank")
+        << QStringList{"nameLine=Bus 12"} << 1 << QStringList()
+        << QStringList{QStringLiteral("Значение «device_name.name» недопустимо: «Bus 12».") + notSaved}
+        << QStringList{"nameLine=Bus 12"};
+    QTest::newRow("1 empty name") << QStringList{"nameLine="} << 1 << QStringList{"device_name name="}
+                                  << QStringList() << QStringList();
     QTest::newRow("1 line feed stripped")
         << QStringList{"nameLine=ab\\ncd"} << 1 << QStringList{"device_name name=abcd"} << QStringList{control}
         << QStringList{"nameLine=abcd"};
     // ESC and the other control characters would reach the tracker as commands of their own.
-    QTest::newRow("1 escape sequence stripped")
-        << QStringList{QString("nameLine=ab") + QChar(0x1b) + "[2J" + QChar(0x9b) + "cd" + QChar(0x7f)} << 1
-        << QStringList{"device_name name=ab[2Jcd"} << QStringList{control} << QStringList{"nameLine=ab[2Jcd"};
+    QTest::newRow("3 escape sequence stripped")
+        << QStringList{QString("gprs0_apn_line=ab") + QChar(0x1b) + "[2J" + QChar(0x9b) + "cd" + QChar(0x7f)} << 3
+        << QStringList{"gprs_settings_0 apn=ab[2Jcd pass= user="} << QStringList{control}
+        << QStringList{"gprs0_apn_line=ab[2Jcd"};
     // Values a tracker command cannot carry are refused, not written as something else.
-    const QString notSaved = QStringLiteral("\nИзменение не сохранено.");
     QTest::newRow("1 quote in the name")
         << QStringList{"nameLine=a\"b"} << 1 << QStringList()
         << QStringList{QStringLiteral("Значение «device_name.name» содержит «\"»: терминал не сохранит его без "
@@ -588,8 +603,8 @@ void TestFormBinding::capture_data()
         << QStringList{QString("@management=+7900\t1,+79") + QChar(0xD800) + "01"} << 2
         << QStringList{"phones number_0=+79001 number_1=+7901"} << QStringList{control} << QStringList();
     QTest::newRow("5 port too big")
-        << QStringList{"host0_ip_line=a.example", "port0_line=65536"} << 5
-        << QStringList{"server_params ip=a.example port="} << QStringList{port} << QStringList{"port0_line="};
+        << QStringList{"host0_ip_line=a.example", "port0_line=65536"} << 5 << QStringList()
+        << QStringList{range("server_params.port", 0, 65535) + notSaved} << QStringList{"port0_line=65536"};
     QTest::newRow("5 third before alternative")
         << QStringList{"host0_ip_line=a", "port0_line=1", "url_line=b", "url_line_3=c", "url_port_line_3=3"} << 5
         << QStringList{"server_params ip=a port=1 third_ip= third_port="}
@@ -602,36 +617,42 @@ void TestFormBinding::capture_data()
         << 5 << QStringList{"server_params dn=a dn_port=1 ip=a port=1 third_ip=c third_port=3"}
         << QStringList{same} << QStringList();
     QTest::newRow("5 main missing")
-        << QStringList{"url_line=b", "url_port_line=2"} << 5 << QStringList{"server_params dn=b dn_port=2 ip= port="}
+        << QStringList{"url_line=b", "url_port_line=2"} << 5 << QStringList()
         << QStringList{QStringLiteral("Необходимо задать настройки основного сервера, иначе настройки остальных "
-                                      "записаны не будут!")}
+                                      "записаны не будут!"),
+                       empty("server_params.ip") + "\n" + empty("server_params.port") + notSaved}
         << QStringList();
     QTest::newRow("7 valid") << QStringList{"periodMinLine=30", "periodMaxLine=600"} << 7
                              << QStringList{"period max=600 min=30"} << QStringList() << QStringList();
     QTest::newRow("7 minimum too small") << QStringList{"periodMinLine=5", "periodMaxLine=600"} << 7 << QStringList()
-                                         << QStringList{range} << QStringList{"periodMinLine=10"};
-    QTest::newRow("7 empty maximum") << QStringList{"periodMinLine=30"} << 7 << QStringList() << QStringList{range}
-                                     << QStringList{"periodMaxLine=10"};
+                                         << QStringList{range("period.min", 10, 3600) + notSaved}
+                                         << QStringList{"periodMinLine=5"};
+    QTest::newRow("7 empty maximum") << QStringList{"periodMinLine=30"} << 7 << QStringList()
+                                     << QStringList{empty("period.max") + notSaved} << QStringList{"periodMaxLine="};
     QTest::newRow("7 moving above parked") << QStringList{"periodMinLine=600", "periodMaxLine=300"} << 7
-                                           << QStringList() << QStringList{order} << QStringList{"periodMaxLine=601"};
-    QTest::newRow("7 correction stays in range")
-        << QStringList{"periodMinLine=3600", "periodMaxLine=100"} << 7 << QStringList() << QStringList{order}
-        << QStringList{"periodMaxLine=3600"};
+                                           << QStringList() << QStringList{above("period.min", "period.max")}
+                                           << QStringList{"periodMaxLine=300"};
+    QTest::newRow("7 both at their bounds") << QStringList{"periodMinLine=10", "periodMaxLine=3600"} << 7
+                                            << QStringList{"period max=3600 min=10"} << QStringList() << QStringList();
     QTest::newRow("8 pstatic off") << QStringList{"pstatic_checkBox=0"} << 8 << QStringList{"pstatic param=0"}
                                    << QStringList() << QStringList();
     QTest::newRow("9 no sensor") << QStringList() << 9 << QStringList{"lls_adreses lls_adr0=-"} << QStringList()
                                  << QStringList();
     QTest::newRow("9 address too big")
-        << QStringList{"lls_adr0=7", "lls_adr3=255"} << 9
-        << QStringList{"lls_adreses lls_adr0=7 lls_adr1= lls_adr2= lls_adr3= lls_adr4= lls_adr5= lls_adr6="}
-        << QStringList{QStringLiteral("Укажите адрес датчика от 0 до 254")} << QStringList{"lls_adr3="};
+        << QStringList{"lls_adr0=7", "lls_adr1=255"} << 9 << QStringList()
+        << QStringList{range("lls_adreses.lls_adr1", 0, 254) + notSaved} << QStringList{"lls_adr1=255"};
     QTest::newRow("11 sim mode") << QStringList{"simModeBox=3"} << 11 << QStringList{"sim_mode param=3"}
                                  << QStringList() << QStringList();
-    QTest::newRow("13 ceiling and order")
-        << QStringList{"in0Log0Line=50000", "in0Log1Line=30000"} << 13
-        << QStringList{"input_limits_0 log0=40000 log1=40000"} << QStringList() << QStringList{"in0Log1Line=40000"};
-    QTest::newRow("14 order") << QStringList{"in0Log0Line=500", "in0Log1Line=300"} << 14
-                              << QStringList{"input_limits_0 log0=300 log1=300"} << QStringList() << QStringList();
+    QTest::newRow("13 ceiling")
+        << QStringList{"in0Log0Line=50000", "in0Log1Line=30000"} << 13 << QStringList()
+        << QStringList{range("input_limits_0.log0", 0, 40000) + notSaved}
+        << QStringList{"in0Log0Line=50000", "in0Log1Line=30000"};
+    QTest::newRow("14 order") << QStringList{"in0Log0Line=500", "in0Log1Line=300"} << 14 << QStringList()
+                              << QStringList{above("input_limits_0.log0", "input_limits_0.log1")}
+                              << QStringList{"in0Log0Line=500", "in0Log1Line=300"};
+    QTest::newRow("16 at the ceiling") << QStringList{"in1Log0Line=40000", "in1Log1Line=40000"} << 16
+                                       << QStringList{"input_limits_1 log0=40000 log1=40000"} << QStringList()
+                                       << QStringList();
     QTest::newRow("17 off") << QStringList{"inStaticCheckBox=1", "inStaticCheckBox=0", "inStaticModeComboBox=1"} << 17
                             << QStringList{"in_static log_level=1 param=-1"} << QStringList() << QStringList();
     QTest::newRow("20 both roaming elements")
@@ -653,26 +674,37 @@ void TestFormBinding::capture_data()
     QTest::newRow("34 empty dial list") << QStringList{"enableDialList=0"} << 34 << QStringList{"dial_list enabled=0"}
                                         << QStringList() << QStringList();
     QTest::newRow("35 packet too small")
-        << QStringList{"maxPackSizeLine=100", "recordCountLine=5"} << 35
-        << QStringList{"traffic keepalive= max_pack_size=536 record_count=5"} << QStringList()
-        << QStringList{"maxPackSizeLine=536"};
-    QTest::newRow("35 packet too big") << QStringList{"maxPackSizeLine=2000"} << 35
-                                       << QStringList{"traffic keepalive= max_pack_size=1460 record_count="}
-                                       << QStringList() << QStringList{"maxPackSizeLine=1460"};
+        << QStringList{"maxPackSizeLine=100", "recordCountLine=5", "keepAliveLine=60"} << 35 << QStringList()
+        << QStringList{range("traffic.max_pack_size", 536, 1460) + notSaved} << QStringList{"maxPackSizeLine=100"};
+    QTest::newRow("35 packet too big, every field named")
+        << QStringList{"maxPackSizeLine=2000"} << 35 << QStringList()
+        << QStringList{empty("traffic.record_count") + "\n" + empty("traffic.keepalive") + "\n"
+                       + range("traffic.max_pack_size", 536, 1460) + notSaved}
+        << QStringList{"maxPackSizeLine=2000"};
+    QTest::newRow("35 at the bounds")
+        << QStringList{"maxPackSizeLine=536", "recordCountLine=0", "keepAliveLine=9999"} << 35
+        << QStringList{"traffic keepalive=9999 max_pack_size=536 record_count=0"} << QStringList() << QStringList();
     QTest::newRow("39 no reader") << QStringList() << 39 << QStringList{"rfid rfid_adr0=-"} << QStringList()
                                   << QStringList();
     QTest::newRow("39 address too big")
-        << QStringList{"rfid_adr1=300"} << 39 << QStringList{"rfid rfid_adr0=-"}
-        << QStringList{QStringLiteral("Укажите адрес считывателя от 0 до 254")} << QStringList{"rfid_adr1="};
-    QTest::newRow("42 empty capacity") << QStringList{"fastChargeCheckBox=1"} << 42
-                                       << QStringList{"charge_settings capasity=250 enabled=1"} << QStringList()
-                                       << QStringList{"capasityLineEdit=250"};
+        << QStringList{"rfid_adr0=300"} << 39 << QStringList()
+        << QStringList{range("rfid.rfid_adr0", 0, 254) + notSaved} << QStringList{"rfid_adr0=300"};
+    QTest::newRow("42 empty capacity") << QStringList{"fastChargeCheckBox=1"} << 42 << QStringList()
+                                       << QStringList{empty("charge_settings.capasity") + notSaved}
+                                       << QStringList{"capasityLineEdit="};
+    QTest::newRow("42 capacity typed above")
+        << QStringList{"fastChargeCheckBox=1", "capasityLineEdit=2000"} << 42 << QStringList()
+        << QStringList{range("charge_settings.capasity", 250, 1100) + notSaved}
+        << QStringList{"capasityLineEdit=2000"};
     QTest::newRow("43 ceiling") << QStringList{"backUpTimeLineEdit=86400", "idleBackupLineEdit=5"} << 43
-                                << QStringList{"discharge_settings idleBat=5 shutdown=84600"} << QStringList()
-                                << QStringList();
+                                << QStringList()
+                                << QStringList{range("discharge_settings.shutdown", 0, 84600) + notSaved}
+                                << QStringList{"backUpTimeLineEdit=86400"};
     QTest::newRow("44 ceilings") << QStringList{"standbyTimeLineEdit=600000", "idleTimeLineEdit=90000"} << 44
-                                 << QStringList{"powersave_settings idleTime=84600 standbyTime=592200"}
-                                 << QStringList() << QStringList();
+                                 << QStringList()
+                                 << QStringList{range("powersave_settings.standbyTime", 0, 592200) + "\n"
+                                                + range("powersave_settings.idleTime", 0, 84600) + notSaved}
+                                 << QStringList();
     QTest::newRow("47 unchecked") << QStringList() << 47
                                   << QStringList{"ow_adr_settings ow_adr0= ow_adr1= ow_adr2= ow_adr3="}
                                   << QStringList() << QStringList();
@@ -761,12 +793,8 @@ void TestFormBinding::captureInputLimitsAgainstConfig()
     f.fill(QStringLiteral("<configuration><input_limits_1 log0='300' log1='400'/></configuration>"));
     f.docs.replaceElement(QStringLiteral("input_limits_1"), {"log0", "300", "log1", "400"});
     f.docs.clearChanges();
-    f.ui.saveFileButton->setEnabled(false);
     f.binding->changeConfig(15);   // unchanged against the configuration
     QVERIFY(!f.docs.hasPendingChanges());
-    QVERIFY(!f.ui.saveFileButton->isEnabled());
-    f.binding->changeConfig(13);
-    QCOMPARE(f.changes(), QStringList{"input_limits_0 log0= log1="});
     f.ui.in1Log1Line->setText(QStringLiteral("450"));
     f.binding->changeConfig(16);
     QCOMPARE(f.changes().constLast(), QStringLiteral("input_limits_1 log0=300 log1=450"));
@@ -785,9 +813,10 @@ void TestFormBinding::captureGatedAndOrdered()
     f.ui.periodMaxLine->setText(QStringLiteral("40"));
     emit f.ui.periodMinLine->editingFinished();
     f.ui.host0_ip_line->setText(QStringLiteral("h"));
+    f.ui.port0_line->setText(QStringLiteral("1"));
     emit f.ui.port0_line->editingFinished();
     emit f.ui.periodMaxLine->editingFinished();
-    QCOMPARE(f.changes(), (QStringList{"server_params ip=h port=", "period max=40 min=20"}));
+    QCOMPARE(f.changes(), (QStringList{"server_params ip=h port=1", "period max=40 min=20"}));
     QCOMPARE(f.docs.configDoc()->documentElement().lastChildElement().tagName(), QStringLiteral("period"));
 
     // The write button follows only while the tracker is ready.

@@ -3,6 +3,8 @@
 // value is checked by its attribute's rule whether it comes from the form, a
 // file or the tracker.
 #include "boundform.h"
+#include "trackerfixture.h"
+#include "windowsettings.h"
 
 #include "config/configdocument.h"
 #include "config/configdocuments.h"
@@ -14,6 +16,7 @@
 #include "platform/desktop.h"
 #include "ui_mainwindow.h"
 
+#include <QBuffer>
 #include <QDomDocument>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -58,6 +61,7 @@ void TestParameterTable::initTestCase()
     QVERIFY(dir.isValid());
     QVERIFY(QFile::copy(QStringLiteral(ORVO_FIXTURES_DIR "/devices.db"), dir.filePath(QStringLiteral("devices.db"))));
     Platform::setApplicationDirOverride(dir.path());
+    writeWindowTestSettings(dir.path());   // the simulated tracker's password
     Platform::setMessageBoxHandler([](QMessageBox &box) {
         boxes << box.text();
         return int(QMessageBox::Ok);
@@ -91,11 +95,12 @@ void TestParameterTable::rowAddedToACopyOfTheTable()
     QVector<ParameterTable::Group> table = ParameterTable::groups();
     ParameterTable::Group speed;
     speed.element = QStringLiteral("speed_limit");
-    speed.readNumber = 280;
-    speed.writeNumber = 281;
+    // Numbers no tracker's catalogue uses, so a real next group never meets them.
+    speed.readNumber = 9001;
+    speed.writeNumber = 9002;
     speed.readText = QStringLiteral("SPEEDLIM");
     speed.answerKey = QStringLiteral("SPEEDLIM=");
-    speed.formNumbers = {48};
+    speed.formNumbers = {9001};
     ParameterTable::Attribute kmh;
     kmh.name = QStringLiteral("kmh");
     kmh.kind = ParameterTable::Kind::Number;
@@ -114,24 +119,33 @@ void TestParameterTable::rowAddedToACopyOfTheTable()
         line->setObjectName(QStringLiteral("speedLimitLine"));
     });
 
-    const ParameterGroups::Parsed parsed = ParameterGroups::parseAnswer(280, QStringLiteral("SPEEDLIM=90\r\n"), 0);
-    QVERIFY(parsed.ok);
-    QCOMPARE(parsed.tag, QStringLiteral("speed_limit"));
-    QCOMPARE(parsed.pairs, (QStringList{"kmh", "90"}));
-    QCOMPARE(ParameterGroups::readCommandText(280, 0), QStringLiteral("SPEEDLIM"));
+    // The link reads it in its walk, knowing nothing of it but the row.
+    TrackerFixture tracker;
+    QVERIFY(tracker.sim.loadProfile(QStringLiteral("fw500_2")));
+    tracker.sim.addAnswer(QStringLiteral("^SPEEDLIM$"), QStringLiteral("SPEEDLIM=90"));
+    tracker.sim.addAnswer(QStringLiteral("^SPEEDLIM (\\d+)$"), QStringLiteral("SPEEDLIM=\\1"));
+    QVERIFY2(tracker.start(), qPrintable(tracker.sim.lastError()));
+    DeviceInterface *link = tracker.link({101, 1, 9001, 9002});
+    const QDomDocument read = tracker.read();
+    QVERIFY(tracker.sim.receivedCommands().contains(QStringLiteral("SPEEDLIM")));
+    const QDomElement readGroup = read.documentElement().firstChildElement(QStringLiteral("speed_limit"));
+    QCOMPARE(readGroup.attribute(QStringLiteral("kmh")), QStringLiteral("90"));
 
-    form.fill(parsed.tag, parsed.pairs);
+    form.fill(read.documentElement());
     QCOMPARE(line->text(), QStringLiteral("90"));
+    form.docs.takeReadConfiguration(read);
 
     line->setText(QStringLiteral("110"));
     emit line->editingFinished();
     QCOMPARE(form.pending(QStringLiteral("speed_limit")), QStringLiteral("kmh=110"));
 
-    const QDomElement written = form.docs.changesDoc()->documentElement().firstChildElement(QStringLiteral("speed_limit"));
-    const ParameterGroups::WriteCommand wc = ParameterGroups::buildWriteCommand(written, {281});
-    QCOMPARE(wc.result, ParameterGroups::WriteResult::Send);
-    QCOMPARE(wc.text, QStringLiteral("SPEEDLIM 110"));
-    QCOMPARE(int(wc.number), 281);
+    tracker.sim.clearReceived();
+    QBuffer changes;
+    changes.setData(form.docs.changesText().toUtf8());
+    link->writeConfiguration(&changes);
+    QTRY_VERIFY_WITH_TIMEOUT(tracker.sim.receivedCommands().contains(QStringLiteral("RELOAD")), 10000);
+    QVERIFY2(tracker.sim.receivedCommands().contains(QStringLiteral("SPEEDLIM 110")),
+             qPrintable(tracker.sim.receivedCommands().join(QStringLiteral(" | "))));
 
     // Its rule holds for the form and a file alike.
     line->setText(QStringLiteral("300"));
@@ -155,11 +169,18 @@ void TestParameterTable::valueRules_data()
     QTest::newRow("number beyond any integer") << "quality_track" << "distance" << "99999999999999999999" << true;
     QTest::newRow("number at its bound") << "quality_track" << "distance" << "99999" << false;
     QTest::newRow("number below its range") << "period" << "min" << "9" << true;
-    QTest::newRow("number empty") << "period" << "max" << "" << false;
+    QTest::newRow("number empty") << "period" << "max" << "" << true;
+    QTest::newRow("login empty") << "gprs_settings_1" << "user" << "" << false;
+    QTest::newRow("name empty") << "device_name" << "name" << "" << false;
     QTest::newRow("decimal") << "maxhdop" << "param" << "2.5" << false;
     QTest::newRow("decimal twice pointed") << "maxhdop" << "param" << "2.5.1" << true;
     QTest::newRow("text too long") << "device_name" << "name" << QString(10000, QLatin1Char('x')) << true;
-    QTest::newRow("text with blanks") << "device_name" << "name" << "Orvo500 demo" << false;
+    QTest::newRow("name with a blank") << "device_name" << "name" << "Orvo500 demo" << true;
+    QTest::newRow("name at its length") << "device_name" << "name" << "Orvo_500_1" << false;
+    QTest::newRow("name above its length") << "device_name" << "name" << "Orvo_500_12" << true;
+    QTest::newRow("phone number") << "phones" << "number_1" << "+7(900)111-22-33" << false;
+    QTest::newRow("phone number with words") << "phones" << "number_1" << "+7;DROP" << true;
+    QTest::newRow("choice below its list") << "rings_param" << "auto_answer" << "-3" << true;
     QTest::newRow("flag other than 0 or 1") << "leds_settings" << "param" << "2" << true;
     QTest::newRow("flag with its word") << "pstatic" << "param" << "Not supported." << false;
     QTest::newRow("choice not a position") << "sim_mode" << "param" << "one" << true;
@@ -191,9 +212,10 @@ void TestParameterTable::valueRules()
     QVERIFY(a);
     QCOMPARE(!ParameterTable::ruleBreach(tag, *a, value).isEmpty(), breaks);
 
-    // A file: the group is left out of the writing, with a reason.
+    // A file: the group is left out of the writing, with the field named.
     QDomDocument doc;
-    QCOMPARE(!fileGroupRefusal(element(doc, tag, {attribute, value})).isEmpty(), breaks);
+    const QString refusal = fileGroupRefusal(element(doc, tag, {attribute, value}));
+    QCOMPARE(refusal.contains(QStringLiteral("«%1»").arg(ParameterTable::shownName(tag, attribute))), breaks);
 
     // The tracker: a line shows the value whole and is flagged; nothing is cut.
     BoundForm form;
@@ -207,22 +229,26 @@ void TestParameterTable::valueRules()
         // The form: the value typed is refused, not recorded.
         boxes.clear();
         form.binding->changeConfig(g->formNumbers.value(0));
-        if (breaks && g->fields.size() == 1 && !a->clamped())
+        if (breaks && g->fields.size() == 1)
             QVERIFY(form.pending(tag).isEmpty());
     }
 }
 
 void TestParameterTable::trackerValueShownWholeAndFlagged()
 {
-    // The name field takes ten letters when typed; a longer name read from
-    // the tracker is shown whole, so an edit does not write it back cut.
+    // The name takes ten letters, digits or "_"; a longer name read from the
+    // tracker is shown whole and flagged, and an edit that keeps it so is refused
+    // rather than written back cut or as something else.
     BoundForm form;
     form.fill(QStringLiteral("device_name"), {"name", "Orvo500 demo"});
     QCOMPARE(form.ui.nameLine->text(), QStringLiteral("Orvo500 demo"));
+    QVERIFY(form.ui.nameLine->property("ruleBreach").isValid());
     form.ui.nameLine->backspace();
     form.ui.nameLine->insert(QStringLiteral("O"));
     emit form.ui.nameLine->textEdited(form.ui.nameLine->text());
-    QCOMPARE(form.pending(QStringLiteral("device_name")), QStringLiteral("name=Orvo500 demO"));
+    QVERIFY(form.pending(QStringLiteral("device_name")).isEmpty());
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY(boxes.at(0).contains(QStringLiteral("device_name.name")));
 
     // A shorter name gives the field its typing limit back.
     form.fill(QStringLiteral("device_name"), {"name", "Bus"});

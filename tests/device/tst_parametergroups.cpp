@@ -390,7 +390,16 @@ void TstParameterGroups::write_data()
     QTest::newRow("digital_output") << "digital_output" << L{"param", "1"} << true << send << "OUTPUT 1" << 46;
     QTest::newRow("inputs_mode") << "inputs_mode" << L{"aIn0", "1", "aIn1", "0", "dIn0", "2", "dIn1", "3"}
                                  << true << send << "SETINPUTS 1,0,2,3" << 16;
-    QTest::newRow("in_static") << "in_static" << L{"param", "-1"} << true << send << "INSTATIC -1," << 127;
+    // A value the element lacks is not sent as an empty one: the tracker would lose what it holds.
+    const WriteResult refused = WriteResult::Refused;
+    QTest::newRow("in_static missing level") << "in_static" << L{"param", "-1"} << true << refused << "" << 127;
+    QTest::newRow("gprs missing login") << "gprs_settings_0" << L{"apn", "x"} << true << refused << "" << 7;
+    QTest::newRow("period missing") << "period" << L{} << true << refused << "" << 13;
+    QTest::newRow("track with a gap") << "quality_track" << L{"speed_min", "5", "distance", "300"} << true << refused
+                                      << "" << 44;
+    // A group whose answer gives only the pieces it has is sent with those.
+    QTest::newRow("track first two") << "quality_track" << L{"speed_min", "5", "angle", "15"} << true << send
+                                     << "TRACK 5,15" << 44;
     QTest::newRow("input_limits 0") << "input_limits_0" << L{"log0", "1000", "log1", "9000"}
                                     << true << send << "SETLIM0 1000,9000" << 125;
     QTest::newRow("max_acc") << "max_acc" << L{"sensitivity", "5", "delay", "10"} << true << send << "MAXACC 5,10" << 43;
@@ -410,7 +419,8 @@ void TstParameterGroups::write_data()
     QTest::newRow("can_log") << "can_log_settings" << L{"mode", "1", "params", "FF00"} << true << send << "SETCANLOG 1,FF00" << 227;
     QTest::newRow("statusMask no priority") << "statusMask" << L{"param", "FFFF", "priority", ""} << true << send << "STATMASK FFFF" << 230;
     QTest::newRow("statusMask priority") << "statusMask" << L{"param", "FFFF", "priority", "0F"} << true << send << "STATMASK FFFF,0F" << 230;
-    QTest::newRow("rings missing melody") << "rings_param" << L{"auto_answer", "5", "ring_vol", "70"} << true << send << "RINGS 5,70," << 236;
+    QTest::newRow("rings missing melody") << "rings_param" << L{"auto_answer", "5", "ring_vol", "70"} << true
+                                          << WriteResult::Refused << "" << 236;
     QTest::newRow("white_list five with a gap") << "white_list"
                                                 << L{"enabled", "1", "number_1", "a", "number_3", "c", "number_5", "e",
                                                      "number_6", ""}
@@ -451,7 +461,7 @@ void TstParameterGroups::write()
     QCOMPARE(w.send, result == WriteResult::Send);
     QCOMPARE(w.text, text);
     QCOMPARE(int(w.number), number);
-    QVERIFY(w.error.isEmpty());
+    QCOMPARE(w.error.isEmpty(), result != WriteResult::Refused);
 }
 
 void TstParameterGroups::controlCharactersRefused_data()

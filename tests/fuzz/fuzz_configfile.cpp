@@ -20,6 +20,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QMainWindow>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <cstddef>
@@ -66,10 +67,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!ConfigDocuments::findUnsafeValue(doc).isEmpty())
         return 0;
 
-    // What the tracker could not take as it is stays off the pending changes.
+    // What the tracker could not take as it is stays off the pending changes:
+    // a group taken is there once, lacks no value and keeps every rule.
     const QDomDocument changes = writableGroups(doc, nullptr);
+    QSet<QString> taken;
+    for (QDomElement e = changes.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        FUZZ_CHECK(!taken.contains(e.tagName()), e.tagName());
+        taken.insert(e.tagName());
+        FUZZ_CHECK(fileGroupRefusal(e).isEmpty(), e.tagName());
+    }
     ConfigDocuments &docs = g_form->docs;
-    docs.takeOpenedConfiguration(doc, changes);
+    docs.takeOpenedConfiguration(changes);
     g_form->fill(docs.configDoc()->documentElement());
 
     if (docs.hasPendingChanges()) {

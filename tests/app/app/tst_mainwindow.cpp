@@ -4,6 +4,7 @@
 #include "app/devicestatecontroller.h"
 #include "app/form/mainform.h"
 #include "app/inputpatterns.h"
+#include "config/parametertable.h"
 #include "app/loghandler.h"
 #include "app/mainwindow.h"
 #include "app/startup.h"
@@ -450,6 +451,12 @@ private slots:
              "Servers: Main server", {"server_params", "dn_port"});
         rows("list", "<phones number_0='1' number_5='6'/>", "Телефоны: Список телефонов для управления", nullptr,
              {"phones", "number_5"});
+        // A slider by the caption above it, not the box around it.
+        rows("slider", "<voice_param loudness='80' mic_gain='20'/>", "Голосовая связь: Усиление микрофона, dB", nullptr,
+             {"voice_param", "mic_gain"});
+        // Every refused field of a group, not the first one only.
+        rows("two fields", "<quality_track speed_min='abc' angle='-5' distance='1' speed_change='1'/>",
+             "Навигация: Угол в градусах", nullptr, {"quality_track", "speed_min", "angle"});
     }
     void refusalsNamePageAndCaption()
     {
@@ -805,17 +812,26 @@ private slots:
 
     void validatedFieldsAndHints()
     {
-        const auto &fields = InputPatterns::validatedFields();
-        QCOMPARE(fields.size(), 50);
+        const auto fields = InputPatterns::validatedFields();
         MainWindow w;
         w.buildAllPages();
+        int lines = 0;
         for (const auto &field : fields) {
             auto *line = w.findChild<QLineEdit *>(field.lineEdit);
-            QVERIFY2(line, field.lineEdit);
+            if (!line)
+                continue;   // a check box or list of the row takes no validator
+            ++lines;
             auto *validator = qobject_cast<const QRegExpValidator *>(line->validator());
-            QVERIFY2(validator, field.lineEdit);
-            QCOMPARE(validator->regExp().pattern(), QString::fromLatin1(field.pattern));
+            QVERIFY2(validator, qPrintable(field.lineEdit));
+            QCOMPARE(validator->regExp().pattern(), field.pattern);
         }
+        QVERIFY(lines > 0);
+        // Typed as a file or the tracker is judged: the name by its row's rule.
+        const ParameterTable::Attribute *name
+            = ParameterTable::groupForElement("device_name")->field("name");
+        QCOMPARE(qobject_cast<const QRegExpValidator *>(w.findChild<QLineEdit *>("nameLine")->validator())
+                     ->regExp().pattern(),
+                 name->pattern);
         QCOMPARE(InputPatterns::micGainHint(3), QStringLiteral("4.5dB"));
         QCOMPARE(InputPatterns::micGainHint(15), QStringLiteral("22.5dB"));
         QCOMPARE(InputPatterns::micGainHint(0), QStringLiteral("0dB"));

@@ -12,11 +12,10 @@ namespace {
 void addConfig(QDomDocument *doc)
 {
     ConfigDocuments::addElement(doc, QStringLiteral("fw_ver"), {QStringLiteral("param"), QStringLiteral("1.2.10")});
-    ConfigDocuments::addElement(doc, QStringLiteral("device_name"),
-                                {QStringLiteral("name"), QStringLiteral("Самосвал <№7> & «Ко»")});
+    ConfigDocuments::addElement(doc, QStringLiteral("device_name"), {QStringLiteral("name"), QStringLiteral("Bus_7")});
     ConfigDocuments::addElement(doc, QStringLiteral("gprs_settings_0"),
-                                {QStringLiteral("apn"), QStringLiteral("internet"), QStringLiteral("user"),
-                                 QStringLiteral("gdata")});
+                                {QStringLiteral("apn"), QStringLiteral("Самосвал <№7> & «Ко»"), QStringLiteral("user"),
+                                 QStringLiteral("gdata"), QStringLiteral("pass"), QString()});
 }
 
 QByteArray readFile(const QString &path)
@@ -140,22 +139,24 @@ void TestConfigActions::unwritableGroupsOfAFileAreNotPending()
                                       "<protocol main=\"0\" alt=\"\" third=\"2\"/>"
                                       "</configuration>"));
     f.actions->openFileSlot();
-    // Shown as the file holds it, but only what the tracker can take is pending.
+    // Only what the tracker can take is shown and pending: a refused value
+    // on screen would look like one about to be written.
     QCOMPARE(f.boxes.size(), 1);
     QCOMPARE(f.boxes.first().title, QStringLiteral("Предупреждение"));
     // Without the window the values go by their own names.
     QVERIFY(f.boxes.first().text.contains(QStringLiteral("«device_name.name»")));
     QVERIFY(f.boxes.first().text.contains(QStringLiteral("«protocol»")));
-    QVERIFY(f.docs.configText().contains(QStringLiteral("a&quot;b")));
+    QVERIFY(!f.docs.configText().contains(QStringLiteral("a&quot;b")));
     const QDomElement pending = f.docs.changesDoc()->documentElement();
     QCOMPARE(pending.firstChildElement().tagName(), QStringLiteral("period"));
     QVERIFY(pending.firstChildElement().nextSiblingElement().isNull());
 
-    // Nothing writable at all: nothing pending.
+    // Nothing writable at all: what was pending stays pending, nothing joins it.
+    const QString before = f.docs.changesText();
     QVERIFY(writeFile(f.dialogAnswer, "<configuration><device_name name=\"&quot;\"/></configuration>"));
     f.actions->openFileSlot();
     QCOMPARE(f.boxes.size(), 2);
-    QVERIFY(!f.docs.hasPendingChanges());
+    QCOMPARE(f.docs.changesText(), before);
 }
 
 void TestConfigActions::groupsBreakingRulesOrUnknownAreLeftOutAtOpen()
@@ -266,9 +267,13 @@ void TestConfigActions::pendingChangesSurviveARead()
     buffer.setData(read.toString(1).toUtf8());
     f.state->setGlobalState(STATE_READ_CONFIG);
     f.actions->readXmlBuffer(&buffer);
+    // Shown as the tracker holds it, still pending beside it.
     QVERIFY(f.docs.hasPendingChanges());
     const QDomElement shown = f.docs.configDoc()->documentElement().firstChildElement(QStringLiteral("device_name"));
-    QCOMPARE(shown.attribute(QStringLiteral("name")), QStringLiteral("edited"));
+    QCOMPARE(shown.attribute(QStringLiteral("name")), QStringLiteral("old"));
+    QCOMPARE(f.docs.changesDoc()->documentElement().firstChildElement(QStringLiteral("device_name")).attribute(
+                 QStringLiteral("name")),
+             QStringLiteral("edited"));
     QVERIFY(!f.docs.configDoc()->documentElement().firstChildElement(QStringLiteral("imei")).isNull());
 }
 

@@ -1,0 +1,447 @@
+// Values through the whole window against a simulated tracker: what nobody
+// changed is never rewritten, a value out of its rule is refused with its
+// field named rather than corrected, and a file's group that lacks values,
+// repeats or breaks a rule is refused when the file is opened.
+#include "app/devicestatecontroller.h"
+#include "app/mainwindow.h"
+#include "config/configdocuments.h"
+#include "config/parametertable.h"
+#include "device/devicetypes.h"
+#include "platform/appdir.h"
+#include "platform/desktop.h"
+#include "platform/serialports.h"
+#include "platform/timerscale.h"
+#include "trackerfixture.h"
+#include "windowsettings.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#define WAIT_READY() QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_READY), 10000)
+
+namespace {
+
+// The regular groups whose every value is a number of a range in a line: the
+// ones a round trip at and just outside their bounds goes through.
+QVector<const ParameterTable::Group *> rangedGroups()
+{
+    QVector<const ParameterTable::Group *> out;
+    for (const ParameterTable::Group &g : ParameterTable::groups()) {
+        if (g.ownAnswer || g.ownFill || g.twoInstances || g.writeMark == ParameterTable::WriteMark::None)
+            continue;
+        bool ranged = !g.fields.isEmpty();
+        for (const ParameterTable::Attribute &a : g.fields) {
+            ranged = ranged && a.kind == ParameterTable::Kind::Number && a.hasRange() && !a.widget.isEmpty()
+                     && !a.widget.endsWith(QLatin1String("Slider"));   // a slider cannot show what is out of it
+        }
+        if (ranged)
+            out << &g;
+    }
+    return out;
+}
+
+// The values of a group, each its bound moved by `step` (0: at the bound).
+QStringList boundValues(const ParameterTable::Group &g, bool top, int step)
+{
+    QStringList values;
+    for (const ParameterTable::Attribute &a : g.fields)
+        values << QString::number(top ? a.max + step : a.min - step);
+    return values;
+}
+
+QString element(const ParameterTable::Group &g, const QStringList &values)
+{
+    QString xml = QStringLiteral("<") + g.element;
+    for (int i = 0; i < g.fields.size(); ++i)
+        xml += QStringLiteral(" %1=\"%2\"").arg(g.fields.at(i).name, values.at(i));
+    return xml + QStringLiteral("/>");
+}
+
+} // namespace
+
+class TstWindowValues : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+    QStringList boxes;
+    QString dialogAnswer;
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<TrackerFixture> tracker;
+
+    DeviceStateController *state() const { return window->findChild<DeviceStateController *>(); }
+    ConfigDocuments *documents() const { return window->findChild<ConfigDocuments *>(); }
+    template<class T>
+    T *widget(const QString &name) const
+    {
+        T *w = window->findChild<T *>(name);
+        if (!w)
+            qWarning("no widget %s", qPrintable(name));
+        return w;
+    }
+    QString pending(const QString &tag) const
+    {
+        const QDomElement e = documents()->changesDoc()->documentElement().firstChildElement(tag);
+        return e.isNull() ? QString() : QStringLiteral("pending");
+    }
+    // A tracker of both series holding `values` (state keys), found and read by the window.
+    bool openOn(const QMap<QString, QString> &values, const QString &profile = QStringLiteral("fw500_2"))
+    {
+        tracker = std::make_unique<TrackerFixture>();
+        if (!tracker->sim.loadProfile(profile))
+            return false;
+        tracker->sim.setParameter(QStringLiteral("device_name"), QStringLiteral("Bus12"));
+        for (auto it = values.begin(); it != values.end(); ++it)
+            tracker->sim.setParameter(it.key(), it.value());
+        if (!tracker->start())
+            return false;
+        window.reset(new MainWindow);
+        window->buildAllPages();
+        return true;
+    }
+    // Ends a line's edit as Return or leaving the field does.
+    static void finish(QLineEdit *line, const QString &text)
+    {
+        line->setText(text);
+        QTest::keyClick(line, Qt::Key_Return);
+    }
+    // Types over a line's text as the person does.
+    static void type(QLineEdit *line, const QString &text)
+    {
+        line->selectAll();
+        QTest::keyClick(line, Qt::Key_Delete);
+        QTest::keyClicks(line, text);
+        QTest::keyClick(line, Qt::Key_Return);
+    }
+    // Writes what is pending; the commands the tracker got up to its restart.
+    QStringList write()
+    {
+        tracker->sim.clearReceived();
+        widget<QAbstractButton>(QStringLiteral("writeConfigButton"))->click();
+        boxes.removeAll(QStringLiteral("Записать конфигурацию в трекер?"));
+        if (!QTest::qWaitFor([this] { return tracker->sim.receivedCommands().contains(QStringLiteral("RELOAD")); },
+                             10000))
+            return {QStringLiteral("no restart")};
+        const QStringList got = tracker->sim.receivedCommands();
+        return got.mid(0, got.indexOf(QStringLiteral("RELOAD")));
+    }
+    bool openFile(const QString &groups)
+    {
+        dialogAnswer = dir->filePath(QStringLiteral("values.xml"));
+        QFile file(dialogAnswer);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        file.write(("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<configuration>" + groups + "</configuration>")
+                       .toUtf8());
+        file.close();
+        widget<QAbstractButton>(QStringLiteral("openFileButton"))->click();
+        return true;
+    }
+    static bool sentWith(const QStringList &commands, const QString &prefix)
+    {
+        for (const QString &c : commands) {
+            if (c.startsWith(prefix))
+                return true;
+        }
+        return false;
+    }
+
+private slots:
+    void init()
+    {
+        dir.reset(new QTemporaryDir);
+        QVERIFY(QFile::copy(QStringLiteral(ORVO_FIXTURE_DB), dir->filePath("devices.db")));
+        Platform::setApplicationDirOverride(dir->path());
+        writeWindowTestSettings(dir->path());
+        boxes.clear();
+        // Every question (the write's) is answered Yes, every notice Ok.
+        Platform::setMessageBoxHandler([this](QMessageBox &box) {
+            boxes.append(box.text());
+            return int(box.standardButtons() & QMessageBox::Yes ? QMessageBox::Yes : QMessageBox::Ok);
+        });
+        Platform::setFileDialogHandler([this](const Platform::FileDialogRequest &) { return dialogAnswer; });
+        Platform::setSerialPortOverride({});
+        Platform::setTimerScale(0.2);
+    }
+    void cleanup()
+    {
+        window.reset();
+        tracker.reset();
+        Platform::setTimerScale(1.0);
+        Platform::clearSerialPortOverride();
+        Platform::setMessageBoxHandler({});
+        Platform::setFileDialogHandler({});
+        Platform::setApplicationDirOverride(QString());
+        dir.reset();
+    }
+
+    // A tracker value outside the form's range is shown whole and flagged;
+    // passing through its field queues nothing, and an edit beside it sends
+    // it back as it was.
+    void trackerValuesOutsideFormRanges_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<QString>("line");        // passed through
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("edit");        // "widget=text" of a value beside it; a check box is clicked
+        QTest::addColumn<QString>("sent");        // the group's command after the edit; empty: none
+        QTest::newRow("battery above") << "charge_settings" << "0,1200" << "capasityLineEdit" << "1200"
+                                       << "fastChargeCheckBox" << "CHARGE 1,1200";
+        QTest::newRow("battery below") << "charge_settings" << "1,100" << "capasityLineEdit" << "100"
+                                       << "fastChargeCheckBox" << "CHARGE 0,100";
+        QTest::newRow("backup time above") << "discharge_settings" << "90000,600" << "backUpTimeLineEdit" << "90000"
+                                           << "idleBackupLineEdit=700" << "DISCHARGE 90000,700";
+        QTest::newRow("packet above") << "traffic" << "10,120,1500" << "maxPackSizeLine" << "1500"
+                                      << "keepAliveLine=130" << "TRAFFIC 10,130,1500";
+        QTest::newRow("limit above the ceiling") << "input_limits_0" << "50000,9000" << "in0Log0Line" << "50000"
+                                                 << "" << "";
+        QTest::newRow("limits out of order") << "input_limits_0" << "40000,0" << "in0Log0Line" << "40000" << "" << "";
+        QTest::newRow("angle left empty") << "quality_track" << "5,,300,20" << "angel_line" << ""
+                                          << "speedMin_line=7" << "TRACK 7,,300,20";
+    }
+    void trackerValuesOutsideFormRanges()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, held);
+        QFETCH(QString, line);
+        QFETCH(QString, shown);
+        QFETCH(QString, edit);
+        QFETCH(QString, sent);
+        QVERIFY(openOn({{key, held}}));
+        WAIT_READY();
+        auto *field = widget<QLineEdit>(line);
+        QVERIFY(field);
+        QCOMPARE(field->text(), shown);
+        if (!shown.isEmpty())
+            QVERIFY(field->property("ruleBreach").isValid());
+
+        finish(field, field->text());
+        QVERIFY2(!documents()->hasPendingChanges(), qPrintable(documents()->changesText()));
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
+        if (edit.isEmpty())
+            return;
+
+        if (edit.contains('='))
+            finish(widget<QLineEdit>(edit.section('=', 0, 0)), edit.section('=', 1));
+        else
+            widget<QAbstractButton>(edit)->click();
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
+        const QStringList commands = write();
+        QVERIFY2(commands.contains(sent), qPrintable(commands.join(" | ")));
+    }
+
+    // Typed out of range: refused with the field named, the line keeps what
+    // was typed, nothing is corrected or queued.
+    void typedValueOutOfRangeRefused()
+    {
+        QVERIFY(openOn({{"charge_settings", "1,1000"}}));
+        WAIT_READY();
+        auto *capacity = widget<QLineEdit>(QStringLiteral("capasityLineEdit"));
+        type(capacity, QStringLiteral("2000"));
+        QCOMPARE(capacity->text(), QStringLiteral("2000"));
+        QVERIFY(!documents()->hasPendingChanges());
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes.at(0).contains(QStringLiteral("250...1100")), qPrintable(boxes.at(0)));
+        QVERIFY2(!boxes.at(0).contains(QStringLiteral("charge_settings")) && boxes.at(0).contains(QStringLiteral(": ")),
+                 qPrintable(boxes.at(0)));
+    }
+
+    // Groups of a file that the tracker would take as something else are
+    // refused at open; the rest of the file is written.
+    void hostileFilesRefusedAtOpen_data()
+    {
+        QTest::addColumn<QString>("groups");
+        QTest::addColumn<QString>("forbidden");   // no command sent starts so
+        QTest::addColumn<QString>("sent");        // besides the good name
+        auto row = [](const char *name, const char *groups, const char *forbidden, const char *sent = "") {
+            QTest::newRow(name) << QString::fromUtf8(groups) << QString::fromLatin1(forbidden)
+                                << QString::fromLatin1(sent);
+        };
+        row("track values missing", "<quality_track speed_min=\"5\"/>", "TRACK");
+        row("login and password missing", "<gprs_settings_0 apn=\"x\"/>", "SETGPRS0");
+        row("port missing", "<server_params ip=\"1.2.3.4\"/>", "SETSERV");
+        row("periods missing", "<period/>", "PERIOD");
+        row("track values empty", "<quality_track speed_min=\"\" angle=\"\" distance=\"\" speed_change=\"\"/>",
+            "TRACK");
+        row("periods empty", "<period min=\"\" max=\"\"/>", "PERIOD");
+        row("group twice", "<period min=\"20\" max=\"60\"/><period min=\"30\" max=\"90\"/>", "PERIOD 30",
+            "PERIOD 20,60");
+        row("sim mode outside its list", "<sim_mode param=\"99\"/>", "SIMMODE");
+        row("input mode outside its list", "<inputs_mode aIn0=\"77\" aIn1=\"0\" dIn0=\"1\" dIn1=\"1\"/>",
+            "SETINPUTS");
+        row("auto answer below its list", "<rings_param auto_answer=\"-3\" ring_vol=\"70\" ring_melody=\"1\"/>",
+            "RINGS");
+        row("melody at the end of int",
+            "<rings_param auto_answer=\"0\" ring_vol=\"1\" ring_melody=\"-2147483648\"/>", "RINGS");
+        row("storage outside its list", "<storge_settings param=\"9\"/>", "SDLOG");
+        row("protocol not a code", "<protocol main=\"abc\" alt=\"1\"/>", "SETPROTOCOL");
+        row("upload mode not a choice", "<upload_mode param=\"zzz\"/>", "SERIAL");
+        row("phone numbers with words",
+            "<phones number_0=\"0\" number_1=\"hello world\" number_2=\"+7;DROP\"/>", "PHONES");
+        row("moving above parked", "<period min=\"600\" max=\"300\"/>", "PERIOD");
+        row("limits out of order", "<input_limits_0 log0=\"30000\" log1=\"20000\"/>", "SETLIM0");
+        row("limit above the ceiling", "<input_limits_1 log0=\"0\" log1=\"40001\"/>", "SETLIM1");
+    }
+    void hostileFilesRefusedAtOpen()
+    {
+        QFETCH(QString, groups);
+        QFETCH(QString, forbidden);
+        QFETCH(QString, sent);
+        QVERIFY(openOn({}));
+        WAIT_READY();
+        QVERIFY(openFile(QStringLiteral("<device_name name=\"Good_1\"/>") + groups));
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes.at(0).contains(QStringLiteral("не будут записаны")), qPrintable(boxes.at(0)));
+        boxes.clear();
+        const QStringList commands = write();
+        QVERIFY2(commands.contains(QStringLiteral("NAME Good_1")), qPrintable(commands.join(" | ")));
+        QVERIFY2(!sentWith(commands, forbidden), qPrintable(commands.join(" | ")));
+        if (!sent.isEmpty())
+            QVERIFY2(commands.contains(sent), qPrintable(commands.join(" | ")));
+    }
+
+    // A file of the second series opened for a tracker of the first: its
+    // groups the firmware does not take are named at open, not passed over
+    // at write time.
+    void otherFirmwareGroupsNamedAtOpen()
+    {
+        QVERIFY(openOn({}, QStringLiteral("fw500_1")));
+        WAIT_READY();
+        QVERIFY(openFile(QStringLiteral("<device_name name=\"Good_1\"/><traffic record_count=\"10\" keepalive=\"120\" "
+                                        "max_pack_size=\"1024\"/><voice_param loudness=\"80\" mic_gain=\"6\"/>")));
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.at(0).count(QStringLiteral("не поддерживает")), 2);
+        boxes.clear();
+        QCOMPARE(write(), QStringList{QStringLiteral("NAME Good_1")});
+    }
+
+    // A name the tracker refuses: read again after the write, the header and
+    // the field show the name it holds, the field marks the one still pending.
+    void refusedNameShownAsTheTrackerHoldsIt()
+    {
+        QVERIFY(openOn({}));
+        tracker->sim.addAnswer(QStringLiteral("^NAME .+"), QStringLiteral("ERR"));
+        WAIT_READY();
+        type(widget<QLineEdit>(QStringLiteral("nameLine")), QStringLiteral("Truck7"));
+        QVERIFY(write().contains(QStringLiteral("NAME Truck7")));
+        QTRY_VERIFY_WITH_TIMEOUT(tracker->sim.receivedCommands().mid(
+                                     tracker->sim.receivedCommands().indexOf(QStringLiteral("RELOAD")))
+                                     .contains(QStringLiteral("WHO")),
+                                 10000);
+        WAIT_READY();
+        QTRY_COMPARE_WITH_TIMEOUT(widget<QLabel>(QStringLiteral("deviceName_lbl"))->text(), QStringLiteral("Bus12"),
+                                  5000);
+        auto *name = widget<QLineEdit>(QStringLiteral("nameLine"));
+        QCOMPARE(name->text(), QStringLiteral("Bus12"));
+        QVERIFY2(name->toolTip().contains(QStringLiteral("«Truck7»")), qPrintable(name->toolTip()));
+        QVERIFY(!pending(QStringLiteral("device_name")).isEmpty());
+        // Typed again: the field shows what goes, and the mark goes.
+        type(name, QStringLiteral("Truck8"));
+        QVERIFY2(!name->toolTip().contains(QStringLiteral("«")), qPrintable(name->toolTip()));
+    }
+
+    // A file refused in part: what was typed before stays pending and shown,
+    // the refused values are not shown, and passing through a group the file
+    // lacks queues nothing.
+    void partlyRefusedFileKeepsEarlierEdits()
+    {
+        QVERIFY(openOn({}));
+        WAIT_READY();
+        type(widget<QLineEdit>(QStringLiteral("nameLine")), QStringLiteral("Truck7"));
+        QVERIFY(openFile(QStringLiteral("<period min=\"abc\" max=\"-5\"/><quality_track speed_min=\"7\" angle=\"15\" "
+                                        "distance=\"300\" speed_change=\"20\"/>")));
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(widget<QLineEdit>(QStringLiteral("nameLine"))->text(), QStringLiteral("Truck7"));
+        QCOMPARE(widget<QLineEdit>(QStringLiteral("periodMinLine"))->text(), tracker->sim.parameter("period.min"));
+        QCOMPARE(widget<QLineEdit>(QStringLiteral("speedMin_line"))->text(), QStringLiteral("7"));
+        QVERIFY(!pending(QStringLiteral("device_name")).isEmpty());
+        finish(widget<QLineEdit>(QStringLiteral("keepAliveLine")), widget<QLineEdit>("keepAliveLine")->text());
+        QVERIFY(pending(QStringLiteral("traffic")).isEmpty());
+        boxes.clear();
+        const QStringList commands = write();
+        QVERIFY2(commands.contains(QStringLiteral("NAME Truck7")) && commands.contains(QStringLiteral("TRACK 7,15,300,20"))
+                     && !sentWith(commands, QStringLiteral("PERIOD")) && !sentWith(commands, QStringLiteral("TRAFFIC")),
+                 qPrintable(commands.join(" | ")));
+    }
+
+    // Every ranged number just outside its bounds on the tracker: read, passed
+    // through and written beside an edit, nothing of it is refused or sent.
+    void trackerRoundTripJustOutsideEveryBound_data()
+    {
+        QTest::addColumn<bool>("top");
+        QTest::newRow("above") << true;
+        QTest::newRow("below") << false;
+    }
+    void trackerRoundTripJustOutsideEveryBound()
+    {
+        QFETCH(bool, top);
+        QMap<QString, QString> held;
+        for (const ParameterTable::Group *g : rangedGroups())
+            held.insert(g->element, boundValues(*g, top, 1).join(','));
+        QVERIFY(held.size() >= 5);
+        QVERIFY(openOn(held));
+        WAIT_READY();
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
+        for (const ParameterTable::Group *g : rangedGroups()) {
+            for (const ParameterTable::Attribute &a : g->fields) {
+                auto *line = widget<QLineEdit>(a.widget);
+                QVERIFY(line);
+                finish(line, line->text());
+            }
+        }
+        QVERIFY2(!documents()->hasPendingChanges(), qPrintable(documents()->changesText()));
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
+        const QMap<QString, QString> before = tracker->sim.model().state();
+        type(widget<QLineEdit>(QStringLiteral("nameLine")), QStringLiteral("Truck7"));
+        QCOMPARE(write(), QStringList{QStringLiteral("NAME Truck7")});
+        for (auto it = held.begin(); it != held.end(); ++it)
+            QCOMPARE(tracker->sim.parameter(it.key()), before.value(it.key()));
+    }
+
+    // From a file: every ranged number at its bounds is written as it stands;
+    // one just outside refuses its group, naming each field.
+    void fileRoundTripAtAndJustOutsideEveryBound()
+    {
+        QVERIFY(openOn({}));
+        WAIT_READY();
+        for (bool top : {false, true}) {
+            QString groups;
+            for (const ParameterTable::Group *g : rangedGroups())
+                groups += element(*g, boundValues(*g, top, 0));
+            QVERIFY(openFile(groups));
+            QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
+            tracker->sim.clearReceived();
+            write();
+            for (const ParameterTable::Group *g : rangedGroups())
+                QCOMPARE(tracker->sim.parameter(g->element), boundValues(*g, top, 0).join(','));
+            // Found and read again after its restart.
+            QTRY_VERIFY_WITH_TIMEOUT(tracker->sim.receivedCommands().mid(
+                                         tracker->sim.receivedCommands().indexOf(QStringLiteral("RELOAD")))
+                                         .contains(QStringLiteral("WHO")),
+                                     10000);
+            WAIT_READY();
+            QVERIFY(!documents()->hasPendingChanges());
+            boxes.clear();   // the restart's notices
+        }
+        QString groups;
+        int fields = 0;
+        for (const ParameterTable::Group *g : rangedGroups()) {
+            groups += element(*g, boundValues(*g, true, 1));
+            fields += g->fields.size();
+        }
+        QVERIFY(openFile(QStringLiteral("<device_name name=\"Good_1\"/>") + groups));
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.at(0).count(QStringLiteral("...")), fields);
+        boxes.clear();
+        QCOMPARE(write(), QStringList{QStringLiteral("NAME Good_1")});
+    }
+};
+
+QTEST_MAIN(TstWindowValues)
+#include "tst_windowvalues.moc"
