@@ -90,15 +90,17 @@ void MainWindow::fileTransferEnded(bool writing, int end, QString why, qint64 do
         filePage->transferEnded();
         return;
     }
-    // A read for viewing that did not end whole opens no viewer later.
+    // A read for viewing that did not end whole opens no viewer later, and
+    // the bar shows no transfer under way (a block file's read made it a busy
+    // bar), also when the link went.
     filePage->transferAborted();
+    ui->progressBar->setValue(0);
+    ui->progressBar->setMaximum(1000);
     if (end == int(TransferEnd::Failed)) {
         qCWarning(lcApp).noquote() << what << "failed at" << done << "of" << size << "bytes:" << why;
         return;
     }
     qCDebug(lcApp).noquote() << what << "stopped by the user at" << done << "of" << size << "bytes";
-    ui->progressBar->setValue(0);
-    ui->progressBar->setMaximum(1000);
     if (state->fwUpdateInProgress()) {
         // Part of an image is never restarted into.
         firmwareUpload->transferAborted();
