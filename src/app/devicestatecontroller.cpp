@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QTimer>
+#include <utility>
 
 namespace {
 constexpr int kStartEnumerateMs = 100;
@@ -417,6 +418,7 @@ void DeviceStateController::enterDisconnected(const Reaction &regular)
     ui->reciveFileFromDevice->setEnabled(false);
     ui->sendFileToDevice->setEnabled(false);
     setFwUpdateInProgress(false);
+    m_fwWriteEnded = false;
     if (m_link)
         m_link->setFwUpdateMode(false);
     emit clearLabelsRequested();
@@ -527,17 +529,9 @@ void DeviceStateController::fileResult(int code)
             emit viewFileRequested();
         return;
     case STATE_WRITE_FILE_DONE:
-        if (m_fwUpdateInProgress && m_firmwareUpload && m_firmwareUpload->writeAborted()) {
-            // A stopped write ends "as if complete": the tracker must not
-            // restart with part of an image.
-            failFirmwareUpload();
-        } else if (m_fwUpdateInProgress) {
-            emit rebootDev();
-            if (m_link)
-                m_link->setFwUpdateMode(false);
-        } else {
+        // A whole image restarts the tracker: that follows the write's own end.
+        if (!std::exchange(m_fwWriteEnded, false) || !m_fwUpdateInProgress)
             setGlobalState(STATE_READY);
-        }
         return;
     case STATE_READ_FILE_ERROR:
         resultBox(QMessageBox::Critical, windowText(QT_TRANSLATE_NOOP("MainWindow", "Чтение файла")),
@@ -545,15 +539,32 @@ void DeviceStateController::fileResult(int code)
         setGlobalState(STATE_READY);
         return;
     default:
-        if (m_fwUpdateInProgress) {
-            endFirmwareUpload();
-        } else {
+        if (!std::exchange(m_fwWriteEnded, false)) {
             resultBox(QMessageBox::Critical, windowText(QT_TRANSLATE_NOOP("MainWindow", "Запись файла")),
                       windowText(QT_TRANSLATE_NOOP("MainWindow", "Ошибка файловой системы")));
         }
         setGlobalState(STATE_READY);
         return;
     }
+}
+
+bool DeviceStateController::firmwareWriteEnded(bool writing, int end, const QString &why)
+{
+    if (!writing || !m_fwUpdateInProgress || end == int(TransferEnd::Stopped))
+        return false;
+    m_fwWriteEnded = true;
+    if (end == int(TransferEnd::Done) && !(m_firmwareUpload && m_firmwareUpload->writeAborted())) {
+        emit rebootDev();
+        if (m_link)
+            m_link->setFwUpdateMode(false);
+        return true;
+    }
+    // A failed write, or one stopped and ended "as if complete": the tracker
+    // must not restart with part of an image. The state code that follows (or
+    // the link's end) sets the status line.
+    qCWarning(lcApp).noquote() << "Firmware upload: the image write did not end whole:" << why;
+    endFirmwareUpload();
+    return true;
 }
 
 void DeviceStateController::attachFirmwareUpload(FirmwareUpload *upload)

@@ -123,6 +123,10 @@ public slots:
     // A firmware upload that cannot go on: the firmware error, both update
     // flags cleared, nothing restarted.
     void failFirmwareUpload();
+    // A file write's own end (the link's fileTransferEnded). While a firmware
+    // upload runs it decides the upload: restart after a whole image, the
+    // firmware error otherwise. Returns whether it was the upload's write.
+    bool firmwareWriteEnded(bool writing, int end, const QString &why);
 
 signals:
     // Every code handled, before its reaction runs.
@@ -196,6 +200,9 @@ private:
     uchar m_coveredStat = 0;
     QString m_coveredText;
 
+    // The upload's write ended by its own signal: the state code that
+    // follows only sets the status line, it shows no second box.
+    bool m_fwWriteEnded = false;
     bool m_deviceBusy = false;
     bool m_deviceReady = false;
     bool m_authenticationRequested = false;

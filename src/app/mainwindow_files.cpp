@@ -88,6 +88,7 @@ void MainWindow::fileTransferEnded(bool writing, int end, QString why, qint64 do
     if (end == int(TransferEnd::Done)) {
         // The transfer's start disabled its button; its end gives both back.
         filePage->transferEnded();
+        state->firmwareWriteEnded(writing, end, why);
         return;
     }
     // A read for viewing that did not end whole opens no viewer later, and
@@ -98,6 +99,7 @@ void MainWindow::fileTransferEnded(bool writing, int end, QString why, qint64 do
     ui->progressBar->setMaximum(1000);
     if (end == int(TransferEnd::Failed)) {
         qCWarning(lcApp).noquote() << what << "failed at" << done << "of" << size << "bytes:" << why;
+        state->firmwareWriteEnded(writing, end, why);
         return;
     }
     qCDebug(lcApp).noquote() << what << "stopped by the user at" << done << "of" << size << "bytes";

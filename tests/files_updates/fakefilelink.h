@@ -39,6 +39,8 @@ public:
 signals:
     void setRootDirectories(QList<QStringList> entries);
     void changeDeviceStatus(int state);
+    // A write's own end, before its state code, as the link reports it (0 done, 1 failed).
+    void fileTransferEnded(bool writing, int end, QString why, qint64 done, qint64 size);
 
 public slots:
     void getRootDirectories() { list(QStringLiteral("/")); }
@@ -117,6 +119,7 @@ public slots:
                             + QString::fromLatin1(part.toBase64())),
                        "WRFILE=")
                 != 0) {
+                emit fileTransferEnded(true, 1, QStringLiteral("refused"), done, bytes.size());
                 emit changeDeviceStatus(25);
                 return;
             }
@@ -126,6 +129,7 @@ public slots:
             if (part.isEmpty() || abortPending)
                 break;
         }
+        emit fileTransferEnded(true, 0, QString(), bytes.size(), bytes.size());
         emit changeDeviceStatus(23);
         if (!firmware)
             list(dir);

@@ -485,6 +485,52 @@ private slots:
         QCOMPARE(fileCommands().filter("RmFile"), QStringList({"RmFile /flash/update.bin"}));
     }
 
+    // The image write's own end decides the upload: a write refused part-way,
+    // or the tracker's port going mid-write, gives the firmware error once,
+    // no general file error beside it, and no restart.
+    void imageWriteBrokenOff_data()
+    {
+        QTest::addColumn<bool>("portGone");
+        QTest::newRow("write refused") << false;
+        QTest::newRow("port gone") << true;
+    }
+    void imageWriteBrokenOff()
+    {
+        QFETCH(bool, portGone);
+        QVERIFY(QDir(dir->path()).mkpath("firmware"));
+        QFile f(dir->filePath("firmware/fw.bin"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(firmwareBytes(5000));
+        f.close();
+        QString serial = window->findChild<QLabel *>("snLabel")->text();
+        std::reverse(serial.begin(), serial.end());
+        sim->setParameter("fs_code", serial);
+        if (portGone)
+            fs().setTransferFault(TrackerFileSystem::TransferFault::Silent, 1);
+        else
+            sim->addAnswer("WrFile .*,1024,.*", "WRFILE=1,0,0");
+
+        answers = {QMessageBox::Yes};
+        QVERIFY(QMetaObject::invokeMethod(window.get(), "startUpdateFirmware"));
+        QTRY_COMPARE_WITH_TIMEOUT(fileCommands().filter("WrFile").size(), 2, 10000);
+        if (portGone) {
+            sim->stop();
+            QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_DISCONNECTED), 10000);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_READY), 10000);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!state()->fwUpdateInProgress(), 5000);
+        const auto shown = [this](const QString &text) {
+            return std::count_if(boxes.cbegin(), boxes.cend(), [&](const Box &b) { return b.text.startsWith(text); });
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(shown(QStringLiteral("Ошибка обновления прошивки")), 1, 5000);
+        // Boxes open from the event loop: one more turn shows any second one.
+        QCoreApplication::processEvents();
+        QCOMPARE(shown(QStringLiteral("Ошибка обновления прошивки")), 1);
+        QCOMPARE(shown(QStringLiteral("Ошибка файловой системы")), 0);
+        QVERIFY(!fileCommands().contains("RELOAD"));
+    }
+
     // A refused or unanswered step ends the upload with the firmware error and
     // both update flags cleared; the tracker is not restarted.
     void failedUploadStep_data()

@@ -345,22 +345,34 @@ void TestDeviceState::fileTransferProgressAndFirmwareUpload()
     QCOMPARE(f.ui.progressBar->maximum(), 1000);
     QCOMPARE(f.state->globalState(), int(STATE_READY));
 
-    // The end of a firmware upload restarts the tracker and waits for it.
+    // The image write's own end restarts the tracker, once; the state code
+    // that follows restarts nothing more.
     f.state->setFwUpdateInProgress(true);
     f.state->setGlobalState(STATE_WRITE_FILE);
     QCOMPARE(f.ui.globalStatusText->text(), QStringLiteral("Обновление прошивки"));
     QVERIFY(!f.state->deviceReady());
+    QVERIFY(f.state->firmwareWriteEnded(true, int(TransferEnd::Done), QString()));
     f.state->setGlobalState(STATE_WRITE_FILE_DONE);
     QCOMPARE(reboots.count(), 1);
     QCOMPARE(f.state->globalState(), int(STATE_WRITE_FILE_DONE));
 
-    // A failed upload says so, ends it and returns to ready.
+    // A failed write says so once, ends the upload and returns to ready.
+    QVERIFY(f.state->firmwareWriteEnded(true, int(TransferEnd::Failed), QStringLiteral("refused")));
     f.state->setGlobalState(STATE_WRITE_FILE_ERROR);
     QTRY_VERIFY(!f.boxes.isEmpty());   // boxes open from the event loop
+    QCoreApplication::processEvents();
+    QCOMPARE(f.boxes.size(), 1);
     QCOMPARE(f.boxes.last().title, QStringLiteral("Обновление прошивки"));
     QVERIFY(!f.state->fwUpdateInProgress());
     QCOMPARE(f.ui.progressBar->value(), 0);
     QCOMPARE(f.state->globalState(), int(STATE_READY));
+    QCOMPARE(reboots.count(), 1);
+
+    // An ordinary file write is not the upload's: its failure is the file error.
+    QVERIFY(!f.state->firmwareWriteEnded(true, int(TransferEnd::Failed), QStringLiteral("refused")));
+    f.state->setGlobalState(STATE_WRITE_FILE_ERROR);
+    QTRY_COMPARE(f.boxes.size(), 2);
+    QCOMPARE(f.boxes.last().title, QStringLiteral("Запись файла"));
 }
 
 

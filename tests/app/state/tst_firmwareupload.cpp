@@ -49,6 +49,8 @@ class TestFirmwareUpload : public QObject
             QObject::connect(upload, &FirmwareUpload::delFile, &link, &FakeFileLink::delFile);
             QObject::connect(f.state, &DeviceStateController::readFolders, &link, &FakeFileLink::readDirectory);
             QObject::connect(f.state, &DeviceStateController::rebootDev, &link, &FakeFileLink::reloadDevice);
+            QObject::connect(&link, &FakeFileLink::fileTransferEnded, f.state,
+                             [this](bool writing, int end, QString why) { f.state->firmwareWriteEnded(writing, end, why); });
             QObject::connect(&link, &FakeFileLink::changeDeviceStatus, f.state, &DeviceStateController::setGlobalState);
             QObject::connect(&link, &FakeFileLink::setRootDirectories, upload, [this](QList<QStringList> entries) {
                 if (f.state->fwUpdateInProgress())
