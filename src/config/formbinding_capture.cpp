@@ -394,7 +394,7 @@ void FormBinding::captureServers(const ParameterTable::Group &g, int)
 void FormBinding::capturePeriod(const ParameterTable::Group &g, int)
 {
     record(g.element, {QStringLiteral("min"), lineText(QStringLiteral("periodMinLine")),
-                                      QStringLiteral("max"), lineText(QStringLiteral("periodMaxLine"))});
+                       QStringLiteral("max"), lineText(QStringLiteral("periodMaxLine"))});
 }
 
 // The addresses as typed; their range is the row's rule. No address at all is "-".
