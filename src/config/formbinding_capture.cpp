@@ -527,7 +527,7 @@ void FormBinding::captureCanLog(const ParameterTable::Group &g, int)
             mask |= 1u << i;
     }
     record(g.element, {QStringLiteral("mode"), flag(QStringLiteral("pollCanLogcheckBox")),
-                                                QStringLiteral("params"), hexMask(mask)});
+                       QStringLiteral("params"), hexMask(mask)});
 }
 
 void FormBinding::captureNumbers(const ParameterTable::Group &g, int)
