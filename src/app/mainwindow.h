@@ -167,6 +167,7 @@ private slots:
     void cancelSetPin(quint8 simNum);
     void outputStateChanged();
     void setOutputState(QString outState);
+    void commandEnded(int cmd, bool answered);
     void useRemoteConfig();
     void eraseMemory();
     void reloadDevice();
@@ -230,7 +231,7 @@ private slots:
     void on_sendFileToDevice_clicked();
     void on_reciveFileFromDevice_clicked();
     void on_abortFSOperate_clicked();
-    void fileTransferAborted(bool writing);
+    void fileTransferEnded(bool writing, int end, QString why, qint64 done, qint64 size);
     void fileStepRefused(QString what);
     void listingRefused(QString status, bool accessRefused);
 
@@ -390,6 +391,8 @@ private:
     QPoint dragOffset;
     bool dragEnabled = true;
     DeviceInterface *deviceInterface = nullptr;
+    // The output state the tracker last reported ("0", "1", or empty if none).
+    QString m_trackerOutputState;
     DB_Worker *dbWorker = nullptr;
     ConfigDocuments *documents = nullptr;
     SettingsForm *settingsForm = nullptr;

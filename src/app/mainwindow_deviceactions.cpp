@@ -149,10 +149,20 @@ void MainWindow::outputStateChanged()
 
 void MainWindow::setOutputState(QString outState)
 {
+    if (outState == QLatin1String("1") || outState == QLatin1String("0"))
+        m_trackerOutputState = outState;
     if (outState == QLatin1String("1"))
         ui->outputCheckBox->setChecked(true);
     else if (outState == QLatin1String("0"))
         ui->outputCheckBox->setChecked(false);
+}
+
+// A switch that never reached the tracker (dropped with the link, refused or
+// unanswered) leaves the box showing what the tracker still holds.
+void MainWindow::commandEnded(int cmd, bool answered)
+{
+    if (cmd == Cmd::OutputState && !answered)
+        ui->outputCheckBox->setChecked(m_trackerOutputState == QLatin1String("1"));
 }
 
 void MainWindow::useRemoteConfig()

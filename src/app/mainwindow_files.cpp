@@ -44,21 +44,17 @@ void MainWindow::createFileManager()
 
     // The state machine decides the progress bar and the viewer by these two
     // flags of the page; they are brought up to date before each state's reaction.
-    connect(state, &DeviceStateController::stateChanged, this, [this](int code) {
+    connect(state, &DeviceStateController::stateChanged, this, [this] {
         state->setViewFilePending(filePage->viewFilePending());
         state->setSelectedIsBlockFile(filePage->selectedIsBlockFile());
-        // The transfer's start disabled its button; its end gives both back.
-        if (code == STATE_READ_FILE_DONE || code == STATE_READ_FILE_ERROR || code == STATE_WRITE_FILE_DONE
-            || code == STATE_WRITE_FILE_ERROR)
-            filePage->transferEnded();
     });
 }
 
 // The window's file signals go to the link's file-system slots. The link's
 // answers come back through DeviceInterface::setRootDirectories,
 // fsAuthorizationRequest, setProgress and the file states of
-// changeDeviceStatus (connectDeviceLink, DeviceStateController), and the two
-// ends that are no state: a stopped transfer and a refused step.
+// changeDeviceStatus (connectDeviceLink, DeviceStateController); every
+// transfer reports its own end, and a refused step is told on its own.
 void MainWindow::connectFileSystemLink()
 {
     DeviceInterface *link = deviceInterface;
@@ -76,7 +72,7 @@ void MainWindow::connectFileSystemLink()
     connect(this, &MainWindow::abortReadOrWrite, link, &DeviceInterface::abortReadOrWrite);
     connect(this, &MainWindow::fsLogin, link, &DeviceInterface::loginFs);
     connect(this, &MainWindow::fsLogout, link, &DeviceInterface::logoutFs);
-    connect(link, &DeviceInterface::fileTransferAborted, this, &MainWindow::fileTransferAborted);
+    connect(link, &DeviceInterface::fileTransferEnded, this, &MainWindow::fileTransferEnded);
     connect(link, &DeviceInterface::fileStepRefused, this, &MainWindow::fileStepRefused);
     connect(link, &DeviceInterface::listingRefused, this, &MainWindow::listingRefused);
     // An upload that ends early stops whatever step of it the link still runs,
@@ -84,12 +80,27 @@ void MainWindow::connectFileSystemLink()
     connect(firmwareUpload, &FirmwareUpload::failed, this, &MainWindow::abortReadOrWrite);
 }
 
-void MainWindow::fileTransferAborted(bool writing)
+// The page's buttons and its viewer follow the transfer's own end; the status
+// line and the boxes of a done or failed one follow its state code.
+void MainWindow::fileTransferEnded(bool writing, int end, QString why, qint64 done, qint64 size)
 {
-    qCDebug(lcApp).noquote() << (writing ? "File write stopped by the user" : "File read stopped by the user");
+    const char *what = writing ? "File write" : "File read";
+    if (end == int(TransferEnd::Done)) {
+        // The transfer's start disabled its button; its end gives both back.
+        filePage->transferEnded();
+        return;
+    }
+    // A read for viewing that did not end whole opens no viewer later, and
+    // the bar shows no transfer under way (a block file's read made it a busy
+    // bar), also when the link went.
     filePage->transferAborted();
     ui->progressBar->setValue(0);
     ui->progressBar->setMaximum(1000);
+    if (end == int(TransferEnd::Failed)) {
+        qCWarning(lcApp).noquote() << what << "failed at" << done << "of" << size << "bytes:" << why;
+        return;
+    }
+    qCDebug(lcApp).noquote() << what << "stopped by the user at" << done << "of" << size << "bytes";
     if (state->fwUpdateInProgress()) {
         // Part of an image is never restarted into.
         firmwareUpload->transferAborted();

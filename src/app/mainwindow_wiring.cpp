@@ -101,6 +101,7 @@ void MainWindow::connectDeviceLink()
     connect(link, &DeviceInterface::fsAuthorizationRequest, this, &MainWindow::fsAuthorizationRequest);
     connect(link, &DeviceInterface::setCurrentFwVer, this, &MainWindow::setCurrentFwVer);
     connect(link, &DeviceInterface::setOutputState, this, &MainWindow::setOutputState);
+    connect(link, &DeviceInterface::commandEnded, this, &MainWindow::commandEnded);
     connect(link, &DeviceInterface::printToTerminal, this, &MainWindow::printToTerminal);
     connect(link, &DeviceInterface::setRootDirectories, this, &MainWindow::setRootDirectories);
     connect(link, &DeviceInterface::commandRefused, this, &MainWindow::commandRefused);

@@ -145,9 +145,13 @@ signals:
     void configWriteEnded(bool written, QStringList notWritten, QStringList unsupported, bool lineLost);
     // The exchange log could not be opened or written; it is closed.
     void exchangeLogFailed(QString path, QString reason);
-    // A file transfer was stopped by the user: nothing was saved on the PC
-    // (a read) or the tracker's file holds only part of the file (a write).
-    void fileTransferAborted(bool writing);
+    // The one end of every file transfer (a read to the PC or a write to the
+    // tracker, the firmware image's included), also when it could not start
+    // or the link went: `end` a TransferEnd, `why` for a failure, and how far
+    // it got (`done` of `size` bytes, size -1 when not known). Stopped: nothing
+    // was saved on the PC (a read) or the tracker's file holds only part of
+    // the file (a write).
+    void fileTransferEnded(bool writing, int end, QString why, qint64 done, qint64 size);
     // A file-system step the tracker refused or left unanswered (login,
     // create, remove, move); `what` is the command word.
     void fileStepRefused(QString what);
@@ -412,6 +416,8 @@ private:
     // A transfer ended short of done: nothing awaited, no bytes kept, no progress.
     void stopTransfer();
     void failTransfer(const QString &why);
+    // Reports a transfer's end, then its state code for the status line.
+    void reportTransferEnd(bool writing, TransferEnd end, const QString &why, qint64 done = 0, qint64 size = -1);
     void refuseFileStep(CommandNumber cmd, const QString &why);
     // An upload that ended any way but in firmware mode lists its folder again.
     void listUploadFolder(bool firmware);

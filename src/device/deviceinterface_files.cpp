@@ -170,7 +170,8 @@ void DeviceInterface::handleListing(CommandNumber cmd, const QString &answer)
                                       << "/C:12";
         // Neither a read nor a listing the user asked for ends in silence.
         if (cmd == FsCmd::FileProperties)
-            emit changeDeviceStatus(STATE_READ_FILE_ERROR);
+            reportTransferEnd(false, TransferEnd::Failed,
+                              QStringLiteral("listing refused: ") + dir.statusText.toHtmlEscaped());
         else
             emit listingRefused(dir.statusText, FsAnswers::isAccessRefusal(dir.statusText));
         return;

@@ -40,11 +40,20 @@ void DeviceInterface::endLink(LinkEnd why)
         endWrite(true);
     }
 
+    // A transfer, or the step before one, ends with the link; no state code
+    // follows, the link's own end says it for the status line.
+    const qint64 transferSize = m_transfer.size();
     const FileTransfer::Stopped transfer = m_transfer.end();
+    const QString gone = QStringLiteral("the link is gone");
     if (transfer.was != FileTransfer::State::Idle) {
         const bool writing = transfer.was == FileTransfer::State::Writing;
         qCWarning(lcDevice).noquote() << (writing ? "File write broken off at " : "File read broken off at ")
                                       << transfer.done << " bytes: the link is gone" << "/C:12";
+        emit fileTransferEnded(writing, int(TransferEnd::Failed), gone, transfer.done, transferSize);
+    } else if (inFlight == FsCmd::FileProperties) {
+        emit fileTransferEnded(false, int(TransferEnd::Failed), gone, 0, -1);
+    } else if (inFlight == FsCmd::MakeBeforeWrite || inFlight == FsCmd::RemoveBeforeWrite) {
+        emit fileTransferEnded(true, int(TransferEnd::Failed), gone, 0, -1);
     }
     m_steps.end();
     if (inFlight == FsCmd::RootDir || inFlight == FsCmd::ReadDir)

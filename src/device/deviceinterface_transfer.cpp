@@ -43,18 +43,18 @@ void DeviceInterface::getFileProperties(QString pathToFile, QString pcPath)
     if (!FsAnswers::isSafeLocalName(name)) {
         qCWarning(lcDevice).noquote() << "File read refused: the tracker's name is no PC file name:"
                                       << pathToFile.toHtmlEscaped() << "/C:12";
-        emit changeDeviceStatus(STATE_READ_FILE_ERROR);
+        reportTransferEnd(false, TransferEnd::Failed, QStringLiteral("the tracker's name is no PC file name"));
         return;
     }
     const QFileInfo folder(localDir);
     if (!folder.isDir() || !folder.isWritable()) {
         qCWarning(lcDevice).noquote() << "File read refused: the PC folder cannot be written:" << localDir
                                       << "/C:12";
-        emit changeDeviceStatus(STATE_READ_FILE_ERROR);
+        reportTransferEnd(false, TransferEnd::Failed, QStringLiteral("the PC folder cannot be written"));
         return;
     }
     if (!sendFileCommand(QStringLiteral("RdDir ") + pathToFile, FsCmd::FileProperties))
-        emit changeDeviceStatus(STATE_READ_FILE_ERROR);
+        reportTransferEnd(false, TransferEnd::Failed, QStringLiteral("the request could not be sent"));
 }
 
 void DeviceInterface::readFileFromDevice(const QString &listedSize)
@@ -157,6 +157,7 @@ void DeviceInterface::endReadFile()
     emit setProgress(kProgressEnd);
     const QString target = m_transfer.localTarget();
     const QByteArray bytes = m_transfer.bytes();
+    const qint64 size = bytes.size();
     m_transfer.end();
     // The file appears under its name only whole; one that was there stays
     // until the new one replaces it.
@@ -165,7 +166,10 @@ void DeviceInterface::endReadFile()
     if (!saved)
         qCWarning(lcDevice).noquote() << "File not saved:" << target << file.errorString() << "/C:12";
     emit setProgress(0);
-    emit changeDeviceStatus(saved ? STATE_READ_FILE_DONE : STATE_READ_FILE_ERROR);
+    if (saved)
+        reportTransferEnd(false, TransferEnd::Done, QString(), size, size);
+    else
+        reportTransferEnd(false, TransferEnd::Failed, QStringLiteral("the PC file could not be saved"), size, size);
 }
 
 // ---------------------------------------------------------------------------
@@ -191,7 +195,7 @@ bool DeviceInterface::loadUploadFile(const QString &pcFilePath, QByteArray *byte
     qCWarning(lcDevice).noquote() << "File write refused:" << problem << "/C:12";
     bytes->clear();
     m_transfer.end();
-    emit changeDeviceStatus(STATE_WRITE_FILE_ERROR);
+    reportTransferEnd(true, TransferEnd::Failed, problem);
     return false;
 }
 
@@ -225,7 +229,7 @@ void DeviceInterface::startMakeBeforeWrite(const QString &pathFile, const QStrin
     if (!m_upload.isOn())
         command += QStringLiteral(",-rw-rw-rw-,0");
     if (!sendFileCommand(command, FsCmd::MakeBeforeWrite))
-        emit changeDeviceStatus(STATE_WRITE_FILE_ERROR);
+        reportTransferEnd(true, TransferEnd::Failed, QStringLiteral("the request could not be sent"));
 }
 
 void DeviceInterface::delFileBeforeWrite(QString pathToFile, QString fileName)
@@ -235,7 +239,7 @@ void DeviceInterface::delFileBeforeWrite(QString pathToFile, QString fileName)
     if (!prepareUpload(pathToFile, fileName))
         return;
     if (!sendFileCommand(QStringLiteral("RmFile ") + uploadTarget(pathToFile, fileName), FsCmd::RemoveBeforeWrite))
-        emit changeDeviceStatus(STATE_WRITE_FILE_ERROR);
+        reportTransferEnd(true, TransferEnd::Failed, QStringLiteral("the request could not be sent"));
 }
 
 void DeviceInterface::writeFileToDevice(QString deviceFilePath, QString pcFilePath)
@@ -311,6 +315,7 @@ void DeviceInterface::handleChunkWritten(const QString &answer)
 
 void DeviceInterface::endWriteFile()
 {
+    const qint64 size = m_transfer.size();
     m_transfer.end();
     emit setProgress(kProgressEnd);
     emit setProgress(0);
@@ -318,7 +323,7 @@ void DeviceInterface::endWriteFile()
     // restarts the tracker while it handles it, and nothing may follow that.
     const bool firmware = m_upload.isOn();
     m_upload.written();
-    emit changeDeviceStatus(STATE_WRITE_FILE_DONE);
+    reportTransferEnd(true, TransferEnd::Done, QString(), size, size);
     listUploadFolder(firmware);
 }
 
@@ -345,12 +350,14 @@ void DeviceInterface::failTransfer(const QString &why)
 {
     const bool writing = m_transfer.isWriting();
     qCWarning(lcDevice).noquote() << (writing ? "File write failed:" : "File read failed:") << why << "/C:12";
+    const qint64 done = m_transfer.done();
+    const qint64 size = m_transfer.size();
     stopTransfer();
     // The window ends the firmware mode while it handles the error.
     const bool firmware = m_upload.isOn();
     if (writing)
         m_upload.failed();
-    emit changeDeviceStatus(writing ? STATE_WRITE_FILE_ERROR : STATE_READ_FILE_ERROR);
+    reportTransferEnd(writing, TransferEnd::Failed, why, done, size);
     if (writing)
         listUploadFolder(firmware);
 }
@@ -364,13 +371,15 @@ void DeviceInterface::abortReadOrWrite()
     const bool writing = !m_transfer.isReading();
     qCDebug(lcDevice).noquote() << (writing ? "File write aborted at " : "File read aborted at ")
                                 << m_transfer.done() << " bytes";
+    const qint64 done = m_transfer.done();
+    const qint64 size = m_transfer.size();
     // A read leaves the PC untouched.
     stopTransfer();
     m_steps.end();
     const bool firmware = m_upload.isOn();
     if (writing)
         m_upload.failed();
-    emit fileTransferAborted(writing);
+    reportTransferEnd(writing, TransferEnd::Stopped, QString(), done, size);
     if (writing)
         listUploadFolder(firmware);
 }
@@ -385,7 +394,7 @@ void DeviceInterface::refuseFileStep(CommandNumber cmd, const QString &why)
         // error says so.
         const bool firmware = m_upload.isOn();
         m_upload.failed();
-        emit changeDeviceStatus(STATE_WRITE_FILE_ERROR);
+        reportTransferEnd(true, TransferEnd::Failed, commandWord(cmd) + QLatin1Char(' ') + why);
         if (step == FileSteps::State::BeforeUpload)
             listUploadFolder(firmware);
         return;
@@ -409,7 +418,7 @@ bool DeviceInterface::endUnansweredFileRequest(CommandNumber cmd)
     if (cmd == FsCmd::FileProperties) {
         m_engine->expect(0);
         qCWarning(lcDevice).noquote() << "File read failed: the tracker did not answer" << "/C:12";
-        emit changeDeviceStatus(STATE_READ_FILE_ERROR);
+        reportTransferEnd(false, TransferEnd::Failed, QStringLiteral("the tracker did not answer"));
         return true;
     }
     if (cmd == FsCmd::RootDir || cmd == FsCmd::ReadDir) {
@@ -421,6 +430,16 @@ bool DeviceInterface::endUnansweredFileRequest(CommandNumber cmd)
     }
     refuseFileStep(cmd, QStringLiteral("not answered"));
     return true;
+}
+
+void DeviceInterface::reportTransferEnd(bool writing, TransferEnd end, const QString &why, qint64 done, qint64 size)
+{
+    emit fileTransferEnded(writing, int(end), why, done, size);
+    // A stop has no state code of its own: the window tells it.
+    if (end == TransferEnd::Done)
+        emit changeDeviceStatus(writing ? STATE_WRITE_FILE_DONE : STATE_READ_FILE_DONE);
+    else if (end == TransferEnd::Failed)
+        emit changeDeviceStatus(writing ? STATE_WRITE_FILE_ERROR : STATE_READ_FILE_ERROR);
 }
 
 void DeviceInterface::addFileProgress()

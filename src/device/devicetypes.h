@@ -39,6 +39,13 @@ enum DeviceState : int {
     STATE_REMCFG_DISABLE_ERROR = 36,
 };
 
+// How a file transfer ended, as DeviceInterface::fileTransferEnded reports it.
+enum class TransferEnd : int {
+    Done = 0,      // the whole file, checked
+    Failed = 1,    // refused, unanswered, unreadable or the link went
+    Stopped = 2,   // stopped by the person
+};
+
 // The number of each request to the tracker. It selects the answer handler
 // and the re-send, and it is the supported-command number of the catalogue.
 using CommandNumber = quint16;

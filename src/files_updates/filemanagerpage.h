@@ -104,7 +104,7 @@ public slots:
     void fsLoginCancelled();
     // A file read for viewing has arrived in the viewer's folder.
     void viewFile();
-    // The user stopped the transfer: a read for viewing opens no viewer.
+    // The transfer was stopped or failed: a read for viewing opens no viewer.
     void transferAborted();
     // A transfer ended, done or not: Send and Get are usable again as far as
     // the chosen PC file, PC folder and tracker file allow.

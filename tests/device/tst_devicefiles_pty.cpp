@@ -335,7 +335,7 @@ private slots:
         const QByteArray old("kept");
         QVERIFY(writeFile(pcDir->filePath("big.bin"), writing ? bytes : old));
         fs().setTransferFault(Fault::Silent, 2);   // the third chunk hangs
-        QSignalSpy aborted(di, &DeviceInterface::fileTransferAborted);
+        QSignalSpy ended(di, &DeviceInterface::fileTransferEnded);
         QSignalSpy progress(di, &DeviceInterface::setProgress);
         if (writing)
             di->writeFileToDevice("/sd/", pcDir->filePath("big.bin"));
@@ -346,8 +346,13 @@ private slots:
 
         QSignalSpy listed(di, &DeviceInterface::setRootDirectories);
         di->abortReadOrWrite();
-        QCOMPARE(aborted.count(), 1);
-        QCOMPARE(aborted.at(0).at(0).toBool(), writing);
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(ended.at(0).at(0).toBool(), writing);
+        QCOMPARE(ended.at(0).at(1).toInt(), int(TransferEnd::Stopped));
+        // How far it got: two chunks taken, the third in flight.
+        QVERIFY(ended.at(0).at(3).toLongLong() > 0);
+        QVERIFY(ended.at(0).at(3).toLongLong() < bytes.size());
+        QCOMPARE(ended.at(0).at(4).toLongLong(), qint64(bytes.size()));
         QCOMPARE(progress.last().at(0).toInt(), 0);
         if (writing)
             QVERIFY(listed.wait(5000));   // the folder as the stop left it

@@ -134,14 +134,19 @@ private slots:
         DeviceInterface di(t);
         answerLinkQuestions(&di);
         readDone(di, t);
-        QSignalSpy aborted(&di, &DeviceInterface::fileTransferAborted);
+        QSignalSpy ended(&di, &DeviceInterface::fileTransferEnded);
         di.getFileProperties(QStringLiteral("/sd/big.bin"), m_dir->path());
         t->feed("RDDIR=0;big.bin,-rw-rw-rw-,4096;\r\n");
         QVERIFY(t->writtenLines().last().startsWith(QStringLiteral("RdFile /sd/big.bin,0,")));
         t->fail(Transport::ResourceError);
+        // The read reports its end with the link, as failed, with its size.
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(ended.at(0).at(0).toBool(), false);
+        QCOMPARE(ended.at(0).at(1).toInt(), int(TransferEnd::Failed));
+        QCOMPARE(ended.at(0).at(4).toLongLong(), qint64(4096));
         QSignalSpy stateSpy(&di, &DeviceInterface::changeDeviceStatus);
         di.abortReadOrWrite();
-        QCOMPARE(aborted.count(), 0);
+        QCOMPARE(ended.count(), 1);
         QVERIFY(stateSpy.isEmpty());
         QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("big.bin"))));
     }

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QTableWidget>
@@ -389,6 +390,30 @@ private slots:
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), QByteArray("old"));
         QCOMPARE(QDir(back).entryList(QDir::Files | QDir::Hidden), QStringList({"data.bin"}));
+    }
+
+    // A block file's read broken off by the tracker's port going: the read
+    // ends with the link, and the bar shows no transfer under way.
+    void readEndsWithTheLink()
+    {
+        openFilePage();
+        enter("flash");
+        QTRY_VERIFY_WITH_TIMEOUT(names().contains("settings.bin"), 5000);
+        const QString pcFolder = dir->filePath("pc");
+        QVERIFY(QDir().mkpath(pcFolder));
+        page()->setPcFilePath(page()->pcFsModel()->index(pcFolder));
+        fs().setTransferFault(TrackerFileSystem::TransferFault::Silent, 0);
+        press("settings.bin");
+        auto *bar = window->findChild<QProgressBar *>("progressBar");
+        window->findChild<QPushButton *>("reciveFileFromDevice")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(fileCommands().filter("RdFile").size(), 1, 5000);
+        QCOMPARE(bar->maximum(), 0);   // busy: a block file's size is not known
+        sim->stop();
+        QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_DISCONNECTED), 10000);
+        QCOMPARE(bar->maximum(), 1000);
+        QCOMPARE(bar->value(), 0);
+        QVERIFY(!window->findChild<QPushButton *>("reciveFileFromDevice")->isEnabled());
+        QVERIFY(!QFile::exists(pcFolder + "/settings.bin"));
     }
 
     // The firmware button writes the newest image of the firmware folder as

@@ -257,6 +257,13 @@ private slots:
                 boxes << box.text();
                 return int(box.text() == kWriteQuestion ? QMessageBox::Yes : QMessageBox::Ok);
             });
+            // The switch dropped with the restart leaves the box as the
+            // tracker holds the output, not as it was clicked.
+            int boxAtRestart = -1;
+            connect(state(), &DeviceStateController::stateChanged, this, [this, &boxAtRestart](int code) {
+                if (code == STATE_RELOAD && boxAtRestart < 0)
+                    boxAtRestart = widget<QCheckBox>("outputCheckBox")->isChecked();
+            });
             widget<QAbstractButton>("writeConfigButton")->click();
             QVERIFY(finished.wait(20000));
             QCOMPARE(finished.first().first().toBool(), true);
@@ -265,6 +272,10 @@ private slots:
             QVERIFY(reload > 0);
             const int sentAt = indexOf(request);
             QVERIFY2(sentAt < 0 || sentAt > reload, qPrintable(sim->receivedCommands().join(' ')));
+            if (!console && sentAt < 0) {
+                QTRY_VERIFY_WITH_TIMEOUT(boxAtRestart >= 0, 5000);
+                QCOMPARE(bool(boxAtRestart), sim->parameter("digital_output") == QLatin1String("1"));
+            }
         } else {
             sim->setParameter("device_name", "Other");
             int shown = 0;
