@@ -93,7 +93,10 @@ public:
     void updateGui(const QDomNode &root);
 
     // --- edit capture ----------------------------------------------------------
+    // Captures the group behind a form group number, as its row says.
     void changeConfig(int numberParam);
+    // Whether the binding keeps a named capture for the element of a row.
+    static bool hasOwnCapture(const QString &element) { return ownCaptureOf(element) != nullptr; }
     // Records one changed group in both documents; enables the write button
     // when the device is ready.
     void replaceElement(const QString &elementName, const QStringList &params);
@@ -237,19 +240,22 @@ private:
     void wireGroups();
     void wire(int group, int signalKind, const QString &name);
     void captureGroup(const ParameterTable::Group &g, int instance);
-    void captureOwn(int numberParam);
     bool unchanged(const QString &elementName, const QStringList &params);
-    void captureServers();
-    void capturePeriod();
-    void captureAddresses(const QString &element, const QString &stem, int count);
-    void captureInputModes();
-    void captureInputLimits(int numberParam);
-    void captureInStatic();
-    void captureProtocols();
-    void captureCanLog();
-    void captureNumbers(int numberParam);
-    void captureBus(int numberParam);
-    void captureRings();
+    // The named captures of irregular groups, found by their row's element.
+    using OwnCapture = void (FormBinding::*)(const ParameterTable::Group &g, int instance);
+    static OwnCapture ownCaptureOf(const QString &element);
+    void captureServers(const ParameterTable::Group &g, int instance);
+    void capturePeriod(const ParameterTable::Group &g, int instance);
+    void capturePstatic(const ParameterTable::Group &g, int instance);
+    void captureAddresses(const ParameterTable::Group &g, int instance);
+    void captureInputModes(const ParameterTable::Group &g, int instance);
+    void captureInStatic(const ParameterTable::Group &g, int instance);
+    void captureProtocols(const ParameterTable::Group &g, int instance);
+    void captureCanLog(const ParameterTable::Group &g, int instance);
+    void captureStatusMask(const ParameterTable::Group &g, int instance);
+    void captureNumbers(const ParameterTable::Group &g, int instance);
+    void captureBus(const ParameterTable::Group &g, int instance);
+    void captureRings(const ParameterTable::Group &g, int instance);
     void appendModeCodes(QStringList &params, const QString &attribute, const InputModeMap &modes,
                          int currentIndex) const;
     void removeMirrorEntries(QComboBox *box) const;

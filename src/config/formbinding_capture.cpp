@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDomNamedNodeMap>
+#include <QHash>
 #include <QDebug>
 #include <QLineEdit>
 #include <QSignalMapper>
@@ -43,9 +44,11 @@ bool stripControls(QString &text)
 
 enum class Signal { TextEdited, EditingFinished, Clicked, IndexChanged, Toggled, ValueChanged };
 
+// Widgets that edit a group without showing one of its attributes: the
+// check box that turns it on, the boxes behind a mask.
 struct WiringRow
 {
-    int group;
+    const char *element;
     Signal signal;
     std::initializer_list<const char *> widgets;
 };
@@ -66,25 +69,21 @@ Signal editSignal(const QWidget *w, ParameterTable::Capture capture)
 
 void FormBinding::connectConfigWidgets()
 {
-    // Widgets the table does not wire by their group's number alone.
-    static const char *const canBoxes[] = {
-        "can0_checkBox",  "can1_checkBox",  "can2_checkBox",  "can3_checkBox",  "can4_checkBox",
-        "can5_checkBox",  "can6_checkBox",  "can8_checkBox",  "can9_checkBox",  "can10_checkBox",
-        "can11_checkBox", "can12_checkBox", "can13_checkBox", "can14_checkBox", "can15_checkBox",
-        "can16_checkBox", "can17_checkBox", "can18_checkBox", "can19_checkBox", "can20_checkBox"};
     const WiringRow rows[] = {
-        {13, Signal::EditingFinished, {"in0Log0Line"}},
-        {14, Signal::EditingFinished, {"in0Log1Line"}},
-        {15, Signal::EditingFinished, {"in1Log0Line"}},
-        {16, Signal::EditingFinished, {"in1Log1Line"}},
-        {17, Signal::Toggled, {"inStaticCheckBox"}},
+        {"in_static", Signal::Toggled, {"inStaticCheckBox"}},
+        {"can_log_settings", Signal::Clicked,
+         {"can0_checkBox",  "can1_checkBox",  "can2_checkBox",  "can3_checkBox",  "can4_checkBox",
+          "can5_checkBox",  "can6_checkBox",  "can8_checkBox",  "can9_checkBox",  "can10_checkBox",
+          "can11_checkBox", "can12_checkBox", "can13_checkBox", "can14_checkBox", "can15_checkBox",
+          "can16_checkBox", "can17_checkBox", "can18_checkBox", "can19_checkBox", "can20_checkBox"}},
     };
     for (const WiringRow &row : rows) {
+        const ParameterTable::Group *g = ParameterTable::groupForElement(QLatin1String(row.element));
+        if (!g || g->formNumbers.isEmpty())
+            continue;
         for (const char *name : row.widgets)
-            wire(row.group, int(row.signal), QLatin1String(name));
+            wire(g->formNumbers.first(), int(row.signal), QLatin1String(name));
     }
-    for (const char *name : canBoxes)
-        wire(28, int(Signal::Clicked), QLatin1String(name));
     wireGroups();
 }
 
@@ -255,14 +254,18 @@ bool FormBinding::unchanged(const QString &elementName, const QStringList &param
 void FormBinding::changeConfig(int numberParam)
 {
     inputStripped = false;
-    const ParameterTable::Group *g = ParameterTable::groupForFormNumber(numberParam);
-    if (g && !g->ownCapture) {
+    // A number no row names records nothing; a number shared by both
+    // instances (the two roaming boxes) records both.
+    if (const ParameterTable::Group *g = ParameterTable::groupForFormNumber(numberParam)) {
+        const OwnCapture own = g->ownCapture ? ownCaptureOf(g->element) : nullptr;
         for (int instance = 0; instance < g->formNumbers.size(); ++instance) {
-            if (g->formNumbers.at(instance) == numberParam)
+            if (g->formNumbers.at(instance) != numberParam && g->moreFormNumbers.value(instance) != numberParam)
+                continue;
+            if (own)
+                (this->*own)(*g, instance);
+            else if (!g->ownCapture)
                 captureGroup(*g, instance);
         }
-    } else {
-        captureOwn(numberParam);
     }
     setEnabled(QStringLiteral("saveFileButton"), true);
 }
@@ -292,58 +295,63 @@ void FormBinding::captureGroup(const ParameterTable::Group &g, int instance)
     record(g.tag(instance), params);
 }
 
-// The groups the table marks as captured by a function of their own.
-void FormBinding::captureOwn(int numberParam)
+FormBinding::OwnCapture FormBinding::ownCaptureOf(const QString &element)
 {
-    switch (numberParam) {
-    case 2: case 33: case 34: captureNumbers(numberParam); break;
-    case 5: captureServers(); break;
-    case 7: capturePeriod(); break;
-    case 8: {
-        const QString on = flag(QStringLiteral("pstatic_checkBox"));
-        setEnabled(QStringLiteral("accSens_line"), on == QLatin1String("1"));
-        setEnabled(QStringLiteral("accDelay_line"), on == QLatin1String("1"));
-        record(QStringLiteral("pstatic"), {QStringLiteral("param"), on});
-        break;
-    }
-    case 9: captureAddresses(QStringLiteral("lls_adreses"), QStringLiteral("lls_adr"), 7); break;
-    case 12: captureInputModes(); break;
-    case 13: case 14: case 15: case 16: captureInputLimits(numberParam); break;
-    case 17: captureInStatic(); break;
-    case 19: captureProtocols(); break;
-    case 26: case 27: captureBus(numberParam); break;
-    case 28: captureCanLog(); break;
-    case 29: {
-        QStringList params{QStringLiteral("param"), hexMask(eventMask)};
-        if (prioMask != 0)
-            params << QStringLiteral("priority") << hexMask(prioMask);
-        record(QStringLiteral("statusMask"), params);
-        break;
-    }
-    case 32: captureRings(); break;
-    case 39: captureAddresses(QStringLiteral("rfid"), QStringLiteral("rfid_adr"), 4); break;
-    default: break;   // outside 1..47: nothing is recorded
-    }
+    static const QHash<QString, OwnCapture> captures{
+        {QStringLiteral("phones"), &FormBinding::captureNumbers},
+        {QStringLiteral("white_list"), &FormBinding::captureNumbers},
+        {QStringLiteral("dial_list"), &FormBinding::captureNumbers},
+        {QStringLiteral("server_params"), &FormBinding::captureServers},
+        {QStringLiteral("period"), &FormBinding::capturePeriod},
+        {QStringLiteral("pstatic"), &FormBinding::capturePstatic},
+        {QStringLiteral("lls_adreses"), &FormBinding::captureAddresses},
+        {QStringLiteral("rfid"), &FormBinding::captureAddresses},
+        {QStringLiteral("inputs_mode"), &FormBinding::captureInputModes},
+        {QStringLiteral("in_static"), &FormBinding::captureInStatic},
+        {QStringLiteral("protocol"), &FormBinding::captureProtocols},
+        {QStringLiteral("rs485"), &FormBinding::captureBus},
+        {QStringLiteral("rs232"), &FormBinding::captureBus},
+        {QStringLiteral("can_log_settings"), &FormBinding::captureCanLog},
+        {QStringLiteral("statusMask"), &FormBinding::captureStatusMask},
+        {QStringLiteral("rings_param"), &FormBinding::captureRings}};
+    return captures.value(element);
 }
 
-void FormBinding::captureBus(int numberParam)
+void FormBinding::capturePstatic(const ParameterTable::Group &g, int)
 {
-    const QString bus = numberParam == 26 ? QStringLiteral("rs485") : QStringLiteral("rs232");
+    const QString on = flag(QStringLiteral("pstatic_checkBox"));
+    setEnabled(QStringLiteral("accSens_line"), on == QLatin1String("1"));
+    setEnabled(QStringLiteral("accDelay_line"), on == QLatin1String("1"));
+    record(g.element, {QStringLiteral("param"), on});
+}
+
+// The masks come from the status word dialog, not from a widget.
+void FormBinding::captureStatusMask(const ParameterTable::Group &g, int)
+{
+    QStringList params{QStringLiteral("param"), hexMask(eventMask)};
+    if (prioMask != 0)
+        params << QStringLiteral("priority") << hexMask(prioMask);
+    record(g.element, params);
+}
+
+void FormBinding::captureBus(const ParameterTable::Group &g, int)
+{
+    const QString &bus = g.element;
     QComboBox *speed = combo(bus + QStringLiteral("SpeedComboBox"));
     record(bus, {bus + QStringLiteral("_mode"), index(bus + QStringLiteral("ComboBox")), bus + QStringLiteral("_speed"),
                  speed ? speed->currentText() : QString()});
 }
 
-void FormBinding::captureRings()
+void FormBinding::captureRings(const ParameterTable::Group &g, int)
 {
     QComboBox *melody = combo(QStringLiteral("melodyComboBox"));
-    record(QStringLiteral("rings_param"),
+    record(g.element,
            {QStringLiteral("auto_answer"), index(QStringLiteral("autoAnswerComboBox")), QStringLiteral("ring_vol"),
             position(QStringLiteral("ringVolumeSlider")), QStringLiteral("ring_melody"),
             QString::number((melody ? melody->currentIndex() : -1) + 1)});
 }
 
-void FormBinding::captureServers()
+void FormBinding::captureServers(const ParameterTable::Group &g, int)
 {
     auto s = [](const char *text) { return QString::fromLatin1(text); };
     const QString host = lineText(s("host0_ip_line"));
@@ -379,30 +387,29 @@ void FormBinding::captureServers()
         inputWarning(QCoreApplication::translate("MainWindow",
                 "Необходимо задать настройки основного сервера, иначе настройки остальных записаны "
                         "не будут!"));
-    record(s("server_params"), params);
+    record(g.element, params);
 }
 
 // Ranges and the order of the two periods are the row's rules.
-void FormBinding::capturePeriod()
+void FormBinding::capturePeriod(const ParameterTable::Group &g, int)
 {
-    record(QStringLiteral("period"), {QStringLiteral("min"), lineText(QStringLiteral("periodMinLine")),
-                                      QStringLiteral("max"), lineText(QStringLiteral("periodMaxLine"))});
+    record(g.element, {QStringLiteral("min"), lineText(QStringLiteral("periodMinLine")),
+                       QStringLiteral("max"), lineText(QStringLiteral("periodMaxLine"))});
 }
 
 // The addresses as typed; their range is the row's rule. No address at all is "-".
-void FormBinding::captureAddresses(const QString &element, const QString &stem, int count)
+void FormBinding::captureAddresses(const ParameterTable::Group &g, int instance)
 {
     QStringList params;
     bool allEmpty = true;
-    for (int i = 0; i < count; ++i) {
-        const QString name = stem + QString::number(i);
-        const QString text = lineText(name);
+    for (const ParameterTable::Attribute &a : g.fields) {
+        const QString text = lineText(g.widgetOf(a, instance));
         allEmpty = allEmpty && text.isEmpty();
-        params << name << text;
+        params << a.name << text;
     }
-    if (allEmpty)
-        params = QStringList{stem + QStringLiteral("0"), QStringLiteral("-")};
-    record(element, params);
+    if (allEmpty && !g.fields.isEmpty())
+        params = QStringList{g.fields.first().name, QStringLiteral("-")};
+    record(g.tag(instance), params);
 }
 
 void FormBinding::appendModeCodes(QStringList &params, const QString &attribute, const InputModeMap &modes,
@@ -417,7 +424,7 @@ void FormBinding::appendModeCodes(QStringList &params, const QString &attribute,
     }
 }
 
-void FormBinding::captureInputModes()
+void FormBinding::captureInputModes(const ParameterTable::Group &g, int)
 {
     qCDebug(lcConfig) << "Inpust mode changed";
     static const char *const lines[4] = {"in0Log0Line", "in0Log1Line", "in1Log0Line", "in1Log1Line"};
@@ -471,29 +478,23 @@ void FormBinding::captureInputModes()
     }
     if (dIn1 && dIn1->isEnabled())
         appendModeCodes(params, QStringLiteral("dIn1"), modesDIn1, dIn1->currentIndex());
-    record(QStringLiteral("inputs_mode"), params);
+    record(g.element, params);
 }
 
 // Both limits of the input as typed; the ceiling and their order are the row's rules.
-void FormBinding::captureInputLimits(int numberParam)
-{
-    const QString input = numberParam <= 14 ? QStringLiteral("0") : QStringLiteral("1");
-    record(QStringLiteral("input_limits_") + input,
-           {QStringLiteral("log0"), lineText(QStringLiteral("in") + input + QStringLiteral("Log0Line")),
-            QStringLiteral("log1"), lineText(QStringLiteral("in") + input + QStringLiteral("Log1Line"))});
-}
 
-void FormBinding::captureInStatic()
+
+void FormBinding::captureInStatic(const ParameterTable::Group &g, int)
 {
     const bool on = flag(QStringLiteral("inStaticCheckBox")) == QLatin1String("1");
     setEnabled(QStringLiteral("inStaticInputComboBox"), on);
     setEnabled(QStringLiteral("inStaticModeComboBox"), on);
-    record(QStringLiteral("in_static"),
+    record(g.element,
            {QStringLiteral("param"), on ? index(QStringLiteral("inStaticInputComboBox")) : QStringLiteral("-1"),
             QStringLiteral("log_level"), index(QStringLiteral("inStaticModeComboBox"))});
 }
 
-void FormBinding::captureProtocols()
+void FormBinding::captureProtocols(const ParameterTable::Group &g, int)
 {
     QComboBox *mainBox = combo(QStringLiteral("mainServProtoComboBox"));
     const QString mainCode = mainBox ? mainBox->currentData(Qt::UserRole).toString() : QString();
@@ -513,10 +514,10 @@ void FormBinding::captureProtocols()
         }
         params << QLatin1String(other) << code;
     }
-    record(QStringLiteral("protocol"), params);
+    record(g.element, params);
 }
 
-void FormBinding::captureCanLog()
+void FormBinding::captureCanLog(const ParameterTable::Group &g, int)
 {
     quint32 mask = 0;
     for (int i = 0; i < 32; ++i) {
@@ -525,15 +526,15 @@ void FormBinding::captureCanLog()
         if (box && box->isChecked())
             mask |= 1u << i;
     }
-    record(QStringLiteral("can_log_settings"), {QStringLiteral("mode"), flag(QStringLiteral("pollCanLogcheckBox")),
-                                                QStringLiteral("params"), hexMask(mask)});
+    record(g.element, {QStringLiteral("mode"), flag(QStringLiteral("pollCanLogcheckBox")),
+                       QStringLiteral("params"), hexMask(mask)});
 }
 
-void FormBinding::captureNumbers(int numberParam)
+void FormBinding::captureNumbers(const ParameterTable::Group &g, int)
 {
-    const PhoneList list = numberParam == 2    ? PhoneList::Management
-                           : numberParam == 33 ? PhoneList::White
-                                               : PhoneList::Dial;
+    const PhoneList list = g.element == QLatin1String("phones")       ? PhoneList::Management
+                           : g.element == QLatin1String("white_list") ? PhoneList::White
+                                                                      : PhoneList::Dial;
     QStringList &numbers = phoneState(list).numbers;
     bool cleaned = false;
     for (QString &n : numbers)
@@ -544,11 +545,11 @@ void FormBinding::captureNumbers(int numberParam)
     }
     QStringList params;
     int suffix = 0;
-    if (numberParam == 2) {
+    if (list == PhoneList::Management) {
         // phones: number_0, number_1, ...
     } else {
         suffix = 1;
-        if (numberParam == 33) {
+        if (list == PhoneList::White) {
             // "Accept calls from any number" checked means the white list is off.
             params << QStringLiteral("enabled")
                    << QLatin1String(flag(QStringLiteral("enableWhiteList")) == QLatin1String("1") ? "0" : "1");
@@ -558,7 +559,5 @@ void FormBinding::captureNumbers(int numberParam)
     }
     for (const QString &n : qAsConst(numbers))
         params << QStringLiteral("number_") + QString::number(suffix++) << n;
-    record(numberParam == 2 ? QStringLiteral("phones")
-                            : numberParam == 33 ? QStringLiteral("white_list") : QStringLiteral("dial_list"),
-           params);
+    record(g.element, params);
 }

@@ -228,9 +228,9 @@ QVector<Group> firstSeriesInputs()
     g.twoInstances = true;
     g.notAbove = QStringLiteral("log0");
     g.notBelow = QStringLiteral("log1");
-    g.formNumbers = {13, 15};   // and 14, 16: each line has a number of its own
-    g.capture = Capture::Off;   // wired line by line by the binding
-    t << own(g, true, false, false, true);
+    g.formNumbers = {13, 15};
+    g.moreFormNumbers = {14, 16};   // the second line of each input has a number of its own
+    t << own(g, true, false, false, false);
 
     // As many digits as the form's lines take.
     g = row("max_acc", 143, "MAXACC", 43, WM::IfSupported,
@@ -469,7 +469,9 @@ const Group *groupForElement(const QString &tag)
 const Group *groupForFormNumber(int number, int *instance)
 {
     for (const Group &g : groups()) {
-        const int i = g.formNumbers.indexOf(number);
+        int i = g.formNumbers.indexOf(number);
+        if (i < 0)
+            i = g.moreFormNumbers.indexOf(number);
         if (i >= 0) {
             if (instance)
                 *instance = i;

@@ -76,6 +76,7 @@ struct Group
     bool ownCapture = false;
 
     QVector<int> formNumbers;     // the form's group numbers, one per instance
+    QVector<int> moreFormNumbers; // further numbers that name an instance, in the same order
     Capture capture = Capture::Finished;
 
     // Two numbers of the group that keep an order: the first may not exceed
@@ -97,7 +98,7 @@ void resetGroups();
 
 const Group *groupForNumber(quint16 cmd);           // by read or write number; nullptr if none
 const Group *groupForElement(const QString &tag);   // by exact tag (instance suffix included)
-// The group behind a form group number, and which of its instances.
+// The group behind a form group number (or a further one), and which of its instances.
 const Group *groupForFormNumber(int number, int *instance = nullptr);
 // The instance a tag names (0 for one-instance groups, -1 when it names none).
 int instanceOf(const Group &group, const QString &tag);

@@ -86,6 +86,7 @@ void TestParameterTable::namedFunctionsMatchTheTable()
         QCOMPARE(ParameterGroups::hasOwnAnswer(g.readNumber), g.ownAnswer);
         if (g.writeMark != ParameterTable::WriteMark::None)
             QVERIFY2(ParameterGroups::hasOwnCommand(g.readNumber) == g.ownCommand, qPrintable(g.element));
+        QVERIFY2(FormBinding::hasOwnCapture(g.element) == g.ownCapture, qPrintable(g.element));
     }
 }
 
@@ -111,6 +112,11 @@ void TestParameterTable::rowAddedToACopyOfTheTable()
     speed.fields = {kmh};
     speed.attributes = QStringList{kmh.name};
     table << speed;
+    // An irregular group keeps its named capture wherever its row puts it in the form.
+    for (ParameterTable::Group &g : table) {
+        if (g.element == QLatin1String("period"))
+            g.formNumbers = {9003};
+    }
     ParameterTable::setGroups(table);
 
     QLineEdit *line = nullptr;
@@ -138,6 +144,10 @@ void TestParameterTable::rowAddedToACopyOfTheTable()
     line->setText(QStringLiteral("110"));
     emit line->editingFinished();
     QCOMPARE(form.pending(QStringLiteral("speed_limit")), QStringLiteral("kmh=110"));
+    form.ui.periodMinLine->setText(QStringLiteral("20"));
+    form.ui.periodMaxLine->setText(QStringLiteral("600"));
+    emit form.ui.periodMaxLine->editingFinished();
+    QCOMPARE(form.pending(QStringLiteral("period")), QStringLiteral("max=600 min=20"));
 
     tracker.sim.clearReceived();
     QBuffer changes;
@@ -145,6 +155,8 @@ void TestParameterTable::rowAddedToACopyOfTheTable()
     link->writeConfiguration(&changes);
     QTRY_VERIFY_WITH_TIMEOUT(tracker.sim.receivedCommands().contains(QStringLiteral("RELOAD")), 10000);
     QVERIFY2(tracker.sim.receivedCommands().contains(QStringLiteral("SPEEDLIM 110")),
+             qPrintable(tracker.sim.receivedCommands().join(QStringLiteral(" | "))));
+    QVERIFY2(tracker.sim.receivedCommands().contains(QStringLiteral("PERIOD 20,600")),
              qPrintable(tracker.sim.receivedCommands().join(QStringLiteral(" | "))));
 
     // Its rule holds for the form and a file alike.
