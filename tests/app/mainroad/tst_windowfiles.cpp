@@ -153,6 +153,20 @@ class TstWindowFiles : public QObject
         QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_READY), 5000);
     }
 
+    // A firmware image of `size` bytes in the firmware folder, and the
+    // tracker's file-system code set to its serial number backwards.
+    void prepareImage(int size)
+    {
+        QVERIFY(QDir(dir->path()).mkpath("firmware"));
+        QFile f(dir->filePath("firmware/fw.bin"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(firmwareBytes(size));
+        f.close();
+        QString serial = window->findChild<QLabel *>("snLabel")->text();
+        std::reverse(serial.begin(), serial.end());
+        sim->setParameter("fs_code", serial);
+    }
+
 private slots:
     void init()
     {
@@ -461,14 +475,7 @@ private slots:
     // got through is removed and both update flags are cleared.
     void stoppedFirmwareWrite()
     {
-        QVERIFY(QDir(dir->path()).mkpath("firmware"));
-        QFile f(dir->filePath("firmware/fw.bin"));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(firmwareBytes(5000));
-        f.close();
-        QString serial = window->findChild<QLabel *>("snLabel")->text();
-        std::reverse(serial.begin(), serial.end());
-        sim->setParameter("fs_code", serial);
+        prepareImage(5000);
         fs().setTransferFault(TrackerFileSystem::TransferFault::Silent, 1);
 
         answers = {QMessageBox::Yes};
@@ -497,14 +504,7 @@ private slots:
     void imageWriteBrokenOff()
     {
         QFETCH(bool, portGone);
-        QVERIFY(QDir(dir->path()).mkpath("firmware"));
-        QFile f(dir->filePath("firmware/fw.bin"));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(firmwareBytes(5000));
-        f.close();
-        QString serial = window->findChild<QLabel *>("snLabel")->text();
-        std::reverse(serial.begin(), serial.end());
-        sim->setParameter("fs_code", serial);
+        prepareImage(5000);
         if (portGone)
             fs().setTransferFault(TrackerFileSystem::TransferFault::Silent, 1);
         else
@@ -548,15 +548,8 @@ private slots:
     {
         QFETCH(QString, rule);
         QFETCH(QString, answer);
-        QVERIFY(QDir(dir->path()).mkpath("firmware"));
-        QFile f(dir->filePath("firmware/fw.bin"));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(firmwareBytes(3000));
-        f.close();
+        prepareImage(3000);
         fs().putFile("/flash/update.bin", "old image");
-        QString serial = window->findChild<QLabel *>("snLabel")->text();
-        std::reverse(serial.begin(), serial.end());
-        sim->setParameter("fs_code", serial);
         if (answer.isEmpty())
             sim->addAnswer(rule, QString());
         else
