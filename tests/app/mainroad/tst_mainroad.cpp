@@ -182,11 +182,7 @@ private slots:
     {
         window.reset();
         qunsetenv("ORVO_SIM_PORTS");
-        Platform::setTimerScale(1.0);
-        Platform::clearSerialPortOverride();
-        Platform::setMessageBoxHandler({});
-        Platform::setFileDialogHandler({});
-        Platform::setApplicationDirOverride(QString());
+        resetWindowTestSeams();
         dir.reset();
     }
 

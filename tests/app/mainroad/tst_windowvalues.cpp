@@ -172,11 +172,7 @@ private slots:
     {
         window.reset();
         tracker.reset();
-        Platform::setTimerScale(1.0);
-        Platform::clearSerialPortOverride();
-        Platform::setMessageBoxHandler({});
-        Platform::setFileDialogHandler({});
-        Platform::setApplicationDirOverride(QString());
+        resetWindowTestSeams();
         dir.reset();
     }
 

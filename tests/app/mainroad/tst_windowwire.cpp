@@ -130,10 +130,7 @@ private slots:
         window.reset();
         sim = nullptr;
         tracker.reset();
-        Platform::setTimerScale(1.0);
-        Platform::clearSerialPortOverride();
-        Platform::setMessageBoxHandler({});
-        Platform::setApplicationDirOverride(QString());
+        resetWindowTestSeams();
         dir.reset();
     }
 

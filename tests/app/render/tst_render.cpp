@@ -123,10 +123,7 @@ private slots:
     void cleanup()
     {
         window.reset();
-        Platform::setTimerScale(1.0);
-        Platform::clearSerialPortOverride();
-        Platform::setMessageBoxHandler({});
-        Platform::setApplicationDirOverride(QString());
+        resetWindowTestSeams();
         dir.reset();
     }
 
