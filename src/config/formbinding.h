@@ -288,6 +288,8 @@ private:
         int group;         // 0: not part of the configuration
     };
     static const PhoneListWidgets &phoneWidgets(PhoneList list);
+    // True (and said) when a number breaks its list's rule; it then joins no list.
+    bool phoneNumberRefused(PhoneList list, const QString &telNum);
     PhoneListState &phoneState(PhoneList list);
     const PhoneListState &phoneState(PhoneList list) const;
     void recordPhoneList(PhoneList list);

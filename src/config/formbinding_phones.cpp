@@ -2,6 +2,7 @@
 #include "formbinding.h"
 
 #include "config/configlog.h"
+#include "config/parametertable.h"
 #include "platform/desktop.h"
 
 #include <QAbstractButton>
@@ -101,8 +102,31 @@ void FormBinding::addPhoneNumber(PhoneList list)
     });
 }
 
+bool FormBinding::phoneNumberRefused(PhoneList list, const QString &telNum)
+{
+    // The editor's patterns choose its mask; what a list may hold is its row's
+    // rule, the same one a file or the tracker's answer is held to.
+    int instance = 0;
+    const int group = phoneWidgets(list).group;
+    const ParameterTable::Group *g = group ? ParameterTable::groupForFormNumber(group, &instance) : nullptr;
+    if (!g)
+        return false;
+    for (const ParameterTable::Attribute &a : g->fields) {
+        if (!a.name.startsWith(QLatin1String("number_")))
+            continue;
+        const QString why = ParameterTable::ruleBreach(g->tag(instance), a, telNum);
+        if (why.isEmpty())
+            return false;
+        Platform::warning(window, QCoreApplication::translate("MainWindow", "Ошибка ввода"), why);
+        return true;
+    }
+    return false;
+}
+
 void FormBinding::phoneNumberAdded(PhoneList list, const QString &telNum)
 {
+    if (phoneNumberRefused(list, telNum))
+        return;
     phoneState(list).numbers.append(telNum);
     recordPhoneList(list);
     refreshPhoneList(list);
@@ -128,7 +152,7 @@ void FormBinding::phoneNumberEdited(PhoneList list, const QString &telNum)
     PhoneListState &state = phoneState(list);
     const int pos = state.numbers.indexOf(state.current);
     qCDebug(lcConfig).noquote() << "Pos in list: " + QString::number(pos);
-    if (pos < 0 || telNum == state.current)
+    if (pos < 0 || telNum == state.current || phoneNumberRefused(list, telNum))
         return;
     state.numbers[pos] = telNum;
     recordPhoneList(list);

@@ -1006,6 +1006,22 @@ void TestFormBinding::phoneLists()
     QCOMPARE(f.changes(), QStringList{QStringLiteral("white_list enabled=%1 number_1=333 number_2=222")
                                           .arg(f.ui.enableWhiteList->isChecked() ? 0 : 1)});
 
+    // A number the list's rule refuses joins no list, added or edited, and is named.
+    f.docs.clearChanges();
+    boxes.clear();
+    f.promptAnswer = QStringLiteral("hello 1");
+    f.binding->addPhoneNumber(PL::White);
+    f.binding->phoneRowClicked(PL::White, f.ui.whiteTelList->model()->index(0, 0));
+    f.promptAnswer = QStringLiteral("+7;DROP1");
+    f.binding->editPhoneNumber(PL::White);
+    QCOMPARE(f.binding->phoneNumbers(PL::White), (QStringList{"333", "222"}));
+    QCOMPARE(f.ui.whiteTelList->count(), 2);
+    QVERIFY(!f.docs.hasPendingChanges());
+    QCOMPARE(boxes.size(), 2);
+    for (const QString &box : qAsConst(boxes))
+        QVERIFY2(box.startsWith(QStringLiteral("Ошибка ввода|")), qPrintable(box));
+    QVERIFY(boxes.first().contains(QStringLiteral("hello 1")));
+
     // A cancelled editor adds nothing; a late second answer of the same editor is ignored.
     FormBinding::NumberDelivery saved;
     f.binding->setNumberPrompt([&saved](const QString &, FormBinding::NumberDelivery d) { saved = d; });
