@@ -1,6 +1,8 @@
 #pragma once
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
 #include <QString>
 #include <QWidget>
 
@@ -14,4 +16,13 @@ inline void typeText(QWidget *w, const QString &text)
         QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
         QApplication::sendEvent(w, &release);
     }
+}
+
+// Types over a line's whole text and ends the edit with Return, as the person does.
+inline void typeOver(QLineEdit *line, const QString &text)
+{
+    line->selectAll();
+    QTest::keyClick(line, Qt::Key_Delete);
+    QTest::keyClicks(line, text);
+    QTest::keyClick(line, Qt::Key_Return);
 }

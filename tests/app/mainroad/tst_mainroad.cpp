@@ -18,6 +18,7 @@
 #include "platform/timerscale.h"
 #include "awkwardconfiguration.h"
 #include "trackerfixture.h"
+#include "typing.h"
 #include "windowsettings.h"
 
 #include <QAbstractButton>
@@ -91,14 +92,6 @@ private:
     {
         QSettings(dir->filePath("settings.conf"), QSettings::IniFormat).setValue(key, value);
     }
-    // Types the text over a line's content and ends the edit like the user does.
-    static void type(QLineEdit *line, const QString &text)
-    {
-        line->selectAll();
-        QTest::keyClick(line, Qt::Key_Delete);
-        QTest::keyClicks(line, text);
-        QTest::keyClick(line, Qt::Key_Return);
-    }
     void openWindow()
     {
         window.reset(new MainWindow);
@@ -152,7 +145,7 @@ private:
         QVERIFY(startTracker(tracker, "fw500_2"));
         openWindow();
         WAIT_READY();
-        type(widget<QLineEdit>("nameLine"), "Truck7");
+        typeOver(widget<QLineEdit>("nameLine"), "Truck7");
         QVERIFY(documents()->hasPendingChanges());
     }
     static void enterPassword(AuthenticationForm *prompt, const QString &password)
@@ -234,9 +227,9 @@ private slots:
                  QStringLiteral("Основной сервер: Соединение установлено"));
 
         // Edits on three pages become three pending groups.
-        type(widget<QLineEdit>("nameLine"), "Truck7");
-        type(widget<QLineEdit>("speedMin_line"), "7");
-        type(widget<QLineEdit>("periodMinLine"), "45");
+        typeOver(widget<QLineEdit>("nameLine"), "Truck7");
+        typeOver(widget<QLineEdit>("speedMin_line"), "7");
+        typeOver(widget<QLineEdit>("periodMinLine"), "45");
         const QDomDocument *changes = documents()->changesDoc();
         QCOMPARE(attribute(changes, "device_name", "name"), QStringLiteral("Truck7"));
         QCOMPARE(attribute(changes, "quality_track", "speed_min"), QStringLiteral("7"));
@@ -373,7 +366,7 @@ private slots:
         QVERIFY(startTracker(tracker, "fw500_2"));
         openWindow();
         WAIT_READY();
-        type(widget<QLineEdit>("nameLine"), "Truck7");
+        typeOver(widget<QLineEdit>("nameLine"), "Truck7");
         const QString config = documents()->configDoc()->toString(1);
         const QString pending = documents()->changesText();
 
@@ -397,9 +390,9 @@ private slots:
         SimulatedTracker &sim = tracker.sim;
         openWindow();
         WAIT_READY();
-        type(widget<QLineEdit>("nameLine"), "Truck7");
-        type(widget<QLineEdit>("speedMin_line"), "7");
-        type(widget<QLineEdit>("periodMinLine"), "45");
+        typeOver(widget<QLineEdit>("nameLine"), "Truck7");
+        typeOver(widget<QLineEdit>("speedMin_line"), "7");
+        typeOver(widget<QLineEdit>("periodMinLine"), "45");
         const QString pending = documents()->changesText();
 
         // The tracker takes the first group, then the cable is pulled.
@@ -799,9 +792,9 @@ private slots:
         qputenv("ORVO_SIM_PORTS", (sim.portName() + "=0483:5740:" + sim.serialNumber()).toUtf8());
         openWindow();
         WAIT_READY();
-        type(widget<QLineEdit>("nameLine"), "Truck7");
-        type(widget<QLineEdit>("speedMin_line"), "7");
-        type(widget<QLineEdit>("periodMinLine"), "45");
+        typeOver(widget<QLineEdit>("nameLine"), "Truck7");
+        typeOver(widget<QLineEdit>("speedMin_line"), "7");
+        typeOver(widget<QLineEdit>("periodMinLine"), "45");
 
         sim.clearReceived();
         answers = {QMessageBox::Yes};
@@ -932,7 +925,7 @@ private slots:
         sim.addAnswer("^RELOAD$", "");
         openWindow();
         WAIT_READY();
-        type(widget<QLineEdit>("periodMinLine"), "45");
+        typeOver(widget<QLineEdit>("periodMinLine"), "45");
         const QString pending = documents()->changesText();
 
         answers = {QMessageBox::Yes, QMessageBox::Yes};

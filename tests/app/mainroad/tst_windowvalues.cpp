@@ -12,6 +12,7 @@
 #include "platform/serialports.h"
 #include "platform/timerscale.h"
 #include "trackerfixture.h"
+#include "typing.h"
 #include "windowsettings.h"
 
 #include <QAbstractButton>
@@ -108,14 +109,6 @@ private:
     static void finish(QLineEdit *line, const QString &text)
     {
         line->setText(text);
-        QTest::keyClick(line, Qt::Key_Return);
-    }
-    // Types over a line's text as the person does.
-    static void type(QLineEdit *line, const QString &text)
-    {
-        line->selectAll();
-        QTest::keyClick(line, Qt::Key_Delete);
-        QTest::keyClicks(line, text);
         QTest::keyClick(line, Qt::Key_Return);
     }
     // Writes what is pending; the commands the tracker got up to its restart.
@@ -239,7 +232,7 @@ private slots:
         QVERIFY(openOn({{"charge_settings", "1,1000"}}));
         WAIT_READY();
         auto *capacity = widget<QLineEdit>(QStringLiteral("capasityLineEdit"));
-        type(capacity, QStringLiteral("2000"));
+        typeOver(capacity, QStringLiteral("2000"));
         QCOMPARE(capacity->text(), QStringLiteral("2000"));
         QVERIFY(!documents()->hasPendingChanges());
         QCOMPARE(boxes.size(), 1);
@@ -324,7 +317,7 @@ private slots:
         QVERIFY(openOn({}));
         tracker->sim.addAnswer(QStringLiteral("^NAME .+"), QStringLiteral("ERR"));
         WAIT_READY();
-        type(widget<QLineEdit>(QStringLiteral("nameLine")), QStringLiteral("Truck7"));
+        typeOver(widget<QLineEdit>(QStringLiteral("nameLine")), QStringLiteral("Truck7"));
         QVERIFY(write().contains(QStringLiteral("NAME Truck7")));
         QTRY_VERIFY_WITH_TIMEOUT(tracker->sim.receivedCommands().mid(
                                      tracker->sim.receivedCommands().indexOf(QStringLiteral("RELOAD")))
@@ -338,7 +331,7 @@ private slots:
         QVERIFY2(name->toolTip().contains(QStringLiteral("«Truck7»")), qPrintable(name->toolTip()));
         QVERIFY(!pending(QStringLiteral("device_name")).isEmpty());
         // Typed again: the field shows what goes, and the mark goes.
-        type(name, QStringLiteral("Truck8"));
+        typeOver(name, QStringLiteral("Truck8"));
         QVERIFY2(!name->toolTip().contains(QStringLiteral("«")), qPrintable(name->toolTip()));
     }
 
@@ -349,7 +342,7 @@ private slots:
     {
         QVERIFY(openOn({}));
         WAIT_READY();
-        type(widget<QLineEdit>(QStringLiteral("nameLine")), QStringLiteral("Truck7"));
+        typeOver(widget<QLineEdit>(QStringLiteral("nameLine")), QStringLiteral("Truck7"));
         QVERIFY(openFile(QStringLiteral("<period min=\"abc\" max=\"-5\"/><quality_track speed_min=\"7\" angle=\"15\" "
                                         "distance=\"300\" speed_change=\"20\"/>")));
         QCOMPARE(boxes.size(), 1);
@@ -394,7 +387,7 @@ private slots:
         QVERIFY2(!documents()->hasPendingChanges(), qPrintable(documents()->changesText()));
         QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
         const QMap<QString, QString> before = tracker->sim.model().state();
-        type(widget<QLineEdit>(QStringLiteral("nameLine")), QStringLiteral("Truck7"));
+        typeOver(widget<QLineEdit>(QStringLiteral("nameLine")), QStringLiteral("Truck7"));
         QCOMPARE(write(), QStringList{QStringLiteral("NAME Truck7")});
         for (auto it = held.begin(); it != held.end(); ++it)
             QCOMPARE(tracker->sim.parameter(it.key()), before.value(it.key()));

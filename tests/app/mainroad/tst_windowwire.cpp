@@ -13,6 +13,7 @@
 #include "platform/serialports.h"
 #include "platform/timerscale.h"
 #include "trackerfixture.h"
+#include "typing.h"
 #include "windowsettings.h"
 
 #include <QAbstractButton>
@@ -52,13 +53,6 @@ private:
     T *widget(const char *name) const
     {
         return window->findChild<T *>(QLatin1String(name));
-    }
-    static void type(QLineEdit *line, const QString &text)
-    {
-        line->selectAll();
-        QTest::keyClick(line, Qt::Key_Delete);
-        QTest::keyClicks(line, text);
-        QTest::keyClick(line, Qt::Key_Return);
     }
     bool sawBoxStarting(const QString &text) const
     {
@@ -149,8 +143,8 @@ private slots:
         QFETCH(bool, closing);
         QFETCH(int, latencyMs);
         openWindow();
-        type(widget<QLineEdit>("nameLine"), "Truck7");
-        type(widget<QLineEdit>("periodMinLine"), "45");
+        typeOver(widget<QLineEdit>("nameLine"), "Truck7");
+        typeOver(widget<QLineEdit>("periodMinLine"), "45");
         QVERIFY(documents()->hasPendingChanges());
         sim->setLatencyMs(latencyMs);
         QSignalSpy finished(actions(), &ConfigActions::writeFinished);
@@ -205,7 +199,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(widget<QLineEdit>("nameLine")->text(), QStringLiteral("Other"), 5000);
         QCOMPARE(widget<QLineEdit>("keepAliveLine")->text(), QStringLiteral("120"));
 
-        type(widget<QLineEdit>("recordCountLine"), "30");
+        typeOver(widget<QLineEdit>("recordCountLine"), "30");
         QSignalSpy finished(actions(), &ConfigActions::writeFinished);
         answerYesInsideAPoll(kWriteQuestion);
         widget<QAbstractButton>("writeConfigButton")->click();
@@ -236,7 +230,7 @@ private slots:
         openWindow();
         sim->setLatencyMs(40);
         if (writing)
-            type(widget<QLineEdit>("periodMinLine"), "45");
+            typeOver(widget<QLineEdit>("periodMinLine"), "45");
         const QString request = console ? QStringLiteral("HELP") : QStringLiteral("OUTPUT0 1");
         onCommand(trigger, [this, console] {
             if (console) {
