@@ -106,6 +106,8 @@ public:
     bool setCurrentFwVer(const QString &fwVer, const QString &opt, const QString &devID,
                          const QString &devIdByName);
     void setLocalFirmwareLookup(LocalFirmwareLookup lookup) { localFirmware = std::move(lookup); }
+    // Empties every list the firmware profile fills, for the next tracker's.
+    void clearFirmwareProfile();
 
     // --- presets ---------------------------------------------------------------
     void setGprsData0(int providerIndex);
