@@ -621,10 +621,11 @@ private slots:
         if (!portDrops) {
             if (!fsSessionLost)
                 fs().setTransferFault(Fault::ErrorStatus, 1);
-            // What the window does on the error: the removal, then the next request.
-            connect(di, &DeviceInterface::changeDeviceStatus, this, [this](int code) {
-                if (code == STATE_WRITE_FILE_ERROR) {
-                    di->delFile("/flash/", "update.bin");
+            // What the window does on the write's own failed end: the
+            // removal, then the next request.
+            connect(di, &DeviceInterface::fileTransferEnded, this, [this](bool writing, int end) {
+                if (writing && end == int(TransferEnd::Failed)) {
+                    di->removePartialImage();
                     di->readDirectory("/sd/");
                 }
             });
