@@ -155,9 +155,10 @@ signals:
     // the file (a write).
     void fileTransferEnded(bool writing, int end, QString why, qint64 done, qint64 size);
     // The one end of every file-system step asked for (login, logout, create,
-    // remove, move; the removal of a partial firmware image the window asked
-    // for included): `step` a FileStep, `end` a StepEnd, `why` for any end but
-    // Done. A change that is done lists its folder again after this.
+    // remove, move, and the removal of a partial firmware image the window
+    // asked for, also when a file removal of the page became one): `step` a
+    // FileStep, `end` a StepEnd, `why` for any end but Done. A change that is
+    // done lists its folder again after this.
     void fileStepEnded(int step, int end, QString why);
     // The one end of every folder listing asked for (not the file read's
     // own): `answered` when its answer came (what it says follows), false

@@ -51,8 +51,9 @@ enum class FileStep : int {
     Login = 0,    // FsLogin with the access code
     Logout = 1,
     Make = 2,     // a file or a folder created
-    Remove = 3,   // a file removed (the partial firmware image's removal among them)
-    Move = 4,     // renamed or moved
+    Remove = 3,        // a file removed
+    Move = 4,          // renamed or moved
+    RemoveImage = 5,   // the part of a firmware image that a failed or stopped write left removed
 };
 
 // How a file-system step ended.

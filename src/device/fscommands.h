@@ -72,8 +72,9 @@ inline int fileStep(CommandNumber cmd)
     case MakeEntry:
         return int(FileStep::Make);
     case RemoveEntry:
-    case CleanupRemove:
         return int(FileStep::Remove);
+    case CleanupRemove:
+        return int(FileStep::RemoveImage);
     case MoveEntry:
         return int(FileStep::Move);
     default:

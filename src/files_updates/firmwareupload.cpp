@@ -14,7 +14,7 @@
 namespace {
 // The link's ends this follows (FileStep, StepEnd and TransferEnd of the device link).
 constexpr int kLoginStep = 0;
-constexpr int kRemoveStep = 3;
+constexpr int kRemoveImageStep = 5;
 constexpr int kStepDone = 0;
 constexpr int kTransferDone = 0;
 constexpr int kTransferStopped = 2;
@@ -119,8 +119,7 @@ void FirmwareUpload::flashListed(const QList<QStringList> &entries)
 
 bool FirmwareUpload::stepEnded(int stepKind, int end, const QString &why)
 {
-    if (stepKind == kRemoveStep && removing) {
-        removing = false;
+    if (stepKind == kRemoveImageStep) {
         if (end != kStepDone)
             qCWarning(lcFiles).noquote() << "Firmware upload: the partial image was not removed:" << why << "/C:12";
         return true;
@@ -162,7 +161,6 @@ void FirmwareUpload::transferEnded(bool writing, int end, const QString &why)
     if (whole && aborted) {
         emit delFile(flashFolder(), imageName());
     } else if (!whole) {
-        removing = true;
         emit removePartialImage();
     }
 }
@@ -170,7 +168,6 @@ void FirmwareUpload::transferEnded(bool writing, int end, const QString &why)
 void FirmwareUpload::linkEnded()
 {
     // Part of an image the link removes itself in the next session.
-    removing = false;
     fail(QStringLiteral("the link ended"));
 }
 

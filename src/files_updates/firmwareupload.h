@@ -55,7 +55,7 @@ public slots:
     // A listing arrived; during the upload it is the one of /flash/.
     void flashListed(const QList<QStringList> &entries);
     // A file-system step ended (DeviceInterface::fileStepEnded); true when it
-    // was one of the upload's own (its login, or the removal it asked for).
+    // was one of the upload's own (its login, or the removal of a partial image).
     bool stepEnded(int step, int end, const QString &why);
     // The listing of /flash/ was refused or not answered.
     void listingRefused();
@@ -91,5 +91,4 @@ private:
     Step step = Step::Idle;
     QString image;
     bool aborted = false;
-    bool removing = false;   // the removal asked for has not ended yet
 };

@@ -604,6 +604,7 @@ private slots:
         QCOMPARE(waitForState({STATE_FS_LOGIN_OK}), int(STATE_FS_LOGIN_OK));
         QVERIFY(writeFile(pcDir->filePath("fw.bin"), randomBytes(3000, 7)));
         QSignalSpy listed(di, &DeviceInterface::setRootDirectories);
+        QSignalSpy stepEnds(di, &DeviceInterface::fileStepEnded);
         if (portDrops || fsSessionLost) {
             // The port goes, or the file-system session, once the first chunk is written.
             connect(&tracker->sim, &SimulatedTracker::answerSent, this,
@@ -663,6 +664,10 @@ private slots:
                 expected = QStringList{"RmFile /flash/update.bin", "FsLogin 51842"} + expected;
             QCOMPARE(fileCommands().filter(QRegularExpression("^(RmFile|RdDir|FsLogin)")), expected);
             QVERIFY(!listedSize(listed, "log.txt").isEmpty());
+            // The removal asked for ends as a step of its own, once.
+            QCOMPARE(stepEnds.size(), 1);
+            QCOMPARE(stepEnds.at(0).at(0).toInt(), int(FileStep::RemoveImage));
+            QCOMPARE(stepEnds.at(0).at(1).toInt(), int(StepEnd::Done));
         }
         QTRY_VERIFY_WITH_TIMEOUT(!di->answerTimerActive(), 5000);
         QCOMPARE(fileCommands().filter("RmFile").size(), fsSessionLost ? 2 : 1);

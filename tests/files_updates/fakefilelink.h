@@ -82,7 +82,7 @@ public slots:
     {
         if (std::exchange(partialImage, false))
             change(QStringLiteral("/flash/"), QStringLiteral("RmFile /flash/update.bin"));
-        emit fileStepEnded(3, 0, QString());
+        emit fileStepEnded(5, 0, QString());
     }
     void reloadDevice() { commands << QStringLiteral("RELOAD"); }
 
