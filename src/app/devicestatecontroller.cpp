@@ -516,9 +516,8 @@ void DeviceStateController::fileResult(int code)
     ui->progressBar->setMaximum(1000);
     switch (code) {
     case STATE_READ_FILE_DONE:
+        // A read for viewing opens its viewer from its own end (MainWindow::fileTransferEnded).
         setGlobalState(STATE_READY);
-        if (m_viewFilePending)
-            emit viewFileRequested();
         return;
     case STATE_WRITE_FILE_DONE:
         // A whole image restarts the tracker: that follows the write's own end.

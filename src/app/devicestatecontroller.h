@@ -71,7 +71,6 @@ public:
     bool calibrationActive() const { return m_calibrationActive; }
     bool quitAfterWrite() const { return m_quitAfterWrite; }
     bool selectedIsBlockFile() const { return m_selectedIsBlockFile; }
-    bool viewFilePending() const { return m_viewFilePending; }
     int pinSimNum() const { return m_pinSimNum; }             // SIM of the pending PIN request, -1: none
 
     void setDeviceBusy(bool on) { setFlag(m_deviceBusy, on, &DeviceStateController::deviceBusyChanged); }
@@ -102,7 +101,6 @@ public:
     {
         setFlag(m_selectedIsBlockFile, on, &DeviceStateController::selectedIsBlockFileChanged);
     }
-    void setViewFilePending(bool on) { setFlag(m_viewFilePending, on, &DeviceStateController::viewFilePendingChanged); }
     void setPinSimNum(int sim);
 
     // Status picture index and text of each state (for the table test).
@@ -145,7 +143,6 @@ signals:
     // What the rest of the window does for a reaction.
     void navigationRowRequested(int row);   // show page `row` as if chosen in the list
     void clearLabelsRequested();            // empty the displayed values
-    void viewFileRequested();               // show the file just read from the tracker
     void quitRequested();                   // the write before closing is done
     void pollStopRequested();               // the live-status poll pauses
     void pollResumeRequested();             // the live-status poll goes on
@@ -160,7 +157,6 @@ signals:
     void calibrationActiveChanged(bool on);
     void quitAfterWriteChanged(bool on);
     void selectedIsBlockFileChanged(bool on);
-    void viewFilePendingChanged(bool on);
     void pinSimNumChanged(int sim);
 
 private:
@@ -214,6 +210,5 @@ private:
     bool m_calibrationActive = false;
     bool m_quitAfterWrite = false;
     bool m_selectedIsBlockFile = false;
-    bool m_viewFilePending = false;
     int m_pinSimNum = -1;
 };

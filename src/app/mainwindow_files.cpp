@@ -51,12 +51,10 @@ void MainWindow::createFileManager()
     connect(filePage, &FileManagerPage::delFile, this, &MainWindow::delFile);
     connect(filePage, &FileManagerPage::abortReadOrWrite, this, &MainWindow::abortReadOrWrite);
 
-    // The state machine decides the progress bar and the viewer by these two
-    // flags of the page; they are brought up to date before each state's reaction.
-    connect(state, &DeviceStateController::stateChanged, this, [this] {
-        state->setViewFilePending(filePage->viewFilePending());
-        state->setSelectedIsBlockFile(filePage->selectedIsBlockFile());
-    });
+    // The state machine shapes the progress bar by this flag of the page; it
+    // is brought up to date before each state's reaction.
+    connect(state, &DeviceStateController::stateChanged, this,
+            [this] { state->setSelectedIsBlockFile(filePage->selectedIsBlockFile()); });
 }
 
 // The window's file signals go to the link's file-system slots. The link's
@@ -110,6 +108,9 @@ void MainWindow::fileTransferEnded(bool writing, int end, QString why, qint64 do
         filePage->transferEnded();
         state->firmwareWriteEnded(writing, end, why);
         firmwareUpload->transferEnded(writing, end, why);
+        // A file read for viewing is shown once it is whole on disk.
+        if (!writing && filePage->viewFilePending())
+            viewFile();
         return;
     }
     // A read for viewing that did not end whole opens no viewer later, and

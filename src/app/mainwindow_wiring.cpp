@@ -58,7 +58,6 @@ void MainWindow::createParts()
     state->setEditCaptureBlocked(true);
     connect(state, &DeviceStateController::clearLabelsRequested, this, &MainWindow::clearLabels);
     connect(state, &DeviceStateController::stateChanged, this, &MainWindow::resumeHeldPagesAfter);
-    connect(state, &DeviceStateController::viewFileRequested, this, &MainWindow::viewFile);
     connect(state, &DeviceStateController::navigationRowRequested, this, [this](int row) {
         ui->terminalMenu->setCurrentRow(row);
         itemSelected(ui->terminalMenu->currentIndex());
