@@ -157,11 +157,12 @@ void MainWindow::setOutputState(QString outState)
         ui->outputCheckBox->setChecked(false);
 }
 
-// A switch that never reached the tracker (dropped with the link, refused or
-// unanswered) leaves the box showing what the tracker still holds.
-void MainWindow::commandEnded(int cmd, bool answered)
+// The box shows what the tracker holds once the switch ended: the state its
+// answer named, or, refused, unreadable, unanswered or dropped with the link,
+// the one it held before.
+void MainWindow::commandEnded(int cmd, bool)
 {
-    if (cmd == Cmd::OutputState && !answered)
+    if (cmd == Cmd::OutputState)
         ui->outputCheckBox->setChecked(m_trackerOutputState == QLatin1String("1"));
 }
 

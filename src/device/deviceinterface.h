@@ -442,6 +442,9 @@ private:
 
     // write sequence (deviceinterface_write.cpp)
     void handleOutputWriteAnswer(const QString &answer);
+    // An answer to the output switch, in a write or not: the state it names
+    // goes to the window; false when it names none.
+    bool reportOutputState(const QString &answer);
     // The read itself, taking the line at once: the person's read whose turn
     // has come, or the link's own after a server's notice or a lost session.
     void startRead();
