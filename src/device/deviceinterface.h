@@ -373,6 +373,7 @@ private:
 
     // remote-configuration link (deviceinterface_remote.cpp)
     void remoteConnectFailed(int state);
+    void leaveServerNow();
     void reportServerDrop();
 
     // one-shot and live-status answers (deviceinterface_commands.cpp)

@@ -5,6 +5,7 @@
 #include "app/devicestatecontroller.h"
 #include "app/mainwindow.h"
 #include "device/devicetypes.h"
+#include "dialogs/authenticationform.h"
 #include "dialogs/remoteconnectform.h"
 #include "platform/appdir.h"
 #include "platform/desktop.h"
@@ -44,6 +45,12 @@ class TstRemoteWindow : public QObject
         QSettings(dir->filePath("settings.conf"), QSettings::IniFormat).setValue(key, value);
     }
     QString statusText() const { return window->findChild<QLabel *>("globalStatusText")->text(); }
+    static void enterPassword(AuthenticationForm *prompt, const QString &password)
+    {
+        prompt->findChild<QLineEdit *>("passLine")->setText(password);
+        prompt->findChild<QAbstractButton *>("okButton")->setEnabled(true);
+        prompt->findChild<QAbstractButton *>("okButton")->click();
+    }
 
     // Presses the remote button; the dialog it runs is filled and confirmed.
     void pressRemoteButton(const QString &imei = QString(), const QString &password = QString())
@@ -178,6 +185,62 @@ private slots:
         QCOMPARE(server->relayedCommands().last(), QStringLiteral("RELOAD"));
         QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_DISCONNECTED), 10000);
         QCOMPARE(boxes.count(restarting), 1);
+    }
+
+    // Through the server a cancelled password prompt leaves the server: the
+    // tracker's session ends, the status line says why, and the remote
+    // button connects anew and asks again.
+    void cancelledPasswordLeavesTheServer_data()
+    {
+        QTest::addColumn<bool>("wrongFirst");
+        QTest::newRow("first prompt") << false;
+        QTest::newRow("after a wrong password") << true;
+    }
+    void cancelledPasswordLeavesTheServer()
+    {
+        QFETCH(bool, wrongFirst);
+        window = std::make_unique<MainWindow>();
+        window->buildAllPages();
+        QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_DISCONNECTED), 10000);
+        QSignalSpy closed(server.get(), &RemoteConfigServer::sessionClosed);
+        pressRemoteButton(kImei, QStringLiteral("999"));
+        QPointer<AuthenticationForm> prompt;
+        QTRY_VERIFY_WITH_TIMEOUT(prompt = window->findChild<AuthenticationForm *>(), 20000);
+        if (wrongFirst) {
+            const QPointer<AuthenticationForm> first = prompt;
+            enterPassword(prompt, QStringLiteral("888"));
+            QTRY_VERIFY_WITH_TIMEOUT(boxes.contains(QStringLiteral("Неверный пароль")), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(!first && (prompt = window->findChild<AuthenticationForm *>()), 20000);
+        }
+        boxes.clear();
+        prompt->findChild<QAbstractButton *>("cancelButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(closed.contains(QVariantList{kImei, true}), 20000);
+        QCOMPARE(state()->globalState(), int(STATE_AUTH_ERROR));
+        QCOMPARE(statusText(), QStringLiteral("Ошибка авторизации"));
+        QVERIFY(window->findChild<QLineEdit *>("nameLine")->text().isEmpty());
+        QVERIFY(boxes.isEmpty());
+
+        pressRemoteButton(kImei, kPassword);
+        QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_READY), 20000);
+        QCOMPARE(window->findChild<QLineEdit *>("nameLine")->text(), QStringLiteral("Bus12"));
+        QVERIFY(boxes.isEmpty());
+    }
+
+    // The server going while the prompt is open ends the read that asked:
+    // the prompt goes with it, the drop is told.
+    void promptEndsWithTheServer()
+    {
+        window = std::make_unique<MainWindow>();
+        window->buildAllPages();
+        QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_DISCONNECTED), 10000);
+        pressRemoteButton(kImei, QStringLiteral("999"));
+        QPointer<AuthenticationForm> prompt;
+        QTRY_VERIFY_WITH_TIMEOUT(prompt = window->findChild<AuthenticationForm *>(), 20000);
+        server.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(boxes.contains(QStringLiteral("Ошибка обмена данными с сервером конфигурирования!")),
+                                 20000);
+        QTRY_VERIFY(!prompt || !prompt->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_DISCONNECTED), 10000);
     }
 
     void refusalsReachThePerson_data()
