@@ -148,6 +148,18 @@ private:
         typeOver(widget<QLineEdit>("nameLine"), "Truck7");
         QVERIFY(documents()->hasPendingChanges());
     }
+    // The window on a tracker whose password is not the stored one: its read
+    // waits at the login with the prompt open (null when it did not open).
+    AuthenticationForm *openAtThePrompt(TrackerFixture &tracker, const QString &stored = QStringLiteral("0000"))
+    {
+        setting("Device/DefaultPassword", stored);
+        if (!startTracker(tracker, "fw500_1"))
+            return nullptr;
+        openWindow();
+        AuthenticationForm *prompt = nullptr;
+        QTest::qWaitFor([&prompt] { return (prompt = topLevel<AuthenticationForm>()) != nullptr; }, 10000);
+        return prompt;
+    }
     static void enterPassword(AuthenticationForm *prompt, const QString &password)
     {
         QTest::keyClicks(prompt->findChild<QLineEdit *>("passLine"), password);
@@ -545,15 +557,11 @@ private slots:
 
     void wrongPasswordAsksAgain()
     {
-        setting("Device/DefaultPassword", "0000");
         TrackerFixture tracker;
-        QVERIFY(startTracker(tracker, "fw500_1"));
         SimulatedTracker &sim = tracker.sim;
-        openWindow();
-
         // First refusal: the prompt, no message.
-        AuthenticationForm *prompt = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((prompt = topLevel<AuthenticationForm>()) != nullptr, 10000);
+        AuthenticationForm *prompt = openAtThePrompt(tracker);
+        QVERIFY(prompt);
         QVERIFY(boxes.isEmpty());
         // Second refusal: "Неверный пароль" alone, the prompt again once it is closed.
         int promptsUnderTheBox = -1;
@@ -585,13 +593,10 @@ private slots:
     void unsendablePasswordAsks()
     {
         QFETCH(QString, stored);
-        setting("Device/DefaultPassword", stored);
         TrackerFixture tracker;
-        QVERIFY(startTracker(tracker, "fw500_1"));
         SimulatedTracker &sim = tracker.sim;
-        openWindow();
-        AuthenticationForm *prompt = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((prompt = topLevel<AuthenticationForm>()) != nullptr, 10000);
+        AuthenticationForm *prompt = openAtThePrompt(tracker, stored);
+        QVERIFY(prompt);
         QVERIFY(!sim.receivedCommands().contains("RELOAD"));
         enterPassword(prompt, "1234");
         WAIT_READY();
@@ -610,13 +615,10 @@ private slots:
     void cancelledPasswordEndsTheConnection()
     {
         QFETCH(bool, wrongFirst);
-        setting("Device/DefaultPassword", "0000");
         TrackerFixture tracker;
-        QVERIFY(startTracker(tracker, "fw500_1"));
         SimulatedTracker &sim = tracker.sim;
-        openWindow();
-        AuthenticationForm *prompt = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((prompt = topLevel<AuthenticationForm>()) != nullptr, 10000);
+        AuthenticationForm *prompt = openAtThePrompt(tracker);
+        QVERIFY(prompt);
         if (wrongFirst) {
             const QPointer<AuthenticationForm> first = prompt;
             enterPassword(prompt, "4321");
@@ -648,13 +650,10 @@ private slots:
     // its own, which no answer to the old one can end.
     void promptEndsWithItsLink()
     {
-        setting("Device/DefaultPassword", "0000");
         TrackerFixture tracker;
-        QVERIFY(startTracker(tracker, "fw500_1"));
         SimulatedTracker &sim = tracker.sim;
-        openWindow();
-        AuthenticationForm *prompt = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((prompt = topLevel<AuthenticationForm>()) != nullptr, 10000);
+        AuthenticationForm *prompt = openAtThePrompt(tracker);
+        QVERIFY(prompt);
         const QPointer<AuthenticationForm> old = prompt;
         sim.dropLine();
         QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_DISCONNECTED), 10000);

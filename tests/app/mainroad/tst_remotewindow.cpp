@@ -45,6 +45,19 @@ class TstRemoteWindow : public QObject
         QSettings(dir->filePath("settings.conf"), QSettings::IniFormat).setValue(key, value);
     }
     QString statusText() const { return window->findChild<QLabel *>("globalStatusText")->text(); }
+    // A new window connected through the server with a wrong password: the
+    // read waits at the tracker's login with the prompt open (null when not).
+    AuthenticationForm *connectAtThePrompt()
+    {
+        window = std::make_unique<MainWindow>();
+        window->buildAllPages();
+        if (!QTest::qWaitFor([this] { return state()->globalState() == STATE_DISCONNECTED; }, 10000))
+            return nullptr;
+        pressRemoteButton(kImei, QStringLiteral("999"));
+        AuthenticationForm *prompt = nullptr;
+        QTest::qWaitFor([&] { return (prompt = window->findChild<AuthenticationForm *>()) != nullptr; }, 20000);
+        return prompt;
+    }
     static void enterPassword(AuthenticationForm *prompt, const QString &password)
     {
         prompt->findChild<QLineEdit *>("passLine")->setText(password);
@@ -199,13 +212,9 @@ private slots:
     void cancelledPasswordLeavesTheServer()
     {
         QFETCH(bool, wrongFirst);
-        window = std::make_unique<MainWindow>();
-        window->buildAllPages();
-        QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_DISCONNECTED), 10000);
         QSignalSpy closed(server.get(), &RemoteConfigServer::sessionClosed);
-        pressRemoteButton(kImei, QStringLiteral("999"));
-        QPointer<AuthenticationForm> prompt;
-        QTRY_VERIFY_WITH_TIMEOUT(prompt = window->findChild<AuthenticationForm *>(), 20000);
+        QPointer<AuthenticationForm> prompt = connectAtThePrompt();
+        QVERIFY(prompt);
         if (wrongFirst) {
             const QPointer<AuthenticationForm> first = prompt;
             enterPassword(prompt, QStringLiteral("888"));
@@ -230,12 +239,8 @@ private slots:
     // the prompt goes with it, the drop is told.
     void promptEndsWithTheServer()
     {
-        window = std::make_unique<MainWindow>();
-        window->buildAllPages();
-        QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_DISCONNECTED), 10000);
-        pressRemoteButton(kImei, QStringLiteral("999"));
-        QPointer<AuthenticationForm> prompt;
-        QTRY_VERIFY_WITH_TIMEOUT(prompt = window->findChild<AuthenticationForm *>(), 20000);
+        QPointer<AuthenticationForm> prompt = connectAtThePrompt();
+        QVERIFY(prompt);
         server.reset();
         QTRY_VERIFY_WITH_TIMEOUT(boxes.contains(QStringLiteral("Ошибка обмена данными с сервером конфигурирования!")),
                                  20000);
