@@ -38,13 +38,6 @@ const char *const emptiedLabels[] = {
     "can9_lbl", "can10_lbl", "can11_lbl", "can12_lbl", "can13_lbl", "can14_lbl", "can15_lbl", "can16_lbl",
     "can17_lbl", "can18_lbl", "can19_lbl"};
 
-// Filled again by the firmware profile after the next read.
-const char *const emptiedCombos[] = {
-    "aIn0comboBox", "aIn1comboBox", "dIn0comboBox", "dIn1comboBox", "mainServProtoComboBox",
-    "altServProtoComboBox", "thirdServProtoComboBox", "uploadPriorityBox", "rs485ComboBox",
-    "rs485SpeedComboBox", "rs232ComboBox", "rs232SpeedComboBox", "rsSourseComboBox", "rsSpeedComboBox",
-    "autoAnswerComboBox", "melodyComboBox", "storgeComboBox"};
-
 const char *const disabledWidgets[] = {
     "hdopGroupBox", "pstatic_checkBox", "accSens_line", "accDelay_line", "outputCheckBox",
     "roamingSim0Check", "roamingSim1Check", "onLineGroupBox", "odometrCheckBox", "extVoltageCb",
@@ -97,10 +90,7 @@ void MainWindow::clearLabels()
             }
         }
     }
-    for (const char *name : emptiedCombos) {
-        if (auto *combo = formWidget<QComboBox>(QLatin1String(name)))
-            combo->clear();
-    }
+    binding->clearFirmwareProfile();
     for (const char *name : disabledWidgets) {
         if (auto *widget = formWidget<QWidget>(QLatin1String(name)))
             widget->setEnabled(false);

@@ -71,7 +71,7 @@ void MainWindow::updateStatusMask(uint mask)
     if (mask == binding->statusMask())
         return;
     binding->setStatusMask(mask);
-    binding->changeConfig(29);
+    binding->captureRow(QStringLiteral("statusMask"));
 }
 
 void MainWindow::updatePriorityMask(uint prMask)
@@ -79,7 +79,7 @@ void MainWindow::updatePriorityMask(uint prMask)
     if (prMask == binding->priorityMask())
         return;
     binding->setPriorityMask(prMask);
-    binding->changeConfig(29);
+    binding->captureRow(QStringLiteral("statusMask"));
 }
 
 void MainWindow::statusCalcClosed()

@@ -95,6 +95,9 @@ public:
     // --- edit capture ----------------------------------------------------------
     // Captures the group behind a form group number, as its row says.
     void changeConfig(int numberParam);
+    // Captures one group instance by its tag ("gprs_settings_1"), for edits
+    // made by a dialog, a preset or a list rather than a widget of the row.
+    void captureRow(const QString &tag);
     // Whether the binding keeps a named capture for the element of a row.
     static bool hasOwnCapture(const QString &element) { return ownCaptureOf(element) != nullptr; }
     // Records one changed group in both documents; enables the write button
@@ -106,6 +109,8 @@ public:
     bool setCurrentFwVer(const QString &fwVer, const QString &opt, const QString &devID,
                          const QString &devIdByName);
     void setLocalFirmwareLookup(LocalFirmwareLookup lookup) { localFirmware = std::move(lookup); }
+    // Empties every list the firmware profile fills, for the next tracker's.
+    void clearFirmwareProfile();
 
     // --- presets ---------------------------------------------------------------
     void setGprsData0(int providerIndex);
@@ -252,6 +257,7 @@ private:
     void captureInStatic(const ParameterTable::Group &g, int instance);
     void captureProtocols(const ParameterTable::Group &g, int instance);
     void captureCanLog(const ParameterTable::Group &g, int instance);
+    void captureInstance(const ParameterTable::Group &g, int instance);
     void captureStatusMask(const ParameterTable::Group &g, int instance);
     void captureNumbers(const ParameterTable::Group &g, int instance);
     void captureBus(const ParameterTable::Group &g, int instance);
@@ -285,7 +291,7 @@ private:
         const char *edit;
         const char *del;
         int limit;         // 0: no limit
-        int group;         // 0: not part of the configuration
+        const char *tag;   // the list's group; nullptr: not part of the configuration
     };
     static const PhoneListWidgets &phoneWidgets(PhoneList list);
     // True (and said) when a number breaks its list's rule; it then joins no list.

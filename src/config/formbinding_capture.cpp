@@ -257,17 +257,28 @@ void FormBinding::changeConfig(int numberParam)
     // A number no row names records nothing; a number shared by both
     // instances (the two roaming boxes) records both.
     if (const ParameterTable::Group *g = ParameterTable::groupForFormNumber(numberParam)) {
-        const OwnCapture own = g->ownCapture ? ownCaptureOf(g->element) : nullptr;
         for (int instance = 0; instance < g->formNumbers.size(); ++instance) {
-            if (g->formNumbers.at(instance) != numberParam && g->moreFormNumbers.value(instance) != numberParam)
-                continue;
-            if (own)
-                (this->*own)(*g, instance);
-            else if (!g->ownCapture)
-                captureGroup(*g, instance);
+            if (g->formNumbers.at(instance) == numberParam || g->moreFormNumbers.value(instance) == numberParam)
+                captureInstance(*g, instance);
         }
     }
     setEnabled(QStringLiteral("saveFileButton"), true);
+}
+
+void FormBinding::captureRow(const QString &tag)
+{
+    inputStripped = false;
+    if (const ParameterTable::Group *g = ParameterTable::groupForElement(tag))
+        captureInstance(*g, ParameterTable::instanceOf(*g, tag));
+    setEnabled(QStringLiteral("saveFileButton"), true);
+}
+
+void FormBinding::captureInstance(const ParameterTable::Group &g, int instance)
+{
+    if (!g.ownCapture)
+        captureGroup(g, instance);
+    else if (const OwnCapture own = ownCaptureOf(g.element))
+        (this->*own)(g, instance);
 }
 
 // Each widget of a regular group gives its attribute by what it is, as it

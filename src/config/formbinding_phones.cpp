@@ -16,10 +16,10 @@
 const FormBinding::PhoneListWidgets &FormBinding::phoneWidgets(PhoneList list)
 {
     static const PhoneListWidgets table[4] = {
-        {"managementTelList", "editNumberButton", "delNumberButton", 5, 2},
-        {"eventTelList", "editNumberButton_2", "delNumberButton_2", 0, 0},
-        {"whiteTelList", "editWhiteTelButton", "delWhiteTelButton", 5, 33},
-        {"dialTelList", "editDialTelButton", "delDialTelButton", 5, 34},
+        {"managementTelList", "editNumberButton", "delNumberButton", 5, "phones"},
+        {"eventTelList", "editNumberButton_2", "delNumberButton_2", 0, nullptr},
+        {"whiteTelList", "editWhiteTelButton", "delWhiteTelButton", 5, "white_list"},
+        {"dialTelList", "editDialTelButton", "delDialTelButton", 5, "dial_list"},
     };
     return table[int(list)];
 }
@@ -106,15 +106,14 @@ bool FormBinding::phoneNumberRefused(PhoneList list, const QString &telNum)
 {
     // The editor's patterns choose its mask; what a list may hold is its row's
     // rule, the same one a file or the tracker's answer is held to.
-    int instance = 0;
-    const int group = phoneWidgets(list).group;
-    const ParameterTable::Group *g = group ? ParameterTable::groupForFormNumber(group, &instance) : nullptr;
+    const char *tag = phoneWidgets(list).tag;
+    const ParameterTable::Group *g = tag ? ParameterTable::groupForElement(QLatin1String(tag)) : nullptr;
     if (!g)
         return false;
     for (const ParameterTable::Attribute &a : g->fields) {
         if (!a.name.startsWith(QLatin1String("number_")))
             continue;
-        const QString why = ParameterTable::ruleBreach(g->tag(instance), a, telNum);
+        const QString why = ParameterTable::ruleBreach(QLatin1String(tag), a, telNum);
         if (why.isEmpty())
             return false;
         Platform::warning(window, QCoreApplication::translate("MainWindow", "Ошибка ввода"), why);
@@ -178,8 +177,8 @@ void FormBinding::deletePhoneNumber(PhoneList list)
 void FormBinding::recordPhoneList(PhoneList list)
 {
     emit phoneNumbersChanged(list);
-    if (const int group = phoneWidgets(list).group)
-        changeConfig(group);
+    if (const char *tag = phoneWidgets(list).tag)
+        captureRow(QLatin1String(tag));
 }
 
 void FormBinding::refreshPhoneList(PhoneList list)

@@ -85,7 +85,7 @@ void FormBinding::applyOperator(int providerIndex, int sim)
     setLine(QStringLiteral("gprs") + n + QStringLiteral("_apn_line"), preset.apn);
     setLine(QStringLiteral("gprs") + n + QStringLiteral("_login_line"), preset.user);
     setLine(QStringLiteral("gprs") + n + QStringLiteral("_pass_line"), preset.pass);
-    changeConfig(3 + sim);
+    captureRow(QStringLiteral("gprs_settings_") + n);
 }
 
 void FormBinding::applyServer(int serverIndex, const QString &hostLine, const QString &portLine)
@@ -94,7 +94,7 @@ void FormBinding::applyServer(int serverIndex, const QString &hostLine, const QS
         serverIndex >= 0 && serverIndex < gpsServers.size() ? gpsServers.at(serverIndex) : GPS_CONFIG();
     setLine(hostLine, preset.ip);
     setLine(portLine, preset.port);
-    changeConfig(5);
+    captureRow(QStringLiteral("server_params"));
 }
 
 void FormBinding::setGprsData0(int providerIndex)

@@ -17,6 +17,26 @@
 #include <QPushButton>
 #include <QWhatsThis>
 
+namespace {
+// Every combo box whose entries the firmware profile appends (the two fuel
+// sensor model lists aside: the profile empties those itself before filling
+// them). Emptied when the tracker goes, so the next tracker's profile starts
+// from nothing.
+const char *const kProfileCombos[] = {
+    "aIn0comboBox", "aIn1comboBox", "dIn0comboBox", "dIn1comboBox", "mainServProtoComboBox",
+    "altServProtoComboBox", "thirdServProtoComboBox", "uploadPriorityBox", "rs485ComboBox",
+    "rs485SpeedComboBox", "rs232ComboBox", "rs232SpeedComboBox", "rsSourseComboBox", "rsSpeedComboBox",
+    "autoAnswerComboBox", "melodyComboBox", "storgeComboBox"};
+} // namespace
+
+void FormBinding::clearFirmwareProfile()
+{
+    for (const char *name : kProfileCombos) {
+        if (QComboBox *c = combo(QLatin1String(name)))
+            c->clear();
+    }
+}
+
 QStringList FormBinding::formItems(const QString &elementName) const
 {
     QStringList items = db->getFormElements(elementName);

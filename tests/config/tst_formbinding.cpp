@@ -50,12 +50,6 @@ void clearForm(Ui::MainWindow &ui, QMainWindow &w)
         QVERIFY2(x, name);
         x->setEnabled(false);
     }
-    for (QComboBox *c : {ui.aIn0comboBox, ui.aIn1comboBox, ui.dIn0comboBox, ui.dIn1comboBox,
-                         ui.mainServProtoComboBox, ui.altServProtoComboBox, ui.thirdServProtoComboBox,
-                         ui.uploadPriorityBox, ui.rs485ComboBox, ui.rs485SpeedComboBox, ui.rs232ComboBox,
-                         ui.rs232SpeedComboBox, ui.rsSourseComboBox, ui.rsSpeedComboBox, ui.autoAnswerComboBox,
-                         ui.melodyComboBox, ui.storgeComboBox})
-        c->clear();
     for (int row : {1, 2, 3, 4, 5, 6, 7, 8, 15, 16, 17, 18, 13, 14})
         ui.terminalMenu->setRowHidden(row, true);
 }
@@ -68,6 +62,9 @@ struct Fixture : BoundForm
     Fixture()
         : BoundForm(clearForm)   // as the window does before its mapper exists
     {
+        binding->setCaptureBlocked(true);
+        binding->clearFirmwareProfile();
+        binding->setCaptureBlocked(false);
         binding->setBlockingNumberPrompt([this](const QString &current) {
             prompts << current;
             return promptAnswer;
@@ -237,6 +234,8 @@ private slots:
     void profileSecondSeries();
     void profileFirstSeries();
     void profileUnsupported();
+    void profileListsStartAfresh_data();
+    void profileListsStartAfresh();
 
     void presets();
     void phoneLists();
@@ -911,6 +910,7 @@ void TestFormBinding::profileUnsupported()
     const InputModeMap modes = f.binding->aIn0Modes();
     f.binding->setCaptureBlocked(true);
     clearForm(f.ui, f.window);
+    f.binding->clearFirmwareProfile();
     f.binding->setCaptureBlocked(false);
     QSignalSpy updater(f.binding, &FormBinding::startUpdaterRequested);
     QVERIFY(!f.profile(QStringLiteral("1.0.0"), QStringLiteral("CAN")));
@@ -926,6 +926,50 @@ void TestFormBinding::profileUnsupported()
     QCOMPARE(f.binding->aIn0Modes(), modes);   // kept from the previous tracker
     QVERIFY(!f.ui.updateFwButton->isEnabled());
     QCOMPARE(updater.count(), 1);
+}
+
+void TestFormBinding::profileListsStartAfresh_data()
+{
+    QTest::addColumn<QString>("firmware");
+    QTest::addColumn<QString>("options");
+    QTest::newRow("second series, every option") << "1.2.10" << "CAN RS232 SDCARD";
+    QTest::newRow("second series, none") << "1.2.10" << "";
+    QTest::newRow("first series") << "1.2.5" << "CAN RS232 SDCARD";
+}
+
+// What the profile puts into a list is taken out again when the tracker goes:
+// the next tracker's profile shows its own entries once, none of the last one's.
+void TestFormBinding::profileListsStartAfresh()
+{
+    QFETCH(QString, firmware);
+    QFETCH(QString, options);
+    Fixture f;
+    const QList<QComboBox *> combos = f.window.findChildren<QComboBox *>();
+    auto entries = [&] {
+        QMap<QString, QStringList> out;
+        for (QComboBox *c : combos) {
+            for (int i = 0; i < c->count(); ++i)
+                out[c->objectName()] << c->itemText(i);
+        }
+        return out;
+    };
+    const QMap<QString, QStringList> before = entries();
+    QVERIFY(f.profile(firmware, options));
+    const QMap<QString, QStringList> profiled = entries();
+    QVERIFY(profiled != before);
+
+    f.binding->setCaptureBlocked(true);
+    f.binding->clearFirmwareProfile();
+    f.binding->setCaptureBlocked(false);
+    const QMap<QString, QStringList> cleared = entries();
+    for (auto it = profiled.cbegin(); it != profiled.cend(); ++it) {
+        if (it.value() == before.value(it.key()) || it.key().startsWith(QLatin1String("fls")))
+            continue;
+        QVERIFY2(!cleared.contains(it.key()), qPrintable(it.key()));
+    }
+
+    QVERIFY(f.profile(firmware, options));
+    QCOMPARE(entries(), profiled);
 }
 
 void TestFormBinding::presets()
