@@ -52,7 +52,8 @@ public:
     ~DeviceInterface() override;
 
     // True while the link belongs to the remote-configuration server: from
-    // the start of a connection until the server link has closed.
+    // the start of a connection until the server link has closed, or until
+    // disconnectDevice() left it.
     bool isRemote() const;
     void setConfiguratorVersion(const QString &version) { m_configuratorVersion = version; }
     // Leaves the server ("socClose"); the link reports the closing with state 0.
