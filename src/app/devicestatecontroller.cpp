@@ -149,8 +149,6 @@ void DeviceStateController::connectLink()
     });
     // The file system requests are joined by signature: the link may add them later.
     const QMetaObject *mo = m_link->metaObject();
-    if (mo->indexOfSlot("readDirectory(QString)") >= 0)
-        connect(this, SIGNAL(readFolders(QString)), m_link, SLOT(readDirectory(QString)));
     if (mo->indexOfSlot("getRootDirectories()") >= 0)
         connect(this, SIGNAL(getRootDirectories()), m_link, SLOT(getRootDirectories()));
 }
@@ -357,15 +355,9 @@ void DeviceStateController::react(int code)
         emit navigationRowRequested(0);
         return;
     case STATE_FS_LOGIN_OK:
-        if (m_fwUpdateInProgress) {
-            emit readFolders(QStringLiteral("/flash/"));
-            return;
-        }
-        if (!m_fsSessionOpened) {
-            setFsSessionOpened(true);
-            emit getRootDirectories();
-        }
-        setGlobalState(STATE_READY);
+        // The login's own end lists the folders; the upload's steps keep their state line.
+        if (!m_fwUpdateInProgress)
+            setGlobalState(STATE_READY);
         return;
     case STATE_REMOTE_NOT_REGISTERED:
         resultBox(QMessageBox::Warning, windowText(QT_TRANSLATE_NOOP("MainWindow", "Удаленное конфигурирование")),
@@ -533,19 +525,20 @@ void DeviceStateController::fileResult(int code)
         if (!std::exchange(m_fwWriteEnded, false) || !m_fwUpdateInProgress)
             setGlobalState(STATE_READY);
         return;
-    case STATE_READ_FILE_ERROR:
-        resultBox(QMessageBox::Critical, windowText(QT_TRANSLATE_NOOP("MainWindow", "Чтение файла")),
-                  windowText(QT_TRANSLATE_NOOP("MainWindow", "Ошибка файловой системы")));
-        setGlobalState(STATE_READY);
-        return;
     default:
-        if (!std::exchange(m_fwWriteEnded, false)) {
-            resultBox(QMessageBox::Critical, windowText(QT_TRANSLATE_NOOP("MainWindow", "Запись файла")),
-                      windowText(QT_TRANSLATE_NOOP("MainWindow", "Ошибка файловой системы")));
-        }
+        // A failed transfer's box follows its own end (MainWindow::fileTransferEnded).
+        m_fwWriteEnded = false;
         setGlobalState(STATE_READY);
         return;
     }
+}
+
+void DeviceStateController::fileSystemLoggedIn()
+{
+    if (m_fsSessionOpened)
+        return;
+    setFsSessionOpened(true);
+    emit getRootDirectories();
 }
 
 bool DeviceStateController::firmwareWriteEnded(bool writing, int end, const QString &why)
@@ -581,7 +574,6 @@ void DeviceStateController::attachFirmwareUpload(FirmwareUpload *upload)
             m_link->setFwUpdateMode(false);
     });
     connect(upload, &FirmwareUpload::failed, this, &DeviceStateController::failFirmwareUpload);
-    connect(this, &DeviceStateController::stateChanged, upload, &FirmwareUpload::deviceStateChanged);
 }
 
 // Both flags go before the box: its event loop must not see a half-ended upload.

@@ -49,7 +49,7 @@ public:
     void startEnumeration();
 
     // The firmware upload's start and end set and clear fwUpdateInProgress and
-    // the link's fwUpdateMode; it follows every state code.
+    // the link's fwUpdateMode.
     void attachFirmwareUpload(FirmwareUpload *upload);
 
     int globalState() const { return m_globalState; }
@@ -123,6 +123,8 @@ public slots:
     // A firmware upload that cannot go on: the firmware error, both update
     // flags cleared, nothing restarted.
     void failFirmwareUpload();
+    // The file page's file-system login is done: its root is listed, once a connection.
+    void fileSystemLoggedIn();
     // A file write's own end (the link's fileTransferEnded). While a firmware
     // upload runs it decides the upload: restart after a whole image, the
     // firmware error otherwise. Returns whether it was the upload's write.
@@ -135,7 +137,6 @@ signals:
     void stateHandled(int code);
     void readyStatus();
     void rebootDev();
-    void readFolders(QString path);
     void getRootDirectories();
     void enumerateDevices();
     // A look for a tracker that searches only when a tracker's port is there.

@@ -234,8 +234,10 @@ private slots:
     void on_reciveFileFromDevice_clicked();
     void on_abortFSOperate_clicked();
     void fileTransferEnded(bool writing, int end, QString why, qint64 done, qint64 size);
-    void fileStepRefused(QString what);
+    void fileStepEnded(int step, int end, QString why);
     void listingRefused(QString status, bool accessRefused);
+    // The upload ended early: what the link still runs of it stops, for that reason.
+    void firmwareUploadFailed(QString why);
 
     // Remote configuration server (mainwindow_remote.cpp)
     void startRemoteConfig();
@@ -417,6 +419,8 @@ private:
     // check found and whether its end is reported in a box.
     Net *net = nullptr;
     FirmwareUpload *firmwareUpload = nullptr;
+    // Why the program (not the person) stops the transfer under way; empty otherwise.
+    QString transferStopReason;
     QMap<QString, QString> localFwFiles;
     bool reportUpdaterResult = false;
     int fwCheckState = 0;   // 0 none yet, 1 up to date, 2 newer firmware, 3 the firmware step failed

@@ -18,6 +18,15 @@
 
 #include <QDebug>
 
+namespace {
+// The tracker's file system did not do what was asked, and said no more.
+void showFileSystemError(QWidget *window)
+{
+    Platform::openMessageBox(new QMessageBox(QMessageBox::Critical, MainWindow::tr("Ошибка ФС"),
+                                             MainWindow::tr("Ошибка файловой системы"), QMessageBox::Ok, window));
+}
+} // namespace
+
 void MainWindow::createFileManager()
 {
     FileManagerPage::Widgets widgets;
@@ -52,9 +61,10 @@ void MainWindow::createFileManager()
 
 // The window's file signals go to the link's file-system slots. The link's
 // answers come back through DeviceInterface::setRootDirectories,
-// fsAuthorizationRequest, setProgress and the file states of
-// changeDeviceStatus (connectDeviceLink, DeviceStateController); every
-// transfer reports its own end, and a refused step is told on its own.
+// fsAuthorizationRequest and setProgress; every transfer and every step
+// reports its own end, which the page, its boxes and the firmware upload act
+// on. The file states of changeDeviceStatus only set the status line and the
+// buttons (DeviceStateController).
 void MainWindow::connectFileSystemLink()
 {
     DeviceInterface *link = deviceInterface;
@@ -73,22 +83,33 @@ void MainWindow::connectFileSystemLink()
     connect(this, &MainWindow::fsLogin, link, &DeviceInterface::loginFs);
     connect(this, &MainWindow::fsLogout, link, &DeviceInterface::logoutFs);
     connect(link, &DeviceInterface::fileTransferEnded, this, &MainWindow::fileTransferEnded);
-    connect(link, &DeviceInterface::fileStepRefused, this, &MainWindow::fileStepRefused);
+    connect(link, &DeviceInterface::fileStepEnded, this, &MainWindow::fileStepEnded);
     connect(link, &DeviceInterface::listingRefused, this, &MainWindow::listingRefused);
+    connect(link, &DeviceInterface::linkEnded, firmwareUpload, &FirmwareUpload::linkEnded);
+    connect(firmwareUpload, &FirmwareUpload::removePartialImage, link, &DeviceInterface::removePartialImage);
     // An upload that ends early stops whatever step of it the link still runs,
     // so no later answer writes on with the firmware mode gone.
-    connect(firmwareUpload, &FirmwareUpload::failed, this, &MainWindow::abortReadOrWrite);
+    connect(firmwareUpload, &FirmwareUpload::failed, this, &MainWindow::firmwareUploadFailed);
 }
 
-// The page's buttons and its viewer follow the transfer's own end; the status
-// line and the boxes of a done or failed one follow its state code.
+void MainWindow::firmwareUploadFailed(QString why)
+{
+    transferStopReason = why;
+    emit abortReadOrWrite();
+    transferStopReason.clear();
+}
+
+// The page's buttons, its viewer, the firmware upload and the error box follow
+// the transfer's own end; the status line follows its state code.
 void MainWindow::fileTransferEnded(bool writing, int end, QString why, qint64 done, qint64 size)
 {
     const char *what = writing ? "File write" : "File read";
+    const bool firmware = writing && state->fwUpdateInProgress();
     if (end == int(TransferEnd::Done)) {
         // The transfer's start disabled its button; its end gives both back.
         filePage->transferEnded();
         state->firmwareWriteEnded(writing, end, why);
+        firmwareUpload->transferEnded(writing, end, why);
         return;
     }
     // A read for viewing that did not end whole opens no viewer later, and
@@ -99,35 +120,52 @@ void MainWindow::fileTransferEnded(bool writing, int end, QString why, qint64 do
     ui->progressBar->setMaximum(1000);
     if (end == int(TransferEnd::Failed)) {
         qCWarning(lcApp).noquote() << what << "failed at" << done << "of" << size << "bytes:" << why;
-        state->firmwareWriteEnded(writing, end, why);
+        const bool firmwareTold = state->firmwareWriteEnded(writing, end, why);
+        firmwareUpload->transferEnded(writing, end, why);
+        // One box: the firmware's, or the file's own. A transfer cut off with
+        // the link has the link's end on the status line instead.
+        if (!firmwareTold && !deviceInterface->linkEnding())
+            Platform::openMessageBox(new QMessageBox(QMessageBox::Critical,
+                                                     writing ? tr("Запись файла") : tr("Чтение файла"),
+                                                     tr("Ошибка файловой системы"), QMessageBox::Ok, this));
         return;
     }
-    qCDebug(lcApp).noquote() << what << "stopped by the user at" << done << "of" << size << "bytes";
-    if (state->fwUpdateInProgress()) {
+    if (transferStopReason.isEmpty())
+        qCDebug(lcApp).noquote() << what << "stopped by the user at" << done << "of" << size << "bytes";
+    else
+        qCWarning(lcApp).noquote() << what << "stopped at" << done << "of" << size
+                                   << "bytes:" << transferStopReason;
+    if (firmware) {
         // Part of an image is never restarted into.
-        firmwareUpload->transferAborted();
+        firmwareUpload->transferEnded(writing, end, why);
         return;
     }
     state->setGlobalState(STATE_READY);
     state->displayPassingStatus(2, writing ? tr("Запись файла прервана") : tr("Чтение файла прервано"));
 }
 
-void MainWindow::fileStepRefused(QString what)
+void MainWindow::fileStepEnded(int step, int end, QString why)
 {
-    if (state->fwUpdateInProgress()) {
-        firmwareUpload->stepRefused(what);
+    // The upload's own login and removal go on from their ends.
+    if (firmwareUpload->stepEnded(step, end, why))
+        return;
+    if (end == int(StepEnd::Done)) {
+        if (step == int(FileStep::Login))
+            state->fileSystemLoggedIn();
         return;
     }
-    qCWarning(lcApp).noquote() << "File system step refused:" << what;
-    if (what == QLatin1String("FsLogin")) {
+    qCWarning(lcApp).noquote() << "File system step" << step << "ended:" << why;
+    // The link's end is told on the status line; a logout has nothing to tell.
+    if (end == int(StepEnd::LinkGone) || step == int(FileStep::Logout))
+        return;
+    if (step == int(FileStep::Login) && end == int(StepEnd::Refused)) {
         // A wrong access code is asked for again, as a wrong password is.
         Platform::openMessageBox(new QMessageBox(QMessageBox::Critical, tr("Ошибка"), tr("Неверный код доступа"),
                                                  QMessageBox::Ok, this),
                                  [this](int) { fsAuthorizationRequest(); });
         return;
     }
-    Platform::openMessageBox(
-        new QMessageBox(QMessageBox::Critical, tr("Ошибка ФС"), tr("Ошибка файловой системы"), QMessageBox::Ok, this));
+    showFileSystemError(this);
 }
 
 namespace {
@@ -146,7 +184,12 @@ QString shownStatus(const QString &status)
 void MainWindow::listingRefused(QString status, bool accessRefused)
 {
     if (state->fwUpdateInProgress()) {
-        firmwareUpload->stepRefused(QStringLiteral("RdDir"));
+        firmwareUpload->listingRefused();
+        return;
+    }
+    if (status.isEmpty()) {
+        qCWarning(lcApp).noquote() << "Tracker folder not listed: no answer";
+        showFileSystemError(this);
         return;
     }
     const QString shown = shownStatus(status);

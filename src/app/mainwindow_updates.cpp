@@ -64,6 +64,7 @@ void MainWindow::createUpdateParts()
     firmwareUpload->waitForIdleLink = [this] { session->waitEndReadStatus(); };
     state->attachFirmwareUpload(firmwareUpload);
     connect(firmwareUpload, &FirmwareUpload::fsLogin, this, &MainWindow::fsLogin);
+    connect(firmwareUpload, &FirmwareUpload::listFolder, this, &MainWindow::readFolders);
     connect(firmwareUpload, &FirmwareUpload::overwriteDevFile, this, &MainWindow::overwriteDevFile);
     connect(firmwareUpload, &FirmwareUpload::writeNewDevFile, this, &MainWindow::writeNewDevFile);
     connect(firmwareUpload, &FirmwareUpload::delFile, this, &MainWindow::delFile);

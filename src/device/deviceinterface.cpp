@@ -280,6 +280,12 @@ void DeviceInterface::holdBackPoll(CommandNumber cmd)
 
 bool DeviceInterface::deferred(RequestQueue::Job job, RequestQueue::Job dropped)
 {
+    if (m_endingLink) {
+        qCDebug(lcDevice).noquote() << "Request dropped: the link is ending";
+        if (dropped)
+            dropped();
+        return true;
+    }
     // Earlier requests keep their turn (the one whose turn it is goes); the
     // poll in flight is waited for.
     const bool behindOthers = !m_queue.isEmpty() && !m_dequeuing;

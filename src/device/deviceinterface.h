@@ -84,6 +84,8 @@ public:
     CommandNumber awaitedCommand() const;
     bool isWriteMode() const;
     bool answerTimerActive() const;
+    // The link is ending: the ends reported now are of what it cut off.
+    bool linkEnding() const { return m_endingLink; }
     int answerTimerInterval() const;
     bool hasPartialAnswer() const;
     int progressStep() const { return m_progressStep; }
@@ -153,17 +155,25 @@ signals:
     // was saved on the PC (a read) or the tracker's file holds only part of
     // the file (a write).
     void fileTransferEnded(bool writing, int end, QString why, qint64 done, qint64 size);
-    // A file-system step the tracker refused or left unanswered (login,
-    // create, remove, move); `what` is the command word.
-    void fileStepRefused(QString what);
+    // The one end of every file-system step asked for (login, logout, create,
+    // remove, move, and the removal of a partial firmware image the window
+    // asked for, also when a file removal of the page became one): `step` a
+    // FileStep, `end` a StepEnd, `why` for any end but Done. A change that is
+    // done lists its folder again after this.
+    void fileStepEnded(int step, int end, QString why);
     // The one end of every folder listing asked for (not the file read's
     // own): `answered` when its answer came (what it says follows), false
     // when none came, the link went or it could not be sent.
     void listingEnded(bool answered);
     // A folder listing answered with a status other than success or "login
     // required": `status` as the tracker sent it; `accessRefused` when it is a
-    // refusal that the access code may open.
+    // refusal that the access code may open. A listing not answered at all
+    // comes here with an empty status.
     void listingRefused(QString status, bool accessRefused);
+    // The link ended (port lost, server closed, no answer, restart, hand-off,
+    // session lost, a new read): every sequence under way has reported its
+    // end before this.
+    void linkEnded();
     // A question or notice for the person; a question (kind other than
     // NoticeOnly) is answered with answerQuestion(kind, button). The link goes
     // on reading meanwhile; an answer that came in the meantime settles it.
@@ -307,6 +317,10 @@ public slots:
     void loginFs(QString code);
     void logoutFs();
     void abortReadOrWrite();
+    // The part of a firmware image whose write failed or was stopped is
+    // removed, as a step of its own; nothing is removed when no part of an
+    // image is on the tracker (its end is then Done at once).
+    void removePartialImage();
 
 private slots:
     void parceStatus(QString answerStatus);
@@ -404,6 +418,8 @@ private:
 
     // tracker file system (deviceinterface_files.cpp)
     bool sendFileCommand(const QString &command, CommandNumber cmd);
+    // A step's request; one that cannot go ends the step.
+    void sendFileStep(const QString &command, CommandNumber cmd);
     void handleFileAnswer(CommandNumber cmd, const QString &answer);
     void handleListing(CommandNumber cmd, const QString &answer);
     bool chunkAnswerUsable(bool ok, int status, qint64 offset);
@@ -420,7 +436,12 @@ private:
     void failTransfer(const QString &why);
     // Reports a transfer's end, then its state code for the status line.
     void reportTransferEnd(bool writing, TransferEnd end, const QString &why, qint64 done = 0, qint64 size = -1);
-    void refuseFileStep(CommandNumber cmd, const QString &why);
+    void refuseFileStep(CommandNumber cmd, StepEnd end, const QString &why);
+    // Reports a file-system step's end (nothing for a request that is no step).
+    void endFileStep(CommandNumber cmd, StepEnd end, const QString &why = QString());
+    // A file-system step waits for the line; dropped with the link, it ends so.
+    bool deferredFileStep(CommandNumber cmd, RequestQueue::Job job);
+    bool deferredTransfer(bool writing, RequestQueue::Job job);
     // An upload that ended any way but in firmware mode lists its folder again.
     void listUploadFolder(bool firmware);
     // The PC file of an upload read whole into `bytes`; false (and the
@@ -434,13 +455,12 @@ private:
     // An unanswered file-system request ends its operation; true when `cmd` was one.
     bool endUnansweredFileRequest(CommandNumber cmd);
     void addFileProgress();
-    // The partial image of a failed upload removed, in this session or the next.
-    void removePartialImage();
+    // The partial image of a failed upload removed in the next session.
     void resumeCleanup();
     // RmFile of the firmware image, as a clean-up step of its own.
     void sendImageRemoval();
     void handleCleanup(CommandNumber cmd, const QString &answer);
-    void endCleanup(const QString &why);
+    void endCleanup(StepEnd end, const QString &why);
 
     // write sequence (deviceinterface_write.cpp)
     void handleOutputWriteAnswer(const QString &answer);
@@ -466,6 +486,7 @@ private:
     QString m_configuratorVersion;
     bool m_backToLocal = false;
     RequestQueue m_queue;
+    bool m_endingLink = false;             // endLink() runs: requests made now are for a tracker gone
     bool m_dequeuing = false;              // a queued request whose turn it is runs
     LinkQuestion m_openQuestion = NoQuestion;
     // Logged in: from the password accepted until the link ends.

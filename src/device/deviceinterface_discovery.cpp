@@ -169,7 +169,6 @@ void DeviceInterface::errorHandler(int error, const QString &)
     switch (error) {
     case Transport::DeviceNotFoundError:
         qCDebug(lcDevice).noquote() << line;
-        m_engine->stopAnswerTimer();
         disconnectDevice();
         break;
     case Transport::PermissionError: {
@@ -194,7 +193,6 @@ void DeviceInterface::errorHandler(int error, const QString &)
         break;
     case Transport::WriteError:
         qCDebug(lcDevice).noquote() << line;
-        m_engine->stopAnswerTimer();
         m_port->close();
         m_port->setName(QString());
         if (isLinkReady())
@@ -205,7 +203,6 @@ void DeviceInterface::errorHandler(int error, const QString &)
         break;
     case Transport::ReadError:
         qCDebug(lcDevice).noquote() << line;
-        m_engine->stopAnswerTimer();
         m_port->close();
         m_port->clearError();
         dropPort();
@@ -215,8 +212,8 @@ void DeviceInterface::errorHandler(int error, const QString &)
         // The device is gone (unplugged). Left open, the port reports this
         // error again on every event-loop pass, and the pending request would
         // end in a "not responding" question about a tracker that is no longer
-        // there; so the port is closed and the wait ends here.
-        m_engine->stopAnswerTimer();
+        // there; so the port is closed and the link ends here, the request in
+        // flight with it.
         m_port->close();
         m_port->clearError();
         dropPort();

@@ -57,18 +57,18 @@ void DeviceInterface::listDirectory(const QString &dir)
 
 void DeviceInterface::loginFs(QString code)
 {
-    if (deferred([this, code] { loginFs(code); }))
+    if (deferredFileStep(FsCmd::Login, [this, code] { loginFs(code); }))
         return;
     // The command writer and the logs show this command only masked.
     m_upload.loggedInWith(code);
-    sendFileCommand(QStringLiteral("FsLogin ") + code, FsCmd::Login);
+    sendFileStep(QStringLiteral("FsLogin ") + code, FsCmd::Login);
 }
 
 void DeviceInterface::logoutFs()
 {
-    if (deferred([this] { logoutFs(); }))
+    if (deferredFileStep(FsCmd::Logout, [this] { logoutFs(); }))
         return;
-    sendFileCommand(QStringLiteral("FsLogout"), FsCmd::Logout);
+    sendFileStep(QStringLiteral("FsLogout"), FsCmd::Logout);
 }
 
 // ---------------------------------------------------------------------------
@@ -76,23 +76,23 @@ void DeviceInterface::logoutFs()
 
 void DeviceInterface::makeDirectory(QString pathDir, QString dirName)
 {
-    if (deferred([this, pathDir, dirName] { makeDirectory(pathDir, dirName); }))
+    if (deferredFileStep(FsCmd::MakeEntry, [this, pathDir, dirName] { makeDirectory(pathDir, dirName); }))
         return;
     m_steps.change(pathDir);
-    sendFileCommand(QStringLiteral("MkFile ") + pathDir + dirName + QStringLiteral(",drw-rw-rw-,0"), FsCmd::MakeEntry);
+    sendFileStep(QStringLiteral("MkFile ") + pathDir + dirName + QStringLiteral(",drw-rw-rw-,0"), FsCmd::MakeEntry);
 }
 
 void DeviceInterface::makeFile(QString pathFile, QString fileName)
 {
-    if (deferred([this, pathFile, fileName] { makeFile(pathFile, fileName); }))
+    if (deferredFileStep(FsCmd::MakeEntry, [this, pathFile, fileName] { makeFile(pathFile, fileName); }))
         return;
     m_steps.change(pathFile);
-    sendFileCommand(QStringLiteral("MkFile ") + pathFile + fileName, FsCmd::MakeEntry);
+    sendFileStep(QStringLiteral("MkFile ") + pathFile + fileName, FsCmd::MakeEntry);
 }
 
 void DeviceInterface::delFile(QString pathToFile, QString pcFilePath)
 {
-    if (deferred([this, pathToFile, pcFilePath] { delFile(pathToFile, pcFilePath); }))
+    if (deferredFileStep(FsCmd::RemoveEntry, [this, pathToFile, pcFilePath] { delFile(pathToFile, pcFilePath); }))
         return;
     if (pathToFile + pcFilePath == FsCmd::firmwareImage() && m_upload.isPartial()) {
         // Its answer is the removal's own, whatever else is asked meanwhile.
@@ -100,24 +100,46 @@ void DeviceInterface::delFile(QString pathToFile, QString pcFilePath)
         return;
     }
     m_steps.change(pathToFile);
-    sendFileCommand(QStringLiteral("RmFile ") + pathToFile + pcFilePath, FsCmd::RemoveEntry);
+    sendFileStep(QStringLiteral("RmFile ") + pathToFile + pcFilePath, FsCmd::RemoveEntry);
 }
 
 void DeviceInterface::renameFile(QString pathDir, QString oldFileName, QString newFileName)
 {
-    if (deferred([this, pathDir, oldFileName, newFileName] { renameFile(pathDir, oldFileName, newFileName); }))
+    if (deferredFileStep(FsCmd::MoveEntry,
+                         [this, pathDir, oldFileName, newFileName] { renameFile(pathDir, oldFileName, newFileName); }))
         return;
     m_steps.change(pathDir);
-    sendFileCommand(QStringLiteral("MvFile ") + pathDir + oldFileName + QLatin1Char(',') + pathDir + newFileName,
-         FsCmd::MoveEntry);
+    sendFileStep(QStringLiteral("MvFile ") + pathDir + oldFileName + QLatin1Char(',') + pathDir + newFileName,
+                 FsCmd::MoveEntry);
 }
 
 void DeviceInterface::moveFile(QString pathDir, QString oldPath, QString newPath)
 {
-    if (deferred([this, pathDir, oldPath, newPath] { moveFile(pathDir, oldPath, newPath); }))
+    if (deferredFileStep(FsCmd::MoveEntry, [this, pathDir, oldPath, newPath] { moveFile(pathDir, oldPath, newPath); }))
         return;
     m_steps.change(pathDir);
-    sendFileCommand(QStringLiteral("MvFile ") + oldPath + QLatin1Char(',') + newPath, FsCmd::MoveEntry);
+    sendFileStep(QStringLiteral("MvFile ") + oldPath + QLatin1Char(',') + newPath, FsCmd::MoveEntry);
+}
+
+bool DeviceInterface::deferredFileStep(CommandNumber cmd, RequestQueue::Job job)
+{
+    return deferred(std::move(job),
+                    [this, cmd] { endFileStep(cmd, StepEnd::LinkGone, QStringLiteral("the link is gone")); });
+}
+
+void DeviceInterface::sendFileStep(const QString &command, CommandNumber cmd)
+{
+    if (!sendFileCommand(command, cmd)) {
+        m_steps.end();
+        endFileStep(cmd, StepEnd::LinkGone, QStringLiteral("the request could not be sent"));
+    }
+}
+
+void DeviceInterface::endFileStep(CommandNumber cmd, StepEnd end, const QString &why)
+{
+    const int step = FsCmd::fileStep(cmd);
+    if (step >= 0)
+        emit fileStepEnded(step, int(end), why);
 }
 
 // ---------------------------------------------------------------------------
@@ -186,20 +208,16 @@ void DeviceInterface::handleListing(CommandNumber cmd, const QString &answer)
 void DeviceInterface::handleFileStep(CommandNumber cmd, const QString &answer)
 {
     const QString word = commandWord(cmd).toUpper();
+    // A step that is not answered as such cannot be left pending.
     if (!answer.contains(word, Qt::CaseInsensitive)) {
-        // A changing step that is not answered as such cannot be left pending.
-        if (cmd != FsCmd::Login && cmd != FsCmd::Logout)
-            refuseFileStep(cmd, QStringLiteral("answered without its keyword"));
+        refuseFileStep(cmd, StepEnd::Refused, QStringLiteral("answered without its keyword"));
         return;
     }
     const FsAnswers::Status status = FsAnswers::parseStatus(answer, word);
     if (!status.ok || status.status != 0) {
-        if (cmd == FsCmd::Logout) {
-            qCWarning(lcDevice).noquote() << "File system: logout refused" << "/C:12";
-            return;
-        }
-        refuseFileStep(cmd, status.ok ? QStringLiteral("refused, status %1").arg(status.status)
-                                      : QStringLiteral("answered without a status number"));
+        refuseFileStep(cmd, StepEnd::Refused,
+                       status.ok ? QStringLiteral("refused, status %1").arg(status.status)
+                                 : QStringLiteral("answered without a status number"));
         return;
     }
     const QString folder = m_steps.folder();
@@ -207,10 +225,12 @@ void DeviceInterface::handleFileStep(CommandNumber cmd, const QString &answer)
     switch (cmd) {
     case FsCmd::Login:
         qCDebug(lcDevice).noquote() << "FS Login OK";
+        endFileStep(cmd, StepEnd::Done);
         emit changeDeviceStatus(STATE_FS_LOGIN_OK);
         return;
     case FsCmd::Logout:
         qCDebug(lcDevice).noquote() << "FS Logout OK";
+        endFileStep(cmd, StepEnd::Done);
         return;
     case FsCmd::MakeBeforeWrite:
         qCDebug(lcDevice).noquote() << "File has been successfully created.";
@@ -219,11 +239,10 @@ void DeviceInterface::handleFileStep(CommandNumber cmd, const QString &answer)
     case FsCmd::RemoveBeforeWrite:
         startMakeBeforeWrite(folder, m_steps.uploadPcPath());
         return;
-    case FsCmd::MakeEntry:
-        qCDebug(lcDevice).noquote() << "File has been successfully created.";
-        listDirectory(folder);
-        return;
-    default:   // RmFile, MvFile
+    default:   // MkFile, RmFile, MvFile
+        if (cmd == FsCmd::MakeEntry)
+            qCDebug(lcDevice).noquote() << "File has been successfully created.";
+        endFileStep(cmd, StepEnd::Done);
         listDirectory(folder);
         return;
     }
@@ -236,10 +255,16 @@ void DeviceInterface::handleFileStep(CommandNumber cmd, const QString &answer)
 // another request's.
 void DeviceInterface::removePartialImage()
 {
-    if (deferred([this] { removePartialImage(); }))
+    if (deferredFileStep(FsCmd::CleanupRemove, [this] { removePartialImage(); }))
         return;
-    if (!m_upload.isPartial() || !isLinkReady())
+    if (!m_upload.isPartial()) {
+        endFileStep(FsCmd::CleanupRemove, StepEnd::Done, QStringLiteral("no partial image"));
         return;
+    }
+    if (!isLinkReady()) {
+        endFileStep(FsCmd::CleanupRemove, StepEnd::LinkGone, QStringLiteral("no tracker linked"));
+        return;
+    }
     qCWarning(lcDevice).noquote() << "Removing the partial firmware image" << "/C:12";
     sendImageRemoval();
 }
@@ -248,7 +273,7 @@ void DeviceInterface::sendImageRemoval()
 {
     m_upload.removing();
     if (!send(QStringLiteral("RmFile ") + FsCmd::firmwareImage(), FsCmd::CleanupRemove))
-        endCleanup(QStringLiteral("the removal could not be sent"));
+        endCleanup(StepEnd::LinkGone, QStringLiteral("the removal could not be sent"));
 }
 
 // A new session with the tracker that holds a partial image: the file system
@@ -261,7 +286,7 @@ void DeviceInterface::resumeCleanup()
         return;
     qCWarning(lcDevice).noquote() << "Removing the partial firmware image left by the last session" << "/C:12";
     if (!send(QStringLiteral("FsLogin ") + m_upload.loginCode(), FsCmd::CleanupLogin))
-        endCleanup(QStringLiteral("the login could not be sent"));
+        endCleanup(StepEnd::LinkGone, QStringLiteral("the login could not be sent"));
 }
 
 void DeviceInterface::handleCleanup(CommandNumber cmd, const QString &answer)
@@ -275,11 +300,11 @@ void DeviceInterface::handleCleanup(CommandNumber cmd, const QString &answer)
         qCWarning(lcDevice).noquote() << "The file-system session is gone: logging in again to remove the image"
                                       << "/C:12";
         if (!send(QStringLiteral("FsLogin ") + m_upload.loginCode(), FsCmd::CleanupLogin))
-            endCleanup(QStringLiteral("the login could not be sent"));
+            endCleanup(StepEnd::LinkGone, QStringLiteral("the login could not be sent"));
         return;
     }
     if (!answered || status.status != 0) {
-        endCleanup(QStringLiteral("refused: ") + Commands::maskedAnswer(answer).left(40));
+        endCleanup(StepEnd::Refused, QStringLiteral("refused: ") + Commands::maskedAnswer(answer).left(40));
         return;
     }
     if (cmd == FsCmd::CleanupLogin) {
@@ -289,16 +314,21 @@ void DeviceInterface::handleCleanup(CommandNumber cmd, const QString &answer)
     qCDebug(lcDevice).noquote() << "The partial firmware image is removed";
     m_engine->expect(0);
     // Asked for by the window in the upload's session, whose page shows the folder.
-    const bool asked = m_upload.state() == ImageUpload::State::Removing;
+    const bool asked = m_upload.removalAsked();
     m_upload.cleanedUp();
-    if (asked)
-        listDirectory(FsCmd::firmwareImage().section(QLatin1Char('/'), 0, -2) + QLatin1Char('/'));
+    if (!asked)
+        return;
+    endFileStep(FsCmd::CleanupRemove, StepEnd::Done);
+    listDirectory(FsCmd::firmwareImage().section(QLatin1Char('/'), 0, -2) + QLatin1Char('/'));
 }
 
 // A removal that failed is not tried again: it would only be refused again.
-void DeviceInterface::endCleanup(const QString &why)
+void DeviceInterface::endCleanup(StepEnd end, const QString &why)
 {
     qCWarning(lcDevice).noquote() << "Partial firmware image not removed:" << why << "/C:12";
     m_engine->expect(0);
+    const bool asked = m_upload.removalAsked();
     m_upload.cleanedUp();
+    if (asked)
+        endFileStep(FsCmd::CleanupRemove, end, why);
 }

@@ -13,6 +13,9 @@
 
 void DeviceInterface::endLink(LinkEnd why)
 {
+    // What the ends reported here ask for meanwhile is for the tracker that is
+    // gone: it is dropped, never sent or left for the next session.
+    const bool nested = std::exchange(m_endingLink, true);
     const CommandNumber inFlight = m_engine->answerTimerActive() ? m_engine->awaited() : 0;
     m_engine->stopAnswerTimer();
     m_engine->expect(0);
@@ -40,6 +43,11 @@ void DeviceInterface::endLink(LinkEnd why)
         endWrite(true);
     }
 
+    // Part of an image may be on the tracker: it is removed in the next
+    // session, so a removal asked for on the write's end below is not needed.
+    const bool removalAsked = m_upload.removalAsked();
+    const bool imageLeft = m_upload.end();
+
     // A transfer, or the step before one, ends with the link; no state code
     // follows, the link's own end says it for the status line.
     const qint64 transferSize = m_transfer.size();
@@ -56,17 +64,23 @@ void DeviceInterface::endLink(LinkEnd why)
         emit fileTransferEnded(true, int(TransferEnd::Failed), gone, 0, -1);
     }
     m_steps.end();
+    if (FsCmd::fileStep(inFlight) >= 0 && inFlight != FsCmd::CleanupRemove)
+        endFileStep(inFlight, StepEnd::LinkGone, gone);
+    else if (removalAsked)
+        endFileStep(FsCmd::CleanupRemove, StepEnd::LinkGone, gone);
     if (inFlight == FsCmd::RootDir || inFlight == FsCmd::ReadDir)
         emit listingEnded(false);
     if (m_oneShot.isRunning())
         qCWarning(lcDevice).noquote() << "Command not answered, the link is gone, cmd: " << m_oneShot.command()
                                       << "/C:12";
     endOneShot(false);
-    if (m_upload.end())
+    if (imageLeft)
         qCWarning(lcDevice).noquote() << "Firmware image left partial: it is removed in the next session" << "/C:12";
     if (m_progressValue != 0) {
         m_progressValue = 0;
         emit setProgress(0);
     }
     waiting.clear();
+    emit linkEnded();
+    m_endingLink = nested;
 }

@@ -32,7 +32,7 @@ using FsCmd::lastElement;
 
 void DeviceInterface::getFileProperties(QString pathToFile, QString pcPath)
 {
-    if (deferred([this, pathToFile, pcPath] { getFileProperties(pathToFile, pcPath); }))
+    if (deferredTransfer(false, [this, pathToFile, pcPath] { getFileProperties(pathToFile, pcPath); }))
         return;
     m_progressValue = 0;
     const QString localDir = pcPath.endsWith(QLatin1Char('/')) ? pcPath : pcPath + QLatin1Char('/');
@@ -216,7 +216,7 @@ QString DeviceInterface::uploadTarget(const QString &devFolder, const QString &p
 
 void DeviceInterface::makeFileBeforeWrite(QString pathFile, QString pcFilePath)
 {
-    if (deferred([this, pathFile, pcFilePath] { makeFileBeforeWrite(pathFile, pcFilePath); }))
+    if (deferredTransfer(true, [this, pathFile, pcFilePath] { makeFileBeforeWrite(pathFile, pcFilePath); }))
         return;
     startMakeBeforeWrite(pathFile, pcFilePath);
 }
@@ -234,7 +234,7 @@ void DeviceInterface::startMakeBeforeWrite(const QString &pathFile, const QStrin
 
 void DeviceInterface::delFileBeforeWrite(QString pathToFile, QString fileName)
 {
-    if (deferred([this, pathToFile, fileName] { delFileBeforeWrite(pathToFile, fileName); }))
+    if (deferredTransfer(true, [this, pathToFile, fileName] { delFileBeforeWrite(pathToFile, fileName); }))
         return;
     if (!prepareUpload(pathToFile, fileName))
         return;
@@ -244,7 +244,7 @@ void DeviceInterface::delFileBeforeWrite(QString pathToFile, QString fileName)
 
 void DeviceInterface::writeFileToDevice(QString deviceFilePath, QString pcFilePath)
 {
-    if (deferred([this, deviceFilePath, pcFilePath] { writeFileToDevice(deviceFilePath, pcFilePath); }))
+    if (deferredTransfer(true, [this, deviceFilePath, pcFilePath] { writeFileToDevice(deviceFilePath, pcFilePath); }))
         return;
     startFileWrite(deviceFilePath, pcFilePath);
 }
@@ -384,7 +384,7 @@ void DeviceInterface::abortReadOrWrite()
         listUploadFolder(firmware);
 }
 
-void DeviceInterface::refuseFileStep(CommandNumber cmd, const QString &why)
+void DeviceInterface::refuseFileStep(CommandNumber cmd, StepEnd end, const QString &why)
 {
     qCWarning(lcDevice).noquote() << "File system:" << commandWord(cmd) << why << "/C:12";
     m_engine->expect(0);
@@ -399,7 +399,7 @@ void DeviceInterface::refuseFileStep(CommandNumber cmd, const QString &why)
             listUploadFolder(firmware);
         return;
     }
-    emit fileStepRefused(commandWord(cmd));
+    endFileStep(cmd, end, why);
 }
 
 bool DeviceInterface::endUnansweredFileRequest(CommandNumber cmd)
@@ -408,7 +408,7 @@ bool DeviceInterface::endUnansweredFileRequest(CommandNumber cmd)
         return false;
     m_engine->stopAnswerTimer();   // the request is over, whatever its class
     if (cmd == FsCmd::CleanupLogin || cmd == FsCmd::CleanupRemove) {
-        endCleanup(QStringLiteral("not answered"));
+        endCleanup(StepEnd::Unanswered, QStringLiteral("not answered"));
         return true;
     }
     if (m_transfer.isRunning()) {
@@ -425,10 +425,10 @@ bool DeviceInterface::endUnansweredFileRequest(CommandNumber cmd)
         m_engine->expect(0);
         qCWarning(lcDevice).noquote() << "File system: the listing was not answered" << "/C:12";
         emit listingEnded(false);
-        emit fileStepRefused(commandWord(cmd));
+        emit listingRefused(QString(), false);
         return true;
     }
-    refuseFileStep(cmd, QStringLiteral("not answered"));
+    refuseFileStep(cmd, StepEnd::Unanswered, QStringLiteral("not answered"));
     return true;
 }
 
@@ -440,6 +440,15 @@ void DeviceInterface::reportTransferEnd(bool writing, TransferEnd end, const QSt
         emit changeDeviceStatus(writing ? STATE_WRITE_FILE_DONE : STATE_READ_FILE_DONE);
     else if (end == TransferEnd::Failed)
         emit changeDeviceStatus(writing ? STATE_WRITE_FILE_ERROR : STATE_READ_FILE_ERROR);
+}
+
+// A transfer dropped with the link before its turn ends as one cut off: no
+// state code follows, the link's own end says it for the status line.
+bool DeviceInterface::deferredTransfer(bool writing, RequestQueue::Job job)
+{
+    return deferred(std::move(job), [this, writing] {
+        emit fileTransferEnded(writing, int(TransferEnd::Failed), QStringLiteral("the link is gone"), 0, -1);
+    });
 }
 
 void DeviceInterface::addFileProgress()

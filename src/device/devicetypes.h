@@ -46,6 +46,24 @@ enum class TransferEnd : int {
     Stopped = 2,   // stopped by the person
 };
 
+// A file-system step, as DeviceInterface::fileStepEnded reports it.
+enum class FileStep : int {
+    Login = 0,    // FsLogin with the access code
+    Logout = 1,
+    Make = 2,     // a file or a folder created
+    Remove = 3,        // a file removed
+    Move = 4,          // renamed or moved
+    RemoveImage = 5,   // the part of a firmware image that a failed or stopped write left removed
+};
+
+// How a file-system step ended.
+enum class StepEnd : int {
+    Done = 0,
+    Refused = 1,      // the tracker refused it or answered something else
+    Unanswered = 2,   // no answer came
+    LinkGone = 3,     // the link ended first, or there was none to send it on
+};
+
 // The number of each request to the tracker. It selects the answer handler
 // and the re-send, and it is the supported-command number of the catalogue.
 using CommandNumber = quint16;

@@ -61,4 +61,24 @@ inline QString commandWord(CommandNumber cmd)
         return QStringLiteral("RdDir");
     }
 }
+// The FileStep a request is, or -1 for one that is no step of its own.
+inline int fileStep(CommandNumber cmd)
+{
+    switch (cmd) {
+    case Login:
+        return int(FileStep::Login);
+    case Logout:
+        return int(FileStep::Logout);
+    case MakeEntry:
+        return int(FileStep::Make);
+    case RemoveEntry:
+        return int(FileStep::Remove);
+    case CleanupRemove:
+        return int(FileStep::RemoveImage);
+    case MoveEntry:
+        return int(FileStep::Move);
+    default:
+        return -1;
+    }
+}
 } // namespace FsCmd

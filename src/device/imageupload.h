@@ -30,6 +30,8 @@ public:
     // The write ended short and the image is not removed yet.
     bool isPartial() const { return m_state == State::Partial; }
     bool cleanupPending() const { return m_state >= State::Partial; }
+    // The removal on the line is the one the window asked for in the upload's session.
+    bool removalAsked() const { return m_state == State::Removing || m_state == State::LoggingInAgain; }
 
     // The window's firmware mode. Switching it off never drops a removal due;
     // switched on while a removal is on the line, the mode starts once it is

@@ -21,8 +21,8 @@ class QWidget;
 // tracker's file system in a table, the transfer buttons, and the context
 // menu's eight actions. It talks to the device link only through its signals
 // (each one file-system request) and the listings handed to setRootDirectories;
-// transfer progress and results arrive as device states, which the window's
-// state machine handles.
+// each transfer and step reports its own end to the window, which tells the
+// page (transferEnded, transferAborted) and shows its boxes.
 //
 // Names from the tracker are shown as they are, but one that is no plain file
 // name on the PC (empty, ".", "..", holding "/", "\" or control characters)

@@ -12,19 +12,12 @@
 #include <algorithm>
 
 namespace {
-// Device states of the link that matter here.
-enum : int {
-    kReadError = 6,
-    kWriteError = 7,
-    kNotResponding = 8,
-    kAuthError = 9,
-    kDisconnected = 0,
-    kReload = 10,
-    kWriteFile = 21,
-    kWriteFileDone = 23,
-    kWriteFileError = 25,
-    kFsLoginOk = 28,
-};
+// The link's ends this follows (FileStep, StepEnd and TransferEnd of the device link).
+constexpr int kLoginStep = 0;
+constexpr int kRemoveImageStep = 5;
+constexpr int kStepDone = 0;
+constexpr int kTransferDone = 0;
+constexpr int kTransferStopped = 2;
 } // namespace
 
 FirmwareUpload::FirmwareUpload(QWidget *window_, QObject *parent)
@@ -106,6 +99,7 @@ void FirmwareUpload::ask(const QString &version, const QString &path, const QStr
 void FirmwareUpload::enter(Step next)
 {
     step = next;
+    // The write reports its own end, whatever happens to it.
     if (next == Step::Idle || next == Step::Writing)
         watchdog->stop();
     else
@@ -114,75 +108,73 @@ void FirmwareUpload::enter(Step next)
 
 void FirmwareUpload::flashListed(const QList<QStringList> &entries)
 {
-    if (step != Step::LoggingIn && step != Step::Listing)
+    if (step != Step::Listing)
         return;
-    enter(Step::WriteRequested);
+    enter(Step::Writing);
     if (holdsImage(entries))
         emit overwriteDevFile(flashFolder(), image);
     else
         emit writeNewDevFile(flashFolder(), image);
 }
 
-void FirmwareUpload::deviceStateChanged(int code)
+bool FirmwareUpload::stepEnded(int stepKind, int end, const QString &why)
 {
-    if (!running())
-        return;
-    switch (code) {
-    case kFsLoginOk:
-        if (step == Step::LoggingIn)
-            enter(Step::Listing);
-        break;
-    case kWriteFile:
-        enter(Step::Writing);
-        break;
-    case kWriteFileDone:
-    case kWriteFileError: {
-        // The state machine restarts the tracker or reports the error itself;
-        // half an image is not left where a later restart would take it.
-        const bool partial = step == Step::Writing && (code == kWriteFileError || aborted);
-        enter(Step::Idle);
-        if (partial)
-            emit delFile(flashFolder(), imageName());
-        break;
+    if (stepKind == kRemoveImageStep) {
+        if (end != kStepDone)
+            qCWarning(lcFiles).noquote() << "Firmware upload: the partial image was not removed:" << why << "/C:12";
+        return true;
     }
-    case kDisconnected:
-    case kReload:
-        enter(Step::Idle);
-        break;
-    case kReadError:
-    case kWriteError:
-    case kNotResponding:
-    case kAuthError:
-        fail(QStringLiteral("the link reported state %1").arg(code));
-        break;
-    default:
-        break;
+    if (stepKind != kLoginStep || step != Step::LoggingIn)
+        return false;
+    if (end != kStepDone) {
+        fail(QStringLiteral("the file-system login ended: ") + why);
+        return true;
+    }
+    enter(Step::Listing);
+    emit listFolder(flashFolder());
+    return true;
+}
+
+void FirmwareUpload::listingRefused()
+{
+    if (step == Step::Listing)
+        fail(QStringLiteral("the listing of /flash/ was refused"));
+}
+
+void FirmwareUpload::transferEnded(bool writing, int end, const QString &why)
+{
+    if (!writing || step != Step::Writing)
+        return;
+    // The state machine restarts the tracker or reports the error itself. No
+    // image is left that a later restart would take: part of one (the link
+    // knows whether any got through), nor a whole one the user stopped.
+    const bool whole = end == kTransferDone;
+    if (end == kTransferStopped) {
+        aborted = true;
+        qCWarning(lcFiles).noquote() << "Firmware upload stopped by the user" << "/C:12";
+    } else if (end != kTransferDone) {
+        qCWarning(lcFiles).noquote() << "Firmware upload: the image write failed:" << why << "/C:12";
+    }
+    enter(Step::Idle);
+    if (end == kTransferStopped)
+        emit failed(QStringLiteral("stopped by the user"));
+    if (whole && aborted) {
+        emit delFile(flashFolder(), imageName());
+    } else if (!whole) {
+        emit removePartialImage();
     }
 }
 
-void FirmwareUpload::stepRefused(const QString &what)
+void FirmwareUpload::linkEnded()
 {
-    if (running())
-        fail(what + QStringLiteral(" refused"));
+    // Part of an image the link removes itself in the next session.
+    fail(QStringLiteral("the link ended"));
 }
 
 void FirmwareUpload::abortRequested()
 {
-    if (step == Step::WriteRequested || step == Step::Writing)
+    if (step == Step::Writing)
         aborted = true;
-}
-
-void FirmwareUpload::transferAborted()
-{
-    if (!running())
-        return;
-    aborted = true;
-    const bool partial = step == Step::Writing;
-    qCWarning(lcFiles).noquote() << "Firmware upload stopped by the user" << "/C:12";
-    enter(Step::Idle);
-    emit failed();
-    if (partial)
-        emit delFile(flashFolder(), imageName());
 }
 
 void FirmwareUpload::fail(const QString &why)
@@ -191,5 +183,5 @@ void FirmwareUpload::fail(const QString &why)
         return;
     qCWarning(lcFiles).noquote() << "Firmware upload ended:" << why << "/C:12";
     enter(Step::Idle);
-    emit failed();
+    emit failed(why);
 }

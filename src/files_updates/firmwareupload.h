@@ -30,8 +30,8 @@ public:
 
     // Run before the login, so a status poll in flight finishes first.
     std::function<void()> waitForIdleLink;
-    // Longest wait for the tracker's answer to one step (login, listing, the
-    // start of the write); the window sets it for the local or remote link.
+    // Longest wait for the tracker's answer to the login or the listing; the
+    // window sets it for the local or remote link.
     int stepTimeoutMs = 30000;
 
     bool running() const { return step != Step::Idle; }
@@ -54,29 +54,35 @@ public:
 public slots:
     // A listing arrived; during the upload it is the one of /flash/.
     void flashListed(const QList<QStringList> &entries);
-    // Each device state code as the window's state machine gets it.
-    void deviceStateChanged(int code);
-    // The link reports a refused step (login, remove or create).
-    void stepRefused(const QString &what);
+    // A file-system step ended (DeviceInterface::fileStepEnded); true when it
+    // was one of the upload's own (its login, or the removal of a partial image).
+    bool stepEnded(int step, int end, const QString &why);
+    // The listing of /flash/ was refused or not answered.
+    void listingRefused();
+    // The image write ended (DeviceInterface::fileTransferEnded, a TransferEnd).
+    void transferEnded(bool writing, int end, const QString &why);
+    // The link ended under the upload.
+    void linkEnded();
     // The user asks to stop the transfer.
     void abortRequested();
-    // The link stopped the upload's write (or the step before it) on the
-    // user's request: the upload ends as failed, and part of an image that
-    // got through is removed.
-    void transferAborted();
 
 signals:
     void started();    // the window sets fwUpdateInProgress and the link's fwUpdateMode
     void declined();   // the window clears both
-    void failed();     // the window reports the firmware error and clears both
+    // The window reports the firmware error and clears both, and stops what
+    // the link still runs of the upload; `why` for its log.
+    void failed(QString why);
     void fsLogin(QString code);
+    void listFolder(QString deviceDir);
     void overwriteDevFile(QString deviceDir, QString pcFilePath);
     void writeNewDevFile(QString deviceDir, QString pcFilePath);
-    // Removes the part of an image whose write did not finish.
+    // Removes the part of an image whose write did not finish (nothing when none got through).
+    void removePartialImage();
+    // Removes a whole image whose write the user stopped too late.
     void delFile(QString deviceDir, QString name);
 
 private:
-    enum class Step { Idle, LoggingIn, Listing, WriteRequested, Writing };
+    enum class Step { Idle, LoggingIn, Listing, Writing };
     void enter(Step next);
     void fail(const QString &why);
 

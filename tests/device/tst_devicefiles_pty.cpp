@@ -159,14 +159,15 @@ private slots:
         tracker->sim.setParameter("fs_code", "73915");
         QSignalSpy ask(di, &DeviceInterface::fsAuthorizationRequest);
         QSignalSpy listed(di, &DeviceInterface::setRootDirectories);
-        QSignalSpy refused(di, &DeviceInterface::fileStepRefused);
+        QSignalSpy ended(di, &DeviceInterface::fileStepEnded);
         di->getRootDirectories();
         QVERIFY(ask.wait(5000));
         QCOMPARE(listed.count(), 0);
 
         di->loginFs("11111");
-        QVERIFY(refused.wait(5000));
-        QCOMPARE(refused.at(0).at(0).toString(), QStringLiteral("FsLogin"));
+        QVERIFY(ended.wait(5000));
+        QCOMPARE(ended.at(0).at(0).toInt(), int(FileStep::Login));
+        QCOMPARE(ended.at(0).at(1).toInt(), int(StepEnd::Refused));
         QVERIFY(!stateCodes().contains(STATE_FS_LOGIN_OK));
         QVERIFY(!di->isWriteMode());
 
@@ -199,15 +200,11 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(bool, accepted);
         tracker->sim.addAnswer("FsLogin 0000", answer);
-        QSignalSpy refused(di, &DeviceInterface::fileStepRefused);
+        QSignalSpy ended(di, &DeviceInterface::fileStepEnded);
         di->loginFs("0000");
-        if (accepted) {
-            QCOMPARE(waitForState({STATE_FS_LOGIN_OK}), int(STATE_FS_LOGIN_OK));
-            QCOMPARE(refused.count(), 0);
-        } else {
-            QVERIFY(refused.wait(5000));
-            QVERIFY(!stateCodes().contains(STATE_FS_LOGIN_OK));
-        }
+        QVERIFY(ended.wait(5000));
+        QCOMPARE(ended.at(0).at(1).toInt(), int(accepted ? StepEnd::Done : StepEnd::Refused));
+        QCOMPARE(stateCodes().contains(STATE_FS_LOGIN_OK), accepted);
     }
 
     // Each size goes to the tracker and comes back byte for byte, in chunks
@@ -286,7 +283,6 @@ private slots:
         QVERIFY(writeFile(pcDir->filePath("big.bin"), writing ? bytes : old));
         fs().setTransferFault(Fault(fault), 1);   // the second chunk goes wrong
         tracker->sim.clearReceived();
-        QSignalSpy refused(di, &DeviceInterface::fileStepRefused);
         QSignalSpy listed(di, &DeviceInterface::setRootDirectories);
 
         if (writing)
@@ -608,6 +604,7 @@ private slots:
         QCOMPARE(waitForState({STATE_FS_LOGIN_OK}), int(STATE_FS_LOGIN_OK));
         QVERIFY(writeFile(pcDir->filePath("fw.bin"), randomBytes(3000, 7)));
         QSignalSpy listed(di, &DeviceInterface::setRootDirectories);
+        QSignalSpy stepEnds(di, &DeviceInterface::fileStepEnded);
         if (portDrops || fsSessionLost) {
             // The port goes, or the file-system session, once the first chunk is written.
             connect(&tracker->sim, &SimulatedTracker::answerSent, this,
@@ -625,10 +622,11 @@ private slots:
         if (!portDrops) {
             if (!fsSessionLost)
                 fs().setTransferFault(Fault::ErrorStatus, 1);
-            // What the window does on the error: the removal, then the next request.
-            connect(di, &DeviceInterface::changeDeviceStatus, this, [this](int code) {
-                if (code == STATE_WRITE_FILE_ERROR) {
-                    di->delFile("/flash/", "update.bin");
+            // What the window does on the write's own failed end: the
+            // removal, then the next request.
+            connect(di, &DeviceInterface::fileTransferEnded, this, [this](bool writing, int end) {
+                if (writing && end == int(TransferEnd::Failed)) {
+                    di->removePartialImage();
                     di->readDirectory("/sd/");
                 }
             });
@@ -666,6 +664,10 @@ private slots:
                 expected = QStringList{"RmFile /flash/update.bin", "FsLogin 51842"} + expected;
             QCOMPARE(fileCommands().filter(QRegularExpression("^(RmFile|RdDir|FsLogin)")), expected);
             QVERIFY(!listedSize(listed, "log.txt").isEmpty());
+            // The removal asked for ends as a step of its own, once.
+            QCOMPARE(stepEnds.size(), 1);
+            QCOMPARE(stepEnds.at(0).at(0).toInt(), int(FileStep::RemoveImage));
+            QCOMPARE(stepEnds.at(0).at(1).toInt(), int(StepEnd::Done));
         }
         QTRY_VERIFY_WITH_TIMEOUT(!di->answerTimerActive(), 5000);
         QCOMPARE(fileCommands().filter("RmFile").size(), fsSessionLost ? 2 : 1);
@@ -683,7 +685,7 @@ private slots:
     {
         login();
         QSignalSpy listed(di, &DeviceInterface::setRootDirectories);
-        QSignalSpy refused(di, &DeviceInterface::fileStepRefused);
+        QSignalSpy ended(di, &DeviceInterface::fileStepEnded);
         auto step = [&](const std::function<void()> &request) {
             listed.clear();
             request();
@@ -702,11 +704,80 @@ private slots:
                               "MvFile /sd/logs/a.txt,/sd/logs/b.txt", "MvFile /sd/logs/b.txt,/sd/b.txt",
                               "RmFile /sd/b.txt"}));
 
+        ended.clear();
         di->delFile("/sd/", "missing.txt");
-        QVERIFY(refused.wait(5000));
-        QCOMPARE(refused.at(0).at(0).toString(), QStringLiteral("RmFile"));
+        QVERIFY(ended.wait(5000));
+        QCOMPARE(ended.at(0).at(0).toInt(), int(FileStep::Remove));
+        QCOMPARE(ended.at(0).at(1).toInt(), int(StepEnd::Refused));
         QVERIFY(!di->isWriteMode());
         QCOMPARE(di->awaitedCommand(), CommandNumber(0));
+    }
+
+    // Every file-system step ends exactly once with its own end, however it
+    // ends: answered, refused, not answered, the line gone under it, or the
+    // line gone while it waited behind a listing.
+    void everyStepEndsOnce_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<bool>("queued");
+        const QList<QPair<const char *, FileStep>> steps = {{"login", FileStep::Login},
+                                                            {"logout", FileStep::Logout},
+                                                            {"create", FileStep::Make},
+                                                            {"remove", FileStep::Remove},
+                                                            {"rename", FileStep::Move}};
+        const QList<QPair<const char *, StepEnd>> ends = {{"done", StepEnd::Done},
+                                                          {"refused", StepEnd::Refused},
+                                                          {"not answered", StepEnd::Unanswered},
+                                                          {"line gone", StepEnd::LinkGone}};
+        for (const auto &st : steps) {
+            for (const auto &e : ends)
+                QTest::addRow("%s, %s", st.first, e.first) << int(st.second) << int(e.second) << false;
+            QTest::addRow("%s, queued, line gone", st.first) << int(st.second) << int(StepEnd::LinkGone) << true;
+        }
+    }
+    void everyStepEndsOnce()
+    {
+        QFETCH(int, step);
+        QFETCH(int, end);
+        QFETCH(bool, queued);
+        const FileStep kind = FileStep(step);
+        if (kind != FileStep::Login)
+            login();
+        const QString word = QStringList{"FsLogin", "FsLogout", "MkFile", "RmFile", "MvFile"}.at(step);
+        if (end == int(StepEnd::Refused))
+            tracker->sim.addAnswer("^" + word + ".*", word.toUpper() + "=1");
+        QSignalSpy ended(di, &DeviceInterface::fileStepEnded);
+        QSignalSpy listings(di, &DeviceInterface::listingEnded);
+        if (end == int(StepEnd::Unanswered))
+            tracker->sim.setMode(SimulatedTracker::Mode::Silent);
+        else if (end == int(StepEnd::LinkGone))
+            tracker->sim.setMode(SimulatedTracker::Mode::Dropped);
+        if (queued)
+            di->readDirectory("/sd/");   // the line goes under this one
+        switch (kind) {
+        case FileStep::Login: di->loginFs("0000"); break;
+        case FileStep::Logout: di->logoutFs(); break;
+        case FileStep::Make: di->makeFile("/sd/", "new.txt"); break;
+        case FileStep::Remove: di->delFile("/sd/", "log.txt"); break;
+        case FileStep::Move: di->renameFile("/sd/", "log.txt", "moved.txt"); break;
+        }
+        QVERIFY(ended.wait(10000));
+        QCOMPARE(ended.at(0).at(0).toInt(), step);
+        QCOMPARE(ended.at(0).at(1).toInt(), end);
+
+        // Nothing more ends: the line gone is told, or the next request gets its own answer.
+        if (end == int(StepEnd::LinkGone)) {
+            QCOMPARE(waitForState({STATE_DISCONNECTED}), int(STATE_DISCONNECTED));
+        } else {
+            // A change done lists its folder first.
+            const bool listed = end == int(StepEnd::Done) && kind != FileStep::Login && kind != FileStep::Logout;
+            tracker->sim.setMode(SimulatedTracker::Mode::Instant);
+            di->readDirectory("/");
+            QTRY_COMPARE_WITH_TIMEOUT(listings.size(), listed ? 2 : 1, 5000);
+        }
+        QCOMPARE(ended.size(), 1);
+        QVERIFY(boxes.isEmpty());
     }
 };
 

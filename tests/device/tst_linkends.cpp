@@ -151,6 +151,51 @@ private slots:
         QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("big.bin"))));
     }
 
+    // Whatever port error ends the link, the file request in flight reports
+    // its own end with it.
+    void fileRequestEndsWithThePort_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("request");
+        const QList<QPair<const char *, Transport::Error>> errors = {
+            {"resource", Transport::ResourceError},
+            {"read", Transport::ReadError},
+            {"write", Transport::WriteError},
+            {"not found", Transport::DeviceNotFoundError}};
+        for (const auto &e : errors) {
+            for (const char *request : {"listing", "file read", "create"})
+                QTest::addRow("%s, %s", e.first, request) << int(e.second) << QString(request);
+        }
+    }
+    void fileRequestEndsWithThePort()
+    {
+        QFETCH(int, error);
+        QFETCH(QString, request);
+        auto *t = new FakeTransport;
+        DeviceInterface di(t);
+        answerLinkQuestions(&di);
+        readDone(di, t);
+        QSignalSpy listed(&di, &DeviceInterface::listingEnded);
+        QSignalSpy transferred(&di, &DeviceInterface::fileTransferEnded);
+        QSignalSpy stepped(&di, &DeviceInterface::fileStepEnded);
+        if (request == QLatin1String("listing"))
+            di.readDirectory(QStringLiteral("/sd/"));
+        else if (request == QLatin1String("file read"))
+            di.getFileProperties(QStringLiteral("/sd/big.bin"), m_dir->path());
+        else
+            di.makeFile(QStringLiteral("/sd/"), QStringLiteral("new.txt"));
+        QVERIFY(di.answerTimerActive());
+        t->fail(Transport::Error(error));
+        QCOMPARE(listed.count() + transferred.count() + stepped.count(), 1);
+        if (request == QLatin1String("listing"))
+            QCOMPARE(listed.value(0).value(0).toBool(), false);
+        else if (request == QLatin1String("file read"))
+            QCOMPARE(transferred.value(0).value(1).toInt(), int(TransferEnd::Failed));
+        else
+            QCOMPARE(stepped.value(0).value(1).toInt(), int(StepEnd::LinkGone));
+        QVERIFY(!di.answerTimerActive());
+    }
+
     // The person's command waits for the poll in flight and goes once it is
     // answered; the poll chain's next step is kept back for it.
     void userWorkGoesBeforeThePoll()

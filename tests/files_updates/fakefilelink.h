@@ -2,8 +2,9 @@
 // Stands in for the device link's file system in the page and firmware upload
 // tests: the link's slot names, the command texts it sends for each, and
 // answers from the simulated tracker's file system (logged in). Transfers run
-// at once, chunk by chunk, and end with the states the link reports. While the
-// flag `updateMode` reads is set, file writes go to /flash/update.bin and
+// at once, chunk by chunk, and end with their own end and the states the link
+// reports; the login and the image removal end with their step's end. While
+// the flag `updateMode` reads is set, file writes go to /flash/update.bin and
 // end without a listing, as the link's firmware mode does.
 #include "device/fsanswers.h"
 #include "trackerfilesystem.h"
@@ -14,6 +15,7 @@
 #include <QObject>
 #include <QStringList>
 #include <functional>
+#include <utility>
 
 class FakeFileLink : public QObject
 {
@@ -27,6 +29,8 @@ public:
     std::function<bool()> updateMode;
     // Commands (by their first word) the tracker refuses with status 1.
     QStringList refusedWords;
+    // A login the tracker leaves unanswered: it does not end until the link does.
+    bool silentLogin = false;
     // Called after each chunk written; an abort requested meanwhile ends the
     // write as if it were complete, as the link does.
     std::function<void(int chunkIndex)> chunkWritten;
@@ -41,6 +45,10 @@ signals:
     void changeDeviceStatus(int state);
     // A write's own end, before its state code, as the link reports it (0 done, 1 failed).
     void fileTransferEnded(bool writing, int end, QString why, qint64 done, qint64 size);
+    // A step's own end (FileStep, StepEnd: 0 done, 1 refused).
+    void fileStepEnded(int step, int end, QString why);
+    void linkEnded();
+    void listingRefused(QString status, bool accessRefused);
 
 public slots:
     void getRootDirectories() { list(QStringLiteral("/")); }
@@ -60,8 +68,21 @@ public slots:
     }
     void loginFs(QString code)
     {
-        if (status(send("FsLogin " + code), "FSLOGIN=") == 0)
+        if (silentLogin) {
+            commands << "FsLogin " + code;
+            return;
+        }
+        const bool ok = status(send("FsLogin " + code), "FSLOGIN=") == 0;
+        emit fileStepEnded(0, ok ? 0 : 1, ok ? QString() : QStringLiteral("refused"));
+        if (ok)
             emit changeDeviceStatus(28);
+    }
+    // Only the part of an image a failed write left is removed.
+    void removePartialImage()
+    {
+        if (std::exchange(partialImage, false))
+            change(QStringLiteral("/flash/"), QStringLiteral("RmFile /flash/update.bin"));
+        emit fileStepEnded(5, 0, QString());
     }
     void reloadDevice() { commands << QStringLiteral("RELOAD"); }
 
@@ -95,6 +116,8 @@ public slots:
                                                : "MkFile " + dir + QFileInfo(pcPath).fileName() + ",-rw-rw-rw-,0";
         if (status(send(command), "MKFILE=") == 0)
             writeFileToDevice(dir, pcPath);
+        else
+            refuseUpload(QStringLiteral("MkFile refused"));
     }
     void delFileBeforeWrite(QString dir, QString pcPath)
     {
@@ -102,6 +125,8 @@ public slots:
                                                : "RmFile " + dir + QFileInfo(pcPath).fileName();
         if (status(send(command), "RMFILE=") == 0)
             makeFileBeforeWrite(dir, pcPath);
+        else
+            refuseUpload(QStringLiteral("RmFile refused"));
     }
     void writeFileToDevice(QString dir, QString pcPath)
     {
@@ -119,6 +144,7 @@ public slots:
                             + QString::fromLatin1(part.toBase64())),
                        "WRFILE=")
                 != 0) {
+                partialImage = firmware;
                 emit fileTransferEnded(true, 1, QStringLiteral("refused"), done, bytes.size());
                 emit changeDeviceStatus(25);
                 return;
@@ -136,7 +162,13 @@ public slots:
     }
 
 private:
+    void refuseUpload(const QString &why)
+    {
+        emit fileTransferEnded(true, 1, why, 0, -1);
+        emit changeDeviceStatus(25);
+    }
     bool abortPending = false;
+    bool partialImage = false;
     bool firmwareMode() const { return updateMode && updateMode(); }
     QString send(const QString &command)
     {
@@ -153,8 +185,10 @@ private:
     void list(const QString &dir)
     {
         const QString answer = send("RdDir " + dir);
-        if (status(answer, "RDDIR=") != 0)
+        if (status(answer, "RDDIR=") != 0) {
+            emit listingRefused(answer, false);
             return;
+        }
         emit setRootDirectories(FsAnswers::parseDirectory(answer).entries);
     }
     void change(const QString &dir, const QString &command)

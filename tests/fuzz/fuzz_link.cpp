@@ -137,10 +137,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             break;
         case 11:
             // The person's requests, which wait while a sequence holds the line.
-            switch (in.ConsumeIntegralInRange<int>(0, 3)) {
+            switch (in.ConsumeIntegralInRange<int>(0, 6)) {
             case 0: link->changeOutputState(in.ConsumeBool()); break;
             case 1: link->sendTerminalCmd(QString::fromUtf8(takeBytes(in, 64))); break;
             case 2: link->getRootDirectories(); break;
+            case 3: link->loginFs(QString::fromUtf8(takeBytes(in, 16))); break;
+            case 4: link->makeFile(QStringLiteral("/sd/"), QString::fromUtf8(takeBytes(in, 16))); break;
+            case 5: link->removePartialImage(); break;
             default: link->reloadDevice(); break;
             }
             break;

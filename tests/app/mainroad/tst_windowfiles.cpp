@@ -43,6 +43,20 @@ struct Box
     QString text;
 };
 
+// The log lines written while it lives.
+struct KeptLog
+{
+    static QStringList &lines()
+    {
+        static QStringList kept;
+        return kept;
+    }
+    static void keep(QtMsgType, const QMessageLogContext &, const QString &text) { lines() << text; }
+    QtMessageHandler previous;
+    KeptLog() : previous(qInstallMessageHandler(&KeptLog::keep)) { lines().clear(); }
+    ~KeptLog() { qInstallMessageHandler(previous); }
+};
+
 QByteArray firmwareBytes(int size)
 {
     FirmwareHeader h;
@@ -269,6 +283,124 @@ private slots:
         QCOMPARE(boxes.size(), 1);
     }
 
+    // Each file-system step ends once, and the page says so once: a refused
+    // or unanswered step with the file-system error (a refused login with the
+    // wrong code, asked for again), a step cut off by the lost line with no box.
+    void stepEndsToldOnce_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        using Mode = SimulatedTracker::Mode;
+        const QString fsTitle = QStringLiteral("Ошибка ФС");
+        const QString fsText = QStringLiteral("Ошибка файловой системы");
+        QTest::newRow("create refused") << "create" << -1 << fsTitle << fsText;
+        QTest::newRow("create not answered") << "create" << int(Mode::Silent) << fsTitle << fsText;
+        QTest::newRow("create, line gone") << "create" << int(Mode::Dropped) << QString() << QString();
+        QTest::newRow("rename refused") << "rename" << -1 << fsTitle << fsText;
+        QTest::newRow("rename not answered") << "rename" << int(Mode::Silent) << fsTitle << fsText;
+        QTest::newRow("login refused") << "login" << -1 << "Ошибка" << "Неверный код доступа";
+        // No answer is no wrong code: nothing is asked again.
+        QTest::newRow("login not answered") << "login" << int(Mode::Silent) << fsTitle << fsText;
+        QTest::newRow("login, line gone") << "login" << int(Mode::Dropped) << QString() << QString();
+    }
+    void stepEndsToldOnce()
+    {
+        QFETCH(QString, step);
+        QFETCH(int, mode);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        if (step == QLatin1String("login")) {
+            showFilePage();
+            if (mode < 0) {
+                typeCode("1111");
+            } else {
+                QTRY_VERIFY_WITH_TIMEOUT(codePrompt() != nullptr, 5000);
+                sim->setMode(SimulatedTracker::Mode(mode));
+                typeCode("0000");
+            }
+        } else {
+            openFilePage();
+            enter("sd");
+            waitForNames({"empty.txt", "log.txt"});
+            if (mode < 0)
+                sim->addAnswer(step == QLatin1String("create") ? "^MkFile.*" : "^MvFile.*",
+                               step == QLatin1String("create") ? "MKFILE=1" : "MVFILE=1");
+            if (step == QLatin1String("create")) {
+                page()->contextMenu();
+                page()->makeFileAction()->trigger();
+            } else {
+                press("log.txt");
+                page()->renameFileAction()->trigger();
+            }
+            if (mode >= 0)
+                sim->setMode(SimulatedTracker::Mode(mode));
+            answerPrompt("new.txt");
+        }
+        if (title.isEmpty()) {
+            QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_DISCONNECTED), 10000);
+            QCoreApplication::processEvents();
+            QCOMPARE(boxes.size(), 0);
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 10000);
+        QCOMPARE(boxes.at(0).title, title);
+        QCOMPARE(boxes.at(0).text, text);
+        // The window is free again, and nothing more is told.
+        sim->setMode(SimulatedTracker::Mode::Instant);
+        QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_READY), 5000);
+        if (step != QLatin1String("login")) {
+            page()->refreshFs();
+            waitForNames({"empty.txt", "log.txt"});
+        } else if (mode >= 0) {
+            QVERIFY(codePrompt() == nullptr);
+        }
+        QCOMPARE(boxes.size(), 1);
+    }
+
+    // An ordinary file's write or read that the tracker breaks off says so in
+    // one box, whatever state follows.
+    void failedTransferToldOnce_data()
+    {
+        QTest::addColumn<bool>("writing");
+        QTest::newRow("write") << true;
+        QTest::newRow("read") << false;
+    }
+    void failedTransferToldOnce()
+    {
+        QFETCH(bool, writing);
+        openFilePage();
+        enter("sd");
+        waitForNames({"empty.txt", "log.txt"});
+        const QString pcFolder = dir->filePath("pc");
+        QVERIFY(QDir().mkpath(pcFolder));
+        QFile f(pcFolder + "/data.bin");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(3000, 'x'));
+        f.close();
+        fs().putFile("/sd/big.bin", QByteArray(3000, 'y'));
+        page()->refreshFs();
+        waitForNames({"big.bin", "empty.txt", "log.txt"});
+        fs().setTransferFault(TrackerFileSystem::TransferFault::ErrorStatus, 1);
+        if (writing) {
+            page()->setPcFilePath(page()->pcFsModel()->index(pcFolder + "/data.bin"));
+            window->findChild<QPushButton *>("sendFileToDevice")->click();
+        } else {
+            page()->setPcFilePath(page()->pcFsModel()->index(pcFolder));
+            press("big.bin");
+            window->findChild<QPushButton *>("reciveFileFromDevice")->click();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 10000);
+        QCOMPARE(boxes.at(0).title, writing ? QStringLiteral("Запись файла") : QStringLiteral("Чтение файла"));
+        QCOMPARE(boxes.at(0).text, QStringLiteral("Ошибка файловой системы"));
+        QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_READY), 5000);
+        // The folder listed after the write is the last word: no second box.
+        page()->refreshFs();
+        QTRY_VERIFY_WITH_TIMEOUT(names().contains("log.txt"), 5000);
+        QCOMPARE(boxes.size(), 1);
+    }
+
     // A listing answered with a word instead of a status is told; a refusal
     // offers the access code prompt.
     void listingStatusWordTold_data()
@@ -475,6 +607,7 @@ private slots:
         prepareImage(5000);
         fs().setTransferFault(TrackerFileSystem::TransferFault::Silent, 1);
 
+        KeptLog log;
         answers = {QMessageBox::Yes};
         QVERIFY(QMetaObject::invokeMethod(window.get(), "startUpdateFirmware"));
         QTRY_COMPARE_WITH_TIMEOUT(fileCommands().filter("WrFile").size(), 2, 10000);
@@ -507,6 +640,7 @@ private slots:
         else
             sim->addAnswer("WrFile .*,1024,.*", "WRFILE=1,0,0");
 
+        KeptLog log;
         answers = {QMessageBox::Yes};
         QVERIFY(QMetaObject::invokeMethod(window.get(), "startUpdateFirmware"));
         QTRY_COMPARE_WITH_TIMEOUT(fileCommands().filter("WrFile").size(), 2, 10000);
@@ -526,6 +660,15 @@ private slots:
         QCOMPARE(shown(QStringLiteral("Ошибка обновления прошивки")), 1);
         QCOMPARE(shown(QStringLiteral("Ошибка файловой системы")), 0);
         QVERIFY(!fileCommands().contains("RELOAD"));
+        // Nobody stopped it: the log says why it ended.
+        QVERIFY(log.lines().filter("stopped by the user").isEmpty());
+        QVERIFY(!log.lines().filter(portGone ? "the link is gone" : "status 1").isEmpty());
+        // The part written goes on the write's own failure; with the port
+        // gone it goes in the next session.
+        if (!portGone) {
+            QTRY_VERIFY_WITH_TIMEOUT(!fs().exists("/flash/update.bin"), 5000);
+            QCOMPARE(fileCommands().filter("RmFile /flash/update.bin").size(), 1);
+        }
     }
 
     // A refused or unanswered step ends the upload with the firmware error and
@@ -552,6 +695,7 @@ private slots:
         else
             sim->addAnswer(rule, answer);
         QSignalSpy flags(state(), &DeviceStateController::fwUpdateInProgressChanged);
+        KeptLog log;
 
         answers = {QMessageBox::Yes};
         QVERIFY(QMetaObject::invokeMethod(window.get(), "startUpdateFirmware"));
@@ -565,6 +709,7 @@ private slots:
         QTest::qWait(200);
         QVERIFY(!fileCommands().contains("RELOAD"));
         QVERIFY(!fileCommands().filter(QRegularExpression("^WrFile /flash/[^u]")).size());
+        QVERIFY(log.lines().filter("stopped by the user").isEmpty());
     }
 };
 

@@ -170,9 +170,16 @@ private slots:
                          STATE_PIN_DISABLE_OK, STATE_PIN_DISABLE_ERROR, STATE_REMOTE_NOT_REGISTERED,
                          STATE_REMOTE_BUSY, STATE_REMOTE_SERVER_UNAVAILABLE, STATE_REMOTE_EXCHANGE_ERROR,
                          STATE_REMCFG_ENABLE_OK, STATE_REMCFG_ENABLE_ERROR, STATE_REMCFG_DISABLE_OK,
-                         STATE_REMCFG_DISABLE_ERROR, STATE_READ_FILE_ERROR, STATE_WRITE_FILE_ERROR, STATE_RELOAD})
+                         STATE_REMCFG_DISABLE_ERROR, STATE_RELOAD})
             state->setGlobalState(code);
-        QTRY_VERIFY(shown.size() >= 17);   // boxes open from the event loop
+        // A file transfer's and a file step's failure are told on their own ends.
+        for (const bool writing : {false, true})
+            QVERIFY(QMetaObject::invokeMethod(window.get(), "fileTransferEnded", Q_ARG(bool, writing),
+                                              Q_ARG(int, int(TransferEnd::Failed)), Q_ARG(QString, QString()),
+                                              Q_ARG(qint64, 0), Q_ARG(qint64, -1)));
+        QVERIFY(QMetaObject::invokeMethod(window.get(), "fileStepEnded", Q_ARG(int, int(FileStep::Make)),
+                                          Q_ARG(int, int(StepEnd::Refused)), Q_ARG(QString, QString())));
+        QTRY_VERIFY(shown.size() >= 18);   // boxes open from the event loop
         QStringList russian;
         for (const QString &text : qAsConst(shown)) {
             if (TextCheck::hasCyrillic(text))

@@ -162,7 +162,6 @@ void TestDeviceState::resultBoxesReturnToReady_data()
     QTest::newRow("14") << 14 << 0 << "Установка PIN" << "Ошибка отключения PIN на SIM0";
     QTest::newRow("15") << 15 << -1 << "Смена пароля" << "Пароль успешно измёнен";
     QTest::newRow("16") << 16 << -1 << "Смена пароля" << "Ошибка изменения пароля";
-    QTest::newRow("24") << 24 << -1 << "Чтение файла" << "Ошибка файловой системы";
     QTest::newRow("34") << 34 << -1 << "Удаленное конфигурирование" << "Ошибка включения удаленного конфигурирования";
     QTest::newRow("35") << 35 << -1 << "Удаленное конфигурирование" << "Удаленное конфигурирование успешно отключено";
 }
@@ -325,12 +324,14 @@ void TestDeviceState::fsLoginListsRootOncePerConnection()
 {
     StateFixture f(false);
     QSignalSpy roots(f.state, &DeviceStateController::getRootDirectories);
+    f.state->fileSystemLoggedIn();
     f.state->setGlobalState(STATE_FS_LOGIN_OK);
+    f.state->fileSystemLoggedIn();
     f.state->setGlobalState(STATE_FS_LOGIN_OK);
     QCOMPARE(roots.count(), 1);
     QCOMPARE(f.state->globalState(), int(STATE_READY));
     f.state->setGlobalState(STATE_DISCONNECTED);
-    f.state->setGlobalState(STATE_FS_LOGIN_OK);
+    f.state->fileSystemLoggedIn();
     QCOMPARE(roots.count(), 2);
 }
 
@@ -368,11 +369,16 @@ void TestDeviceState::fileTransferProgressAndFirmwareUpload()
     QCOMPARE(f.state->globalState(), int(STATE_READY));
     QCOMPARE(reboots.count(), 1);
 
-    // An ordinary file write is not the upload's: its failure is the file error.
+    // An ordinary file write is not the upload's; its failure's box follows
+    // the write's own end in the window, and the state code sets only the
+    // status line.
     QVERIFY(!f.state->firmwareWriteEnded(true, int(TransferEnd::Failed), QStringLiteral("refused")));
-    f.state->setGlobalState(STATE_WRITE_FILE_ERROR);
-    QTRY_COMPARE(f.boxes.size(), 2);
-    QCOMPARE(f.boxes.last().title, QStringLiteral("Запись файла"));
+    for (const int code : {int(STATE_WRITE_FILE_ERROR), int(STATE_READ_FILE_ERROR)}) {
+        f.state->setGlobalState(code);
+        QCoreApplication::processEvents();
+        QCOMPARE(f.boxes.size(), 1);
+        QCOMPARE(f.state->globalState(), int(STATE_READY));
+    }
 }
 
 

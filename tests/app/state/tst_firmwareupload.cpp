@@ -47,10 +47,16 @@ class TestFirmwareUpload : public QObject
             QObject::connect(upload, &FirmwareUpload::overwriteDevFile, &link, &FakeFileLink::delFileBeforeWrite);
             QObject::connect(upload, &FirmwareUpload::writeNewDevFile, &link, &FakeFileLink::makeFileBeforeWrite);
             QObject::connect(upload, &FirmwareUpload::delFile, &link, &FakeFileLink::delFile);
-            QObject::connect(f.state, &DeviceStateController::readFolders, &link, &FakeFileLink::readDirectory);
+            QObject::connect(upload, &FirmwareUpload::removePartialImage, &link, &FakeFileLink::removePartialImage);
+            QObject::connect(upload, &FirmwareUpload::listFolder, &link, &FakeFileLink::readDirectory);
             QObject::connect(f.state, &DeviceStateController::rebootDev, &link, &FakeFileLink::reloadDevice);
-            QObject::connect(&link, &FakeFileLink::fileTransferEnded, f.state,
-                             [this](bool writing, int end, QString why) { f.state->firmwareWriteEnded(writing, end, why); });
+            QObject::connect(&link, &FakeFileLink::fileTransferEnded, f.state, [this](bool writing, int end, QString why) {
+                f.state->firmwareWriteEnded(writing, end, why);
+                upload->transferEnded(writing, end, why);
+            });
+            QObject::connect(&link, &FakeFileLink::fileStepEnded, upload, &FirmwareUpload::stepEnded);
+            QObject::connect(&link, &FakeFileLink::listingRefused, upload, &FirmwareUpload::listingRefused);
+            QObject::connect(&link, &FakeFileLink::linkEnded, upload, &FirmwareUpload::linkEnded);
             QObject::connect(&link, &FakeFileLink::changeDeviceStatus, f.state, &DeviceStateController::setGlobalState);
             QObject::connect(&link, &FakeFileLink::setRootDirectories, upload, [this](QList<QStringList> entries) {
                 if (f.state->fwUpdateInProgress())
@@ -152,8 +158,8 @@ private slots:
         else
             r.link.refusedWords << fault;
         r.start();
-        QVERIFY(r.f.state->fwUpdateInProgress());   // waiting for an answer that does not come
         QTRY_VERIFY(r.flagsClear());
+        QTRY_COMPARE(r.f.boxes.size(), 2);   // the question, then the one error
         QCOMPARE(r.link.commands.last(), lastCommand);
         QVERIFY(!r.link.commands.contains(QStringLiteral("RELOAD")));
         QCOMPARE(r.f.boxes.last().text,
@@ -199,9 +205,11 @@ private slots:
     void lostTrackerEndsTheUpload()
     {
         Rig r;
-        r.link.accessCode = QStringLiteral("silent");
+        r.link.silentLogin = true;
         r.start();
         QVERIFY(r.upload->running());
+        // The link ends, then its state code sets the status line.
+        emit r.link.linkEnded();
         r.f.state->setGlobalState(STATE_NOT_RESPOND);
         QVERIFY(r.flagsClear());
         QVERIFY(!r.upload->running());
