@@ -761,6 +761,7 @@ private slots:
         case FileStep::Make: di->makeFile("/sd/", "new.txt"); break;
         case FileStep::Remove: di->delFile("/sd/", "log.txt"); break;
         case FileStep::Move: di->renameFile("/sd/", "log.txt", "moved.txt"); break;
+        case FileStep::RemoveImage: QFAIL("not a row of this table"); break;
         }
         QVERIFY(ended.wait(10000));
         QCOMPARE(ended.at(0).at(0).toInt(), step);
