@@ -13,6 +13,7 @@
 #include <QTranslator>
 #include <functional>
 
+class AuthenticationForm;
 class CalibrationRun;
 class ConfigActions;
 class ConfigDocuments;
@@ -159,6 +160,7 @@ private slots:
     void authenticationRequest();
     void askDevicePassword();
     void badAuthentication();
+    void passwordQuestionEnded();
     void fsAuthorizationRequest();
     void on_changePasspushButton_clicked();
     void passUiChanged(QString text);
@@ -395,6 +397,10 @@ private:
     DeviceInterface *deviceInterface = nullptr;
     // The output state the tracker last reported ("0", "1", or empty if none).
     QString m_trackerOutputState;
+    // The password prompt of the read waiting at its login; the read's end
+    // closes it, so no answer reaches another read or link.
+    QPointer<AuthenticationForm> m_passwordPrompt;
+    bool m_passwordAwaited = false;
     DB_Worker *dbWorker = nullptr;
     ConfigDocuments *documents = nullptr;
     SettingsForm *settingsForm = nullptr;

@@ -37,6 +37,7 @@ bool MainWindow::askYesNo(const QString &title, const QString &text)
 
 void MainWindow::authenticationRequest()
 {
+    m_passwordAwaited = true;
     ui->changePasspushButton->setEnabled(false);
     if (!state->authenticationRequested()) {
         state->setAuthenticationRequested(true);
@@ -49,14 +50,21 @@ void MainWindow::authenticationRequest()
     Platform::openMessageBox(new QMessageBox(QMessageBox::Critical, tr("Ошибка"), tr("Неверный пароль"),
                                              QMessageBox::Ok, this),
                              [this](int) {
-                                 if (state->authenticationRequested())
+                                 if (m_passwordAwaited && state->authenticationRequested())
                                      askDevicePassword();
                              });
 }
 
 void MainWindow::askDevicePassword()
 {
+    if (m_passwordPrompt) {
+        m_passwordPrompt->raise();
+        return;
+    }
     auto *form = new AuthenticationForm(this, AuthenticationForm::DevicePassword);
+    m_passwordPrompt = form;
+    // Answered, it is no longer the open prompt, though deleted only later.
+    connect(form, &AuthenticationForm::passUpdated, this, [this] { m_passwordPrompt.clear(); });
     connect(form, &AuthenticationForm::passUpdated, deviceInterface, &DeviceInterface::authenticationDevice);
     connect(form, &AuthenticationForm::authenticationCanceled, this, &MainWindow::badAuthentication);
     form->show();
@@ -64,8 +72,19 @@ void MainWindow::askDevicePassword()
 
 void MainWindow::badAuthentication()
 {
+    m_passwordAwaited = false;
+    m_passwordPrompt.clear();
     emit disconnectDevice();
     session->authenticationCancelled();
+}
+
+// The read that asked for the password has ended (its link went, another read
+// replaced it): its prompt goes unanswered.
+void MainWindow::passwordQuestionEnded()
+{
+    m_passwordAwaited = false;
+    if (m_passwordPrompt)
+        m_passwordPrompt->dismiss();
 }
 
 void MainWindow::fsAuthorizationRequest()
@@ -157,11 +176,12 @@ void MainWindow::setOutputState(QString outState)
         ui->outputCheckBox->setChecked(false);
 }
 
-// A switch that never reached the tracker (dropped with the link, refused or
-// unanswered) leaves the box showing what the tracker still holds.
-void MainWindow::commandEnded(int cmd, bool answered)
+// The box shows what the tracker holds once the switch ended: the state its
+// answer named, or, refused, unreadable, unanswered or dropped with the link,
+// the one it held before.
+void MainWindow::commandEnded(int cmd, bool)
 {
-    if (cmd == Cmd::OutputState && !answered)
+    if (cmd == Cmd::OutputState)
         ui->outputCheckBox->setChecked(m_trackerOutputState == QLatin1String("1"));
 }
 

@@ -97,6 +97,7 @@ void MainWindow::connectDeviceLink()
     connect(session, &DeviceSession::startReadConfiguration, link, &DeviceInterface::readConfiguration);
 
     connect(link, &DeviceInterface::authenticationFail, this, &MainWindow::authenticationRequest);
+    connect(link, &DeviceInterface::configReadEnded, this, &MainWindow::passwordQuestionEnded);
     connect(link, &DeviceInterface::fsAuthorizationRequest, this, &MainWindow::fsAuthorizationRequest);
     connect(link, &DeviceInterface::setCurrentFwVer, this, &MainWindow::setCurrentFwVer);
     connect(link, &DeviceInterface::setOutputState, this, &MainWindow::setOutputState);

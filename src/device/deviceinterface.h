@@ -52,7 +52,8 @@ public:
     ~DeviceInterface() override;
 
     // True while the link belongs to the remote-configuration server: from
-    // the start of a connection until the server link has closed.
+    // the start of a connection until the server link has closed, or until
+    // disconnectDevice() left it.
     bool isRemote() const;
     void setConfiguratorVersion(const QString &version) { m_configuratorVersion = version; }
     // Leaves the server ("socClose"); the link reports the closing with state 0.
@@ -387,6 +388,7 @@ private:
 
     // remote-configuration link (deviceinterface_remote.cpp)
     void remoteConnectFailed(int state);
+    void leaveServerNow();
     void reportServerDrop();
 
     // one-shot and live-status answers (deviceinterface_commands.cpp)
@@ -462,6 +464,9 @@ private:
 
     // write sequence (deviceinterface_write.cpp)
     void handleOutputWriteAnswer(const QString &answer);
+    // An answer to the output switch, in a write or not: the state it names
+    // goes to the window; false when it names none.
+    bool reportOutputState(const QString &answer);
     // The read itself, taking the line at once: the person's read whose turn
     // has come, or the link's own after a server's notice or a lost session.
     void startRead();

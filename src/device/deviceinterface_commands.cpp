@@ -5,6 +5,7 @@
 #include "commands.h"
 #include "devicelog.h"
 #include "exchangeengine.h"
+#include "parametergroups.h"
 #include "statusparsers.h"
 
 #include <QRegularExpression>
@@ -233,6 +234,10 @@ void DeviceInterface::handleOneShot(CommandNumber cmd, const QString &answer)
     // changes no password.
     const bool awaited = cmd == m_oneShot.command();
     const QString newPassword = awaited ? m_oneShot.finish() : QString();
+    // The switch's state goes out before its end: the window shows the state
+    // the tracker answered, or what it held before when the answer says none.
+    if (awaited && cmd == Cmd::OutputState)
+        reportOutputState(answer);
     if (awaited)
         emit commandEnded(cmd, true);
     switch (cmd) {

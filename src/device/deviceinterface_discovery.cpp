@@ -129,6 +129,8 @@ void DeviceInterface::disconnectDevice()
 {
     qCDebug(lcDevice).noquote() << "Disconnecting device after error..." << "/C:16";
     endLink(LinkEnd::HandOff);
+    if (isRemote())
+        leaveServerNow();
     m_port->clearError();
     m_port->close();
     setLinkReady(false);

@@ -69,6 +69,16 @@ void DeviceInterface::disconnectFromServer()
     m_server->leave();
 }
 
+// Through the server, disconnecting is leaving its session; the local port
+// takes over at once, so the session's closing that follows reports nothing
+// more than the disconnection itself.
+void DeviceInterface::leaveServerNow()
+{
+    m_remotePassword.clear();
+    useTransport(m_port);
+    m_server->leave();
+}
+
 void DeviceInterface::disconnectedRemoteCfg()
 {
     if (activeTransport() != m_server)

@@ -80,15 +80,21 @@ void DeviceInterface::nextProcessParam()
 // answer, so the write goes on instead of stopping at this element.
 void DeviceInterface::handleOutputWriteAnswer(const QString &answer)
 {
-    const ParameterGroups::Parsed parsed = ParameterGroups::parseAnswer(Cmd::OutputState, answer, walk().instance);
-    if (!parsed.ok) {
+    if (!reportOutputState(answer)) {
         missedKeyword(Cmd::Output);
         return;
     }
     walk().retried = false;
     m_write.confirmInFlight();
-    emit setOutputState(parsed.pairs.value(1));
     nextProcessParam();
+}
+
+bool DeviceInterface::reportOutputState(const QString &answer)
+{
+    const ParameterGroups::Parsed parsed = ParameterGroups::parseAnswer(Cmd::OutputState, answer, 0);
+    if (parsed.ok)
+        emit setOutputState(parsed.pairs.value(1));
+    return parsed.ok;
 }
 
 // The one end of a write that did not reach its restart, or whose restart is

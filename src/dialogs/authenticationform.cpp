@@ -52,6 +52,13 @@ void AuthenticationForm::on_cancelButton_clicked()
     deleteLater();
 }
 
+void AuthenticationForm::dismiss()
+{
+    ended = true;
+    hide();
+    deleteLater();
+}
+
 void AuthenticationForm::reject()
 {
     if (!ended)

@@ -17,6 +17,10 @@ public:
     AuthenticationForm(QWidget *parent, int mode);
     ~AuthenticationForm() override;
 
+    // The question is void (what asked it has ended): the dialog goes without
+    // an outcome.
+    void dismiss();
+
 signals:
     void passUpdated(QString password);     // mode 0
     void authenticationCanceled();          // mode 0

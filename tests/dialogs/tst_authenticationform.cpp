@@ -117,6 +117,22 @@ private slots:
         QCOMPARE(password.size() + code.size(), 0);
         QTRY_VERIFY(!form);
     }
+
+    // Dismissed, the prompt reports nothing, neither then nor when closed after.
+    void dismissReportsNothing()
+    {
+        QWidget parent;
+        QPointer<AuthenticationForm> form = new AuthenticationForm(&parent, AuthenticationForm::DevicePassword);
+        QSignalSpy canceled(form, SIGNAL(authenticationCanceled()));
+        QSignalSpy password(form, SIGNAL(passUpdated(QString)));
+        form->show();
+        form->dismiss();
+        QVERIFY(!form->isVisible());
+        form->close();
+        QTest::keyClick(form, Qt::Key_Escape);
+        QTRY_VERIFY(!form);
+        QCOMPARE(canceled.size() + password.size(), 0);
+    }
 };
 
 QTEST_MAIN(TstAuthenticationForm)

@@ -148,6 +148,18 @@ private:
         typeOver(widget<QLineEdit>("nameLine"), "Truck7");
         QVERIFY(documents()->hasPendingChanges());
     }
+    // The window on a tracker whose password is not the stored one: its read
+    // waits at the login with the prompt open (null when it did not open).
+    AuthenticationForm *openAtThePrompt(TrackerFixture &tracker, const QString &stored = QStringLiteral("0000"))
+    {
+        setting("Device/DefaultPassword", stored);
+        if (!startTracker(tracker, "fw500_1"))
+            return nullptr;
+        openWindow();
+        AuthenticationForm *prompt = nullptr;
+        QTest::qWaitFor([&prompt] { return (prompt = topLevel<AuthenticationForm>()) != nullptr; }, 10000);
+        return prompt;
+    }
     static void enterPassword(AuthenticationForm *prompt, const QString &password)
     {
         QTest::keyClicks(prompt->findChild<QLineEdit *>("passLine"), password);
@@ -545,15 +557,11 @@ private slots:
 
     void wrongPasswordAsksAgain()
     {
-        setting("Device/DefaultPassword", "0000");
         TrackerFixture tracker;
-        QVERIFY(startTracker(tracker, "fw500_1"));
         SimulatedTracker &sim = tracker.sim;
-        openWindow();
-
         // First refusal: the prompt, no message.
-        AuthenticationForm *prompt = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((prompt = topLevel<AuthenticationForm>()) != nullptr, 10000);
+        AuthenticationForm *prompt = openAtThePrompt(tracker);
+        QVERIFY(prompt);
         QVERIFY(boxes.isEmpty());
         // Second refusal: "Неверный пароль" alone, the prompt again once it is closed.
         int promptsUnderTheBox = -1;
@@ -585,31 +593,83 @@ private slots:
     void unsendablePasswordAsks()
     {
         QFETCH(QString, stored);
-        setting("Device/DefaultPassword", stored);
         TrackerFixture tracker;
-        QVERIFY(startTracker(tracker, "fw500_1"));
         SimulatedTracker &sim = tracker.sim;
-        openWindow();
-        AuthenticationForm *prompt = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((prompt = topLevel<AuthenticationForm>()) != nullptr, 10000);
+        AuthenticationForm *prompt = openAtThePrompt(tracker, stored);
+        QVERIFY(prompt);
         QVERIFY(!sim.receivedCommands().contains("RELOAD"));
         enterPassword(prompt, "1234");
         WAIT_READY();
         QCOMPARE(widget<QLineEdit>("nameLine")->text(), sim.parameter("device_name"));
     }
 
+    // Cancelled, the prompt ends its read and the connection: the status line
+    // says so, nothing more goes to the tracker and no half-read form is
+    // shown; the next read asks for the password again, as a first time.
+    void cancelledPasswordEndsTheConnection_data()
+    {
+        QTest::addColumn<bool>("wrongFirst");
+        QTest::newRow("first prompt") << false;
+        QTest::newRow("after a wrong password") << true;
+    }
     void cancelledPasswordEndsTheConnection()
     {
-        setting("Device/DefaultPassword", "0000");
+        QFETCH(bool, wrongFirst);
         TrackerFixture tracker;
-        QVERIFY(startTracker(tracker, "fw500_1"));
-        openWindow();
-        AuthenticationForm *prompt = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((prompt = topLevel<AuthenticationForm>()) != nullptr, 10000);
+        SimulatedTracker &sim = tracker.sim;
+        AuthenticationForm *prompt = openAtThePrompt(tracker);
+        QVERIFY(prompt);
+        if (wrongFirst) {
+            const QPointer<AuthenticationForm> first = prompt;
+            enterPassword(prompt, "4321");
+            QTRY_VERIFY_WITH_TIMEOUT(sawBox(QStringLiteral("Неверный пароль")), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT((prompt = topLevel<AuthenticationForm>()) != nullptr && prompt != first, 5000);
+        }
+        boxes.clear();
+        sim.clearReceived();
         prompt->findChild<QAbstractButton *>("cancelButton")->click();
         QCOMPARE(state()->globalState(), int(STATE_AUTH_ERROR));
+        QCOMPARE(widget<QLabel>("globalStatusText")->text(), QStringLiteral("Ошибка авторизации"));
         QVERIFY(!state()->authenticationRequested());
         QVERIFY(!widget<QAbstractButton>("readConfigButton")->isEnabled());
+        QTRY_VERIFY(!topLevel<AuthenticationForm>());
+        QVERIFY(widget<QLineEdit>("nameLine")->text().isEmpty());
+        QVERIFY(boxes.isEmpty());
+        QVERIFY(sim.receivedCommands().isEmpty());
+
+        widget<QAbstractButton>("refreshButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT((prompt = topLevel<AuthenticationForm>()) != nullptr, 10000);
+        QVERIFY(boxes.isEmpty());
+        enterPassword(prompt, "1234");
+        WAIT_READY();
+        QCOMPARE(widget<QLineEdit>("nameLine")->text(), sim.parameter("device_name"));
+    }
+
+    // The prompt belongs to the read that asked: when its link ends the
+    // prompt goes with it, and the tracker met again asks with one prompt of
+    // its own, which no answer to the old one can end.
+    void promptEndsWithItsLink()
+    {
+        TrackerFixture tracker;
+        SimulatedTracker &sim = tracker.sim;
+        AuthenticationForm *prompt = openAtThePrompt(tracker);
+        QVERIFY(prompt);
+        const QPointer<AuthenticationForm> old = prompt;
+        sim.dropLine();
+        QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_DISCONNECTED), 10000);
+        QTRY_VERIFY(!old || !old->isVisible());
+
+        QVERIFY(sim.start());
+        Platform::setSerialPortOverride({trackerPortEntry(sim)});
+        QTRY_VERIFY_WITH_TIMEOUT((prompt = topLevel<AuthenticationForm>()) != nullptr, 10000);
+        int prompts = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            prompts += qobject_cast<AuthenticationForm *>(w) && w->isVisible() ? 1 : 0;
+        QCOMPARE(prompts, 1);
+        QVERIFY(boxes.isEmpty());
+        enterPassword(prompt, "1234");
+        WAIT_READY();
+        QCOMPARE(widget<QLineEdit>("nameLine")->text(), sim.parameter("device_name"));
     }
 
     void twoTrackersOfferAChoice()

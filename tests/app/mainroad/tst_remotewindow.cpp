@@ -5,6 +5,7 @@
 #include "app/devicestatecontroller.h"
 #include "app/mainwindow.h"
 #include "device/devicetypes.h"
+#include "dialogs/authenticationform.h"
 #include "dialogs/remoteconnectform.h"
 #include "platform/appdir.h"
 #include "platform/desktop.h"
@@ -44,6 +45,25 @@ class TstRemoteWindow : public QObject
         QSettings(dir->filePath("settings.conf"), QSettings::IniFormat).setValue(key, value);
     }
     QString statusText() const { return window->findChild<QLabel *>("globalStatusText")->text(); }
+    // A new window connected through the server with a wrong password: the
+    // read waits at the tracker's login with the prompt open (null when not).
+    AuthenticationForm *connectAtThePrompt()
+    {
+        window = std::make_unique<MainWindow>();
+        window->buildAllPages();
+        if (!QTest::qWaitFor([this] { return state()->globalState() == STATE_DISCONNECTED; }, 10000))
+            return nullptr;
+        pressRemoteButton(kImei, QStringLiteral("999"));
+        AuthenticationForm *prompt = nullptr;
+        QTest::qWaitFor([&] { return (prompt = window->findChild<AuthenticationForm *>()) != nullptr; }, 20000);
+        return prompt;
+    }
+    static void enterPassword(AuthenticationForm *prompt, const QString &password)
+    {
+        prompt->findChild<QLineEdit *>("passLine")->setText(password);
+        prompt->findChild<QAbstractButton *>("okButton")->setEnabled(true);
+        prompt->findChild<QAbstractButton *>("okButton")->click();
+    }
 
     // Presses the remote button; the dialog it runs is filled and confirmed.
     void pressRemoteButton(const QString &imei = QString(), const QString &password = QString())
@@ -178,6 +198,54 @@ private slots:
         QCOMPARE(server->relayedCommands().last(), QStringLiteral("RELOAD"));
         QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_DISCONNECTED), 10000);
         QCOMPARE(boxes.count(restarting), 1);
+    }
+
+    // Through the server a cancelled password prompt leaves the server: the
+    // tracker's session ends, the status line says why, and the remote
+    // button connects anew and asks again.
+    void cancelledPasswordLeavesTheServer_data()
+    {
+        QTest::addColumn<bool>("wrongFirst");
+        QTest::newRow("first prompt") << false;
+        QTest::newRow("after a wrong password") << true;
+    }
+    void cancelledPasswordLeavesTheServer()
+    {
+        QFETCH(bool, wrongFirst);
+        QSignalSpy closed(server.get(), &RemoteConfigServer::sessionClosed);
+        QPointer<AuthenticationForm> prompt = connectAtThePrompt();
+        QVERIFY(prompt);
+        if (wrongFirst) {
+            const QPointer<AuthenticationForm> first = prompt;
+            enterPassword(prompt, QStringLiteral("888"));
+            QTRY_VERIFY_WITH_TIMEOUT(boxes.contains(QStringLiteral("Неверный пароль")), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(!first && (prompt = window->findChild<AuthenticationForm *>()), 20000);
+        }
+        boxes.clear();
+        prompt->findChild<QAbstractButton *>("cancelButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(closed.contains(QVariantList{kImei, true}), 20000);
+        QCOMPARE(state()->globalState(), int(STATE_AUTH_ERROR));
+        QCOMPARE(statusText(), QStringLiteral("Ошибка авторизации"));
+        QVERIFY(window->findChild<QLineEdit *>("nameLine")->text().isEmpty());
+        QVERIFY(boxes.isEmpty());
+
+        pressRemoteButton(kImei, kPassword);
+        QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_READY), 20000);
+        QCOMPARE(window->findChild<QLineEdit *>("nameLine")->text(), QStringLiteral("Bus12"));
+        QVERIFY(boxes.isEmpty());
+    }
+
+    // The server going while the prompt is open ends the read that asked:
+    // the prompt goes with it, the drop is told.
+    void promptEndsWithTheServer()
+    {
+        QPointer<AuthenticationForm> prompt = connectAtThePrompt();
+        QVERIFY(prompt);
+        server.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(boxes.contains(QStringLiteral("Ошибка обмена данными с сервером конфигурирования!")),
+                                 20000);
+        QTRY_VERIFY(!prompt || !prompt->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_DISCONNECTED), 10000);
     }
 
     void refusalsReachThePerson_data()

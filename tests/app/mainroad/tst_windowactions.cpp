@@ -208,6 +208,49 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(output->isChecked(), 5000);
     }
 
+    // The box shows what the tracker answered to the switch, not what was
+    // clicked; a refused, unreadable or unanswered switch puts it back to the
+    // tracker's last state. Clicked while a poll is in flight.
+    void outputBoxShowsTheAnswer_data()
+    {
+        QTest::addColumn<bool>("trackerOn");     // what the tracker holds before the click
+        QTest::addColumn<QString>("answer");     // in place of the tracker's own; "-" none
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("accepted on") << false << QString() << true;
+        QTest::newRow("accepted off") << true << QString() << false;
+        QTest::newRow("the other state") << false << "OUTPUT0=0" << false;
+        QTest::newRow("refused") << false << "ERROR" << false;
+        QTest::newRow("refused while on") << true << "Not supported!" << true;
+        QTest::newRow("unreadable state") << false << "OUTPUT0=x7" << false;
+        QTest::newRow("not answered") << false << "-" << false;
+    }
+    void outputBoxShowsTheAnswer()
+    {
+        QFETCH(bool, trackerOn);
+        QFETCH(QString, answer);
+        QFETCH(bool, shown);
+        auto *output = widget<QCheckBox>("outputCheckBox");
+        output->setEnabled(true);
+        if (trackerOn) {
+            output->click();
+            QTRY_COMPARE_WITH_TIMEOUT(sim->parameter("digital_output"), QStringLiteral("1"), 5000);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(output->isChecked(), trackerOn, 5000);
+        const QString command = trackerOn ? QStringLiteral("OUTPUT0 0") : QStringLiteral("OUTPUT0 1");
+        if (!answer.isNull())
+            sim->addAnswer(command, answer == QLatin1String("-") ? QString() : answer);
+        answers = {QMessageBox::Yes};   // go on when the tracker does not answer
+        sim->setLatencyMs(100);
+        sim->clearReceived();
+        QTRY_VERIFY_WITH_TIMEOUT(sim->receivedCommands().contains("STATUS"), 5000);
+        output->click();
+        QCOMPARE(output->isChecked(), !trackerOn);
+        // Handled once the poll goes on after the switch.
+        QTRY_VERIFY_WITH_TIMEOUT(sim->receivedCommands().mid(sim->receivedCommands().indexOf(command)).contains("STATUS"),
+                                 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(output->isChecked(), shown, 5000);
+    }
+
     void remoteConfigNeedsOwnPassword()
     {
         // The link logs in with 1234, which is the configured default here.
