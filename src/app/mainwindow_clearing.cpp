@@ -91,6 +91,8 @@ void MainWindow::clearLabels()
         }
     }
     binding->clearFirmwareProfile();
+    // The output's state is the next read's to tell.
+    m_trackerOutputState.clear();
     for (const char *name : disabledWidgets) {
         if (auto *widget = formWidget<QWidget>(QLatin1String(name)))
             widget->setEnabled(false);

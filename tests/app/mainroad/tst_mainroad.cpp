@@ -157,7 +157,7 @@ private:
             return nullptr;
         openWindow();
         AuthenticationForm *prompt = nullptr;
-        QTest::qWaitFor([&prompt] { return (prompt = topLevel<AuthenticationForm>()) != nullptr; }, 10000);
+        (void)QTest::qWaitFor([&prompt] { return (prompt = topLevel<AuthenticationForm>()) != nullptr; }, 10000);
         return prompt;
     }
     static void enterPassword(AuthenticationForm *prompt, const QString &password)

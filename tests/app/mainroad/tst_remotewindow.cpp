@@ -55,7 +55,7 @@ class TstRemoteWindow : public QObject
             return nullptr;
         pressRemoteButton(kImei, QStringLiteral("999"));
         AuthenticationForm *prompt = nullptr;
-        QTest::qWaitFor([&] { return (prompt = window->findChild<AuthenticationForm *>()) != nullptr; }, 20000);
+        (void)QTest::qWaitFor([&] { return (prompt = window->findChild<AuthenticationForm *>()) != nullptr; }, 20000);
         return prompt;
     }
     static void enterPassword(AuthenticationForm *prompt, const QString &password)

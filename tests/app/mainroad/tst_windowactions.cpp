@@ -251,6 +251,27 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(output->isChecked(), shown, 5000);
     }
 
+    // What the last tracker held is forgotten with it: a switch refused
+    // afterwards does not put its state back on the box.
+    void outputStateForgottenWhenTheFormIsCleared()
+    {
+        auto *output = widget<QCheckBox>("outputCheckBox");
+        output->setEnabled(true);
+        output->click();
+        QTRY_COMPARE_WITH_TIMEOUT(sim->parameter("digital_output"), QStringLiteral("1"), 5000);
+        state()->setEditCaptureBlocked(true);   // as a new read clears the form
+        QVERIFY(QMetaObject::invokeMethod(window.get(), "clearLabels"));
+        state()->setEditCaptureBlocked(false);
+        output->setEnabled(true);
+        sim->addAnswer(QStringLiteral("OUTPUT0 0"), QStringLiteral("ERROR"));
+        sim->setLatencyMs(100);
+        output->click();
+        // One request at a time: the console command goes once the switch ended.
+        typeCommand(QStringLiteral("HELP"));
+        QTRY_VERIFY_WITH_TIMEOUT(sim->receivedCommands().contains("HELP"), 10000);
+        QVERIFY(!output->isChecked());
+    }
+
     void remoteConfigNeedsOwnPassword()
     {
         // The link logs in with 1234, which is the configured default here.
