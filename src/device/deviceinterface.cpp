@@ -53,6 +53,9 @@ void DeviceInterface::init(Transport *port)
     m_port = port;
     m_engine = new ExchangeEngine(this);
     m_configBuffer = new QBuffer(this);
+    m_staleAnswer = new QTimer(this);
+    m_staleAnswer->setSingleShot(true);
+    connect(m_staleAnswer, &QTimer::timeout, this, &DeviceInterface::staleAnswerSettled);
 
     connect(m_engine, &ExchangeEngine::answerReceived, this, &DeviceInterface::answerReceived);
     connect(m_engine, &ExchangeEngine::resendDue, this, &DeviceInterface::resend);
@@ -111,12 +114,12 @@ void DeviceInterface::useTransport(Transport *transport)
 {
     if (Transport *old = activeTransport()) {
         disconnect(old, &Transport::stateNotice, this, &DeviceInterface::changeDeviceStatus);
-        disconnect(old, &Transport::readRequested, this, &DeviceInterface::startRead);
+        disconnect(old, &Transport::readRequested, this, &DeviceInterface::newSessionAnnounced);
     }
     m_engine->setTransport(transport);
     if (transport) {
         connect(transport, &Transport::stateNotice, this, &DeviceInterface::changeDeviceStatus);
-        connect(transport, &Transport::readRequested, this, &DeviceInterface::startRead);
+        connect(transport, &Transport::readRequested, this, &DeviceInterface::newSessionAnnounced);
     }
 }
 
@@ -256,7 +259,7 @@ bool DeviceInterface::pollInFlight() const
 bool DeviceInterface::lineHeld() const
 {
     const bool otherInFlight = m_engine->answerTimerActive() && !Commands::isPoll(m_engine->awaited());
-    return otherInFlight || m_read.isRunning() || m_write.isRunning() || m_transfer.isRunning()
+    return otherInFlight || m_staleAnswer->isActive() || m_read.isRunning() || m_write.isRunning() || m_transfer.isRunning()
         || m_steps.isRunning() || m_upload.isCleaningUp() || m_oneShot.isRunning() || m_openQuestion == NotAnswering
         || m_openQuestion == EraseOverdue || m_openQuestion == LoginUnreadable;
 }
@@ -326,6 +329,11 @@ void DeviceInterface::answerReceived(CommandNumber cmd, const QString &answer)
     // An answer that came while the person was asked about it settles the question.
     if (m_openQuestion == NotAnswering || m_openQuestion == EraseOverdue)
         m_openQuestion = NoQuestion;
+    if (m_staleAnswer->isActive()) {
+        qCDebug(lcDevice).noquote() << "Answer of the ended session dropped";
+        staleAnswerSettled();
+        return;
+    }
     if (sessionGone(cmd, answer)) {
         qCWarning(lcDevice).noquote() << "Tracker session lost, cmd: " << cmd << "/C:12";
         endLink(LinkEnd::SessionLost);

@@ -19,6 +19,7 @@
 #include <QStringList>
 
 class ExchangeEngine;
+class QTimer;
 class ServerTransport;
 
 // The one link to a tracker, the public face of the device subsystem: its
@@ -468,8 +469,14 @@ private:
     // goes to the window; false when it names none.
     bool reportOutputState(const QString &answer);
     // The read itself, taking the line at once: the person's read whose turn
-    // has come, or the link's own after a server's notice or a lost session.
+    // has come, or the link's own after a lost session.
     void startRead();
+    // The read of a new session once the old one has ended (startRead's second half).
+    void beginRead();
+    // The server's notice of a new session; its read waits for an answer the
+    // old session still owes (staleAnswerSettled).
+    void newSessionAnnounced();
+    void staleAnswerSettled();
     // The steps of file sequences that go on from an answer: they already
     // hold the line, so they never wait behind the person's requests.
     void listDirectory(const QString &dir);
@@ -489,6 +496,8 @@ private:
     bool m_endingLink = false;             // endLink() runs: requests made now are for a tracker gone
     bool m_dequeuing = false;              // a queued request whose turn it is runs
     LinkQuestion m_openQuestion = NoQuestion;
+    // Runs while an answer owed to a request of a session that ended may still come.
+    QTimer *m_staleAnswer = nullptr;
     // Logged in: from the password accepted until the link ends.
     enum class Session { None, LoggedIn };
     Session m_session = Session::None;

@@ -8,6 +8,7 @@
 #include "parametergroups.h"
 
 #include <QRegularExpression>
+#include <QTimer>
 
 void DeviceInterface::readConfiguration()
 {
@@ -18,10 +19,41 @@ void DeviceInterface::readConfiguration()
 
 void DeviceInterface::startRead()
 {
-    qCDebug(lcDevice).noquote() << "READ CONFIGURATION!";
     // A read starts a new session: whatever ran in the old one (a write the
     // server's notice broke into, a transfer) ends here and is reported.
     endLink(LinkEnd::NewRead);
+    beginRead();
+}
+
+// The server says the tracker is (again) in its session: what ran in the old
+// one ends now. An answer still owed to a request of the old session may yet
+// come; the new read waits for it (or for its time-out), so it is never taken
+// for the read's own.
+void DeviceInterface::newSessionAnnounced()
+{
+    int owedFor = 0;
+    if (m_staleAnswer->isActive())
+        owedFor = m_staleAnswer->remainingTime();
+    else if (m_engine->answerTimerActive() && m_engine->awaited() != 0)
+        owedFor = m_engine->answerTimerInterval();
+    endLink(LinkEnd::NewRead);
+    if (owedFor <= 0) {
+        beginRead();
+        return;
+    }
+    qCDebug(lcDevice).noquote() << "New session: the read waits for the answer still owed";
+    m_staleAnswer->start(owedFor);
+}
+
+void DeviceInterface::staleAnswerSettled()
+{
+    m_staleAnswer->stop();
+    beginRead();
+}
+
+void DeviceInterface::beginRead()
+{
+    qCDebug(lcDevice).noquote() << "READ CONFIGURATION!";
     m_progressStep = 24;
     m_progressValue = 0;
     setLinkReady(false);
@@ -88,10 +120,17 @@ void DeviceInterface::handleWho(CommandNumber, const QString &answer)
     if (!answer.contains(QLatin1String("FW"), Qt::CaseInsensitive)) {
         if (!walk().retried) {
             walk().retried = true;
-            if (m_write.isSending())
+            if (m_write.isSending()) {
                 nextProcessParam();
-            else
-                getFwVer();
+            } else {
+                // Most likely a late answer to a request of an ended session
+                // (the server relays it into the new one): the identification
+                // may still come, so it is waited for, not asked again - a
+                // second request would leave one answer owed behind it.
+                qCDebug(lcDevice).noquote() << "Not an identification, waiting on: " << answer;
+                m_engine->expect(Cmd::Who);
+                m_engine->keepWaiting();
+            }
             return;
         }
         // Without identification there is no firmware group and no login: a

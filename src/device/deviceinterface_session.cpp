@@ -9,6 +9,7 @@
 #include "exchangeengine.h"
 #include "fscommands.h"
 
+#include <QTimer>
 #include <utility>
 
 void DeviceInterface::endLink(LinkEnd why)
@@ -16,6 +17,7 @@ void DeviceInterface::endLink(LinkEnd why)
     // What the ends reported here ask for meanwhile is for the tracker that is
     // gone: it is dropped, never sent or left for the next session.
     const bool nested = std::exchange(m_endingLink, true);
+    m_staleAnswer->stop();
     const CommandNumber inFlight = m_engine->answerTimerActive() ? m_engine->awaited() : 0;
     m_engine->stopAnswerTimer();
     m_engine->expect(0);

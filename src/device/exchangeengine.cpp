@@ -214,10 +214,6 @@ void ExchangeEngine::readAvailable()
     const QString text = QString::fromUtf8(nul < 0 ? m_received : m_received.left(nul));
     m_received.clear();
     m_lastAnswerText = text;
-    m_timer->stop();
-    m_retryCount = 0;
-    m_quietTry = false;
-    m_changing = false;
 
     QString answer = text;
     answer.remove(QLatin1Char('\r'));
@@ -237,8 +233,14 @@ void ExchangeEngine::readAvailable()
             qCDebug(lcDevice).noquote() << "Answer: " << Commands::maskedAnswer(answer) << "/C:10";
     }
 
+    // A server's notice answers no request: the one in flight keeps its
+    // time-out and re-sends.
     if (m_transport->takeNotice(text))
         return;
+    m_timer->stop();
+    m_retryCount = 0;
+    m_quietTry = false;
+    m_changing = false;
     emit answerReceived(m_awaited, answer);
     m_received.clear();
 }

@@ -899,10 +899,14 @@ void TstDeviceInterface::whoMissedTwiceEndsRead()
     QSignalSpy states(&di, &DeviceInterface::changeDeviceStatus);
     t->setName(QStringLiteral("ttyFAKE"));
     di.readConfiguration();
+    // Not an identification, perhaps a late answer to an earlier request:
+    // the identification is waited for, never asked twice at once.
     t->feed("garbage\r\n");
-    QCOMPARE(t->writtenLines(), QStringList({"WHO", "WHO"}));
+    QCOMPARE(t->writtenLines(), QStringList({"WHO"}));
+    QCOMPARE(di.awaitedCommand(), CommandNumber(Cmd::Who));
+    QVERIFY(di.answerTimerActive());
     t->feed("garbage\r\n");
-    QCOMPARE(t->writtenLines(), QStringList({"WHO", "WHO"}));   // no login, no walk
+    QCOMPARE(t->writtenLines(), QStringList({"WHO"}));   // no login, no walk
     QCOMPARE(states.last().at(0).toInt(), int(STATE_READ_ERROR));
     QCOMPARE(di.awaitedCommand(), CommandNumber(0));
     QVERIFY(!di.answerTimerActive());

@@ -1,7 +1,9 @@
 // Seeded schedules of the person's actions (read, write, output switch,
 // console command, file listing, refresh, replug onto another
 // tracker, tracker restart) fired inside one another's exchanges against
-// simulated trackers with latency. Actions are fired when a tracker receives
+// simulated trackers with latency, on the serial port and through the
+// remote-configuration server (there a refresh is the server's "PING" and a
+// replug is a session with the other tracker). Actions are fired when a tracker receives
 // a command, or when everything fired so far has ended, never on a timer.
 // After each schedule: every answer the link took was the tracker's answer
 // to the request the link awaited; every action ended once with its own
@@ -13,14 +15,18 @@
 #include "device/fscommands.h"
 #include "device/parametergroups.h"
 #include "linkquestions.h"
+#include "remoteconfigserver.h"
 #include "simulatedport.h"
 #include "simulatedtracker.h"
 
+#include "platform/appdir.h"
 #include "platform/serialports.h"
+#include "platform/settingsstore.h"
 #include "platform/timerscale.h"
 
 #include <QBuffer>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -28,6 +34,7 @@
 namespace {
 enum Action { Read, Write, Output, Console, Listing, Refresh, Replug, Restart, ActionCount };
 const char *const kActionNames[] = {"read", "write", "output", "console", "listing", "refresh", "replug", "restart"};
+const QString kImeis[] = {QStringLiteral("356938035643809"), QStringLiteral("356938035643817")};
 
 // Whether `command`, as the tracker received it, is the request numbered `cmd`.
 bool isRequest(CommandNumber cmd, const QString &command)
@@ -37,7 +44,7 @@ bool isRequest(CommandNumber cmd, const QString &command)
     case Cmd::Who:
         return command == QLatin1String("WHO");
     case Cmd::Login:
-        return word == QLatin1String("USB");
+        return word == QLatin1String("USB") || word == QLatin1String("REMOTE");
     case Cmd::OutputState:
         return word == QLatin1String("OUTPUT0") && command.contains(QLatin1Char(' '));
     case Cmd::Console:
@@ -82,15 +89,24 @@ private slots:
     {
         QTest::addColumn<int>("firstSeed");
         QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("remote");
         for (int shard = 0; shard < 4; ++shard)
-            QTest::addRow("shard %d", shard + 1) << 1000 + shard * 50 << 50;
+            QTest::addRow("shard %d", shard + 1) << 1000 + shard * 50 << 50 << false;
+        for (int shard = 0; shard < 2; ++shard)
+            QTest::addRow("shard server %d", shard + 1) << 5000 + shard * 50 << 50 << true;
     }
     void schedules()
     {
         QFETCH(int, firstSeed);
         QFETCH(int, count);
+        QFETCH(bool, remote);
+        // ORVO_SCHEDULE_SEED=n runs schedule n alone, to look into one that failed.
+        if (qEnvironmentVariableIsSet("ORVO_SCHEDULE_SEED")) {
+            firstSeed = qEnvironmentVariableIntValue("ORVO_SCHEDULE_SEED");
+            count = 1;
+        }
         for (int seed = firstSeed; seed < firstSeed + count; ++seed) {
-            runSchedule(quint32(seed));
+            runSchedule(quint32(seed), remote);
             if (QTest::currentTestFailed()) {
                 qWarning("schedule %d failed", seed);
                 return;
@@ -99,7 +115,7 @@ private slots:
     }
 
 private:
-    void runSchedule(quint32 seed)
+    void runSchedule(quint32 seed, bool remote)
     {
         QRandomGenerator rng(seed);
         SimulatedTracker trackers[2];
@@ -109,6 +125,7 @@ private:
             SimulatedTracker &sim = trackers[i];
             QVERIFY(sim.loadProfile(QStringLiteral("fw500_2")));
             sim.setSerialNumber(i == 0 ? QStringLiteral("AVL000111") : QStringLiteral("AVL000222"));
+            sim.setParameter(QStringLiteral("imei"), kImeis[i]);
             sim.setParameter(QStringLiteral("password"), DeviceInterface::defaultPassword());
             sim.setLatencyMs(20 + int(rng.bounded(40)));
             connect(&sim, &SimulatedTracker::answerSent, this,
@@ -116,7 +133,24 @@ private:
         }
         int current = 0;
         QVERIFY(trackers[0].start());
-        Platform::setSerialPortOverride({trackerPortEntry(trackers[0])});
+        QTemporaryDir settingsDir;
+        Platform::setApplicationDirOverride(settingsDir.path());
+        std::unique_ptr<RemoteConfigServer> server;
+        if (remote) {
+            QVERIFY(trackers[1].start());
+            server = std::make_unique<RemoteConfigServer>(SettingsStore::defaultScramblingKey());
+            for (int i = 0; i < 2; ++i)
+                server->addTracker(kImeis[i], &trackers[i]);
+            QVERIFY2(server->listen(), qPrintable(server->lastError()));
+            // Notices are answers of no request: the answer check skips them.
+            connect(server.get(), &RemoteConfigServer::noticeSent, this,
+                    [&sent](const QString &notice) { sent.append({-1, QString(), notice}); });
+            SettingsStore::saveValue(QStringLiteral("UpdateServer"), QStringLiteral("IP"), QStringLiteral("127.0.0.1"));
+            SettingsStore::saveValue(QStringLiteral("UpdateServer"), QStringLiteral("Port"), server->port());
+            Platform::setSerialPortOverride({});
+        } else {
+            Platform::setSerialPortOverride({trackerPortEntry(trackers[0])});
+        }
 
         DeviceInterface link;
         answerLinkQuestions(&link);
@@ -135,6 +169,9 @@ private:
             engine->disconnect(this);
             for (SimulatedTracker &sim : trackers)
                 sim.disconnect(this);
+            if (server)
+                server->disconnect(this);
+            Platform::setApplicationDirOverride(QString());
         }};
         QList<QPair<CommandNumber, QString>> taken;
         connect(engine, &ExchangeEngine::answerReceived, this,
@@ -142,7 +179,10 @@ private:
 
         {
             QSignalSpy first(&link, &DeviceInterface::configReadEnded);
-            link.enumerateDevices();
+            if (remote)
+                link.connectToServer(kImeis[0], DeviceInterface::defaultPassword());
+            else
+                link.enumerateDevices();
             QVERIFY(first.wait(10000));
             QCOMPARE(first.first().first().toBool(), true);
         }
@@ -180,15 +220,23 @@ private:
         connect(&link, &DeviceInterface::listingEnded, this, [&](bool) { ++ended[Listing]; });
 
         auto fire = [&](int action) {
+            // Through the server, a restart ends the session: the person
+            // connects again before anything else.
+            if (remote && !link.isRemote())
+                action = Replug;
             ++fired[action];
             switch (action) {
             case Read:
             case Refresh:
                 if (action == Refresh) {
                     // A refresh searches again; when it finds the linked tracker
-                    // only the poll resumes, so it ends at once.
+                    // only the poll resumes, so it ends at once. Through the
+                    // server the tracker's "PING" makes the link read again.
                     ++ended[Refresh];
-                    link.enumerateDevices();
+                    if (remote)
+                        server->sendNotice(QStringLiteral("PING"));
+                    else
+                        link.enumerateDevices();
                 } else {
                     link.readConfiguration();
                 }
@@ -215,6 +263,12 @@ private:
                 break;
             case Replug: {
                 ++ended[Replug];
+                if (remote) {
+                    if (link.isRemote())
+                        current = 1 - current;
+                    link.connectToServer(kImeis[current], DeviceInterface::defaultPassword());
+                    break;
+                }
                 trackers[current].dropLine();
                 current = 1 - current;
                 if (!trackers[current].isRunning())
@@ -299,7 +353,9 @@ private:
                                                 .arg(names.join(' '), t.second)
                                                 .arg(t.first)));
             cursor = found + 1;
-            if (t.first == 0)
+            // Answers of no request, and a late answer of an ended session
+            // that the link did not take for an identification.
+            if (t.first == 0 || (t.first == Cmd::Who && !t.second.contains(QLatin1String("FW"))))
                 continue;
             QVERIFY2(isRequest(t.first, sent.at(found).command),
                      qPrintable(QStringLiteral("seed %1 (%2): \"%3\" answered \"%4\", taken for request %5")

@@ -86,8 +86,15 @@ private slots:
             t->open();
             di.readConfiguration();
         } else {
-            // The server's notice of a new session: the read takes the line.
-            emit t->readRequested();
+            // The server's notice of a new session: the read takes the line
+            // once the answer the old session still owes is in, which is
+            // dropped, never taken for the read's; the notice takes nothing
+            // from that answer's time-out.
+            t->remote = true;
+            t->feed("PING\r\n");
+            QCOMPARE(t->writtenLines(), QStringList{"PERIOD 30,120"});
+            t->feed("PERIOD min=30, max=120\r\n");
+            QCOMPARE(t->writtenLines(), QStringList({"PERIOD 30,120", "WHO"}));
         }
         QCOMPARE(failed.count(), 1);
         QCOMPARE(failed.at(0).at(0).toStringList(), QStringList({"period", "device_name"}));

@@ -19,6 +19,14 @@ public:
     }
     void close() override { m_open = false; }
     bool isRemote() const override { return remote; }
+    // Posing as a server link, "PING" is the server's notice of a new session.
+    bool takeNotice(const QString &answer) override
+    {
+        if (!remote || answer != QLatin1String("PING\r\n"))
+            return false;
+        emit readRequested();
+        return true;
+    }
     bool isOpen() const override { return m_open; }
     qint64 write(const QByteArray &data) override
     {
