@@ -259,9 +259,9 @@ bool DeviceInterface::pollInFlight() const
 bool DeviceInterface::lineHeld() const
 {
     const bool otherInFlight = m_engine->answerTimerActive() && !Commands::isPoll(m_engine->awaited());
-    return otherInFlight || m_staleAnswer->isActive() || m_read.isRunning() || m_write.isRunning() || m_transfer.isRunning()
-        || m_steps.isRunning() || m_upload.isCleaningUp() || m_oneShot.isRunning() || m_openQuestion == NotAnswering
-        || m_openQuestion == EraseOverdue || m_openQuestion == LoginUnreadable;
+    return otherInFlight || m_staleAnswer->isActive() || m_read.isRunning() || m_write.isRunning()
+        || m_transfer.isRunning() || m_steps.isRunning() || m_upload.isCleaningUp() || m_oneShot.isRunning()
+        || m_openQuestion == NotAnswering || m_openQuestion == EraseOverdue || m_openQuestion == LoginUnreadable;
 }
 
 bool DeviceInterface::pollMayGo() const
