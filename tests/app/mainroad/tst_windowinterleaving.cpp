@@ -434,9 +434,15 @@ private:
             case Restart: {
                 if (!click(Restart, "restartButton"))
                     break;
-                ReloadForm *form = window->findChild<ReloadForm *>();
-                QVERIFY(form);
-                form->findChild<QAbstractButton *>("fullReload")->click();
+                // The prompt just opened; an earlier one answered may not be gone yet.
+                QAbstractButton *confirm = nullptr;
+                for (ReloadForm *form : window->findChildren<ReloadForm *>()) {
+                    auto *button = form->findChild<QAbstractButton *>("fullReload");
+                    if (button && button->isEnabled())
+                        confirm = button;
+                }
+                QVERIFY(confirm);
+                confirm->click();
                 break;
             }
             default:
