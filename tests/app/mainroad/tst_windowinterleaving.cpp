@@ -171,7 +171,7 @@ private slots:
 
 private:
     static constexpr int kShards = 8;
-    static constexpr int kPerShard = 20;
+    static constexpr int kPerShard = 25;
 
     void runSchedule(quint32 seed)
     {
