@@ -284,11 +284,10 @@ bool ConfigActions::handOverWrite()
         return false;
     m_xmlBuffer->write(m_docs->changesText().toUtf8());
     m_xmlBuffer->close();
-    m_written = m_docs->changesDoc()->cloneNode(true).toDocument();
+    m_writesInFlight.append(m_docs->changesDoc()->cloneNode(true).toDocument());
     m_failedTags.clear();
     m_unsupportedTags.clear();
     m_lineLost = false;
-    m_writeInFlight = true;
     emit startWriteConfiguration(m_xmlBuffer);
     return true;
 }
@@ -296,8 +295,9 @@ bool ConfigActions::handOverWrite()
 void ConfigActions::writeEnded(bool written, const QStringList &notWritten, const QStringList &unsupported,
                                bool lineLost)
 {
-    if (!m_writeInFlight)
-        return;   // not the write handed over from here
+    if (m_writesInFlight.isEmpty())
+        return;   // not a write handed over from here
+    m_written = m_writesInFlight.takeFirst();
     for (const QString &tag : notWritten) {
         if (!m_failedTags.contains(tag))
             m_failedTags.append(tag);
@@ -353,7 +353,7 @@ void ConfigActions::reportWrite(bool completed)
 
 void ConfigActions::failWrite()
 {
-    m_writeInFlight = false;
+    m_written.clear();
     state()->setQuitAfterWrite(false);
     qCWarning(lcApp).noquote() << "Configuration write did not complete, the changes stay pending" << "/C:12";
     // What the firmware cannot take is reported now and pending no more.
@@ -367,7 +367,6 @@ void ConfigActions::failWrite()
 
 void ConfigActions::confirmWrite()
 {
-    m_writeInFlight = false;
     QDomDocument *changes = m_docs->changesDoc();
     const QDomElement written = m_written.documentElement();
     for (QDomElement w = written.firstChildElement(); !w.isNull(); w = w.nextSiblingElement()) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDomDocument>
 #include <QDomElement>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -35,7 +36,7 @@ public:
     QBuffer *xmlBuffer() const { return m_xmlBuffer; }
     // The window title naming the tracker ("Orvo500 SN: ...") in the current language.
     void setTitle();
-    bool writeInFlight() const { return m_writeInFlight; }
+    bool writeInFlight() const { return !m_writesInFlight.isEmpty(); }
 
     // Files larger than this are refused unread.
     static constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
@@ -91,8 +92,10 @@ private:
     QString m_deviceId;
     bool m_fwSupported = false;
     QBuffer *m_xmlBuffer;
-    bool m_writeInFlight = false;
-    QDomDocument m_written;         // what the last write handed over
+    // What each write handed over and not yet ended holds, in the order the
+    // link ends them: a write asked for during another waits behind it.
+    QList<QDomDocument> m_writesInFlight;
+    QDomDocument m_written;         // what the write ending now handed over
     QStringList m_failedTags;       // elements the link could not write
     QStringList m_unsupportedTags;  // elements the firmware does not support
     bool m_lineLost = false;        // the write broke off with the link

@@ -70,6 +70,9 @@ public:
     // and for any page shown before that.
     void buildAllPages();
 
+    // The device link the window drives, for watching its results and state.
+    DeviceInterface *deviceLink() const { return deviceInterface; }
+
 public slots:
     void setFsItemVisible(bool visible);
 

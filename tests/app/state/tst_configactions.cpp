@@ -51,6 +51,7 @@ private slots:
     void failedWriteKeepsChangesAndClearsQuit_data();
     void failedWriteKeepsChangesAndClearsQuit();
     void confirmedWriteClearsWhatWasWritten();
+    void writeAskedDuringAWriteEndsOnItsOwn();
 };
 
 void TestConfigActions::saveThenOpenGivesSameDocument()
@@ -397,6 +398,40 @@ void TestConfigActions::confirmedWriteClearsWhatWasWritten()
     f.state->setGlobalState(STATE_WRITE_CONFIG);
     f.actions->writeEnded(true, {}, {}, false);
     QVERIFY(!f.docs.hasPendingChanges());
+}
+
+// A write asked for while another runs waits behind it in the link: each
+// ends with its own result, and the first one's end keeps what was edited
+// for the second pending.
+void TestConfigActions::writeAskedDuringAWriteEndsOnItsOwn()
+{
+    StateFixture f(false);
+    QSignalSpy finished(f.actions, &ConfigActions::writeFinished);
+    QVERIFY(f.docs.replaceElement(QStringLiteral("device_name"), {QStringLiteral("name"), QStringLiteral("x")}));
+    f.state->setGlobalState(STATE_READY);
+    f.boxAnswers = {QMessageBox::Yes};
+    f.actions->writeConfig();
+    f.state->setGlobalState(STATE_WRITE_CONFIG);
+    QVERIFY(f.docs.replaceElement(QStringLiteral("device_name"), {QStringLiteral("name"), QStringLiteral("y")}));
+    f.boxAnswers = {QMessageBox::Yes};
+    f.actions->writeConfig();
+    const QString second = f.docs.changesText();
+
+    f.actions->writeEnded(true, {}, {}, false);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.last().first().toBool(), true);
+    QCOMPARE(f.docs.changesText(), second);
+    QVERIFY(f.actions->writeInFlight());
+
+    // The restart after the first write drops the second.
+    f.boxes.clear();
+    f.actions->writeEnded(false, {QStringLiteral("device_name")}, {}, true);
+    QCOMPARE(finished.count(), 2);
+    QCOMPARE(finished.last().first().toBool(), false);
+    QCOMPARE(f.docs.changesText(), second);
+    QVERIFY(!f.actions->writeInFlight());
+    QTRY_VERIFY(!f.boxes.isEmpty());
+    QVERIFY(f.boxes.last().text.startsWith(QStringLiteral("Конфигурация не записана в терминал.")));
 }
 
 QTEST_MAIN(TestConfigActions)
