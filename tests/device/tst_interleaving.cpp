@@ -9,11 +9,9 @@
 // to the request the link awaited; every action ended once with its own
 // signal; a write reported written is what its tracker holds; nothing asked
 // of one tracker reached the other.
-#include "device/commands.h"
+#include "actionschedule.h"
 #include "device/deviceinterface.h"
 #include "device/exchangeengine.h"
-#include "device/fscommands.h"
-#include "device/parametergroups.h"
 #include "linkquestions.h"
 #include "remoteconfigserver.h"
 #include "simulatedport.h"
@@ -31,47 +29,10 @@
 #include <functional>
 #include <memory>
 
+using namespace ActionSchedule;
+
 namespace {
-enum Action { Read, Write, Output, Console, Listing, Refresh, Replug, Restart, ActionCount };
-const char *const kActionNames[] = {"read", "write", "output", "console", "listing", "refresh", "replug", "restart"};
 const QString kImeis[] = {QStringLiteral("356938035643809"), QStringLiteral("356938035643817")};
-
-// Whether `command`, as the tracker received it, is the request numbered `cmd`.
-bool isRequest(CommandNumber cmd, const QString &command)
-{
-    const QString word = command.section(QLatin1Char(' '), 0, 0);
-    switch (cmd) {
-    case Cmd::Who:
-        return command == QLatin1String("WHO");
-    case Cmd::Login:
-        return word == QLatin1String("USB") || word == QLatin1String("REMOTE");
-    case Cmd::OutputState:
-        return word == QLatin1String("OUTPUT0") && command.contains(QLatin1Char(' '));
-    case Cmd::Console:
-        return command == QLatin1String("HELP");
-    case Cmd::Reload:
-        return command == QLatin1String("RELOAD");
-    case FsCmd::RootDir:
-        return command == QLatin1String("RdDir /");
-    default:
-        break;
-    }
-    if (Commands::isGetter(cmd) || Commands::isPoll(cmd)) {
-        for (int index : {0, 1}) {
-            if (command.compare(Commands::getterText(cmd, index, QStringLiteral("1234")), Qt::CaseInsensitive) == 0)
-                return true;
-        }
-    }
-    if (const ParameterGroups::Row *row = ParameterGroups::rowForNumber(cmd))
-        return word.compare(row->readText.section(QLatin1Char(' '), 0, 0), Qt::CaseInsensitive) == 0;
-    return false;
-}
-
-struct Sent {
-    int tracker;
-    QString command;
-    QString answer;
-};
 } // namespace
 
 class TstInterleaving : public QObject
@@ -159,12 +120,10 @@ private:
         auto *engine = link.findChild<ExchangeEngine *>();
         QVERIFY(engine);
         // However the schedule ends, nothing of it runs on in the next one.
-        auto alive = std::make_shared<bool>(true);
         struct Finally {
             std::function<void()> run;
             ~Finally() { run(); }
         } quiet{[&] {
-            *alive = false;
             link.disconnect(this);
             engine->disconnect(this);
             for (SimulatedTracker &sim : trackers)
@@ -173,7 +132,7 @@ private:
                 server->disconnect(this);
             Platform::setApplicationDirOverride(QString());
         }};
-        QList<QPair<CommandNumber, QString>> taken;
+        Taken taken;
         connect(engine, &ExchangeEngine::answerReceived, this,
                 [&taken](CommandNumber cmd, const QString &answer) { taken.append({cmd, answer}); });
 
@@ -190,10 +149,6 @@ private:
         // What was fired, and how each kind ended.
         int fired[ActionCount] = {};
         int ended[ActionCount] = {};
-        struct WriteAsked {
-            int value;
-            int tracker;
-        };
         QList<WriteAsked> writes;
         QStringList problems;
         int nextValue = 40;
@@ -284,108 +239,30 @@ private:
                 break;
             }
         };
-        auto allEnded = [&] {
-            for (int a = 0; a < ActionCount; ++a) {
-                if (ended[a] < fired[a])
-                    return false;
-            }
-            return true;
-        };
+        const auto allEnded = [&] { return everyActionEnded(fired, ended); };
 
-        // The schedule: each action after the first lands when the tracker
-        // in use has received a few more commands, or once all before it ended.
-        const int steps = 3 + int(rng.bounded(3));
-        QList<int> plan;
-        for (int i = 0; i < steps; ++i)
-            plan << int(rng.bounded(quint32(ActionCount)));
-        QStringList names;
-        for (int a : plan)
-            names << QLatin1String(kActionNames[a]);
-        int next = 0;
-        int countdown = 0;
-        std::function<void()> step;
-        auto later = [&, alive] {
-            QTimer::singleShot(0, this, [alive, &step] {
-                if (*alive)
-                    step();
-            });
-        };
-        auto advanceWhenIdle = [&] {
-            if (next < plan.size() && allEnded())
-                later();
-        };
-        step = [&] {
-            if (next >= plan.size())
-                return;
-            countdown = 1 + int(rng.bounded(3));
-            fire(plan.at(next++));
-            advanceWhenIdle();
-        };
+        Stepper schedule(this, rng, fire, allEnded);
         for (SimulatedTracker &sim : trackers) {
             connect(&sim, &SimulatedTracker::commandReceived, this, [&, tracker = &sim - trackers](const QString &c) {
                 received[tracker] << c;
-                if (--countdown == 0)
-                    later();
+                schedule.commandReceived();
             });
         }
-        connect(&link, &DeviceInterface::listingEnded, this, advanceWhenIdle);
-        connect(&link, &DeviceInterface::configReadEnded, this, advanceWhenIdle);
-        connect(&link, &DeviceInterface::configWriteEnded, this, advanceWhenIdle);
-        connect(&link, &DeviceInterface::commandEnded, this, advanceWhenIdle);
-        step();
-        QTRY_VERIFY2_WITH_TIMEOUT(next >= plan.size() && allEnded(), qPrintable(seedText(seed, names, fired, ended)),
-                                  30000);
+        schedule.followEnds(&link);
+        const QString tag = QStringLiteral("seed %1 (%2): ").arg(seed).arg(schedule.names());
+        schedule.start();
+        QTRY_VERIFY2_WITH_TIMEOUT(schedule.done() && allEnded(),
+                                  qPrintable(tag + QStringLiteral("not ended: ") + openActions(fired, ended)), 30000);
         if (QTest::currentTestFailed())
             return;
 
         // Every answer taken was the one sent for the request awaited.
-        int cursor = 0;
-        for (const auto &t : qAsConst(taken)) {
-            int found = -1;
-            for (int i = cursor; i < sent.size(); ++i) {
-                if (QString(sent.at(i).answer).remove(QLatin1Char('\n')) == t.second) {
-                    found = i;
-                    break;
-                }
-            }
-            QVERIFY2(found >= 0, qPrintable(QStringLiteral("seed %1 (%2): taken \"%3\" for %4, never sent as one answer")
-                                                .arg(seed)
-                                                .arg(names.join(' '), t.second)
-                                                .arg(t.first)));
-            cursor = found + 1;
-            // Answers of no request, and a late answer of an ended session
-            // that the link did not take for an identification.
-            if (t.first == 0 || (t.first == Cmd::Who && !t.second.contains(QLatin1String("FW"))))
-                continue;
-            QVERIFY2(isRequest(t.first, sent.at(found).command),
-                     qPrintable(QStringLiteral("seed %1 (%2): \"%3\" answered \"%4\", taken for request %5")
-                                    .arg(seed)
-                                    .arg(names.join(' '), t.second, sent.at(found).command)
-                                    .arg(t.first)));
-        }
-        QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("seed %1: ").arg(seed) + problems.join("; ")));
+        const QString mismatch = answerMismatch(taken, sent);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(tag + mismatch));
+        QVERIFY2(problems.isEmpty(), qPrintable(tag + problems.join("; ")));
         // Nothing asked of one tracker reached the other.
-        for (int i = 0; i < 2; ++i) {
-            for (const QString &c : received[i]) {
-                if (!c.startsWith(QLatin1String("PERIOD ")))
-                    continue;
-                const int value = c.mid(7).section(QLatin1Char(','), 0, 0).toInt();
-                for (const WriteAsked &w : qAsConst(writes)) {
-                    QVERIFY2(w.value != value || w.tracker == i,
-                             qPrintable(QStringLiteral("seed %1: write %2 reached the other tracker").arg(seed).arg(value)));
-                }
-            }
-        }
-    }
-
-    static QString seedText(quint32 seed, const QStringList &names, const int *fired, const int *ended)
-    {
-        QStringList open;
-        for (int a = 0; a < ActionCount; ++a) {
-            if (ended[a] < fired[a])
-                open << QStringLiteral("%1 %2/%3").arg(QLatin1String(kActionNames[a])).arg(ended[a]).arg(fired[a]);
-        }
-        return QStringLiteral("seed %1 (%2): not ended: %3").arg(seed).arg(names.join(' '), open.join(", "));
+        const QString crossed = crossedOver(received, writes);
+        QVERIFY2(crossed.isEmpty(), qPrintable(tag + crossed));
     }
 };
 

@@ -11,6 +11,7 @@
 // window is back at ready; a write reported written is what the tracker
 // holds, one reported failed leaves the change pending; nothing edited for
 // one tracker reached the other; no box told of a failure that did not happen.
+#include "actionschedule.h"
 #include "app/configactions.h"
 #include "app/devicestatecontroller.h"
 #include "app/mainwindow.h"
@@ -52,53 +53,13 @@
 #include <memory>
 #include <utility>
 
-namespace {
-enum Action { Read, Write, Output, Console, Listing, Refresh, Replug, Restart, ActionCount };
-const char *const kActionNames[] = {"read", "write", "output", "console", "listing", "refresh", "replug", "restart"};
+using namespace ActionSchedule;
 
+namespace {
 const QString kWriteQuestion = QStringLiteral("Записать конфигурацию в трекер?");
 const QString kNotWritten = QStringLiteral("Конфигурация не записана в терминал.");
 const QString kSerials[2] = {QStringLiteral("AVL00000111"), QStringLiteral("AVL00000222")};
 const QString kImeis[2] = {QStringLiteral("861234567800111"), QStringLiteral("861234567800222")};
-
-// Whether `command`, as the tracker received it, is the request numbered `cmd`.
-bool isRequest(CommandNumber cmd, const QString &command)
-{
-    const QString word = command.section(QLatin1Char(' '), 0, 0);
-    switch (cmd) {
-    case Cmd::Who:
-        return command == QLatin1String("WHO");
-    case Cmd::Login:
-        return word == QLatin1String("USB");
-    case Cmd::OutputState:
-        return word == QLatin1String("OUTPUT0") && command.contains(QLatin1Char(' '));
-    case Cmd::Console:
-        return command == QLatin1String("HELP");
-    case Cmd::Reload:
-        return command == QLatin1String("RELOAD");
-    case FsCmd::RootDir:
-        return command == QLatin1String("RdDir /");
-    case FsCmd::ReadDir:
-        return word == QLatin1String("RdDir");
-    default:
-        break;
-    }
-    if (Commands::isGetter(cmd) || Commands::isPoll(cmd)) {
-        for (int index : {0, 1}) {
-            if (command.compare(Commands::getterText(cmd, index, QStringLiteral("1234")), Qt::CaseInsensitive) == 0)
-                return true;
-        }
-    }
-    if (const ParameterGroups::Row *row = ParameterGroups::rowForNumber(cmd))
-        return word.compare(row->readText.section(QLatin1Char(' '), 0, 0), Qt::CaseInsensitive) == 0;
-    return false;
-}
-
-struct Sent {
-    int tracker;
-    QString command;
-    QString answer;
-};
 
 struct Box {
     int icon;
@@ -225,12 +186,10 @@ private:
         auto *engine = link->findChild<ExchangeEngine *>();
         QVERIFY(engine);
         // However the schedule ends, nothing of it runs on in the next one.
-        auto alive = std::make_shared<bool>(true);
         struct Finally {
             std::function<void()> run;
             ~Finally() { run(); }
         } quiet{[&] {
-            *alive = false;
             link->disconnect(this);
             engine->disconnect(this);
             actions()->disconnect(this);
@@ -240,7 +199,7 @@ private:
             // The window goes before the trackers its link holds open.
             window.reset();
         }};
-        QList<QPair<CommandNumber, QString>> taken;
+        Taken taken;
         connect(engine, &ExchangeEngine::answerReceived, this,
                 [&taken](CommandNumber cmd, const QString &answer) { taken.append({cmd, answer}); });
 
@@ -255,10 +214,6 @@ private:
         int fired[ActionCount] = {};
         int ended[ActionCount] = {};
         int notOffered[ActionCount] = {};
-        struct WriteAsked {
-            int value;
-            int tracker;
-        };
         QList<WriteAsked> writes;      // handed to the link, in order
         QList<WriteAsked> edits;       // every edit typed, for whom it was made
         int writesFailed = 0;
@@ -449,90 +404,35 @@ private:
                 break;
             }
         };
-        auto allEnded = [&] {
-            for (int a = 0; a < ActionCount; ++a) {
-                if (ended[a] < fired[a])
-                    return false;
-            }
-            return true;
-        };
+        const auto allEnded = [&] { return everyActionEnded(fired, ended); };
 
-        // The schedule: each action after the first lands when the trackers
-        // have received a few more commands, or once all before it ended.
-        const int steps = 3 + int(rng.bounded(3));
-        QList<int> plan;
-        for (int i = 0; i < steps; ++i)
-            plan << int(rng.bounded(quint32(ActionCount)));
-        QStringList names;
-        for (int a : plan)
-            names << QLatin1String(kActionNames[a]);
-        int next = 0;
-        int countdown = 0;
-        std::function<void()> step;
-        auto later = [&, alive] {
-            QTimer::singleShot(0, this, [alive, &step] {
-                if (*alive)
-                    step();
-            });
-        };
-        auto advanceWhenIdle = [&] {
-            if (next < plan.size() && allEnded())
-                later();
-        };
-        step = [&] {
-            if (next >= plan.size())
-                return;
-            countdown = 1 + int(rng.bounded(3));
-            fire(plan.at(next++));
-            advanceWhenIdle();
-        };
+        Stepper schedule(this, rng, fire, allEnded);
         for (int i = 0; i < 2; ++i) {
             connect(&trackers[i], &SimulatedTracker::commandReceived, this, [&, i](const QString &c) {
                 received[i] << c;
-                if (--countdown == 0)
-                    later();
+                schedule.commandReceived();
             });
         }
-        connect(link, &DeviceInterface::listingEnded, this, advanceWhenIdle);
-        connect(link, &DeviceInterface::configReadEnded, this, advanceWhenIdle);
-        connect(link, &DeviceInterface::configWriteEnded, this, advanceWhenIdle);
-        connect(link, &DeviceInterface::commandEnded, this, advanceWhenIdle);
+        schedule.followEnds(link);
 
         auto settled = [&] {
-            return next >= plan.size() && allEnded() && state()->globalState() == STATE_READY
+            return schedule.done() && allEnded() && state()->globalState() == STATE_READY
                    && shownTracker() == current && widget<QListWidget>("terminalMenu")->isEnabled()
                    && !actions()->writeInFlight();
         };
-        step();
-        QTRY_VERIFY2_WITH_TIMEOUT(settled(), qPrintable(seedText(seed, names, fired, ended, notOffered)), 60000);
+        const QString tag = QStringLiteral("seed %1 (%2): ").arg(seed).arg(schedule.names());
+        schedule.start();
+        QTRY_VERIFY2_WITH_TIMEOUT(settled(), qPrintable(tag + outcome(fired, ended, notOffered)), 60000);
         if (QTest::currentTestFailed())
             return;
 
-        const QString tag = QStringLiteral("seed %1 (%2): ").arg(seed).arg(names.join(' '));
         // Every answer taken was the one sent for the request awaited.
-        int cursor = 0;
-        for (const auto &t : qAsConst(taken)) {
-            int found = -1;
-            for (int i = cursor; i < sent.size(); ++i) {
-                if (QString(sent.at(i).answer).remove(QLatin1Char('\n')) == t.second) {
-                    found = i;
-                    break;
-                }
-            }
-            QVERIFY2(found >= 0,
-                     qPrintable(tag + QStringLiteral("taken \"%1\" for %2, never sent as one answer").arg(t.second).arg(t.first)));
-            cursor = found + 1;
-            if (t.first == 0)
-                continue;
-            QVERIFY2(isRequest(t.first, sent.at(found).command),
-                     qPrintable(tag + QStringLiteral("\"%1\" answered \"%2\", taken for request %3")
-                                          .arg(sent.at(found).command, t.second)
-                                          .arg(t.first)));
-        }
+        const QString mismatch = answerMismatch(taken, sent);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(tag + mismatch));
         // Every action fired ended once with its own result.
         for (int a : {Write, Output, Console, Restart}) {
             QVERIFY2(ended[a] == fired[a], qPrintable(tag + QStringLiteral("%1 fired %2 times, ended %3 times")
-                                                                .arg(QLatin1String(kActionNames[a]))
+                                                                .arg(actionName(a))
                                                                 .arg(fired[a])
                                                                 .arg(ended[a])));
         }
@@ -540,17 +440,8 @@ private:
                  qPrintable(tag + QStringLiteral("%1 writes handed over, %2 reported").arg(writes.size()).arg(writesReported)));
         QVERIFY2(problems.isEmpty(), qPrintable(tag + problems.join("; ")));
         // Nothing edited for one tracker reached the other.
-        for (int i = 0; i < 2; ++i) {
-            for (const QString &c : qAsConst(received[i])) {
-                if (!c.startsWith(QLatin1String("PERIOD ")))
-                    continue;
-                const int value = c.mid(7).section(QLatin1Char(','), 0, 0).toInt();
-                for (const WriteAsked &e : qAsConst(edits)) {
-                    QVERIFY2(e.value != value || e.tracker == i,
-                             qPrintable(tag + QStringLiteral("the edit %1 made for one tracker reached the other").arg(value)));
-                }
-            }
-        }
+        const QString crossed = crossedOver(received, edits);
+        QVERIFY2(crossed.isEmpty(), qPrintable(tag + crossed));
         // No box told of a failure that did not happen.
         int notWrittenBoxes = 0;
         QStringList failureBoxes;
@@ -568,25 +459,19 @@ private:
             QStringList shown;
             for (const Box &b : qAsConst(boxes))
                 shown << b.text.left(60);
-            qInfo().noquote() << seedText(seed, names, fired, ended, notOffered) << "boxes:" << shown
+            qInfo().noquote() << tag + outcome(fired, ended, notOffered) << "boxes:" << shown
                               << "commands:" << received[0].size() << received[1].size();
         }
     }
 
-    static QString seedText(quint32 seed, const QStringList &names, const int *fired, const int *ended,
-                            const int *notOffered)
+    static QString outcome(const int *fired, const int *ended, const int *notOffered)
     {
-        QStringList open;
         QStringList skipped;
         for (int a = 0; a < ActionCount; ++a) {
-            if (ended[a] < fired[a])
-                open << QStringLiteral("%1 %2/%3").arg(QLatin1String(kActionNames[a])).arg(ended[a]).arg(fired[a]);
             if (notOffered[a])
-                skipped << QStringLiteral("%1 %2").arg(QLatin1String(kActionNames[a])).arg(notOffered[a]);
+                skipped << QStringLiteral("%1 %2").arg(actionName(a)).arg(notOffered[a]);
         }
-        return QStringLiteral("seed %1 (%2): not ended: %3; not offered: %4")
-            .arg(seed)
-            .arg(names.join(' '), open.join(", "), skipped.join(", "));
+        return QStringLiteral("not ended: %1; not offered: %2").arg(openActions(fired, ended), skipped.join(", "));
     }
 };
 
