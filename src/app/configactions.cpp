@@ -285,9 +285,6 @@ bool ConfigActions::handOverWrite()
     m_xmlBuffer->write(m_docs->changesText().toUtf8());
     m_xmlBuffer->close();
     m_writesInFlight.append(m_docs->changesDoc()->cloneNode(true).toDocument());
-    m_failedTags.clear();
-    m_unsupportedTags.clear();
-    m_lineLost = false;
     emit startWriteConfiguration(m_xmlBuffer);
     return true;
 }
@@ -297,15 +294,12 @@ void ConfigActions::writeEnded(bool written, const QStringList &notWritten, cons
 {
     if (m_writesInFlight.isEmpty())
         return;   // not a write handed over from here
+    // Each end reports and settles only what its own write left.
     m_written = m_writesInFlight.takeFirst();
-    for (const QString &tag : notWritten) {
-        if (!m_failedTags.contains(tag))
-            m_failedTags.append(tag);
-    }
-    for (const QString &tag : unsupported) {
-        if (!m_unsupportedTags.contains(tag))
-            m_unsupportedTags.append(tag);
-    }
+    m_failedTags = notWritten;
+    m_failedTags.removeDuplicates();
+    m_unsupportedTags = unsupported;
+    m_unsupportedTags.removeDuplicates();
     m_lineLost = lineLost;
     if (written)
         confirmWrite();

@@ -3,6 +3,7 @@
 // behind it, the server's notices, the time-outs, and the way back to a
 // tracker on the local serial port.
 #include "linkquestions.h"
+#include "refusingport.h"
 #include "remoteconfigserver.h"
 #include "simulatedport.h"
 #include "simulatedtracker.h"
@@ -449,12 +450,9 @@ private slots:
     // No server: 31 at once, the link stays local and finds a local tracker.
     void serverNotReached()
     {
-        quint16 freePort = 0;
-        {
-            QTcpServer probe;
-            QVERIFY(probe.listen(QHostAddress::LocalHost));
-            freePort = probe.serverPort();
-        }
+        RefusingPort noServer;
+        const quint16 freePort = noServer.port();
+        QVERIFY(freePort != 0);
         makeLink();
         SettingsStore::saveValue(QStringLiteral("UpdateServer"), QStringLiteral("Port"), freePort);
         QSignalSpy stateSpy(link.get(), &DeviceInterface::changeDeviceStatus);

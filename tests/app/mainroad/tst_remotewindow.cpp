@@ -12,6 +12,7 @@
 #include "platform/serialports.h"
 #include "platform/settingsstore.h"
 #include "platform/timerscale.h"
+#include "refusingport.h"
 #include "remoteconfigserver.h"
 #include "simulatedtracker.h"
 
@@ -20,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -273,10 +273,10 @@ private slots:
         QFETCH(QString, box);
         QFETCH(int, finalState);
         server->setTrackerState(kImei, RemoteConfigServer::TrackerState(trackerState));
+        RefusingPort noServer;
         if (serverDown) {
-            QTcpServer probe;
-            QVERIFY(probe.listen(QHostAddress::LocalHost));
-            setting("UpdateServer/Port", probe.serverPort());
+            QVERIFY(noServer.port() != 0);
+            setting("UpdateServer/Port", noServer.port());
         }
         window = std::make_unique<MainWindow>();
         window->buildAllPages();

@@ -52,6 +52,7 @@ private slots:
     void failedWriteKeepsChangesAndClearsQuit();
     void confirmedWriteClearsWhatWasWritten();
     void writeAskedDuringAWriteEndsOnItsOwn();
+    void eachWriteSettlesItsOwnRefusals();
 };
 
 void TestConfigActions::saveThenOpenGivesSameDocument()
@@ -432,6 +433,33 @@ void TestConfigActions::writeAskedDuringAWriteEndsOnItsOwn()
     QVERIFY(!f.actions->writeInFlight());
     QTRY_VERIFY(!f.boxes.isEmpty());
     QVERIFY(f.boxes.last().text.startsWith(QStringLiteral("Конфигурация не записана в терминал.")));
+}
+
+// Two writes in flight: what the tracker refused in the first is pending
+// until the second has written it, and is reported once.
+void TestConfigActions::eachWriteSettlesItsOwnRefusals()
+{
+    StateFixture f(false);
+    QSignalSpy finished(f.actions, &ConfigActions::writeFinished);
+    QVERIFY(f.docs.replaceElement(QStringLiteral("device_name"), {QStringLiteral("name"), QStringLiteral("x")}));
+    QVERIFY(f.docs.replaceElement(QStringLiteral("period"), {QStringLiteral("min"), QStringLiteral("40")}));
+    f.state->setGlobalState(STATE_READY);
+    f.boxAnswers = {QMessageBox::Yes};
+    f.actions->writeConfig();
+    f.state->setGlobalState(STATE_WRITE_CONFIG);
+    QVERIFY(f.docs.replaceElement(QStringLiteral("device_name"), {QStringLiteral("name"), QStringLiteral("y")}));
+    f.boxAnswers = {QMessageBox::Yes};
+    f.actions->writeConfig();
+
+    f.boxes.clear();
+    f.actions->writeEnded(true, {QStringLiteral("period")}, {}, false);
+    QTRY_COMPARE(f.boxes.size(), 1);
+    QVERIFY(f.docs.hasPendingChanges());
+    f.actions->writeEnded(true, {}, {}, false);
+    QCOMPARE(finished.count(), 2);
+    QVERIFY2(!f.docs.hasPendingChanges(), qPrintable(f.docs.changesText()));
+    QCoreApplication::processEvents();
+    QCOMPARE(f.boxes.size(), 1);
 }
 
 QTEST_MAIN(TestConfigActions)
