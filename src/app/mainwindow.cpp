@@ -27,6 +27,7 @@
 #include <QCloseEvent>
 #include <QCompleter>
 #include <QDebug>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTextEdit>
 #include <QTimer>
@@ -182,4 +183,12 @@ void MainWindow::on_minimizeButton_clicked()
 QWidget *MainWindow::namedFormWidget(const QString &name) const
 {
     return binding->namedWidget(name);
+}
+
+QLineEdit *MainWindow::formLine(const QString &name) const
+{
+    QWidget *widget = namedFormWidget(name);
+    if (!widget)
+        qCWarning(lcApp, "The main form has no widget %s", qPrintable(name));
+    return qobject_cast<QLineEdit *>(widget);
 }

@@ -27,6 +27,7 @@ class FirmwareUpload;
 class FormBinding;
 class Net;
 class QDateTime;
+class QLineEdit;
 class QAction;
 class QCompleter;
 class QShortcut;
@@ -365,6 +366,10 @@ private:
             qCWarning(lcApp, "The main form has no widget %s", qPrintable(name));
         return widget;
     }
+
+    // The line edit of a table's field; null, without a word, for a field
+    // shown by another kind of widget (check box, list, slider).
+    QLineEdit *formLine(const QString &name) const;
 
     // The binding's index of the form by object name serves every lookup.
     QWidget *namedFormWidget(const QString &name) const;

@@ -80,11 +80,13 @@ void MainWindow::clearLabels()
             emptyLabel(label);
     }
     dutLabelsClear();
-    // Every line that shows a tracker's value, as the parameter table names them.
+    // Every line that shows a tracker's value, as the parameter table names
+    // them (check boxes and lists of the table are not lines: the profile and
+    // the next read set them).
     for (const ParameterTable::Group &g : ParameterTable::groups()) {
         for (int instance = 0; instance < (g.twoInstances ? 2 : 1); ++instance) {
             for (const ParameterTable::Attribute &a : g.fields) {
-                auto *line = a.widget.isEmpty() ? nullptr : formWidget<QLineEdit>(g.widgetOf(a, instance));
+                auto *line = a.widget.isEmpty() ? nullptr : formLine(g.widgetOf(a, instance));
                 if (line)
                     line->clear();
             }

@@ -14,7 +14,7 @@
 void MainWindow::setInputValidations()
 {
     for (const InputPatterns::Field &field : InputPatterns::validatedFields()) {
-        if (auto *line = formWidget<QLineEdit>(field.lineEdit))
+        if (auto *line = formLine(field.lineEdit))
             line->setValidator(new QRegExpValidator(QRegExp(field.pattern), this));
     }
 

@@ -5,6 +5,7 @@
 #include "app/devicestatecontroller.h"
 #include "app/mainwindow.h"
 #include "config/configdocuments.h"
+#include "device/deviceinterface.h"
 #include "device/devicetypes.h"
 #include "dialogs/debugform.h"
 #include "dialogs/dialogframe.h"
@@ -257,8 +258,11 @@ private slots:
     {
         auto *output = widget<QCheckBox>("outputCheckBox");
         output->setEnabled(true);
+        // The first switch ends (its answer in) before the form is cleared.
+        QSignalSpy switched(window->deviceLink(), &DeviceInterface::commandEnded);
         output->click();
-        QTRY_COMPARE_WITH_TIMEOUT(sim->parameter("digital_output"), QStringLiteral("1"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!switched.isEmpty(), 5000);
+        QCOMPARE(sim->parameter("digital_output"), QStringLiteral("1"));
         state()->setEditCaptureBlocked(true);   // as a new read clears the form
         QVERIFY(QMetaObject::invokeMethod(window.get(), "clearLabels"));
         state()->setEditCaptureBlocked(false);
