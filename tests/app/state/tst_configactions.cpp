@@ -29,6 +29,21 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
+
+// The pending changes go to the link in a write; the name is edited to "y"
+// during it and a second write is handed over: two writes in flight.
+bool handOverTwoWrites(StateFixture &f)
+{
+    f.state->setGlobalState(STATE_READY);
+    f.boxAnswers = {QMessageBox::Yes};
+    f.actions->writeConfig();
+    f.state->setGlobalState(STATE_WRITE_CONFIG);
+    if (!f.docs.replaceElement(QStringLiteral("device_name"), {QStringLiteral("name"), QStringLiteral("y")}))
+        return false;
+    f.boxAnswers = {QMessageBox::Yes};
+    f.actions->writeConfig();
+    return f.actions->writeInFlight();
+}
 } // namespace
 
 class TestConfigActions : public QObject
@@ -409,13 +424,7 @@ void TestConfigActions::writeAskedDuringAWriteEndsOnItsOwn()
     StateFixture f(false);
     QSignalSpy finished(f.actions, &ConfigActions::writeFinished);
     QVERIFY(f.docs.replaceElement(QStringLiteral("device_name"), {QStringLiteral("name"), QStringLiteral("x")}));
-    f.state->setGlobalState(STATE_READY);
-    f.boxAnswers = {QMessageBox::Yes};
-    f.actions->writeConfig();
-    f.state->setGlobalState(STATE_WRITE_CONFIG);
-    QVERIFY(f.docs.replaceElement(QStringLiteral("device_name"), {QStringLiteral("name"), QStringLiteral("y")}));
-    f.boxAnswers = {QMessageBox::Yes};
-    f.actions->writeConfig();
+    QVERIFY(handOverTwoWrites(f));
     const QString second = f.docs.changesText();
 
     f.actions->writeEnded(true, {}, {}, false);
@@ -443,13 +452,7 @@ void TestConfigActions::eachWriteSettlesItsOwnRefusals()
     QSignalSpy finished(f.actions, &ConfigActions::writeFinished);
     QVERIFY(f.docs.replaceElement(QStringLiteral("device_name"), {QStringLiteral("name"), QStringLiteral("x")}));
     QVERIFY(f.docs.replaceElement(QStringLiteral("period"), {QStringLiteral("min"), QStringLiteral("40")}));
-    f.state->setGlobalState(STATE_READY);
-    f.boxAnswers = {QMessageBox::Yes};
-    f.actions->writeConfig();
-    f.state->setGlobalState(STATE_WRITE_CONFIG);
-    QVERIFY(f.docs.replaceElement(QStringLiteral("device_name"), {QStringLiteral("name"), QStringLiteral("y")}));
-    f.boxAnswers = {QMessageBox::Yes};
-    f.actions->writeConfig();
+    QVERIFY(handOverTwoWrites(f));
 
     f.boxes.clear();
     f.actions->writeEnded(true, {QStringLiteral("period")}, {}, false);
