@@ -19,11 +19,12 @@
 #include <QDebug>
 
 namespace {
-// The tracker's file system did not do what was asked, and said no more.
-void showFileSystemError(QWidget *window)
+// The tracker's file system did not do what was asked, and said no more;
+// `title` names what was asked.
+void showFileSystemError(QWidget *window, const QString &title)
 {
-    Platform::openMessageBox(new QMessageBox(QMessageBox::Critical, MainWindow::tr("Ошибка ФС"),
-                                             MainWindow::tr("Ошибка файловой системы"), QMessageBox::Ok, window));
+    Platform::openMessageBox(new QMessageBox(QMessageBox::Critical, title, MainWindow::tr("Ошибка файловой системы"),
+                                             QMessageBox::Ok, window));
 }
 } // namespace
 
@@ -126,9 +127,7 @@ void MainWindow::fileTransferEnded(bool writing, int end, QString why, qint64 do
         // One box: the firmware's, or the file's own. A transfer cut off with
         // the link has the link's end on the status line instead.
         if (!firmwareTold && !deviceInterface->linkEnding())
-            Platform::openMessageBox(new QMessageBox(QMessageBox::Critical,
-                                                     writing ? tr("Запись файла") : tr("Чтение файла"),
-                                                     tr("Ошибка файловой системы"), QMessageBox::Ok, this));
+            showFileSystemError(this, writing ? tr("Запись файла") : tr("Чтение файла"));
         return;
     }
     if (transferStopReason.isEmpty())
@@ -166,7 +165,7 @@ void MainWindow::fileStepEnded(int step, int end, QString why)
                                  [this](int) { fsAuthorizationRequest(); });
         return;
     }
-    showFileSystemError(this);
+    showFileSystemError(this, tr("Ошибка ФС"));
 }
 
 namespace {
@@ -190,7 +189,7 @@ void MainWindow::listingRefused(QString status, bool accessRefused)
     }
     if (status.isEmpty()) {
         qCWarning(lcApp).noquote() << "Tracker folder not listed: no answer";
-        showFileSystemError(this);
+        showFileSystemError(this, tr("Ошибка ФС"));
         return;
     }
     const QString shown = shownStatus(status);
