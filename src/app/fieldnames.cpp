@@ -185,6 +185,14 @@ QString shown(const QWidget *window, const QWidget *field, int page, const QStri
     const QString where = pageTitle(window, page);
     // A group as a whole goes by the box around its fields, a value by its caption.
     QString what = attribute.isEmpty() ? groupTitle(field) : QString();
+    if (!what.isEmpty()) {
+        // Two groups in one box (each input's limits): the row tells them apart.
+        bool above = false;
+        const QLabel *label = labelBeside(field, &above);
+        const QString instance = label ? instanceOf(field, label, above) : QString();
+        if (!instance.isEmpty() && instance != what)
+            what += QStringLiteral(", ") + instance;
+    }
     if (what.isEmpty())
         what = caption(field);
     if (what.isEmpty())

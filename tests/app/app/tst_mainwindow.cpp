@@ -512,6 +512,10 @@ private slots:
         row("ru", "input_limits_0", "log0", "Входы/Выходы: Режим входа IN0 (AIN0), Логический 0");
         row("ru", "input_limits_1", "log0", "Входы/Выходы: Режим входа IN1 (AIN1), Логический 0");
         row("ru", "input_limits_1", "log1", "Входы/Выходы: Режим входа IN1 (AIN1), Логическая 1");
+        // Groups as a whole by their box; two groups in one box by their rows too.
+        row("ru", "input_limits_0", "", "Входы/Выходы: Настройка входов, Режим входа IN0 (AIN0)");
+        row("ru", "input_limits_1", "", "Входы/Выходы: Настройка входов, Режим входа IN1 (AIN1)");
+        row("ru", "gprs_settings_1", "", "SIM-карты: SIM 1");
         row("ru", "voice_param", "mic_gain", "Голосовая связь: Усиление микрофона, dB");
         row("ru", "charge_settings", "capasity", "Система: Ёмкость АКБ, mA");
         row("en", "period", "min", "Navigation: In motion, s");
