@@ -15,9 +15,8 @@
 
 #include <QCoreApplication>
 #include <QDialog>
-#include <QMainWindow>
+#include <QFontMetrics>
 #include <QMessageBox>
-#include <QStatusBar>
 #include <QTimer>
 #include <utility>
 
@@ -107,7 +106,10 @@ DeviceStateController::DeviceStateController(Ui::MainWindow *ui_, DeviceInterfac
     , m_rebootTimer(new QTimer(this))
     , m_idleScanTimer(new QTimer(this))
     , m_hotPlug(new Platform::HotPlugNotifier(this))
+    , m_noteTimer(new QTimer(this))
 {
+    m_noteTimer->setSingleShot(true);
+    connect(m_noteTimer, &QTimer::timeout, this, [this] { showLine(); });
     m_enumerateTimer->setSingleShot(true);
     connect(m_rebootTimer, &QTimer::timeout, this, &DeviceStateController::rebootComplite);
     connect(m_idleScanTimer, &QTimer::timeout, this, &DeviceStateController::idleScan);
@@ -144,8 +146,7 @@ void DeviceStateController::connectLink()
     });
     connect(m_link, &DeviceInterface::sessionLost, this, [this](const QString &text) {
         qCWarning(lcApp).noquote() << text;
-        if (auto *window = qobject_cast<QMainWindow *>(m_window))
-            window->statusBar()->showMessage(text, kSessionLineMs);
+        showNote(text, kSessionLineMs);
     });
     // The file system requests are joined by signature: the link may add them later.
     const QMetaObject *mo = m_link->metaObject();
@@ -201,10 +202,30 @@ void DeviceStateController::displayDeviceStatus(uchar stat, const QString &statS
     m_passingLine = false;
     m_lineStat = stat;
     m_lineText = statStr;
-    ui->globalStatusText->setText(statStr);
+    // Grey and red say the tracker is gone or something failed: no note hides that.
+    if (m_noteTimer->isActive() && (stat == 0 || stat == 3))
+        m_noteTimer->stop();
+    if (!m_noteTimer->isActive())
+        showLine();
     const QString picture = pictureFor(stat);
     if (!picture.isEmpty())
         showPicture(ui->globalStatusPict, cachedPicture(picture));
+}
+
+void DeviceStateController::showLine()
+{
+    ui->globalStatusText->setText(m_lineText);
+    ui->globalStatusText->setToolTip(QString());
+}
+
+void DeviceStateController::showNote(const QString &text, int ms)
+{
+    QLabel *line = ui->globalStatusText;
+    const QFontMetrics metrics(line->font());
+    const QString shown = metrics.elidedText(text, Qt::ElideRight, line->contentsRect().width());
+    line->setText(shown);
+    line->setToolTip(shown == text ? QString() : text);
+    m_noteTimer->start(Platform::scaledMs(ms));
 }
 
 void DeviceStateController::displayPassingStatus(uchar stat, const QString &statStr)

@@ -112,6 +112,10 @@ public slots:
     // A line that lasts only until the next state change (a stopped transfer):
     // the line it covered then comes back, unless the new state shows its own.
     void displayPassingStatus(uchar stat, const QString &statStr);
+    // A note on the window's own status line (a declined dialog, a lost
+    // session): it stays `ms` unless a failure or a lost tracker must be
+    // said, then the state's own line comes back.
+    void showNote(const QString &text, int ms);
     void rebootComplite();
     void showDeviceList(QStringList devices);
     void cancelSelectDevice(int result);
@@ -160,6 +164,8 @@ signals:
     void pinSimNumChanged(int sim);
 
 private:
+    // The state's own line, with no note over it.
+    void showLine();
     struct Reaction;
     static const Reaction *reactionFor(int code);
     void apply(const Reaction &reaction);
@@ -196,6 +202,7 @@ private:
     bool m_passingLine = false;
     uchar m_coveredStat = 0;
     QString m_coveredText;
+    QTimer *m_noteTimer;
 
     // The upload's write ended by its own signal: the state code that
     // follows only sets the status line, it shows no second box.

@@ -8,8 +8,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QStackedWidget>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <algorithm>
 
 namespace FieldNames {
 namespace {
@@ -25,35 +27,39 @@ QString cleaned(QString text)
     return text.trimmed();
 }
 
-// The label a layout puts beside the field, if any.
-QString labelBeside(const QWidget *field)
+// The label a layout puts beside the field, if any; `above` tells a caption
+// standing over the field from one on its line.
+const QLabel *labelBeside(const QWidget *field, bool *above)
 {
+    *above = false;
     const QWidget *parent = field->parentWidget();
     if (!parent)
-        return QString();
-    for (const QLabel *label : parent->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly)) {
+        return nullptr;
+    const QList<QLabel *> labels = parent->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+    for (const QLabel *label : labels) {
         if (label->buddy() == field)
-            return label->text();
+            return label;
     }
     if (auto *form = qobject_cast<QFormLayout *>(parent->layout())) {
         if (auto *label = qobject_cast<QLabel *>(form->labelForField(const_cast<QWidget *>(field))))
-            return label->text();
+            return label;
     }
     // The form places its widgets by position: the caption is the label on
-    // the field's line that ends nearest before it.
+    // the field's line that starts nearest before it. Its box may reach
+    // under the field (a long caption), so where it ends does not count.
     const QRect place = field->geometry();
     const QLabel *nearest = nullptr;
-    for (const QLabel *label : parent->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly)) {
+    for (const QLabel *label : labels) {
         const QRect r = label->geometry();
-        if (label->text().isEmpty() || r.right() > place.left() || qAbs(r.center().y() - place.center().y()) > 8)
+        if (label->text().isEmpty() || r.left() >= place.left() || qAbs(r.center().y() - place.center().y()) > 8)
             continue;
-        if (!nearest || r.right() > nearest->geometry().right())
+        if (!nearest || r.left() > nearest->geometry().left())
             nearest = label;
     }
     if (nearest)
-        return nearest->text();
-    // Else the label standing just above it (the voice sliders').
-    for (const QLabel *label : parent->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly)) {
+        return nearest;
+    // Else the label standing just above it (the voice sliders', the input limits').
+    for (const QLabel *label : labels) {
         const QRect r = label->geometry();
         if (label->text().isEmpty() || r.bottom() > place.top() || place.top() - r.bottom() > 12
             || r.right() < place.left() || r.left() > place.right())
@@ -61,8 +67,10 @@ QString labelBeside(const QWidget *field)
         if (!nearest || r.bottom() > nearest->geometry().bottom())
             nearest = label;
     }
-    if (nearest)
-        return nearest->text();
+    if (nearest) {
+        *above = true;
+        return nearest;
+    }
     if (auto *grid = qobject_cast<QGridLayout *>(parent->layout())) {
         const int at = grid->indexOf(const_cast<QWidget *>(field));
         int row = 0, column = 0, rows = 0, columns = 0;
@@ -72,12 +80,59 @@ QString labelBeside(const QWidget *field)
                 QLayoutItem *item = grid->itemAtPosition(row, c);
                 if (auto *label = item ? qobject_cast<QLabel *>(item->widget()) : nullptr) {
                     if (!label->text().isEmpty())
-                        return label->text();
+                        return label;
                 }
             }
         }
     }
-    return QString();
+    return nullptr;
+}
+
+// The page the field stands on (a page held out of the window has no parent).
+const QWidget *pageOf(const QWidget *field)
+{
+    const QWidget *w = field;
+    while (w->parentWidget() && !qobject_cast<const QStackedWidget *>(w->parentWidget()))
+        w = w->parentWidget();
+    return w;
+}
+
+// Where two fields of a page share a caption (each server's "Protocol", each
+// input's "Logical 0"), what tells this one apart: the box around it if the
+// other is outside that box, else the caption heading its row.
+QString instanceOf(const QWidget *field, const QLabel *caption, bool above)
+{
+    const QString own = cleaned(caption->text());
+    QList<const QLabel *> twins;
+    for (const QLabel *label : pageOf(field)->findChildren<QLabel *>()) {
+        if (label != caption && cleaned(label->text()) == own)
+            twins << label;
+    }
+    if (twins.isEmpty())
+        return QString();
+    for (const QWidget *w = field->parentWidget(); w; w = w->parentWidget()) {
+        auto *box = qobject_cast<const QGroupBox *>(w);
+        if (!box)
+            continue;
+        const bool alone = std::none_of(twins.cbegin(), twins.cend(),
+                                        [box](const QLabel *twin) { return box->isAncestorOf(twin); });
+        if (alone && !cleaned(box->title()).isEmpty())
+            return cleaned(box->title());
+        break;
+    }
+    if (!above)
+        return QString();
+    // A caption over a column: the row is headed by the first label on its line.
+    const QRect r = caption->geometry();
+    const QLabel *head = nullptr;
+    for (const QLabel *label : caption->parentWidget()->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly)) {
+        const QRect h = label->geometry();
+        if (label->text().isEmpty() || h.right() >= r.left() || qAbs(h.center().y() - r.center().y()) > 8)
+            continue;
+        if (!head || h.left() < head->geometry().left())
+            head = label;
+    }
+    return head ? cleaned(head->text()) : QString();
 }
 
 QString groupTitle(const QWidget *field)
@@ -91,11 +146,16 @@ QString groupTitle(const QWidget *field)
 
 QString caption(const QWidget *field)
 {
-    QString text = labelBeside(field);
-    if (text.isEmpty()) {
-        if (auto *button = qobject_cast<const QAbstractButton *>(field))
-            text = button->text();
+    bool above = false;
+    if (const QLabel *label = labelBeside(field, &above)) {
+        const QString own = cleaned(label->text());
+        const QString instance = instanceOf(field, label, above);
+        if (!own.isEmpty())
+            return instance.isEmpty() ? own : instance + QStringLiteral(", ") + own;
     }
+    QString text;
+    if (auto *button = qobject_cast<const QAbstractButton *>(field))
+        text = button->text();
     for (const QWidget *w = field; text.isEmpty() && w; w = w->parentWidget()) {
         if (auto *box = qobject_cast<const QGroupBox *>(w))
             text = box->title();
@@ -125,6 +185,14 @@ QString shown(const QWidget *window, const QWidget *field, int page, const QStri
     const QString where = pageTitle(window, page);
     // A group as a whole goes by the box around its fields, a value by its caption.
     QString what = attribute.isEmpty() ? groupTitle(field) : QString();
+    if (!what.isEmpty()) {
+        // Two groups in one box (each input's limits): the row tells them apart.
+        bool above = false;
+        const QLabel *label = labelBeside(field, &above);
+        const QString instance = label ? instanceOf(field, label, above) : QString();
+        if (!instance.isEmpty() && instance != what)
+            what += QStringLiteral(", ") + instance;
+    }
     if (what.isEmpty())
         what = caption(field);
     if (what.isEmpty())

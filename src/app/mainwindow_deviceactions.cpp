@@ -21,7 +21,6 @@
 #include <QDebug>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStatusBar>
 
 namespace {
 // How long the status line keeps the note that a declined dialog did nothing.
@@ -231,7 +230,7 @@ void MainWindow::reloadDevice()
 void MainWindow::tellNothingDone(const QString &text)
 {
     qCDebug(lcApp).noquote() << text;
-    statusBar()->showMessage(text, kNothingDoneLineMs);
+    state->showNote(text, kNothingDoneLineMs);
 }
 
 void MainWindow::reloadConfirm()

@@ -12,11 +12,14 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDomNamedNodeMap>
+#include <QEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStyle>
 
 namespace {
 
@@ -25,16 +28,61 @@ int intOf(const QString &text)
     return text.toInt();   // empty or not a number: 0
 }
 
-// A tracker may hold a name far longer than can be typed, and laying out a
-// label of hundreds of kilobytes holds the window up: a header label shows
-// about as much as 32 average characters take, ending in "…".
+// A tracker may hold a name far longer than the header's column: the label
+// shows what fits its own width, ending in "…". Laying out a label of
+// hundreds of kilobytes would hold the window up, so only its start is measured.
 QString headerText(const QLabel &label, const QString &text)
 {
-    constexpr int kShownChars = 32;
     const QFontMetrics metrics(label.font());
-    // Measuring is cut short too: only the start of the text can be shown.
-    const QString start = text.size() > 4 * kShownChars ? text.left(4 * kShownChars) + QChar(0x2026) : text;
-    return metrics.elidedText(start, Qt::ElideRight, metrics.averageCharWidth() * kShownChars);
+    int width = label.contentsRect().width() - 2 * label.margin();
+    if (width <= 0)
+        width = 32 * metrics.averageCharWidth();   // outside a window: about 32 letters
+    const int shown = qMax(1, width / qMax(1, metrics.averageCharWidth()));
+    const QString start = text.size() > 4 * shown ? text.left(4 * shown) + QChar(0x2026) : text;
+    return metrics.elidedText(start, Qt::ElideRight, width);
+}
+
+// Keeps the header's name cut to the label's width when the strip gives the
+// label another one (a language switch changes the captions beside it).
+class HeaderFit : public QObject
+{
+public:
+    explicit HeaderFit(QLabel *label)
+        : QObject(label)
+    {
+        setObjectName(QStringLiteral("headerFit"));
+        label->installEventFilter(this);
+    }
+    QString name;
+    QString shown;   // what was put in; a label cleared or set since is left alone
+
+    void show(QLabel *label)
+    {
+        shown = headerText(*label, name);
+        label->setText(shown);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *label = static_cast<QLabel *>(watched);
+        if (event->type() == QEvent::Resize && label->text() == shown && !shown.isEmpty())
+            show(label);
+        return false;
+    }
+};
+
+void showHeaderName(QLabel *label, const QString &name)
+{
+    auto *fit = dynamic_cast<HeaderFit *>(label->findChild<QObject *>(QStringLiteral("headerFit")));
+    if (!fit)
+        fit = new HeaderFit(label);
+    fit->name = name.left(4096);   // more than any header shows
+    // The strip's layout gives the label its width; a window not yet shown
+    // has it laid out here.
+    if (QWidget *strip = label->parentWidget()) {
+        if (strip->layout())
+            strip->layout()->activate();
+    }
+    fit->show(label);
 }
 
 // Marks the extra entry of the second digital input's combo box that mirrors
@@ -65,7 +113,15 @@ void FormBinding::setMark(QWidget *w, const char *property, const QString &text)
         return;
     if (!marked)
         w->setProperty(PlainToolTipProperty, w->toolTip());
+    const bool had = w->property(property).isValid();
     w->setProperty(property, text.isEmpty() ? QVariant() : QVariant(text));
+    // The style sheet marks the field by these properties; it reads them
+    // only when the widget is polished.
+    if (had != !text.isEmpty()) {
+        w->style()->unpolish(w);
+        w->style()->polish(w);
+        w->update();
+    }
     QStringList tips;
     for (const char *p : {BreachProperty, PendingProperty}) {
         if (w->property(p).isValid())
@@ -202,8 +258,10 @@ void FormBinding::fillOwn(const QDomElement &e)
     if (tag == QLatin1String("device_name")) {
         fillText(QStringLiteral("nameLine"), a("name"));
         // The name field keeps the whole name; the header shows what fits.
-        QLabel *header = find<QLabel>(QStringLiteral("deviceName_lbl"));
-        fillPlainLabel(header, header ? headerText(*header, a("name")) : QString());
+        if (QLabel *header = find<QLabel>(QStringLiteral("deviceName_lbl"))) {
+            fillPlainLabel(header, QString());
+            showHeaderName(header, a("name"));
+        }
     } else if (tag == QLatin1String("server_params")) {
         fillServers(e);
     } else if (tag == QLatin1String("gprs_settings_0") || tag == QLatin1String("gprs_settings_1")) {

@@ -290,7 +290,7 @@ void TestFormBinding::fill_data()
                                                               << QString::fromUtf8(e);
     };
     row("nameLine", "text", "<b>T7</b>");
-    row("deviceName_lbl", "text", "<b>T7</b>");
+    // (the header label shows what of it fits its column: longNameShownShortKeptWhole)
     row("snLabel", "text", "AVL00012345");
     row("mainGpsServiceComboBox", "currentIndex",
         QByteArray::number(serverIndex(*filled, "backup.orvo.example")).constData());
@@ -422,6 +422,14 @@ void TestFormBinding::longNameShownShortKeptWhole()
     QVERIFY2(shown.startsWith(QStringLiteral("Truck W")) && shown.endsWith(QChar(0x2026)), qPrintable(shown));
     const QFontMetrics metrics(f.ui.deviceName_lbl->font());
     QVERIFY2(metrics.horizontalAdvance(shown) <= 32 * metrics.averageCharWidth(), qPrintable(shown));
+
+    // Markup is shown as text, as far as the label's width goes.
+    f.fill(QStringLiteral("<configuration><device_name name='&lt;b&gt;T7&lt;/b&gt;'/></configuration>"));
+    QCOMPARE(f.ui.deviceName_lbl->textFormat(), Qt::PlainText);
+    const QString markup = f.ui.deviceName_lbl->text();
+    QVERIFY2(markup == QStringLiteral("<b>T7</b>")
+                 || (markup.endsWith(QChar(0x2026)) && QStringLiteral("<b>T7</b>").startsWith(markup.chopped(1))),
+             qPrintable(markup));
 
     // A name that fits is shown as it is.
     f.fill(QStringLiteral("<configuration><device_name name='Bus 12'/></configuration>"));

@@ -26,6 +26,7 @@
 #include <QListWidget>
 #include <QSettings>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -134,6 +135,37 @@ int main(int argc, char *argv[])
         const QString name = stack->widget(i)->objectName();
         const QString file = QDir(outDir).filePath(
             QStringLiteral("%1_%2_%3.png").arg(i, 2, 10, QLatin1Char('0')).arg(name, language));
+        if (!window.grab().save(file)) {
+            err << "cannot write " << file << "\n";
+            return 1;
+        }
+        ++written;
+    }
+    // The marks of values still to be written and of values outside the
+    // form's rules, on a few fields of the pages that show them most.
+    const struct
+    {
+        const char *field;
+        const char *property;
+    } marks[] = {{"periodMinLine", "pendingValue"}, {"periodMaxLine", "ruleBreach"},
+                 {"host0_ip_line", "pendingValue"}, {"port0_line", "ruleBreach"},
+                 {"mainServProtoComboBox", "pendingValue"}, {"altServProtoComboBox", "ruleBreach"},
+                 {"in0Log0Line", "ruleBreach"}, {"in0Log1Line", "pendingValue"},
+                 {"fastChargeCheckBox", "pendingValue"}, {"capasityLineEdit", "ruleBreach"}};
+    for (const auto &mark : marks) {
+        if (auto *field = window.findChild<QWidget *>(QLatin1String(mark.field))) {
+            field->setProperty(mark.property, QStringLiteral("sample"));
+            field->style()->unpolish(field);
+            field->style()->polish(field);
+        }
+    }
+    for (const char *page : {"gpsPage", "IOpage", "serverPage", "systemPage"}) {
+        auto *shownPage = stack->findChild<QWidget *>(QLatin1String(page));
+        if (!shownPage)
+            continue;
+        stack->setCurrentWidget(shownPage);
+        QCoreApplication::processEvents();
+        const QString file = QDir(outDir).filePath(QStringLiteral("marks_%1_%2.png").arg(page, language));
         if (!window.grab().save(file)) {
             err << "cannot write " << file << "\n";
             return 1;

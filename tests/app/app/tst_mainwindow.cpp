@@ -445,8 +445,8 @@ private slots:
              "Navigation: Minimum speed, km/h", {"quality_track", "speed_min"});
         rows("out of range", "<charge_settings enabled='1' capasity='5000'/>", "Система: Ёмкость АКБ, mA",
              "System: Battery, mAh", {"charge_settings", "capasity"});
-        rows("separator", "<gprs_settings_1 apn='a,b' user='' pass=''/>", "SIM-карты: APN", "SIM cards: APN",
-             {"gprs_settings_1", "apn"});
+        rows("separator", "<gprs_settings_1 apn='a,b' user='' pass=''/>", "SIM-карты: SIM 1, APN",
+             "SIM cards: SIM 1, APN", {"gprs_settings_1", "apn"});
         rows("whole group", "<server_params ip='a' port='1' dn='b' dn_port=''/>", "Сервера: Основной сервер",
              "Servers: Main server", {"server_params", "dn_port"});
         rows("list", "<phones number_0='1' number_5='6'/>", "Телефоны: Список телефонов для управления", nullptr,
@@ -482,6 +482,59 @@ private slots:
             QVERIFY2(!text.contains(tag), qPrintable(text));
         // The English program says it in English.
         QCOMPARE(text.contains(QRegularExpression(QStringLiteral("[А-Яа-яЁё]"))), lang == QLatin1String("ru"));
+    }
+
+    // Each value is named by its own field's caption, never by a neighbour's
+    // or the box's; where two fields of a page share a caption the name says
+    // which one (the box of each server, the row of each input). Pages still
+    // held out of the window are named the same.
+    void valuesNamedByTheirOwnCaption_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("attribute");
+        QTest::addColumn<QString>("named");
+        const auto row = [](const char *lang, const char *tag, const char *attribute, const char *named) {
+            QTest::addRow("%s %s %s", lang, tag, attribute)
+                << lang << tag << attribute << QString::fromUtf8(named);
+        };
+        // A caption whose box reaches under its field.
+        row("ru", "period", "min", "Навигация: В движении, сек");
+        row("ru", "period", "max", "Навигация: На стоянке, сек");
+        row("ru", "period", "", "Навигация: Установка периода записи в память");
+        row("ru", "server_params", "ip", "Сервера: Основной сервер, Адрес сервера");
+        row("ru", "server_params", "port", "Сервера: Основной сервер, Порт");
+        row("ru", "server_params", "dn", "Сервера: Альтернативный сервер, Адрес сервера");
+        row("ru", "server_params", "", "Сервера: Основной сервер");
+        row("ru", "protocol", "main", "Сервера: Основной сервер, Протокол");
+        row("ru", "protocol", "alt", "Сервера: Альтернативный сервер, Протокол");
+        row("ru", "protocol", "third", "Сервера: Дополнительный сервер, Протокол");
+        row("ru", "input_limits_0", "log0", "Входы/Выходы: Режим входа IN0 (AIN0), Логический 0");
+        row("ru", "input_limits_1", "log0", "Входы/Выходы: Режим входа IN1 (AIN1), Логический 0");
+        row("ru", "input_limits_1", "log1", "Входы/Выходы: Режим входа IN1 (AIN1), Логическая 1");
+        // Groups as a whole by their box; two groups in one box by their rows too.
+        row("ru", "input_limits_0", "", "Входы/Выходы: Настройка входов, Режим входа IN0 (AIN0)");
+        row("ru", "input_limits_1", "", "Входы/Выходы: Настройка входов, Режим входа IN1 (AIN1)");
+        row("ru", "gprs_settings_1", "", "SIM-карты: SIM 1");
+        row("ru", "voice_param", "mic_gain", "Голосовая связь: Усиление микрофона, dB");
+        row("ru", "charge_settings", "capasity", "Система: Ёмкость АКБ, mA");
+        row("en", "period", "min", "Navigation: In motion, s");
+        row("en", "protocol", "alt", "Servers: Alternative server, Protocol");
+        row("en", "input_limits_0", "log1", "Inputs/Outputs: Input mode IN0 (AIN0), Logical 1");
+    }
+    void valuesNamedByTheirOwnCaption()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QString, tag);
+        QFETCH(QString, attribute);
+        QFETCH(QString, named);
+        QDir(dir->path()).mkdir("translations");
+        QVERIFY(QFile::copy(ORVO_TRANSLATIONS_DIR "/en.qm", path("translations/en.qm")));
+        QSettings(path("settings.conf"), QSettings::IniFormat).setValue("Language/lang", lang);
+        MainWindow w;
+        QCOMPARE(ParameterTable::shownName(tag, attribute), named);
+        w.buildAllPages();
+        QCOMPARE(ParameterTable::shownName(tag, attribute), named);
     }
 
     // Entries the catalogue gives and the program builds follow the language,

@@ -108,6 +108,15 @@ private:
     {
         return window->findChild<T *>(QLatin1String(name));
     }
+    // What the window's status line says: a note too long for the line is
+    // cut there and said whole in its tool tip; either fits the line.
+    QString statusLineSays() const
+    {
+        auto *line = widget<QLabel>("globalStatusText");
+        if (QFontMetrics(line->font()).horizontalAdvance(line->text()) > line->contentsRect().width())
+            return QStringLiteral("(does not fit: %1)").arg(line->text());
+        return line->toolTip().isEmpty() ? line->text() : line->toolTip();
+    }
     // Commands the tracker got since the last clear, without the status poll's.
     QStringList sent() const
     {
@@ -323,12 +332,33 @@ private slots:
         QVERIFY(form);
         form->findChild<QAbstractButton *>(cancel)->click();
         QTRY_VERIFY(!form);
-        QCOMPARE(window->statusBar()->currentMessage(), note);
+        QCOMPARE(statusLineSays(), note);
+        // Said on the window's own line: no second status bar covers it.
+        QVERIFY(window->findChildren<QStatusBar *>().isEmpty());
         QVERIFY(boxes.isEmpty());
         sim->clearReceived();
         QTRY_VERIFY_WITH_TIMEOUT(sim->receivedCommands().contains(QStringLiteral("STATUS")), 10000);
         QVERIFY(sent().isEmpty());
         QVERIFY(state()->globalState() != STATE_DISCONNECTED);
+        // The poll goes on under the note; then the state's own line comes back.
+        QTRY_COMPARE_WITH_TIMEOUT(statusLineSays(), QStringLiteral("Терминал подключен"), 10000);
+        QVERIFY(window->findChildren<QStatusBar *>().isEmpty());
+    }
+
+    // The tracker ends the login session under the program (a restart too
+    // quick for the port): the status line says so, and the window stays whole.
+    void lostSessionIsSaidOnTheStatusLine()
+    {
+        QSignalSpy lost(window->deviceLink(), &DeviceInterface::sessionLost);
+        sim->setSessionLogin(true);
+        sim->endSession();   // the next poll is refused until a new login
+        QVERIFY(lost.wait(10000));
+        QCOMPARE(statusLineSays(), lost.first().first().toString());
+        QVERIFY(window->findChildren<QStatusBar *>().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(sim->isLoggedIn(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_READY), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(statusLineSays(), QStringLiteral("Терминал подключен"), 10000);
+        QVERIFY(window->findChildren<QStatusBar *>().isEmpty());
     }
 
     void consoleSendsAndKeepsTwentyLines()

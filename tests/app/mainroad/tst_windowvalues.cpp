@@ -63,6 +63,16 @@ QString element(const ParameterTable::Group &g, const QStringList &values)
     return xml + QStringLiteral("/>");
 }
 
+// What a field looks like inside its border, away from its text: the style
+// sheet's mark of a pending value or one outside the form's rules.
+QColor fieldColour(QWidget *field)
+{
+    const QImage shot = field->grab().toImage();
+    return shot.pixelColor(shot.width() - 4, 3);
+}
+const QColor kPendingColour(255, 238, 196);
+const QColor kBreachColour(250, 216, 212);
+
 } // namespace
 
 class TstWindowValues : public QObject
@@ -207,8 +217,11 @@ private slots:
         auto *field = widget<QLineEdit>(line);
         QVERIFY(field);
         QCOMPARE(field->text(), shown);
-        if (!shown.isEmpty())
+        if (!shown.isEmpty()) {
             QVERIFY(field->property("ruleBreach").isValid());
+            QVERIFY(!field->toolTip().isEmpty());
+            QCOMPARE(fieldColour(field), kBreachColour);
+        }
 
         finish(field, field->text());
         QVERIFY2(!documents()->hasPendingChanges(), qPrintable(documents()->changesText()));
@@ -329,10 +342,38 @@ private slots:
         auto *name = widget<QLineEdit>(QStringLiteral("nameLine"));
         QCOMPARE(name->text(), QStringLiteral("Bus12"));
         QVERIFY2(name->toolTip().contains(QStringLiteral("«Truck7»")), qPrintable(name->toolTip()));
+        QCOMPARE(fieldColour(name), kPendingColour);
         QVERIFY(!pending(QStringLiteral("device_name")).isEmpty());
         // Typed again: the field shows what goes, and the mark goes.
         typeOver(name, QStringLiteral("Truck8"));
         QVERIFY2(!name->toolTip().contains(QStringLiteral("«")), qPrintable(name->toolTip()));
+        QCOMPARE(fieldColour(name), fieldColour(widget<QLineEdit>(QStringLiteral("periodMinLine"))));
+        QVERIFY(fieldColour(name) != kPendingColour);
+    }
+
+    // A name longer than the header's column: cut at the label's own width,
+    // ending in "…", never mid-letter; the field keeps it whole.
+    void longNameCutToTheHeadersWidth()
+    {
+        const QString name = QStringLiteral("Refrigerated_truck_17_of_the_northern_depot");
+        QVERIFY(openOn({{QStringLiteral("device_name"), name}}));
+        WAIT_READY();
+        auto *header = widget<QLabel>(QStringLiteral("deviceName_lbl"));
+        QTRY_VERIFY_WITH_TIMEOUT(header->text().endsWith(QChar(0x2026)), 5000);
+        const QString shown = header->text();
+        QVERIFY2(name.startsWith(shown.chopped(1)) && shown.size() > 10, qPrintable(shown));
+        QVERIFY2(QFontMetrics(header->font()).horizontalAdvance(shown) <= header->contentsRect().width(),
+                 qPrintable(QStringLiteral("%1 in %2 px").arg(shown).arg(header->contentsRect().width())));
+        QCOMPARE(widget<QLineEdit>(QStringLiteral("nameLine"))->text(), name);
+        // It fits as the window is on screen too.
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(QFontMetrics(header->font()).horizontalAdvance(header->text()) <= header->contentsRect().width());
+        // Given more room (the captions beside it got shorter), it shows more.
+        header->resize(header->width() + 80, header->height());
+        QTRY_VERIFY(header->text().size() > shown.size());
+        QVERIFY(name.startsWith(header->text().chopped(1)));
+        QVERIFY(QFontMetrics(header->font()).horizontalAdvance(header->text()) <= header->contentsRect().width());
     }
 
     // A file refused in part: what was typed before stays pending and shown,
