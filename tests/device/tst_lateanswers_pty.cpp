@@ -90,6 +90,8 @@ private slots:
         SimulatedTracker &sim = tracker.sim;
         DeviceInterface *di = tracker.link({6, 205, 109, 107});
         QSignalSpy ended(di, &DeviceInterface::configReadEnded);
+        // Each answer takes a moment, as a tracker's does.
+        sim.setLatencyMs(Platform::scaledMs(100));
         sim.setLateAnswer(QStringLiteral("SETGPRS0"), Platform::scaledMs(7000), Platform::scaledMs(300));
 
         const QDomDocument doc = tracker.read(20000);
@@ -130,6 +132,7 @@ private slots:
         QSignalSpy writeEnded(di, &DeviceInterface::configWriteEnded);
         QSignalSpy failed(di, &DeviceInterface::writeElementsFailed);
         sim.clearReceived();
+        sim.setLatencyMs(Platform::scaledMs(100));
         sim.setLateAnswer(QStringLiteral("SETSERV .*"), Platform::scaledMs(17000), Platform::scaledMs(300));
         QBuffer buffer;
         buffer.setData(changes(QStringLiteral("<server_params ip=\"193.0.2.11\" port=\"20500\" "

@@ -429,15 +429,28 @@ void SimulatedTracker::handleLine(const QByteArray &line, int wireBytes, qint64 
                .hasMatch()) {
         // Answers go in order: the held one blocks the queue, and the
         // re-send's is timed from when the held one has gone.
-        const int extraMs = m_late.held ? m_late.gapMs : m_late.delayMs;
+        const bool resend = m_late.held;
+        const int gapMs = m_late.gapMs;
+        if (resend)
+            m_late = LateAnswer();
+        else
+            m_late.held = true;
+        if (resend && gapMs == 0) {
+            // In the same write as the held answer, so both arrive in one read.
+            for (Job &queued : m_jobs) {
+                if (queued.lateHeld && !(m_jobStarted && &queued == &m_jobs.head() && m_jobSent > 0)) {
+                    queued.bytes += bytes;
+                    emit answerSent(command, answer);
+                    return;
+                }
+            }
+        }
+        const int extraMs = resend ? gapMs : m_late.delayMs;
         if (job.paced)
             job.readyNs += qint64(extraMs) * 1000000;
         else
             job.latencyMs += extraMs;
-        if (m_late.held)
-            m_late = LateAnswer();
-        else
-            m_late.held = true;
+        job.lateHeld = !resend;
     }
     job.bytes = bytes;
     enqueue(job);

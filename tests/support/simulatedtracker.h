@@ -149,6 +149,7 @@ private:
         int chunk = 0;   // 0: all at once
         int gapMs = 0;
         qint64 readyNs = -1; // paced: on m_lineClock, when its first byte may start
+        bool lateHeld = false; // the answer setLateAnswer holds back
     };
 
     void onMasterReadable();
