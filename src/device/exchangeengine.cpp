@@ -293,7 +293,8 @@ bool ExchangeEngine::sendLine(const QString &command, bool changing, bool crlfOn
 bool ExchangeEngine::sendOnce(const QString &command, bool crlfOnEveryLink)
 {
     retireRequest();
-    m_request.cmd = m_awaited;
+    // Anything may answer a typed command: what it still owes cannot be told
+    // from other answers, so it is not counted.
     m_request.text = command;
     const bool sent = sendLine(command, false, crlfOnEveryLink);
     m_request.sends = sent ? 1 : 0;
