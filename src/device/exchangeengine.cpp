@@ -150,6 +150,7 @@ bool ExchangeEngine::request(const QString &command, CommandNumber cmd, bool cha
     m_request.cmd = cmd;
     m_request.text = command;
     m_request.changing = changing;
+    m_request.instanced = AnswerMatch::commandInstance(cmd, command) >= 0;
     if (!m_owed.isEmpty() && mistakable(m_request)) {
         m_changing = false;
         m_quietTry = false;
@@ -451,7 +452,9 @@ void ExchangeEngine::takeAnswer(const QString &text)
             return;
         }
     }
-    const Verdict verdict = judge(m_request, answer);
+    // Judged only where it can change something: answers are owed, or the
+    // answer may name another instance than the request's.
+    const Verdict verdict = !m_owed.isEmpty() || m_request.instanced ? judge(m_request, answer) : Verdict::Unknown;
     if (verdict == Verdict::Foreign) {
         // Its keyword, but another instance's: never taken for this request.
         qCWarning(lcDevice).noquote() << "Answer for another instance dropped, cmd: " << m_request.cmd << "/C:12";

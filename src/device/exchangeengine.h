@@ -144,6 +144,7 @@ private:
         bool changing = false;
         int sends = 0;         // the first send and its re-sends
         bool answered = false;
+        bool instanced = false; // names an instance of a two-instance group
     };
     struct Owed {
         Request request;
