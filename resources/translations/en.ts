@@ -2614,6 +2614,26 @@ Reason: %2</translation>
             <translation>The value “%1” cannot be greater than the value “%2”.</translation>
         </message>
         <message>
+            <source>Файл %1 не удалось записать на компьютер (%2). Возможно, диск заполнен. Неполный файл удалён.</source>
+            <translation>The file %1 could not be written to the computer (%2). The disk may be full. The incomplete file was removed.</translation>
+        </message>
+        <message>
+            <source>Связь с трекером прервалась до начала записи файла %1: файл не передан.</source>
+            <translation>The link to the tracker broke off before the write of the file %1 began: the file was not sent.</translation>
+        </message>
+        <message>
+            <source>Связь с трекером прервалась во время записи файла %1: передано %2 из %3 байт. На трекере может остаться неполный файл.</source>
+            <translation>The link to the tracker broke off while the file %1 was being written: %2 of %3 bytes were sent. An incomplete file may be left on the tracker.</translation>
+        </message>
+        <message>
+            <source>Связь с трекером прервалась во время чтения файла %1: получено %2 байт, файл не сохранён.</source>
+            <translation>The link to the tracker broke off while the file %1 was being read: %2 bytes were received, the file was not saved.</translation>
+        </message>
+        <message>
+            <source>Связь с трекером прервалась во время чтения файла %1: получено %2 из %3 байт, файл не сохранён.</source>
+            <translation>The link to the tracker broke off while the file %1 was being read: %2 of %3 bytes were received, the file was not saved.</translation>
+        </message>
+        <message>
             <source>Аналоговый</source>
             <translation>Analog</translation>
         </message>

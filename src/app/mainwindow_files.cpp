@@ -104,29 +104,41 @@ void MainWindow::fileTransferEnded(bool writing, int end, QString why, qint64 do
 {
     const char *what = writing ? "File write" : "File read";
     const bool firmware = writing && state->fwUpdateInProgress();
+    // The transfer's start disabled its button; its end gives both back. A
+    // file read for viewing is shown once it is whole on disk; one that did
+    // not end whole opens no viewer later.
+    filePage->transferFinished(writing, end == int(TransferEnd::Done));
     if (end == int(TransferEnd::Done)) {
-        // The transfer's start disabled its button; its end gives both back.
-        filePage->transferEnded();
         state->firmwareWriteEnded(writing, end, why);
         firmwareUpload->transferEnded(writing, end, why);
-        // A file read for viewing is shown once it is whole on disk.
-        if (!writing && filePage->viewFilePending())
-            viewFile();
         return;
     }
-    // A read for viewing that did not end whole opens no viewer later, and
-    // the bar shows no transfer under way (a block file's read made it a busy
+    // The bar shows no transfer under way (a block file's read made it a busy
     // bar), also when the link went.
-    filePage->transferAborted();
     ui->progressBar->setValue(0);
     ui->progressBar->setMaximum(1000);
+    if (end == int(TransferEnd::NotSaved)) {
+        // The tracker gave the file; the computer's disk did not take it.
+        qCWarning(lcApp).noquote() << what << "not saved at" << done << "bytes:" << why;
+        Platform::openMessageBox(new QMessageBox(
+            QMessageBox::Critical, tr("Чтение файла"),
+            tr("Файл %1 не удалось записать на компьютер (%2). Возможно, диск заполнен. Неполный файл удалён.")
+                .arg(filePage->transferPath(), why),
+            QMessageBox::Ok, this));
+        return;
+    }
     if (end == int(TransferEnd::Failed)) {
         qCWarning(lcApp).noquote() << what << "failed at" << done << "of" << size << "bytes:" << why;
         const bool firmwareTold = state->firmwareWriteEnded(writing, end, why);
         firmwareUpload->transferEnded(writing, end, why);
         // One box: the firmware's, or the file's own. A transfer cut off with
-        // the link has the link's end on the status line instead.
-        if (!firmwareTold && !deviceInterface->linkEnding())
+        // the link says which file and how much of it went, as the status
+        // line then speaks of the link only.
+        if (firmwareTold || firmware)
+            return;
+        if (deviceInterface->linkEnding())
+            tellTransferCutOff(writing, done, size);
+        else
             showFileSystemError(this, writing ? tr("Запись файла") : tr("Чтение файла"));
         return;
     }
@@ -142,6 +154,32 @@ void MainWindow::fileTransferEnded(bool writing, int end, QString why, qint64 do
     }
     state->setGlobalState(STATE_READY);
     state->displayPassingStatus(2, writing ? tr("Запись файла прервана") : tr("Чтение файла прервано"));
+}
+
+void MainWindow::tellTransferCutOff(bool writing, qint64 done, qint64 size)
+{
+    const QString file = filePage->transferPath();
+    QString text;
+    if (writing && size < 0)
+        text = tr("Связь с трекером прервалась до начала записи файла %1: файл не передан.").arg(file);
+    else if (writing)
+        text = tr("Связь с трекером прервалась во время записи файла %1: передано %2 из %3 байт. "
+                  "На трекере может остаться неполный файл.")
+                   .arg(file)
+                   .arg(done)
+                   .arg(size);
+    else if (size < 0)
+        text = tr("Связь с трекером прервалась во время чтения файла %1: получено %2 байт, файл не сохранён.")
+                   .arg(file)
+                   .arg(done);
+    else
+        text = tr("Связь с трекером прервалась во время чтения файла %1: получено %2 из %3 байт, "
+                  "файл не сохранён.")
+                   .arg(file)
+                   .arg(done)
+                   .arg(size);
+    Platform::openMessageBox(new QMessageBox(QMessageBox::Warning, writing ? tr("Запись файла") : tr("Чтение файла"),
+                                             text, QMessageBox::Ok, this));
 }
 
 void MainWindow::fileStepEnded(int step, int end, QString why)

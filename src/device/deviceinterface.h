@@ -434,7 +434,7 @@ private:
     void endWriteFile();
     // A transfer ended short of done: nothing awaited, no bytes kept, no progress.
     void stopTransfer();
-    void failTransfer(const QString &why);
+    void failTransfer(const QString &why, TransferEnd end = TransferEnd::Failed);
     // Reports a transfer's end, then its state code for the status line.
     void reportTransferEnd(bool writing, TransferEnd end, const QString &why, qint64 done = 0, qint64 size = -1);
     void refuseFileStep(CommandNumber cmd, StepEnd end, const QString &why);

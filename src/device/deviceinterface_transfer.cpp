@@ -21,7 +21,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 using FsCmd::commandWord;
 using FsCmd::kProgressEnd;
@@ -60,7 +59,13 @@ void DeviceInterface::getFileProperties(QString pathToFile, QString pcPath)
 
 void DeviceInterface::readFileFromDevice(const QString &listedSize)
 {
-    m_transfer.startReading(listedSize);
+    if (!m_transfer.startReading(listedSize)) {
+        qCWarning(lcDevice).noquote() << "File read refused: the PC file cannot be made:"
+                                      << m_transfer.localTarget() << m_transfer.localError() << "/C:12";
+        m_transfer.end();
+        reportTransferEnd(false, TransferEnd::NotSaved, m_transfer.localError());
+        return;
+    }
     const qint64 size = m_transfer.size();
     qCDebug(lcDevice).noquote() << "Read file with params:";
     qCDebug(lcDevice).noquote() << "File path: " << m_transfer.devPath();
@@ -128,11 +133,10 @@ void DeviceInterface::handleChunkRead(CommandNumber cmd, const QString &answer)
                          .arg(m_transfer.chunk()));
         return;
     }
-    if (openEnded && m_transfer.done() + chunk.count > FileTransfer::kMaxOpenEndedBytes) {
-        failTransfer(QStringLiteral("a read without a known size passed %1 bytes").arg(FileTransfer::kMaxOpenEndedBytes));
+    if (!m_transfer.acknowledged(chunk.payload, chunk.count)) {
+        failTransfer(m_transfer.localError(), TransferEnd::NotSaved);
         return;
     }
-    m_transfer.acknowledged(chunk.payload, chunk.count);
     qCDebug(lcDevice).noquote() << "Size counter: " << m_transfer.done();
     if (openEnded ? chunk.count < m_maxPackSize : m_transfer.isComplete()) {
         qCDebug(lcDevice).noquote() << "End read file";
@@ -146,20 +150,17 @@ void DeviceInterface::endReadFile()
 {
     emit setProgress(kProgressEnd);
     const QString target = m_transfer.localTarget();
-    const QByteArray bytes = m_transfer.bytes();
-    const qint64 size = bytes.size();
-    m_transfer.end();
+    const qint64 size = m_transfer.done();
     // The file appears under its name only whole; one that was there stays
     // until the new one replaces it.
-    QSaveFile file(target);
-    const bool saved = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    const bool saved = m_transfer.saveRead();
     if (!saved)
-        qCWarning(lcDevice).noquote() << "File not saved:" << target << file.errorString() << "/C:12";
+        qCWarning(lcDevice).noquote() << "File not saved:" << target << m_transfer.localError() << "/C:12";
     emit setProgress(0);
     if (saved)
         reportTransferEnd(false, TransferEnd::Done, QString(), size, size);
     else
-        reportTransferEnd(false, TransferEnd::Failed, QStringLiteral("the PC file could not be saved"), size, size);
+        reportTransferEnd(false, TransferEnd::NotSaved, m_transfer.localError(), size, size);
 }
 
 // ---------------------------------------------------------------------------
@@ -336,7 +337,7 @@ void DeviceInterface::stopTransfer()
     emit setProgress(0);
 }
 
-void DeviceInterface::failTransfer(const QString &why)
+void DeviceInterface::failTransfer(const QString &why, TransferEnd end)
 {
     const bool writing = m_transfer.isWriting();
     qCWarning(lcDevice).noquote() << (writing ? "File write failed:" : "File read failed:") << why << "/C:12";
@@ -347,7 +348,7 @@ void DeviceInterface::failTransfer(const QString &why)
     const bool firmware = m_upload.isOn();
     if (writing)
         m_upload.failed();
-    reportTransferEnd(writing, TransferEnd::Failed, why, done, size);
+    reportTransferEnd(writing, end, why, done, size);
     if (writing)
         listUploadFolder(firmware);
 }
@@ -428,7 +429,7 @@ void DeviceInterface::reportTransferEnd(bool writing, TransferEnd end, const QSt
     // A stop has no state code of its own: the window tells it.
     if (end == TransferEnd::Done)
         emit changeDeviceStatus(writing ? STATE_WRITE_FILE_DONE : STATE_READ_FILE_DONE);
-    else if (end == TransferEnd::Failed)
+    else if (end != TransferEnd::Stopped)
         emit changeDeviceStatus(writing ? STATE_WRITE_FILE_ERROR : STATE_READ_FILE_ERROR);
 }
 

@@ -44,6 +44,7 @@ enum class TransferEnd : int {
     Done = 0,      // the whole file, checked
     Failed = 1,    // refused, unanswered, unreadable or the link went
     Stopped = 2,   // stopped by the person
+    NotSaved = 3,  // a read whose PC file did not take its bytes (a full disk): nothing of it kept
 };
 
 // A file-system step, as DeviceInterface::fileStepEnded reports it.

@@ -1,5 +1,11 @@
 #include "filetransfer.h"
 
+#include <QSaveFile>
+
+FileTransfer::FileTransfer() = default;
+
+FileTransfer::~FileTransfer() = default;
+
 void FileTransfer::prepareRead(const QString &devPath, const QString &localDir, const QString &name)
 {
     end();
@@ -8,7 +14,7 @@ void FileTransfer::prepareRead(const QString &devPath, const QString &localDir, 
     m_devName = name;
 }
 
-void FileTransfer::startReading(const QString &listedSize)
+bool FileTransfer::startReading(const QString &listedSize)
 {
     bool known = false;
     m_size = listedSize.trimmed().toLongLong(&known);
@@ -16,7 +22,16 @@ void FileTransfer::startReading(const QString &listedSize)
         m_size = -1;
     m_bytes.clear();
     m_done = 0;
+    m_localError.clear();
+    // Unbuffered: a chunk the disk does not take shows at once.
+    m_localFile.reset(new QSaveFile(localTarget()));
+    if (!m_localFile->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        m_localError = m_localFile->errorString();
+        dropLocalFile();
+        return false;
+    }
     m_state = State::Reading;
+    return true;
 }
 
 void FileTransfer::startWriting(const QByteArray &bytes, const QString &devFolder, const QString &devName)
@@ -35,16 +50,46 @@ qint64 FileTransfer::nextChunk(qint64 maxPack)
     return m_chunk;
 }
 
-void FileTransfer::acknowledged(const QByteArray &payload, qint64 count)
+bool FileTransfer::acknowledged(const QByteArray &payload, qint64 count)
 {
-    if (m_state == State::Reading)
-        m_bytes.append(payload);
+    if (m_state == State::Reading && m_localFile) {
+        // A short write is tried on once more, so a full disk reports its error.
+        qint64 at = 0;
+        while (at < payload.size()) {
+            const qint64 written = m_localFile->write(payload.constData() + at, payload.size() - at);
+            if (written <= 0) {
+                m_localError = m_localFile->errorString();
+                return false;
+            }
+            at += written;
+        }
+    }
     m_done += count;
+    return true;
+}
+
+bool FileTransfer::saveRead()
+{
+    const bool saved = m_localFile && m_localFile->commit();
+    if (!saved && m_localFile)
+        m_localError = m_localFile->errorString();
+    m_localFile.reset();
+    end();
+    return saved;
+}
+
+void FileTransfer::dropLocalFile()
+{
+    // Never committed: the temporary file goes with it, the PC file stays as it was.
+    if (m_localFile)
+        m_localFile->cancelWriting();
+    m_localFile.reset();
 }
 
 FileTransfer::Stopped FileTransfer::end()
 {
     const Stopped stopped{m_state, m_done};
+    dropLocalFile();
     m_state = State::Idle;
     m_bytes.clear();
     m_done = 0;

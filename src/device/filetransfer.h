@@ -1,6 +1,9 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <memory>
+
+class QSaveFile;
 
 // A file read from or written to the tracker in chunks, one request in
 // flight: where it stands, the bytes so far and the chunk asked for or sent.
@@ -9,9 +12,11 @@ class FileTransfer
 {
 public:
     enum class State { Idle, Reading, Writing };
-    // A read without a known size (a block file) that brings more than this
-    // has no end a tracker's file could have.
-    static constexpr qint64 kMaxOpenEndedBytes = 8 * 1024 * 1024;
+
+    FileTransfer();
+    ~FileTransfer();
+    FileTransfer(const FileTransfer &) = delete;
+    FileTransfer &operator=(const FileTransfer &) = delete;
 
     State state() const { return m_state; }
     bool isRunning() const { return m_state != State::Idle; }
@@ -22,14 +27,23 @@ public:
     // once the listed size is known.
     void prepareRead(const QString &devPath, const QString &localDir, const QString &name);
     // The read runs; a size that is no number reads until a chunk comes short.
-    void startReading(const QString &listedSize);
+    // Its bytes go as they come to a temporary file beside the PC file, so
+    // only the disk bounds a read; false when that file cannot be made
+    // (localError() says why), and nothing runs.
+    bool startReading(const QString &listedSize);
     // `bytes` go to `devFolder` + `devName`.
     void startWriting(const QByteArray &bytes, const QString &devFolder, const QString &devName);
 
     // The next chunk: it starts where the acknowledged bytes end.
     qint64 nextChunk(qint64 maxPack);
     QByteArray chunkBytes() const { return m_bytes.mid(int(m_done), int(m_chunk)); }
-    void acknowledged(const QByteArray &payload, qint64 count);
+    // A read's bytes are written at once; false when the PC file does not take
+    // them all (a full disk): the read cannot go on.
+    bool acknowledged(const QByteArray &payload, qint64 count);
+    // A whole read takes its PC file's name, replacing one that was there;
+    // false when it cannot. The read ends either way.
+    bool saveRead();
+    QString localError() const { return m_localError; }
     bool isComplete() const { return m_size >= 0 && m_done == m_size; }
 
     bool openEnded() const { return m_size < 0; }
@@ -39,10 +53,10 @@ public:
     QString devPath() const { return m_devPath; }
     QString devName() const { return m_devName; }
     QString localTarget() const { return m_localDir + m_devName; }
-    const QByteArray &bytes() const { return m_bytes; }
 
-    // The one end of a transfer, done or not: the bytes go. What stood when
-    // it ended comes back (nothing running: Idle).
+    // The one end of a transfer, done or not: the bytes go, and so does a
+    // read's file unless saved. What stood when it ended comes back (nothing
+    // running: Idle).
     struct Stopped {
         State was = State::Idle;
         qint64 done = 0;
@@ -50,8 +64,12 @@ public:
     Stopped end();
 
 private:
+    void dropLocalFile();
+
     State m_state = State::Idle;
-    QByteArray m_bytes;
+    QByteArray m_bytes;   // write: the PC file's bytes
+    std::unique_ptr<QSaveFile> m_localFile;   // read: the PC file, until saved
+    QString m_localError;
     QString m_devPath;    // read: the tracker file; write: its folder
     QString m_devName;
     QString m_localDir;   // read: the PC folder

@@ -51,6 +51,17 @@ bool toStatus(const QString &text, int *status)
     return true;
 }
 
+// A status as the tracker's file answers give it: a number, or the word "OK"
+// (any case) that some firmware says in place of 0.
+bool toStatusWord(const QString &text, int *status)
+{
+    if (text.trimmed().compare(QLatin1String("OK"), Qt::CaseInsensitive) == 0) {
+        *status = 0;
+        return true;
+    }
+    return toStatus(text, status);
+}
+
 bool isAttributeText(const QString &text)
 {
     static const QRegularExpression attributes(QStringLiteral("^[-bd][-rwx]{9}$"));
@@ -102,14 +113,8 @@ Status parseStatus(const QString &answer, const QString &keyword)
     const QString rest = afterPrefix(answer, keyword);
     if (rest.isNull())
         return out;
-    const QString text = rest.section(QLatin1Char(','), 0, 0).section(QLatin1Char(';'), 0, 0).trimmed();
-    // Some firmware says "OK" where others give 0.
-    if (text.compare(QLatin1String("OK"), Qt::CaseInsensitive) == 0) {
-        out.ok = true;
-        out.status = 0;
-        return out;
-    }
-    out.ok = toStatus(text, &out.status);
+    const QString text = rest.section(QLatin1Char(','), 0, 0).section(QLatin1Char(';'), 0, 0);
+    out.ok = toStatusWord(text, &out.status);
     return out;
 }
 
@@ -121,7 +126,7 @@ Directory parseDirectory(const QString &answer)
         return out;
     const QStringList parts = rest.split(QLatin1Char(';'));
     out.statusText = parts.at(0).trimmed();
-    if (!toStatus(parts.at(0).section(QLatin1Char('.'), 0, 0), &out.status))
+    if (!toStatusWord(parts.at(0).section(QLatin1Char('.'), 0, 0), &out.status))
         return out;
     out.ok = true;
     for (int i = 1; i < parts.size(); ++i) {
@@ -140,7 +145,7 @@ ChunkRead parseChunkRead(const QString &answer)
         return out;
     const int semicolon = rest.indexOf(QLatin1Char(';'));
     const QStringList fields = rest.left(semicolon).split(QLatin1Char(','));
-    if (!toStatus(fields.at(0), &out.status))
+    if (!toStatusWord(fields.at(0), &out.status))
         return out;
     if (out.status != 0) {
         out.ok = true;
@@ -165,7 +170,7 @@ ChunkWritten parseChunkWritten(const QString &answer)
     if (rest.isNull())
         return out;
     const QStringList fields = rest.split(QLatin1Char(','));
-    if (!toStatus(fields.at(0), &out.status))
+    if (!toStatusWord(fields.at(0), &out.status))
         return out;
     if (out.status != 0) {
         out.ok = true;

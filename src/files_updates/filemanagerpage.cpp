@@ -420,6 +420,7 @@ void FileManagerPage::sendFileToDevice()
         return;
     }
     const int existing = rowOfName(name);
+    m_transferPath = m_devCurrentPath + name;
     // An empty file is only created, unless one of its name is there: that
     // one is replaced by it like by any other file, once the person agrees.
     if (info.size() == 0 && existing < 0) {
@@ -470,7 +471,8 @@ void FileManagerPage::reciveFileFromDevice()
     }
     // A read for viewing that failed earlier must not open the viewer at the end of this one.
     m_viewFilePending = false;
-    emit getFileFromDevice(m_devCurrentPath + m_selectedFileName, m_pcDirPath);
+    m_transferPath = m_devCurrentPath + m_selectedFileName;
+    emit getFileFromDevice(m_transferPath, m_pcDirPath);
 }
 
 void FileManagerPage::abortFSOperate()
@@ -495,7 +497,8 @@ void FileManagerPage::slotViewFile()
     }
     m_viewFilePending = true;
     m_viewFileName = m_selectedFileName;
-    emit getFileFromDevice(m_devCurrentPath + m_selectedFileName, folder);
+    m_transferPath = m_devCurrentPath + m_selectedFileName;
+    emit getFileFromDevice(m_transferPath, folder);
 }
 
 void FileManagerPage::viewFile()
@@ -518,6 +521,17 @@ void FileManagerPage::transferEnded()
     const QFileInfo pcFile(m_pcFilePath);
     ui.sendFileToDevice->setEnabled(!m_pcFilePath.isEmpty() && pcFile.isFile() && pcFile.isReadable());
     ui.reciveFileFromDevice->setEnabled(!m_selectedFileName.isEmpty() && !m_pcDirPath.isEmpty());
+}
+
+void FileManagerPage::transferFinished(bool writing, bool done)
+{
+    if (!done) {
+        transferAborted();
+        return;
+    }
+    transferEnded();
+    if (!writing && m_viewFilePending)
+        viewFile();
 }
 
 void FileManagerPage::refreshFs()

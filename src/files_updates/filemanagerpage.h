@@ -75,6 +75,9 @@ public:
     QString cutFilePath() const { return m_cutFilePath; }
     QString viewFileName() const { return m_viewFileName; }
     bool viewFilePending() const { return m_viewFilePending; }
+    // The tracker path of the file last sent or asked for, to name it when
+    // its transfer breaks off.
+    QString transferPath() const { return m_transferPath; }
     bool selectedIsBlockFile() const { return m_selectedIsBlockFile; }
     QFileSystemModel *pcFsModel() const { return m_pcFsModel; }
     FileDialogForm *fileDialogForm() const { return m_fileDialogForm; }
@@ -109,6 +112,9 @@ public slots:
     // A transfer ended, done or not: Send and Get are usable again as far as
     // the chosen PC file, PC folder and tracker file allow.
     void transferEnded();
+    // A transfer's own end as the link reports it: a read for viewing that
+    // ended whole opens the viewer; any other end leaves none waiting.
+    void transferFinished(bool writing, bool done);
 
 signals:
     void readFolders(QString path);
@@ -160,6 +166,7 @@ private:
     QString m_pcFilePath;
     QString m_pcDirPath;
     QString m_cutFilePath;
+    QString m_transferPath;
     QFileSystemModel *m_pcFsModel = nullptr;
     QPointer<FileDialogForm> m_fileDialogForm;
     QPointer<ViewFileForm> m_viewFileForm;

@@ -678,6 +678,13 @@ void Net::ftpFinished()
         qCWarning(lcFiles) << "FTP download holds no archive";
         ok = false;
     }
+    // A file that ends short of the offered size is no archive to install,
+    // and must not replace the update downloaded before.
+    if (ok && announcedSize > 0 && receivedBytes != announcedSize) {
+        qCWarning(lcFiles).noquote() << "FTP download ended at" << receivedBytes << "of the" << announcedSize
+                                     << "bytes offered";
+        ok = false;
+    }
     if (ok) {
         if (!saveArchive())
             return;

@@ -2,6 +2,7 @@
 // again after its time-out still owes is dropped (its offset tells it) and
 // never lands in the file; without a re-send the answer's second field, which
 // the protocol leaves unused, changes nothing.
+#include "filesizelimit.h"
 #include "linkquestions.h"
 #include "readlink.h"
 
@@ -177,20 +178,42 @@ private slots:
         }
     }
 
-    // A read without a known size ends with a short chunk; one that never
-    // comes short is ended with an error once it passes the cap, and nothing
-    // of it is saved.
-    void openEndedReadCapped()
+    // A read without a known size ends with a short chunk, however long it
+    // runs: its bytes go to the PC file as they come, bounded by the disk
+    // alone. A disk that does not take them ends the read as not saved, and
+    // nothing of it is left on the PC.
+    void openEndedReadBoundedByTheDisk_data()
     {
+        QTest::addColumn<int>("chunks");
+        QTest::addColumn<bool>("diskFull");
+        QTest::newRow("past 8 MiB") << 9 * 1024 << false;
+        QTest::newRow("disk full") << 200 << true;
+    }
+    void openEndedReadBoundedByTheDisk()
+    {
+        QFETCH(int, chunks);
+        QFETCH(bool, diskFull);
+        QSignalSpy ended(di.get(), &DeviceInterface::fileTransferEnded);
         di->getFileProperties("/flash/blk.bin", m_dir->filePath("in"));
-        t->feed("RDDIR=0;blk.bin,brw-rw-rw-,?;\r\n");
+        t->feed("RDDIR=0;blk.bin,brw-rw-rw-,0;\r\n");
         const QByteArray part = QByteArray(kChunk, 'b').toBase64();
-        const qint64 chunks = FileTransfer::kMaxOpenEndedBytes / kChunk + 1;
-        for (qint64 i = 0; i < chunks && !states(*stateSpy).contains(STATE_READ_FILE_ERROR); ++i)
-            t->feed("RDFILE=0," + QByteArray::number(i * kChunk) + ",1024;" + part + "\r\n");
+        std::unique_ptr<FileSizeLimit> full(diskFull ? new FileSizeLimit(64 * kChunk) : nullptr);
+        for (int i = 0; i < chunks && ended.isEmpty(); ++i)
+            t->feed("RDFILE=0," + QByteArray::number(qint64(i) * kChunk) + ",1024;" + part + "\r\n");
+        if (ended.isEmpty())
+            t->feed("RDFILE=0," + QByteArray::number(qint64(chunks) * kChunk) + ",3;YWJj\r\n");
+        full.reset();
+        QCOMPARE(ended.size(), 1);
+        if (!diskFull) {
+            QCOMPARE(ended.at(0).at(1).toInt(), int(TransferEnd::Done));
+            QCOMPARE(QFileInfo(m_dir->filePath("in/blk.bin")).size(), qint64(chunks) * kChunk + 3);
+            return;
+        }
+        QCOMPARE(ended.at(0).at(1).toInt(), int(TransferEnd::NotSaved));
+        QVERIFY(!ended.at(0).at(2).toString().isEmpty());   // the system's word for it
         QCOMPARE(states(*stateSpy).last(), int(STATE_READ_FILE_ERROR));
-        QCOMPARE(t->writtenLines().filter("RdFile").size(), int(chunks));
-        QVERIFY(!QFile::exists(m_dir->filePath("in/blk.bin")));
+        QCOMPARE(t->writtenLines().filter("RdFile").size(), 65);
+        QCOMPARE(QDir(m_dir->filePath("in")).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 };
 

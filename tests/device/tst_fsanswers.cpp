@@ -159,7 +159,7 @@ private slots:
         QTest::addColumn<qint64>("count");
         QTest::newRow("taken") << "WRFILE=0,1024,512" << true << 0 << qint64(512);
         QTest::newRow("error") << "WRFILE=1,0,0" << true << 1 << qint64(-1);
-        QTest::newRow("status letters") << "WRFILE=ok,0,512" << false << -1 << qint64(-1);
+        QTest::newRow("status letters") << "WRFILE=done,0,512" << false << -1 << qint64(-1);
         QTest::newRow("count letters") << "WRFILE=0,0,all" << false << 0 << qint64(-1);
         QTest::newRow("no count") << "WRFILE=0" << false << 0 << qint64(-1);
         QTest::newRow("negative offset") << "WRFILE=0,-1024,512" << true << 0 << qint64(512);
@@ -180,6 +180,70 @@ private slots:
         if (status == 0) {
             QCOMPARE(w.offset, secondField(answer));
             QCOMPARE(w.count, count);
+        }
+    }
+
+    // One reading of the status for every file answer: the word "OK" is 0
+    // wherever a number may stand, any other word is no status.
+    void statusWordEveryAnswer_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("status");
+        QTest::newRow("login OK") << "FSLOGIN=OK" << true << 0;
+        QTest::newRow("create ok, blanks") << "MKFILE= ok " << true << 0;
+        QTest::newRow("listing OK") << "RDDIR=OK;a.txt,-rw-rw-rw-,12;" << true << 0;
+        QTest::newRow("listing Ok, fraction") << "rddir=Ok.1;a.txt,-rw-rw-rw-,12" << true << 0;
+        QTest::newRow("listing OK alone") << "RDDIR=OK" << true << 0;
+        QTest::newRow("chunk read OK") << "RDFILE=OK,0,3;YWJj" << true << 0;
+        QTest::newRow("chunk read ok, blank") << "rdfile= ok,0,3;YWJj" << true << 0;
+        QTest::newRow("chunk written OK") << "WRFILE=OK,1024,512" << true << 0;
+        QTest::newRow("chunk written ok") << "wrfile=ok,0,3" << true << 0;
+        QTest::newRow("listing OKAY") << "RDDIR=OKAY;a.txt,-rw-rw-rw-,12" << false << -1;
+        QTest::newRow("chunk read ERROR") << "RDFILE=ERROR,0,3;YWJj" << false << -1;
+        QTest::newRow("chunk written NOK") << "WRFILE=NOK,0,3" << false << -1;
+        QTest::newRow("chunk read number") << "RDFILE=1,0,0;" << true << 1;
+    }
+    void statusWordEveryAnswer()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, ok);
+        QFETCH(int, status);
+        const QString keyword = answer.section('=', 0, 0).toUpper();
+        bool parsedOk = false;
+        int parsed = -1;
+        if (keyword == "RDDIR") {
+            const FsAnswers::Directory d = FsAnswers::parseDirectory(answer);
+            parsedOk = d.ok;
+            parsed = d.status;
+            if (d.ok && d.status == 0 && answer.contains("a.txt"))
+                QCOMPARE(d.entries.value(0), (QStringList{"a.txt", "-rw-rw-rw-", "12"}));
+        } else if (keyword == "RDFILE") {
+            const FsAnswers::ChunkRead c = FsAnswers::parseChunkRead(answer);
+            parsedOk = c.ok;
+            parsed = c.status;
+            if (c.ok && c.status == 0)
+                QCOMPARE(c.payload, QByteArray("abc"));
+        } else if (keyword == "WRFILE") {
+            const FsAnswers::ChunkWritten w = FsAnswers::parseChunkWritten(answer);
+            parsedOk = w.ok;
+            parsed = w.status;
+            if (w.ok && w.status == 0)
+                QCOMPARE(w.count, answer.section(',', 2, 2).toLongLong());
+        } else {
+            const FsAnswers::Status s = FsAnswers::parseStatus(answer, keyword);
+            parsedOk = s.ok;
+            parsed = s.status;
+        }
+        QCOMPARE(parsedOk, ok);
+        if (ok)
+            QCOMPARE(parsed, status);
+        // The plain status reading agrees wherever it reads the same text.
+        if (keyword != "RDDIR") {
+            const FsAnswers::Status s = FsAnswers::parseStatus(answer, keyword);
+            QCOMPARE(s.ok, ok);
+            if (ok)
+                QCOMPARE(s.status, status);
         }
     }
 

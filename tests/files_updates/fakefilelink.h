@@ -43,7 +43,7 @@ public:
 signals:
     void setRootDirectories(QList<QStringList> entries);
     void changeDeviceStatus(int state);
-    // A write's own end, before its state code, as the link reports it (0 done, 1 failed).
+    // A transfer's own end, before its state code, as the link reports it (0 done, 1 failed).
     void fileTransferEnded(bool writing, int end, QString why, qint64 done, qint64 size);
     // A step's own end (FileStep, StepEnd: 0 done, 1 refused).
     void fileStepEnded(int step, int end, QString why);
@@ -89,13 +89,17 @@ public slots:
     void getFileProperties(QString path, QString pcFolder)
     {
         const QString name = path.mid(path.lastIndexOf('/') + 1);
-        if (status(send("RdDir " + path), "RDDIR=") != 0)
+        if (status(send("RdDir " + path), "RDDIR=") != 0) {
+            emit fileTransferEnded(false, 1, QStringLiteral("listing refused"), 0, -1);
+            emit changeDeviceStatus(24);
             return;
+        }
         emit changeDeviceStatus(20);
         QByteArray bytes;
         for (;;) {
             const QString answer = send(QStringLiteral("RdFile %1,%2,%3").arg(path).arg(bytes.size()).arg(chunk));
             if (status(answer, "RDFILE=") != 0) {
+                emit fileTransferEnded(false, 1, QStringLiteral("refused"), bytes.size(), -1);
                 emit changeDeviceStatus(24);
                 return;
             }
@@ -108,6 +112,7 @@ public slots:
         if (out.open(QIODevice::WriteOnly))
             out.write(bytes);
         out.close();
+        emit fileTransferEnded(false, 0, QString(), bytes.size(), bytes.size());
         emit changeDeviceStatus(22);
     }
     void makeFileBeforeWrite(QString dir, QString pcPath)

@@ -70,11 +70,10 @@ class TstFileManagerPage : public QObject
         connect(p, &FileManagerPage::overwriteBlockFile, l, &FakeFileLink::writeFileToDevice);
         connect(p, &FileManagerPage::abortReadOrWrite, l, &FakeFileLink::abortReadOrWrite);
         connect(l, &FakeFileLink::setRootDirectories, p, &FileManagerPage::setRootDirectories);
-        // The state machine opens the viewer when a read for viewing has ended.
-        connect(l, &FakeFileLink::changeDeviceStatus, p, [p](int state) {
-            if (state == 22 && p->viewFilePending())
-                p->viewFile();
-        });
+        // Each transfer's own end reaches the page, which opens the viewer
+        // when a read for viewing has ended whole.
+        connect(l, &FakeFileLink::fileTransferEnded, p,
+                [p](bool writing, int end) { p->transferFinished(writing, end == 0); });
     }
 
     QStringList names() const

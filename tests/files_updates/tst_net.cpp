@@ -501,6 +501,63 @@ private slots:
         QCOMPARE(QDir(Net::updatesFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"update.zip"});
     }
 
+    // An FTP file that ends short of the offered size is a failed FTP
+    // download: never saved, and the update downloaded before stays unless
+    // the chunks then bring the whole archive.
+    void shortFtpDownloadNotSaved_data()
+    {
+        QTest::addColumn<bool>("chunksWhole");
+        QTest::newRow("chunks bring it whole") << true;
+        QTest::newRow("chunks broken off too") << false;
+    }
+    void shortFtpDownloadNotSaved()
+    {
+        QFETCH(bool, chunksWhole);
+        const QByteArray archive = archiveBytes(30334);
+        QTemporaryDir ftpRoot;
+        QFile served(ftpRoot.filePath("conf_1.4.0.zip"));
+        QVERIFY(served.open(QIODevice::WriteOnly));
+        served.write(QByteArray(16, '#') + archive.left(15000));
+        served.close();
+        FtpService ftp;
+        useFtp(ftp, ftpRoot.path(), "updater", "s3cret");
+        if (QTest::currentTestFailed())
+            return;
+        // The update downloaded before.
+        QVERIFY(QDir().mkpath(Net::updatesFolder()));
+        QFile previous(Net::archivePath());
+        QVERIFY(previous.open(QIODevice::WriteOnly));
+        previous.write("previous update");
+        previous.close();
+        QFile script(Net::updatesFolder() + "/startupd.cmd");
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.close();
+
+        server->setConfigurator("1.4.0", archive, "conf_1.4.0.zip");
+        if (!chunksWhole)
+            server->setBehaviour(UpdateServer::Behaviour::CloseMidTransfer, 3);
+        QSignalSpy downloaded(net.get(), &Net::swDownloaded);
+        LogCapture log;
+        net->reqestDownloadSw("1.3.5", archive.size(), "conf_1.4.0.zip");
+        QTRY_COMPARE_WITH_TIMEOUT(finished->size(), 1, 20000);
+        QCOMPARE(server->requests().size(), 1);   // the chunks were asked for
+        QVERIFY(!LogCapture::lines().filter("ended at 15000 of the 30334 bytes offered").isEmpty());
+        if (chunksWhole) {
+            QCOMPARE(codes(), QList<int>{Net::Closed});
+            QTRY_COMPARE(downloaded.size(), 1);
+            QCOMPARE(readFile(Net::archivePath()), archive);
+            QVERIFY(!script.exists());
+            return;
+        }
+        QCOMPARE(codes(), QList<int>{Net::Broken});
+        QCOMPARE(downloaded.size(), 0);
+        QVERIFY(LogCapture::lines().filter(QRegularExpression("saved|File downloaded OK")).isEmpty());
+        QCOMPARE(readFile(Net::archivePath()), QByteArray("previous update"));
+        QVERIFY(script.exists());
+        QCOMPARE(QDir(Net::updatesFolder()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{"startupd.cmd", "update.zip"}));
+    }
+
     // An FTP service that takes the connection and then says nothing is
     // given up on; the archive then comes over the connection.
     void stalledFtpFallsBack()

@@ -53,6 +53,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             FUZZ_CHECK(ParameterGroups::rowForNumber(cmd) != nullptr, answer);
     }
 
+    // Every file answer reads its status one way: a chunk answer's status is
+    // the one the plain reading finds, the word "OK" included.
+    const FsAnswers::Status readStatus = FsAnswers::parseStatus(answer, QStringLiteral("RDFILE"));
+    FUZZ_CHECK(!read.ok || (readStatus.ok && readStatus.status == read.status), answer);
+    const FsAnswers::Status writtenStatus = FsAnswers::parseStatus(answer, QStringLiteral("WRFILE"));
+    FUZZ_CHECK(!written.ok || (writtenStatus.ok && writtenStatus.status == written.status), answer);
+    const FsAnswers::Status dirStatus = FsAnswers::parseStatus(answer, QStringLiteral("RDDIR"));
+    // A listing's status part without "," or "." is the same text to both.
+    if (!dir.statusText.contains(QLatin1Char(',')) && !dir.statusText.contains(QLatin1Char('.')))
+        FUZZ_CHECK(dir.ok == dirStatus.ok && (!dir.ok || dir.status == dirStatus.status), answer);
+
     if (FsAnswers::isSafeLocalName(answer)) {
         FUZZ_CHECK(answer != QLatin1String(".") && answer != QLatin1String(".."), answer);
         FUZZ_CHECK(!answer.contains(QLatin1Char('/')) && !answer.contains(QLatin1Char('\\')), answer);

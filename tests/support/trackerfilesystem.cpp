@@ -101,6 +101,15 @@ bool TrackerFileSystem::isFileCommand(const QString &command)
 
 QString TrackerFileSystem::answer(const QString &command, const QString &accessCode)
 {
+    QString out = plainAnswer(command, accessCode);
+    static const QRegularExpression success(QStringLiteral("^([A-Z]+=)0(?=[,;.]|$)"));
+    if (!m_successWord.isEmpty())
+        out.replace(success, QStringLiteral("\\1") + m_successWord);
+    return out;
+}
+
+QString TrackerFileSystem::plainAnswer(const QString &command, const QString &accessCode)
+{
     QString word, arg;
     splitCommand(command, &word, &arg);
     if (word == QLatin1String("fslogin")) {

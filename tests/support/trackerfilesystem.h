@@ -36,6 +36,9 @@ public:
     // sent: it delivers and takes that many and acknowledges them (0: no limit
     // below the 4096 bytes any chunk is capped at).
     void setChunkLimit(int bytes) { m_chunkLimit = bytes; }
+    // A firmware that says `word` (such as "OK") in place of status 0 in
+    // every file answer; empty: the number.
+    void setSuccessWord(const QString &word) { m_successWord = word; }
     // Names for the command line: none, short, over, zero, error, silent.
     static bool parseTransferFault(const QString &name, TransferFault *fault);
 
@@ -64,6 +67,7 @@ private:
     // to case, as the tracker's file system does.
     QString normalized(const QString &path) const;
     static QString parentOf(const QString &path);
+    QString plainAnswer(const QString &command, const QString &accessCode);
     static QString nameOf(const QString &path);
     QString listing(const QString &dir) const;
     QString entryText(const QString &path) const;
@@ -83,4 +87,5 @@ private:
     int m_faultFromChunk = 0;
     int m_chunksSinceFault = 0;
     int m_chunkLimit = 0;
+    QString m_successWord;
 };

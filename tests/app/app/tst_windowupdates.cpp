@@ -199,6 +199,52 @@ private slots:
         QCOMPARE(seen.filter(QRegularExpression("://[^/\\s]*@")), QStringList());
     }
 
+    // An FTP file shorter than the offer is no download: nothing is saved or
+    // offered for installing, the update downloaded before stays, and the
+    // chunks that should bring it instead break off, which is told.
+    void shortFtpDownloadTold()
+    {
+        const QByteArray archive = zipWithScript() + QByteArray(30000, 'z');
+        QTemporaryDir ftpRoot;
+        QFile served(ftpRoot.filePath("conf_9.0.0.zip"));
+        QVERIFY(served.open(QIODevice::WriteOnly));
+        served.write(QByteArray(16, '#') + archive.left(15000));
+        served.close();
+        FtpService ftp;
+        QVERIFY2(ftp.start(ftpRoot.path(), "updater", "s3cret"), qPrintable(ftp.error()));
+        {
+            QSettings settings(path("settings.conf"), QSettings::IniFormat);
+            settings.setValue("UpdateServer/FtpPort", ftp.port());
+            settings.setValue("UpdateServer/FtpUser", "updater");
+            settings.setValue("UpdateServer/FtpPassword", "s3cret");
+        }
+        QVERIFY(QDir(dir->path()).mkpath("updates"));
+        QFile previous(path("updates/update.zip"));
+        QVERIFY(previous.open(QIODevice::WriteOnly));
+        previous.write("previous update");
+        previous.close();
+        QFile script(path("updates/startupd.cmd"));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.close();
+        server->setConfigurator("9.0.0", archive, "conf_9.0.0.zip");
+        server->setBehaviour(UpdateServer::Behaviour::CloseMidTransfer, 2);
+        MainWindow w;
+        quietWindow(w);
+        answers = {QMessageBox::Yes, QMessageBox::Yes};   // download; install (never asked)
+        check(w);
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 2, 20000);
+        QTRY_VERIFY(checkButton(w)->isEnabled());
+        QCOMPARE(texts(), (QStringList{"Доступно обновление конфигуратора v9.0.0<br>Загрузить обновление?",
+                                       "Ошибка обмена данными с сервером"}));
+        QCOMPARE(statusText(w), QStringLiteral("Ошибка обмена данными с сервером"));
+        QVERIFY(started.isEmpty());
+        QCOMPARE(processEnds, 0);
+        QVERIFY(previous.open(QIODevice::ReadOnly));
+        QCOMPARE(previous.readAll(), QByteArray("previous update"));
+        QVERIFY(script.exists());
+        QTRY_COMPARE(state(w)->globalState(), int(STATE_DISCONNECTED));
+    }
+
     // A firmware image the check cannot use is reported, and the newer
     // configurator is still offered.
     void refusedFirmwareThenOffer()

@@ -13,6 +13,7 @@
 #include "platform/desktop.h"
 #include "platform/serialports.h"
 #include "platform/timerscale.h"
+#include "filesizelimit.h"
 #include "trackerfixture.h"
 #include "typing.h"
 #include "windowsettings.h"
@@ -535,6 +536,146 @@ private slots:
         QCOMPARE(QDir(back).entryList(QDir::Files | QDir::Hidden), QStringList({"data.bin"}));
     }
 
+    // A PC file on the page's tree, of `size` bytes; it is chosen for Send.
+    QString choosePcFile(const QString &name, const QByteArray &bytes)
+    {
+        const QString pcFolder = dir->filePath("pc");
+        QDir().mkpath(pcFolder);
+        QFile f(pcFolder + "/" + name);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        f.close();
+        page()->setPcFilePath(page()->pcFsModel()->index(f.fileName()));
+        return f.fileName();
+    }
+
+    // A tracker whose file answers say "OK" where others give 0 is listed,
+    // written to and read from like any other.
+    void statusWordOkTaken()
+    {
+        fs().setSuccessWord("OK");
+        openFilePage();
+        enter("sd");
+        waitForNames({"empty.txt", "log.txt"});
+        QByteArray bytes(3000, Qt::Uninitialized);
+        for (int i = 0; i < bytes.size(); ++i)
+            bytes[i] = char(i * 11);
+        choosePcFile("data.bin", bytes);
+        window->findChild<QPushButton *>("sendFileToDevice")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(fs().fileData("/sd/data.bin"), bytes, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(names().contains("data.bin") && state()->globalState() == STATE_READY, 5000);
+
+        const QString back = dir->filePath("back");
+        QVERIFY(QDir().mkpath(back));
+        page()->setPcFilePath(page()->pcFsModel()->index(back));
+        press("data.bin");
+        window->findChild<QPushButton *>("reciveFileFromDevice")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_READY), 10000);
+        QFile in(back + "/data.bin");
+        QTRY_VERIFY_WITH_TIMEOUT(in.exists(), 5000);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QCOMPARE(in.readAll(), bytes);
+        QCOMPARE(boxes.size(), 0);
+        QVERIFY(fileCommands().filter("WrFile").size() == 3 && fileCommands().filter("RdFile").size() == 3);
+    }
+
+    // A file upload cut off by the tracker's port going is told: which file,
+    // and how much of it went.
+    void uploadBrokenOffTold()
+    {
+        openFilePage();
+        enter("sd");
+        waitForNames({"empty.txt", "log.txt"});
+        choosePcFile("data.bin", QByteArray(5000, 'd'));
+        fs().setTransferFault(TrackerFileSystem::TransferFault::Silent, 2);
+        window->findChild<QPushButton *>("sendFileToDevice")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(fileCommands().filter("WrFile").size(), 3, 10000);
+        sim->stop();
+        QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_DISCONNECTED), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 5000);
+        QCOMPARE(boxes.at(0).title, QStringLiteral("Запись файла"));
+        QCOMPARE(boxes.at(0).text, QStringLiteral("Связь с трекером прервалась во время записи файла /sd/data.bin: "
+                                                  "передано 2048 из 5000 байт. На трекере может остаться неполный "
+                                                  "файл."));
+        QCoreApplication::processEvents();
+        QCOMPARE(boxes.size(), 1);
+    }
+
+    // Send and Get that cannot be used look so.
+    void disabledTransferButtonsLookDisabled()
+    {
+        openFilePage();
+        enter("sd");
+        waitForNames({"empty.txt", "log.txt"});
+        auto *send = window->findChild<QPushButton *>("sendFileToDevice");
+        auto *get = window->findChild<QPushButton *>("reciveFileFromDevice");
+        QVERIFY(!send->isEnabled() && !get->isEnabled());
+        const QImage sendOff = send->grab().toImage();
+        const QImage getOff = get->grab().toImage();
+        choosePcFile("data.bin", "x");
+        page()->setPcFilePath(page()->pcFsModel()->index(dir->filePath("pc")));
+        page()->setPcFilePath(page()->pcFsModel()->index(dir->filePath("pc/data.bin")));
+        press("log.txt");
+        QVERIFY(send->isEnabled() && get->isEnabled());
+        // The text stays readable, on another ground.
+        const QImage sendOn = send->grab().toImage();
+        const QImage getOn = get->grab().toImage();
+        QVERIFY(sendOff != sendOn);
+        QVERIFY(getOff != getOn);
+        const QPoint corner(2, 2);
+        QVERIFY(sendOff.pixelColor(corner) != sendOn.pixelColor(corner));
+        QVERIFY(getOff.pixelColor(corner) != getOn.pixelColor(corner));
+    }
+
+    // A block file (listed with size zero) is read to its end, however long;
+    // a PC disk that fills up ends the read with a clear word, and nothing
+    // of it is left on the PC.
+    void blockFileReadBoundedByTheDisk_data()
+    {
+        QTest::addColumn<bool>("diskFull");
+        QTest::newRow("disk takes it") << false;
+        QTest::newRow("disk full") << true;
+    }
+    void blockFileReadBoundedByTheDisk()
+    {
+        QFETCH(bool, diskFull);
+        QByteArray block(40 * 1024, Qt::Uninitialized);
+        for (int i = 0; i < block.size(); ++i)
+            block[i] = char(i * 7 + i / 1024);
+        fs().putFile("/flash/journal.bin", block, "brw-rw-rw-");
+        openFilePage();
+        enter("flash");
+        QTRY_VERIFY_WITH_TIMEOUT(names().contains("journal.bin"), 5000);
+        // The tracker lists a block file with size zero.
+        sim->addAnswer("RdDir /flash/journal.bin", "RDDIR=0;journal.bin,brw-rw-rw-,0;");
+        const QString pcFolder = dir->filePath("pc");
+        QVERIFY(QDir().mkpath(pcFolder));
+        page()->setPcFilePath(page()->pcFsModel()->index(pcFolder));
+        press("journal.bin");
+        std::unique_ptr<FileSizeLimit> full(diskFull ? new FileSizeLimit(16 * 1024) : nullptr);
+        window->findChild<QPushButton *>("reciveFileFromDevice")->click();
+        if (!diskFull) {
+            // The file takes its name only whole.
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(pcFolder + "/journal.bin"), 20000);
+            QFile in(pcFolder + "/journal.bin");
+            QVERIFY(in.open(QIODevice::ReadOnly));
+            QCOMPARE(in.readAll(), block);
+            QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_READY), 5000);
+            QCOMPARE(boxes.size(), 0);
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 20000);
+        full.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_READY), 5000);
+        QCOMPARE(boxes.at(0).title, QStringLiteral("Чтение файла"));
+        QVERIFY2(boxes.at(0).text.startsWith(QStringLiteral("Файл /flash/journal.bin не удалось записать на компьютер (")),
+                 qPrintable(boxes.at(0).text));
+        QVERIFY(boxes.at(0).text.endsWith(QStringLiteral("Возможно, диск заполнен. Неполный файл удалён.")));
+        QCOMPARE(QDir(pcFolder).entryList(QDir::Files | QDir::Hidden), QStringList());
+        // The tracker was not asked on after the disk said no.
+        QVERIFY(fileCommands().filter("RdFile").size() <= 17);
+    }
+
     // A block file's read broken off by the tracker's port going: the read
     // ends with the link, and the bar shows no transfer under way.
     void readEndsWithTheLink()
@@ -557,6 +698,10 @@ private slots:
         QCOMPARE(bar->value(), 0);
         QVERIFY(!window->findChild<QPushButton *>("reciveFileFromDevice")->isEnabled());
         QVERIFY(!QFile::exists(pcFolder + "/settings.bin"));
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 5000);
+        QCOMPARE(boxes.at(0).text, QStringLiteral("Связь с трекером прервалась во время чтения файла "
+                                                  "/flash/settings.bin: получено 0 из 256 байт, файл не сохранён."));
+        QCOMPARE(QDir(pcFolder).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     // The firmware button writes the newest image of the firmware folder as
