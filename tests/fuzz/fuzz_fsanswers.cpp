@@ -1,5 +1,5 @@
 // The tracker's file-system answers: any text parses without harm, a usable
-// answer never carries a negative count or offset, a listing entry keeps all its text,
+// answer never carries a negative count (nor an offset below -1, none), a listing entry keeps all its text,
 // and a name called safe for a PC folder can never leave it. Whose answer it
 // is is judged for any text without harm.
 #include "fuzzcheck.h"
