@@ -1,5 +1,6 @@
 #include "deviceinterface.h"
 
+#include "answermatch.h"
 #include "commands.h"
 #include "devicelog.h"
 #include "exchangeengine.h"
@@ -57,6 +58,8 @@ void DeviceInterface::init(Transport *port)
     m_staleAnswer->setSingleShot(true);
     connect(m_staleAnswer, &QTimer::timeout, this, &DeviceInterface::staleAnswerSettled);
 
+    // Whose an answer is, for the answers a re-sent or given-up request may still owe.
+    m_engine->setJudge(&AnswerMatch::judge);
     connect(m_engine, &ExchangeEngine::answerReceived, this, &DeviceInterface::answerReceived);
     connect(m_engine, &ExchangeEngine::resendDue, this, &DeviceInterface::resend);
     connect(m_engine, &ExchangeEngine::requestUnanswered, this, &DeviceInterface::askAfterRetries);
@@ -210,9 +213,7 @@ bool DeviceInterface::send(const QString &command, CommandNumber cmd)
     // A new request settles the question about the one before.
     if (m_openQuestion == NotAnswering)
         m_openQuestion = NoQuestion;
-    const bool sent = m_engine->send(command, isChangingRequest(cmd));
-    m_engine->expect(cmd);
-    return sent;
+    return m_engine->request(command, cmd, isChangingRequest(cmd));
 }
 
 void DeviceInterface::request(CommandNumber cmd, int index)

@@ -423,7 +423,7 @@ private:
     void sendFileStep(const QString &command, CommandNumber cmd);
     void handleFileAnswer(CommandNumber cmd, const QString &answer);
     void handleListing(CommandNumber cmd, const QString &answer);
-    bool chunkAnswerUsable(bool ok, int status, qint64 offset);
+    bool chunkAnswerUsable(bool ok, int status);
     void handleChunkRead(CommandNumber cmd, const QString &answer);
     void handleChunkWritten(const QString &answer);
     void handleFileStep(CommandNumber cmd, const QString &answer);

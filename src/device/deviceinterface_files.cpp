@@ -175,9 +175,21 @@ void DeviceInterface::handleFileAnswer(CommandNumber cmd, const QString &answer)
 void DeviceInterface::handleListing(CommandNumber cmd, const QString &answer)
 {
     const bool listing = cmd != FsCmd::FileProperties;
+    // The request is answered, whatever the answer says: a listing line that
+    // comes after it is nobody's and never starts a read.
+    m_engine->expect(0);
     if (!answer.contains(QLatin1String("RDDIR"), Qt::CaseInsensitive)) {
-        if (listing)
+        // A damaged answer or "Not supported!": nothing more will come, so
+        // it ends here and is told, never left waiting.
+        const QString shown = Commands::maskedAnswer(answer).left(40);
+        qCWarning(lcDevice).noquote() << "File system: not a listing:" << shown.toHtmlEscaped() << "/C:12";
+        if (listing) {
             emit listingEnded(false);
+            emit listingRefused(shown, false);
+        } else {
+            reportTransferEnd(false, TransferEnd::Failed,
+                              QStringLiteral("the tracker did not list the file: ") + shown.toHtmlEscaped());
+        }
         return;
     }
     const FsAnswers::Directory dir = FsAnswers::parseDirectory(answer);

@@ -22,6 +22,8 @@ void DeviceInterface::endLink(LinkEnd why)
     m_engine->stopAnswerTimer();
     m_engine->expect(0);
     m_engine->dropPartialAnswer();
+    // Answers the tracker may still owe are of a session that is over.
+    m_engine->forgetRequests();
     // What waited is for a tracker that is gone: it reports its end once the
     // sequences under way have reported theirs.
     RequestQueue waiting;

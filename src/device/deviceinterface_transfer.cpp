@@ -3,9 +3,10 @@
 //
 // A transfer ends in exactly one of: done (the whole file, checked count by
 // count), failed (an error status, an answer that cannot be read, a count of
-// zero, above what was asked for or sent, or not the bytes delivered, an
-// answer for an offset not asked for, no answer), or aborted by the user. A
-// second answer for a chunk already taken is dropped. A tracker may move
+// zero, above what was asked for or sent, or not the bytes delivered, no
+// answer), or aborted by the user. The answer a chunk request sent again
+// still owes is dropped by the exchange (the offset in the answer's second
+// field, where the tracker gives one, tells it). A tracker may move
 // fewer bytes per chunk than asked: the next request starts where its
 // acknowledged bytes end. Only "done" is reported as done: a read reaches its
 // PC file only then, through a temporary file in the same folder that replaces
@@ -99,11 +100,11 @@ void DeviceInterface::requestReadChunk()
 }
 
 // A chunk answer that cannot be read, or one with a status other than 0,
-// ends the transfer. Each answer names the offset it is for: one for an
-// earlier chunk (the late answer to a request that was sent again after a
-// time-out, or the answer to that re-send) is dropped and the chunk in flight
-// waited for; one for an offset not yet asked for ends the transfer.
-bool DeviceInterface::chunkAnswerUsable(bool ok, int status, qint64 offset)
+// ends the transfer. Its second field is not used by the protocol: an answer
+// owed to an earlier send of a chunk request (sent again after a time-out) is
+// told by it and dropped by the exchange before it comes here, and otherwise
+// whatever the field holds, the answer is the chunk in flight's.
+bool DeviceInterface::chunkAnswerUsable(bool ok, int status)
 {
     if (!ok) {
         failTransfer(QStringLiteral("unreadable chunk answer"));
@@ -113,24 +114,13 @@ bool DeviceInterface::chunkAnswerUsable(bool ok, int status, qint64 offset)
         failTransfer(QStringLiteral("the tracker answered status %1").arg(status));
         return false;
     }
-    const qint64 inFlight = m_transfer.done();
-    if (offset < inFlight) {
-        qCWarning(lcDevice).noquote() << "Late answer for the chunk at" << offset << "dropped; waiting for the one at"
-                                      << inFlight;
-        m_engine->keepWaiting();
-        return false;
-    }
-    if (offset > inFlight) {
-        failTransfer(QStringLiteral("the tracker answered for offset %1 with %2 asked for").arg(offset).arg(inFlight));
-        return false;
-    }
     return true;
 }
 
 void DeviceInterface::handleChunkRead(CommandNumber cmd, const QString &answer)
 {
     const FsAnswers::ChunkRead chunk = FsAnswers::parseChunkRead(answer);
-    if (!chunkAnswerUsable(chunk.ok, chunk.status, chunk.offset))
+    if (!chunkAnswerUsable(chunk.ok, chunk.status))
         return;
     // The count must be what the payload holds and no more than asked for;
     // a known size read on from a chunk of nothing would never end.
@@ -296,7 +286,7 @@ void DeviceInterface::sendWriteChunk()
 void DeviceInterface::handleChunkWritten(const QString &answer)
 {
     const FsAnswers::ChunkWritten written = FsAnswers::parseChunkWritten(answer);
-    if (!chunkAnswerUsable(written.ok, written.status, written.offset))
+    if (!chunkAnswerUsable(written.ok, written.status))
         return;
     // Fewer bytes than sent are taken as they are: the rest goes again.
     if (written.count <= 0 || written.count > m_transfer.chunk()) {

@@ -40,9 +40,18 @@ void ExchangeEngine::setTransport(Transport *transport)
         connect(m_transport, &Transport::readyRead, this, &ExchangeEngine::readAvailable);
 }
 
+void ExchangeEngine::expect(CommandNumber cmd)
+{
+    m_awaited = cmd;
+    // A command sent by send() becomes a request once its number is known.
+    if (cmd != 0 && m_request.cmd == 0 && m_request.sends > 0)
+        m_request.cmd = cmd;
+}
+
 void ExchangeEngine::stopAnswerTimer()
 {
     m_timer->stop();
+    m_held = false;
     m_retryCount = 0;
     m_singleTry = false;
     m_quietTry = false;
@@ -116,7 +125,136 @@ bool ExchangeEngine::writeToTransport(const QString &command, const QByteArray &
 
 bool ExchangeEngine::send(const QString &command, bool changing)
 {
-    return sendLine(command, changing, false);
+    if (m_resending && command == m_request.text) {
+        const bool sent = sendLine(command, changing, false);
+        m_request.sends += sent ? 1 : 0;
+        return sent;
+    }
+    retireRequest();
+    m_request.text = command;
+    m_request.changing = changing;
+    const bool sent = sendLine(command, changing, false);
+    m_request.sends = sent ? 1 : 0;
+    return sent;
+}
+
+bool ExchangeEngine::request(const QString &command, CommandNumber cmd, bool changing)
+{
+    if (m_resending && command == m_request.text) {
+        const bool sent = sendLine(command, changing, false);
+        m_request.sends += sent ? 1 : 0;
+        m_awaited = cmd;
+        return sent;
+    }
+    retireRequest();
+    m_request.cmd = cmd;
+    m_request.text = command;
+    m_request.changing = changing;
+    m_request.instanced = AnswerMatch::commandInstance(cmd, command) >= 0;
+    if (!m_owed.isEmpty() && mistakable(m_request)) {
+        m_changing = false;
+        m_quietTry = false;
+        m_singleTry = false;
+        if (refuses(command, true) || !ensureOpen() || !m_linkReady) {
+            m_timer->stop();
+            m_awaited = cmd;
+            return false;
+        }
+        // Its answer could not be told from the one still owed: it goes once
+        // that answer came, or once it had its time to come.
+        qCDebug(lcDevice).noquote() << "Request waits for an answer owed to an earlier one, cmd: " << cmd;
+        m_held = true;
+        m_changing = changing;
+        m_awaited = cmd;
+        startTimer(timeoutOf(m_owed.last().request.changing));
+        return true;
+    }
+    const bool sent = sendLine(command, changing, false);
+    m_request.sends = sent ? 1 : 0;
+    m_awaited = cmd;
+    return sent;
+}
+
+void ExchangeEngine::releaseHeld()
+{
+    m_held = false;
+    const Request held = m_request;
+    const bool sent = sendLine(held.text, held.changing, false);
+    m_request.sends = sent ? 1 : 0;
+    // A write that failed now is answered by nothing: the time-out's
+    // re-sends and question take it from here.
+    if (!sent)
+        startTimer(timeoutOf(held.changing));
+}
+
+int ExchangeEngine::timeoutOf(bool changing) const
+{
+    if (!m_transport)
+        return 5000;
+    return changing ? m_transport->writeAnswerTimeoutMs() : m_transport->answerTimeoutMs();
+}
+
+// ---------------------------------------------------------------------------
+// Answers owed
+
+void ExchangeEngine::retireRequest()
+{
+    const int unanswered = m_request.sends - (m_request.answered ? 1 : 0);
+    if (m_request.cmd != 0 && unanswered > 0)
+        owe(m_request, unanswered, QString());
+    m_request = Request();
+    m_held = false;
+}
+
+void ExchangeEngine::owe(const Request &request, int count, const QString &sample)
+{
+    m_owed.append({request, count, sample});
+    // Only the last few requests can still be answered in any likelihood.
+    while (m_owed.size() > 4)
+        m_owed.removeFirst();
+}
+
+int ExchangeEngine::owedAnswers() const
+{
+    int count = 0;
+    for (const Owed &owed : m_owed)
+        count += owed.count;
+    return count;
+}
+
+void ExchangeEngine::forgetRequests()
+{
+    ++m_session;
+    m_owed.clear();
+    m_request = Request();
+    m_held = false;
+}
+
+ExchangeEngine::Verdict ExchangeEngine::judge(const Request &request, const QString &answer) const
+{
+    if (!m_judge || request.cmd == 0)
+        return Verdict::Unknown;
+    return m_judge(request.cmd, request.text, answer);
+}
+
+int ExchangeEngine::owedFor(const QString &answer) const
+{
+    for (int i = 0; i < m_owed.size(); ++i) {
+        const Owed &owed = m_owed.at(i);
+        if (judge(owed.request, answer) == Verdict::Belongs || (!owed.sample.isEmpty() && answer == owed.sample))
+            return i;
+    }
+    return -1;
+}
+
+bool ExchangeEngine::mistakable(const Request &request) const
+{
+    for (const Owed &owed : m_owed) {
+        if (owed.request.text == request.text
+            || (!owed.sample.isEmpty() && judge(request, owed.sample) == Verdict::Belongs))
+            return true;
+    }
+    return false;
 }
 
 bool ExchangeEngine::sendLine(const QString &command, bool changing, bool crlfOnEveryLink)
@@ -155,7 +293,12 @@ bool ExchangeEngine::sendLine(const QString &command, bool changing, bool crlfOn
 
 bool ExchangeEngine::sendOnce(const QString &command, bool crlfOnEveryLink)
 {
+    retireRequest();
+    // Anything may answer a typed command: what it still owes cannot be told
+    // from other answers, so it is not counted.
+    m_request.text = command;
     const bool sent = sendLine(command, false, crlfOnEveryLink);
+    m_request.sends = sent ? 1 : 0;
     m_quietTry = sent && !m_singleTry;
     return sent;
 }
@@ -213,8 +356,59 @@ void ExchangeEngine::readAvailable()
     const int nul = m_received.indexOf('\0');
     const QString text = QString::fromUtf8(nul < 0 ? m_received : m_received.left(nul));
     m_received.clear();
-    m_lastAnswerText = text;
+    if (!splitting()) {
+        takeAnswer(text);
+    } else {
+        // Answers are owed: the late answer and the re-send's may come in one
+        // read, and each is judged on its own.
+        const int session = m_session;
+        for (const QString &answer : answersIn(text)) {
+            // What is left after the link ended belongs to no request of the next.
+            if (!m_transport || m_session != session)
+                break;
+            takeAnswer(answer);
+        }
+    }
+    m_received.clear();
+}
 
+QStringList ExchangeEngine::answersIn(const QString &text) const
+{
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    auto isEcho = [this](const QString &line) {
+        if (line.compare(m_request.text, Qt::CaseInsensitive) == 0)
+            return true;
+        for (const Owed &owed : m_owed) {
+            if (line.compare(owed.request.text, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return false;
+    };
+    QStringList answers;
+    QString before;   // blank lines and echoes, kept with the line they precede
+    for (const QString &line : qAsConst(lines)) {
+        const QString bare = QString(line).remove(QLatin1Char('\r')).trimmed();
+        if (bare.isEmpty() || isEcho(bare)) {
+            before += line + QStringLiteral("\r\n");
+            continue;
+        }
+        answers << before + line + QStringLiteral("\r\n");
+        before.clear();
+    }
+    if (!before.isEmpty()) {
+        if (answers.isEmpty())
+            answers << before;
+        else
+            answers.last() += before;
+    }
+    return answers;
+}
+
+void ExchangeEngine::takeAnswer(const QString &text)
+{
+    m_lastAnswerText = text;
     QString answer = text;
     answer.remove(QLatin1Char('\r'));
     answer.remove(QLatin1Char('\n'));
@@ -237,12 +431,51 @@ void ExchangeEngine::readAvailable()
     // time-out and re-sends.
     if (m_transport->takeNotice(text))
         return;
+
+    if (!m_owed.isEmpty() || m_held) {
+        const int owed = owedFor(answer);
+        if (owed >= 0) {
+            // The tracker answers in order: an earlier request's answer is
+            // that one's (even where the request in flight would take it too),
+            // and the requests before it will not be answered any more.
+            qCWarning(lcDevice).noquote() << "Answer owed to an earlier request dropped, cmd: "
+                                          << m_owed.at(owed).request.cmd << "/C:12";
+            if (--m_owed[owed].count <= 0)
+                m_owed.removeAt(owed);
+            m_owed.erase(m_owed.begin(), m_owed.begin() + qMin(owed, m_owed.size()));
+            if (m_held && m_owed.isEmpty())
+                releaseHeld();
+            return;
+        }
+        if (m_held) {
+            qCWarning(lcDevice).noquote() << "Answer while no request was out dropped" << "/C:12";
+            return;
+        }
+    }
+    // Judged only where it can change something: answers are owed, or the
+    // answer may name another instance than the request's.
+    const Verdict verdict = !m_owed.isEmpty() || m_request.instanced ? judge(m_request, answer) : Verdict::Unknown;
+    if (verdict == Verdict::Foreign) {
+        // Its keyword, but another instance's: never taken for this request.
+        qCWarning(lcDevice).noquote() << "Answer for another instance dropped, cmd: " << m_request.cmd << "/C:12";
+        return;
+    }
+    if (verdict == Verdict::Belongs)
+        m_owed.clear();   // what was owed before it will not come any more
+
     m_timer->stop();
     m_retryCount = 0;
     m_quietTry = false;
     m_changing = false;
+    if (m_request.sends > 0 && !m_request.answered) {
+        m_request.answered = true;
+        // The other sends of the request may still be answered.
+        if (m_request.sends > 1) {
+            owe(m_request, m_request.sends - 1, answer);
+            m_request.sends = 1;
+        }
+    }
     emit answerReceived(m_awaited, answer);
-    m_received.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -251,6 +484,12 @@ void ExchangeEngine::readAvailable()
 void ExchangeEngine::answerTimeout()
 {
     m_timer->stop();
+    if (m_held) {
+        qCWarning(lcDevice).noquote() << "The answer owed to an earlier request did not come" << "/C:12";
+        m_owed.clear();
+        releaseHeld();
+        return;
+    }
     if (m_quietTry) {
         m_quietTry = false;
         m_retryCount = 0;
@@ -272,6 +511,8 @@ void ExchangeEngine::answerTimeout()
         return;
     ++m_retryCount;
     qCDebug(lcDevice).noquote() << "Data IO Error, request num: " << m_retryCount << " cmd: " << m_awaited;
+    // The re-send is the same request: its sends are counted, as each may be answered.
+    m_resending = true;
     if (m_changing) {
         const QString again = m_lastWriteCommand;   // send() replaces the kept text
         send(again, true);
@@ -279,6 +520,7 @@ void ExchangeEngine::answerTimeout()
         startTimer(m_transport->answerTimeoutMs());
         emit resendDue(m_awaited);
     }
+    m_resending = false;
 }
 
 // ---------------------------------------------------------------------------

@@ -1,10 +1,15 @@
 #pragma once
+#include "answermatch.h"
 #include "devicetypes.h"
 
 #include <QByteArray>
 #include <QFile>
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class QTimer;
 class Transport;
@@ -20,7 +25,15 @@ class Transport;
 //
 // A request is a command followed by its number: send(), then expect() once
 // send() has returned, so a log line of the send still sees the number of the
-// request before.
+// request before; request() does both.
+//
+// Answers owed. A request sent again after a time-out, or given up unanswered,
+// may still be answered for each of its sends; the tracker answers in order.
+// Such answers are owed: while any is, an answer the judge recognises as an
+// earlier request's (and not the one in flight's) is dropped, two answers in
+// one read are taken line by line, and a request whose answer could not be
+// told from the owed one waits until that answer came or one time-out passed.
+// An answer recognised as the request in flight's proves the owed ones lost.
 class ExchangeEngine : public QObject
 {
     Q_OBJECT
@@ -51,6 +64,19 @@ public:
     // kept for its re-send and gets the longer time-out; the class belongs to
     // the request in flight and ends with it.
     bool send(const QString &command, bool changing = false);
+    // send() and expect() as one request; its answers are judged as owed
+    // answers need (see above).
+    bool request(const QString &command, CommandNumber cmd, bool changing);
+
+    // Whose answer is it: the judge of an answer to the request sent as
+    // `commandText` with number `cmd` (the link knows what answers mean).
+    using Verdict = AnswerMatch::Verdict;
+    using Judge = std::function<Verdict(CommandNumber cmd, const QString &commandText, const QString &answer)>;
+    void setJudge(Judge judge) { m_judge = std::move(judge); }
+    // Answers that requests before the one in flight may still send.
+    int owedAnswers() const;
+    // The link ended: nothing owed survives into the next session.
+    void forgetRequests();
     // A command typed by the person: echoed, logged and written, never sent
     // again; after one time-out without an answer it is given up silently.
     // `crlfOnEveryLink`: ended by CR LF also where the transport adds no line
@@ -60,7 +86,7 @@ public:
     // inside would make the tracker run a second command (Commands::refusalReason).
     bool refuses(const QString &command, bool tellConsole);
 
-    void expect(CommandNumber cmd) { m_awaited = cmd; }
+    void expect(CommandNumber cmd);
     CommandNumber awaited() const { return m_awaited; }
 
     // The request in flight is a changing one.
@@ -111,7 +137,36 @@ signals:
     void logFailed(QString path, QString reason);
 
 private:
+    // A request as sent, and the answers its sends may still bring.
+    struct Request {
+        CommandNumber cmd = 0;
+        QString text;
+        bool changing = false;
+        int sends = 0;         // the first send and its re-sends
+        bool answered = false;
+        bool instanced = false; // names an instance of a two-instance group
+    };
+    struct Owed {
+        Request request;
+        int count = 0;
+        QString sample;        // the answer taken for the request, when one was
+    };
     bool sendLine(const QString &command, bool changing, bool crlfOnEveryLink);
+    // The request in flight is replaced: its sends not answered become owed.
+    void retireRequest();
+    void owe(const Request &request, int count, const QString &sample);
+    Verdict judge(const Request &request, const QString &answer) const;
+    // The owed entry an answer is recognised as, or -1.
+    int owedFor(const QString &answer) const;
+    // True when an answer to `request` could not be told from an owed one.
+    bool mistakable(const Request &request) const;
+    void releaseHeld();
+    void takeAnswer(const QString &text);
+    // The lines of a read, an echo of a command or blank lines joined to the
+    // line they precede.
+    QStringList answersIn(const QString &text) const;
+    bool splitting() const { return m_request.sends > 1 || !m_owed.isEmpty() || m_held; }
+    int timeoutOf(bool changing) const;
     bool ensureOpen();
     void echo(const QString &command);
     bool writeToTransport(const QString &command, const QByteArray &terminator);
@@ -132,4 +187,11 @@ private:
     bool m_changing = false;
     bool m_singleTry = false;
     bool m_quietTry = false;
+
+    Request m_request;
+    QList<Owed> m_owed;
+    Judge m_judge;
+    bool m_resending = false;   // the time-out's re-send is being sent
+    bool m_held = false;        // m_request waits for an owed answer, not yet sent
+    int m_session = 0;          // counts the ends of links (forgetRequests)
 };

@@ -34,6 +34,14 @@ bool toCount(const QString &text, qint64 *value)
     return toNumber(text, value) && *value >= 0;
 }
 
+// The chunk answers' second field is not used by the protocol: an offset
+// when it is one, else -1, and never a reason to refuse the answer.
+qint64 secondField(const QString &text)
+{
+    qint64 offset = -1;
+    return toCount(text, &offset) ? offset : -1;
+}
+
 bool toStatus(const QString &text, int *status)
 {
     qint64 value = 0;
@@ -143,8 +151,9 @@ ChunkRead parseChunkRead(const QString &answer)
         out.ok = true;
         return out;
     }
-    if (fields.size() < 3 || semicolon < 0 || !toCount(fields.at(1), &out.offset) || !toCount(fields.at(2), &out.count))
+    if (fields.size() < 3 || semicolon < 0 || !toCount(fields.at(2), &out.count))
         return out;
+    out.offset = secondField(fields.at(1));
     const QByteArray text = rest.mid(semicolon + 1).trimmed().toLatin1();
     const auto decoded = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
@@ -167,7 +176,9 @@ ChunkWritten parseChunkWritten(const QString &answer)
         out.ok = true;
         return out;
     }
-    out.ok = fields.size() >= 3 && toCount(fields.at(1), &out.offset) && toCount(fields.at(2), &out.count);
+    out.ok = fields.size() >= 3 && toCount(fields.at(2), &out.count);
+    if (out.ok)
+        out.offset = secondField(fields.at(1));
     return out;
 }
 

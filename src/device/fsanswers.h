@@ -42,8 +42,9 @@ QStringList parseDirectoryEntry(const QString &part);
 bool isAccessRefusal(const QString &statusText);
 
 // "RDFILE=<status>,<offset>,<count>;<Base64>". For status 0 `ok` also needs a
-// numeric offset and count and a payload that decodes as Base64; the offset
-// says which request the answer is for.
+// numeric count and a payload that decodes as Base64. The second field is not
+// used by the protocol: `offset` is -1 unless it is a number (the offset the
+// request asked for, where the tracker says it).
 struct ChunkRead
 {
     bool ok = false;
@@ -55,7 +56,7 @@ struct ChunkRead
 ChunkRead parseChunkRead(const QString &answer);
 
 // "WRFILE=<status>,<offset>,<count>". For status 0 `ok` also needs a numeric
-// offset and count.
+// count; `offset` as for a chunk read.
 struct ChunkWritten
 {
     bool ok = false;

@@ -4,6 +4,7 @@
 #include "devicetypes.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace FsCmd {
 constexpr CommandNumber RootDir = 300;

@@ -1,7 +1,7 @@
-// File chunks against an in-memory transport: every chunk answer is matched
-// to the offset in flight. A second answer for a chunk already taken (the late
-// answer to a request that was sent again) is dropped, and an answer for an
-// offset not asked for ends the transfer; neither ever lands in the file.
+// File chunks against an in-memory transport. The answer a chunk request sent
+// again after its time-out still owes is dropped (its offset tells it) and
+// never lands in the file; without a re-send the answer's second field, which
+// the protocol leaves unused, changes nothing.
 #include "filesizelimit.h"
 #include "linkquestions.h"
 #include "readlink.h"
@@ -97,34 +97,49 @@ private slots:
         m_dir.reset();
     }
 
-    void transfer_data()
+    // The chunk at 2048 is sent again after its time-out and both sends are
+    // answered, the two answers apart or in one read: the one the re-send
+    // owes is dropped (its offset tells it), the next chunk still gets its
+    // own answer, and the file arrives whole and in order.
+    void owedAnswerDropped_data()
     {
         QTest::addColumn<bool>("writing");
-        QTest::newRow("read") << false;
-        QTest::newRow("write") << true;
+        QTest::addColumn<bool>("oneRead");
+        QTest::newRow("read") << false << false;
+        QTest::newRow("read, one read") << false << true;
+        QTest::newRow("write") << true << false;
+        QTest::newRow("write, one read") << true << true;
     }
-
-    // The second chunk is answered twice: the copy is dropped, the chunk in
-    // flight is still awaited, and the file arrives whole and in order.
-    void lateAnswerDropped_data() { transfer_data(); }
-    void lateAnswerDropped()
+    void owedAnswerDropped()
     {
         QFETCH(bool, writing);
+        QFETCH(bool, oneRead);
+        // The time-out comes when the test says.
+        Platform::setTimerScale(1.0);
         const QByteArray file = pattern(4 * kChunk);
         startTransfer(writing, file);
+        di->answerTimeout();
+        const QString again = QString("%1 /sd/f.bin,%2,%3").arg(writing ? "WrFile" : "RdFile").arg(2 * kChunk).arg(kChunk);
+        QCOMPARE(lastChunkCommand(), again);
 
+        const QByteArray answer = writing ? writeAnswer(2 * kChunk) : readAnswer(file, 2 * kChunk);
+        if (oneRead) {
+            t->feed(answer + answer);
+        } else {
+            t->feed(answer);
+            t->feed(answer);
+        }
         const int sent = t->writtenLines().size();
-        t->feed(writing ? writeAnswer(kChunk) : readAnswer(file, kChunk));
-        QCOMPARE(t->writtenLines().size(), sent);
+        QCOMPARE(lastChunkCommand(), QString("%1 /sd/f.bin,%2,%3").arg(writing ? "WrFile" : "RdFile").arg(3 * kChunk).arg(kChunk));
         QVERIFY(di->answerTimerActive());
         QVERIFY(!states(*stateSpy).contains(writing ? STATE_WRITE_FILE_DONE : STATE_READ_FILE_DONE));
 
-        for (int offset : {2 * kChunk, 3 * kChunk}) {
-            if (writing)
-                QCOMPARE(lastChunkCommand(), QString("WrFile /sd/f.bin,%1,%2").arg(offset).arg(kChunk));
-            t->feed(writing ? writeAnswer(offset) : readAnswer(file, offset));
-        }
+        t->feed(writing ? writeAnswer(3 * kChunk) : readAnswer(file, 3 * kChunk));
+        // No chunk more: a write lists its folder again, a read asks nothing.
+        QCOMPARE(t->writtenLines().size(), sent + (writing ? 1 : 0));
+        QVERIFY(!t->writtenLines().last().contains(QString::number(4 * kChunk)));
         QVERIFY(states(*stateSpy).contains(writing ? STATE_WRITE_FILE_DONE : STATE_READ_FILE_DONE));
+        QVERIFY(!states(*stateSpy).contains(writing ? STATE_WRITE_FILE_ERROR : STATE_READ_FILE_ERROR));
         if (!writing) {
             QFile in(m_dir->filePath("in/f.bin"));
             QVERIFY(in.open(QIODevice::ReadOnly));
@@ -132,18 +147,35 @@ private slots:
         }
     }
 
-    // An answer for a chunk not yet asked for ends the transfer with its error.
-    void answerAheadFails_data() { transfer_data(); }
-    void answerAheadFails()
+    // The protocol leaves the chunk answers' second field unused: without a
+    // re-send, whatever it holds the transfer goes on and ends whole.
+    void secondFieldNotUsed_data()
+    {
+        QTest::addColumn<bool>("writing");
+        QTest::addColumn<QByteArray>("field");
+        QTest::newRow("read, ahead") << false << QByteArray("3072");
+        QTest::newRow("read, zero") << false << QByteArray("0");
+        QTest::newRow("read, word") << false << QByteArray("next");
+        QTest::newRow("write, ahead") << true << QByteArray("3072");
+        QTest::newRow("write, empty") << true << QByteArray("");
+    }
+    void secondFieldNotUsed()
     {
         QFETCH(bool, writing);
+        QFETCH(QByteArray, field);
         const QByteArray file = pattern(4 * kChunk);
         startTransfer(writing, file);
-
-        t->feed(writing ? writeAnswer(3 * kChunk) : readAnswer(file, 3 * kChunk));
-        QCOMPARE(states(*stateSpy).last(), writing ? int(STATE_WRITE_FILE_ERROR) : int(STATE_READ_FILE_ERROR));
-        QVERIFY(!QFile::exists(m_dir->filePath("in/f.bin")));
-        QVERIFY(!t->writtenLines().last().contains(QString::number(3 * kChunk)));
+        for (int offset : {2 * kChunk, 3 * kChunk}) {
+            QByteArray answer = writing ? writeAnswer(offset) : readAnswer(file, offset);
+            answer.replace("=0," + QByteArray::number(offset) + ',', "=0," + field + ',');
+            t->feed(answer);
+        }
+        QVERIFY(states(*stateSpy).contains(writing ? STATE_WRITE_FILE_DONE : STATE_READ_FILE_DONE));
+        if (!writing) {
+            QFile in(m_dir->filePath("in/f.bin"));
+            QVERIFY(in.open(QIODevice::ReadOnly));
+            QCOMPARE(in.readAll(), file);
+        }
     }
 
     // A read without a known size ends with a short chunk, however long it

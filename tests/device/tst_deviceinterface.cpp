@@ -316,7 +316,9 @@ void TstDeviceInterface::sendLogExclusion()
         di.writeCommand(QStringLiteral("SETSERV"));
         QVERIFY2(!logContains(QStringLiteral("Command send:")), qPrintable(QString::number(prev)));
     }
-    // The IMEI read is answered: a poll may go again.
+    // The IMEI read is answered (after the answer the earlier IMEI poll still
+    // owed, which is that poll's): a poll may go again.
+    t->feed("IMEI 861234567890123\r\n");
     t->feed("IMEI 861234567890123\r\n");
     awaitAnswerTo(5);
     g_log.clear();

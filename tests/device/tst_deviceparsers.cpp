@@ -1,5 +1,8 @@
-// Command texts, the secret mask and the live-status parsers, as tables.
+// Command texts, the secret mask, the live-status parsers and whose answer an
+// answer is, as tables.
+#include "device/answermatch.h"
 #include "device/commands.h"
+#include "device/fscommands.h"
 #include "device/statusparsers.h"
 
 #include <QtTest>
@@ -29,6 +32,8 @@ private slots:
     void canLog();
     void rfid_data();
     void rfid();
+    void answerOwner_data();
+    void answerOwner();
 };
 
 void TstDeviceParsers::getterTexts_data()
@@ -346,6 +351,52 @@ void TstDeviceParsers::rfid()
     for (const RFID_PARAMS &r : StatusParsers::parseRfid(answer))
         got << r.keyValue << r.radioLabel;
     QCOMPARE(got, entries);
+}
+
+
+// Whose answer an answer is: only a request's keyword (and its instance or
+// offset, where the answer names one) makes it that request's.
+void TstDeviceParsers::answerOwner_data()
+{
+    using V = AnswerMatch::Verdict;
+    QTest::addColumn<int>("cmd");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("verdict");
+    QTest::newRow("sim 1 answer") << 107 << "SETGPRS0" << "GPRS0: APN=a,user=b,pass=c" << int(V::Belongs);
+    QTest::newRow("sim 1 answer for sim 2") << 107 << "SETGPRS1" << "GPRS0: APN=a,user=b,pass=c" << int(V::Foreign);
+    QTest::newRow("sim 2 write for sim 1") << 7 << "SETGPRS0 a,b,c" << "GPRS1: APN=a,user=b,pass=c" << int(V::Foreign);
+    QTest::newRow("limit of the other input") << 25 << "SETLIM1" << "SETLIM0=3000,9000" << int(V::Foreign);
+    QTest::newRow("roaming of the other sim") << 208 << "ROAMING0" << "ROAMING1=1" << int(V::Foreign);
+    QTest::newRow("pin of the other sim") << 202 << "PIN1" << "PIN0 CLEAR" << int(V::Foreign);
+    QTest::newRow("pin named") << 202 << "PIN1" << "PIN1 SET" << int(V::Belongs);
+    QTest::newRow("another group") << 215 << "OWIBUTTON 1" << "SERVER=1.2.3.4:5" << int(V::Unknown);
+    QTest::newRow("server write") << 9 << "SETSERV 1.2.3.4:5" << "SERVER=1.2.3.4:5" << int(V::Belongs);
+    QTest::newRow("garbled") << 109 << "SETSERV" << "S#R!E=1" << int(V::Unknown);
+    QTest::newRow("status poll") << int(Cmd::Status) << "STATUS" << "ID=1 Soft=2" << int(V::Belongs);
+    QTest::newRow("status poll, other answer") << int(Cmd::Status) << "STATUS" << "IMEI 1" << int(V::Unknown);
+    QTest::newRow("typed command") << int(Cmd::Console) << "HELP" << "ID=1" << int(V::Unknown);
+    QTest::newRow("chunk read") << int(FsCmd::ReadChunk) << "RdFile /a,b.bin,1024,1024" << "RDFILE=0,1024,3;YWJj"
+                                << int(V::Belongs);
+    QTest::newRow("chunk read, earlier offset") << int(FsCmd::ReadChunk) << "RdFile /a.bin,2048,1024"
+                                                << "RDFILE=0,1024,3;YWJj" << int(V::Unknown);
+    QTest::newRow("chunk read, field unused") << int(FsCmd::ReadChunk) << "RdFile /a.bin,2048,1024"
+                                              << "RDFILE=0,x,3;YWJj" << int(V::Unknown);
+    QTest::newRow("chunk written") << int(FsCmd::WriteChunk) << "WrFile /a.bin,0,3;YWJj" << "WRFILE=0,0,3"
+                                   << int(V::Belongs);
+    QTest::newRow("listing") << int(FsCmd::FileProperties) << "RdDir /a.bin" << "RDDIR=0;a.bin,-rw-rw-rw-,3;"
+                             << int(V::Belongs);
+    QTest::newRow("listing, not supported") << int(FsCmd::FileProperties) << "RdDir /a.bin" << "Not supported!"
+                                            << int(V::Unknown);
+}
+
+void TstDeviceParsers::answerOwner()
+{
+    QFETCH(int, cmd);
+    QFETCH(QString, command);
+    QFETCH(QString, answer);
+    QFETCH(int, verdict);
+    QCOMPARE(int(AnswerMatch::judge(CommandNumber(cmd), command, answer)), verdict);
 }
 
 QTEST_GUILESS_MAIN(TstDeviceParsers)

@@ -4,6 +4,16 @@
 
 #include <QtTest>
 
+namespace {
+// The offset a chunk answer names in its second field, -1 when it names none.
+qint64 secondField(const QString &answer)
+{
+    bool ok = false;
+    const qint64 offset = answer.section(',', 1, 1).toLongLong(&ok);
+    return ok && offset >= 0 ? offset : -1;
+}
+} // namespace
+
 class TstFsAnswers : public QObject
 {
     Q_OBJECT
@@ -116,9 +126,11 @@ private slots:
         QTest::newRow("no payload part") << "RDFILE=0,0,3" << false << 0 << qint64(-1) << QByteArray();
         QTest::newRow("bad base64") << "RDFILE=0,0,3;Y*Jj" << false << 0 << qint64(3) << QByteArray();
         QTest::newRow("missing fields") << "RDFILE=0;YWJj" << false << 0 << qint64(-1) << QByteArray();
-        // The offset tells which request the answer is for.
-        QTest::newRow("offset letters") << "RDFILE=0,x,3;YWJj" << false << 0 << qint64(-1) << QByteArray();
-        QTest::newRow("offset empty") << "RDFILE=0,,3;YWJj" << false << 0 << qint64(-1) << QByteArray();
+        // The second field is not used by the protocol: whatever it holds,
+        // the chunk is read (its offset is -1 unless it is one).
+        QTest::newRow("offset letters") << "RDFILE=0,x,3;YWJj" << true << 0 << qint64(3) << QByteArray("abc");
+        QTest::newRow("offset empty") << "RDFILE=0,,3;YWJj" << true << 0 << qint64(3) << QByteArray("abc");
+        QTest::newRow("offset negative") << "RDFILE=0,-5,3;YWJj" << true << 0 << qint64(3) << QByteArray("abc");
     }
     void chunkRead()
     {
@@ -133,7 +145,7 @@ private slots:
             return;
         QCOMPARE(c.status, status);
         if (status == 0) {
-            QCOMPARE(c.offset, answer.section(',', 1, 1).toLongLong());
+            QCOMPARE(c.offset, secondField(answer));
             QCOMPARE(c.count, count);
             QCOMPARE(c.payload, payload);
         }
@@ -150,7 +162,8 @@ private slots:
         QTest::newRow("status letters") << "WRFILE=done,0,512" << false << -1 << qint64(-1);
         QTest::newRow("count letters") << "WRFILE=0,0,all" << false << 0 << qint64(-1);
         QTest::newRow("no count") << "WRFILE=0" << false << 0 << qint64(-1);
-        QTest::newRow("negative offset") << "WRFILE=0,-1024,512" << false << 0 << qint64(-1);
+        QTest::newRow("negative offset") << "WRFILE=0,-1024,512" << true << 0 << qint64(512);
+        QTest::newRow("offset letters") << "WRFILE=0,next,512" << true << 0 << qint64(512);
         QTest::newRow("keyword only") << "WRFILE" << false << -1 << qint64(-1);
     }
     void chunkWritten()
@@ -165,7 +178,7 @@ private slots:
             return;
         QCOMPARE(w.status, status);
         if (status == 0) {
-            QCOMPARE(w.offset, answer.section(',', 1, 1).toLongLong());
+            QCOMPARE(w.offset, secondField(answer));
             QCOMPARE(w.count, count);
         }
     }

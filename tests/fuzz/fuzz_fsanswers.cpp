@@ -1,9 +1,13 @@
 // The tracker's file-system answers: any text parses without harm, a usable
-// answer never carries a negative count or offset, a listing entry keeps all its text,
-// and a name called safe for a PC folder can never leave it.
+// answer never carries a negative count (nor an offset below -1, none), a listing entry keeps all its text,
+// and a name called safe for a PC folder can never leave it. Whose answer it
+// is is judged for any text without harm.
 #include "fuzzcheck.h"
 
+#include "device/answermatch.h"
 #include "device/fsanswers.h"
+#include "device/fscommands.h"
+#include "device/parametergroups.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -37,9 +41,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FsAnswers::isAccessRefusal(dir.statusText);
 
     const FsAnswers::ChunkRead read = FsAnswers::parseChunkRead(answer);
-    FUZZ_CHECK(!read.ok || read.status != 0 || (read.count >= 0 && read.offset >= 0), answer);
+    // The second field is not used by the protocol: an offset, or -1 for none.
+    FUZZ_CHECK(!read.ok || read.status != 0 || (read.count >= 0 && read.offset >= -1), answer);
     const FsAnswers::ChunkWritten written = FsAnswers::parseChunkWritten(answer);
-    FUZZ_CHECK(!written.ok || written.status != 0 || (written.count >= 0 && written.offset >= 0), answer);
+    FUZZ_CHECK(!written.ok || written.status != 0 || (written.count >= 0 && written.offset >= -1), answer);
+
+    // Whose answer it is, judged for a chunk request and a two-instance
+    // group named by the first part of the input.
+    for (CommandNumber cmd : {FsCmd::ReadChunk, FsCmd::WriteChunk, CommandNumber(107), CommandNumber(7)}) {
+        if (AnswerMatch::judge(cmd, keyword, answer) == AnswerMatch::Verdict::Foreign)
+            FUZZ_CHECK(ParameterGroups::rowForNumber(cmd) != nullptr, answer);
+    }
 
     // Every file answer reads its status one way: a chunk answer's status is
     // the one the plain reading finds, the word "OK" included.

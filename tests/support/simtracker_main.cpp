@@ -86,8 +86,12 @@ int main(int argc, char *argv[])
     const QCommandLineOption sessionOpt(QStringLiteral("session-login"),
         QStringLiteral("Keep a login session: every command but WHO and the login is answered \"Access denied!\" "
                        "until a login is accepted, and again after every restart."));
+    const QCommandLineOption lateOpt(QStringLiteral("late-answer"),
+        QStringLiteral("Answer the first command matching the expression only after the given milliseconds, "
+                       "and its re-send 300 ms after that, e.g. SETGPRS0:7000."),
+        QStringLiteral("regex:ms"));
     parser.addOptions({ profileOpt, pacedOpt, latencyOpt, modeOpt, serialOpt, passwordOpt, quietOpt, fsFaultOpt,
-                        fsChunkOpt, fuelOpt, restartOpt, linkOpt, sessionOpt });
+                        fsChunkOpt, fuelOpt, restartOpt, linkOpt, sessionOpt, lateOpt });
     parser.process(app);
 
     QTextStream out(stdout);
@@ -132,6 +136,16 @@ int main(int argc, char *argv[])
             return 2;
         }
         tracker.model().fileSystem().setTransferFault(fault, fromChunk);
+    }
+    if (parser.isSet(lateOpt)) {
+        const QString spec = parser.value(lateOpt);
+        const int colon = spec.lastIndexOf(QLatin1Char(':'));
+        const int delay = colon > 0 ? spec.mid(colon + 1).toInt(&ok) : -1;
+        if (colon <= 0 || !ok || delay < 0) {
+            err << "simtracker: --late-answer needs an expression and milliseconds, e.g. SETGPRS0:7000" << Qt::endl;
+            return 2;
+        }
+        tracker.setLateAnswer(spec.left(colon), delay);
     }
     if (parser.isSet(fsChunkOpt)) {
         const int limit = parser.value(fsChunkOpt).toInt(&ok);

@@ -214,6 +214,14 @@ void SimulatedTracker::addAnswer(const QString &commandRegex, const QString &ans
     m_model.prependRule(commandRegex, answer);
 }
 
+void SimulatedTracker::setLateAnswer(const QString &commandRegex, int delayMs, int gapMs)
+{
+    m_late = LateAnswer();
+    m_late.pattern = commandRegex;
+    m_late.delayMs = qMax(0, delayMs);
+    m_late.gapMs = qMax(0, gapMs);
+}
+
 void SimulatedTracker::sendUnsolicited(const QString &line)
 {
     Job job;
@@ -413,6 +421,36 @@ void SimulatedTracker::handleLine(const QByteArray &line, int wireBytes, qint64 
         break;
     default:
         break;
+    }
+    if (!m_late.pattern.isEmpty()
+        && QRegularExpression(QRegularExpression::anchoredPattern(m_late.pattern),
+                              QRegularExpression::CaseInsensitiveOption)
+               .match(command)
+               .hasMatch()) {
+        // Answers go in order: the held one blocks the queue, and the
+        // re-send's is timed from when the held one has gone.
+        const bool resend = m_late.held;
+        const int gapMs = m_late.gapMs;
+        if (resend)
+            m_late = LateAnswer();
+        else
+            m_late.held = true;
+        if (resend && gapMs == 0) {
+            // In the same write as the held answer, so both arrive in one read.
+            for (Job &queued : m_jobs) {
+                if (queued.lateHeld && !(m_jobStarted && &queued == &m_jobs.head() && m_jobSent > 0)) {
+                    queued.bytes += bytes;
+                    emit answerSent(command, answer);
+                    return;
+                }
+            }
+        }
+        const int extraMs = resend ? gapMs : m_late.delayMs;
+        if (job.paced)
+            job.readyNs += qint64(extraMs) * 1000000;
+        else
+            job.latencyMs += extraMs;
+        job.lateHeld = !resend;
     }
     job.bytes = bytes;
     enqueue(job);

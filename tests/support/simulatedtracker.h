@@ -109,6 +109,13 @@ public:
     // Off by default: a tracker whose port echoes the command line before the answer.
     void setEcho(bool on) { m_echo = on; }
 
+    // A tracker that answers one command late: the answer to the first
+    // command matching `commandRegex` (the whole command, case ignored) is
+    // held back `delayMs`, and its next send (the re-send after the
+    // client's time-out) is answered as well, `gapMs` after the held answer
+    // (0: in the same write). Once; setLateAnswer again arms it anew.
+    void setLateAnswer(const QString &commandRegex, int delayMs, int gapMs = 300);
+
     void sendUnsolicited(const QString &line);
     // Hang up: the master side closes, the client's port sees ResourceError and
     // the path disappears (it cannot be reopened; start() makes a new pair).
@@ -142,6 +149,7 @@ private:
         int chunk = 0;   // 0: all at once
         int gapMs = 0;
         qint64 readyNs = -1; // paced: on m_lineClock, when its first byte may start
+        bool lateHeld = false; // the answer setLateAnswer holds back
     };
 
     void onMasterReadable();
@@ -182,6 +190,12 @@ private:
     int m_restartWaits = 0;
     bool m_sessionLogin = false;
     bool m_loggedIn = false;
+    struct LateAnswer {
+        QString pattern;       // empty: not armed
+        int delayMs = 0;
+        int gapMs = 0;
+        bool held = false;     // the first answer is held back; the next send's follows it
+    } m_late;
 
     QQueue<Job> m_jobs;
     QTimer *m_pumpTimer = nullptr;
