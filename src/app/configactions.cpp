@@ -277,12 +277,13 @@ bool ConfigActions::writeChangesAndQuit()
 }
 
 // The pending changes go to the link as text; they are kept until the
-// tracker has taken them (its restart after the write).
+// tracker has taken them (its restart after the write). A value a file's
+// group left out goes as the tracker holds it.
 bool ConfigActions::handOverWrite()
 {
     if (!m_xmlBuffer->open(QIODevice::ReadWrite | QIODevice::Truncate))
         return false;
-    m_xmlBuffer->write(m_docs->changesText().toUtf8());
+    m_xmlBuffer->write(withKeptValues(*m_docs->changesDoc(), *m_docs->configDoc()).toString(1).toUtf8());
     m_xmlBuffer->close();
     m_writesInFlight.append(m_docs->changesDoc()->cloneNode(true).toDocument());
     emit startWriteConfiguration(m_xmlBuffer);
@@ -435,7 +436,7 @@ void ConfigActions::openFileSlot()
                 .arg(ParameterTable::shownName(tag));
         };
     }
-    const QDomDocument changes = writableGroups(doc, &unwritable, *m_docs->configDoc(), unsupported);
+    const QDomDocument changes = writableGroups(doc, &unwritable, unsupported);
     m_docs->takeOpenedConfiguration(changes);
     // Opened with a tracker linked, the file's changes are for that tracker;
     // without one, for the next tracker read.

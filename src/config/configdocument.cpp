@@ -235,7 +235,7 @@ QStringList heldAttributes(const QDomElement &element, const QDomElement &held)
     return kept;
 }
 
-QString fileGroupRefusal(const QDomElement &element, const QDomElement &held)
+QString fileGroupRefusal(const QDomElement &element)
 {
     const QString tag = element.tagName();
     if (!ParameterTable::groupForElement(tag) && !ParameterTable::isIdentification(tag))
@@ -247,20 +247,15 @@ QString fileGroupRefusal(const QDomElement &element, const QDomElement &held)
     const QString unwritable = unwritableValue(tag, pairs);
     if (!unwritable.isEmpty())
         why << unwritable;
-    const QStringList missing = ParameterTable::missingAttributes(tag, pairs);
-    if (!missing.isEmpty())
-        why << userText(QT_TRANSLATE_NOOP("MainWindow", "В файле нет значений: %1."))
-                   .arg(QStringLiteral("«") + missing.join(QStringLiteral("», «")) + QStringLiteral("»"));
-    why << ParameterTable::ruleBreaches(tag, pairs, heldAttributes(element, held));
+    why << ParameterTable::holdBreaches(tag, pairs);
     return why.join(QLatin1Char('\n'));
 }
 
-QDomDocument writableGroups(const QDomDocument &opened, QStringList *refusals, const QDomDocument &held,
+QDomDocument writableGroups(const QDomDocument &opened, QStringList *refusals,
                             const std::function<QString(const QString &tag)> &unsupported)
 {
     QDomDocument changes = opened.cloneNode(true).toDocument();
     QDomElement root = changes.documentElement();
-    const QDomElement heldRoot = held.documentElement();
     bool refused = false;
     QSet<QString> seen;
     for (QDomElement e = root.firstChildElement(); !e.isNull();) {
@@ -272,7 +267,7 @@ QDomDocument writableGroups(const QDomDocument &opened, QStringList *refusals, c
             why = userText(QT_TRANSLATE_NOOP("MainWindow", "«%1» задан в файле дважды, второе значение не принято."))
                       .arg(ParameterTable::shownName(tag.left(40)));
         if (why.isEmpty())
-            why = fileGroupRefusal(e, heldRoot.isNull() ? QDomElement() : heldRoot.firstChildElement(tag));
+            why = fileGroupRefusal(e);
         if (why.isEmpty() && unsupported)
             why = unsupported(tag);
         seen << tag;
@@ -289,4 +284,23 @@ QDomDocument writableGroups(const QDomDocument &opened, QStringList *refusals, c
     if (refused && root.firstChildElement().isNull())
         return QDomDocument();   // nothing left to write
     return changes;
+}
+
+QDomDocument withKeptValues(const QDomDocument &changes, const QDomDocument &held)
+{
+    QDomDocument out = changes.cloneNode(true).toDocument();
+    const QDomElement heldRoot = held.documentElement();
+    if (heldRoot.isNull())
+        return out;
+    for (QDomElement e = out.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        const QStringList missing = ParameterTable::keptWhenMissing(e.tagName(), attributePairs(e));
+        if (missing.isEmpty())
+            continue;
+        const QDomElement known = heldRoot.firstChildElement(e.tagName());
+        for (const QString &name : missing) {
+            if (known.hasAttribute(name))
+                e.setAttribute(name, known.attribute(name));
+        }
+    }
+    return out;
 }
