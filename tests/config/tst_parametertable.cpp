@@ -49,6 +49,7 @@ private slots:
     void valueRules();
     void trackerValueShownWholeAndFlagged();
     void unknownGroupOfAFileLeftOut();
+    void fileVerdictKnowsNoFormList();
     void tabbingThroughAGroupQueuesNothing();
     void widgetLookup();
 
@@ -293,6 +294,23 @@ void TestParameterTable::unknownGroupOfAFileLeftOut()
     QVERIFY(fileGroupRefusal(element(doc, QStringLiteral("frobnicate"), {})).contains(QStringLiteral("frobnicate")));
     QVERIFY(fileGroupRefusal(element(doc, QStringLiteral("fw_ver"), {"param", "1.2.5"})).isEmpty());
     QVERIFY(fileGroupRefusal(element(doc, QStringLiteral("pin0"), {"status", "SET"})).isEmpty());
+}
+
+void TestParameterTable::fileVerdictKnowsNoFormList()
+{
+    // The lists a tracker's profile fills decide what may be chosen, not what
+    // a file may hold: the verdict is the same before and after a tracker.
+    QDomDocument doc;
+    const QDomElement mode = element(doc, QStringLiteral("sim_mode"), {"param", "3"});
+    const QString before = fileGroupRefusal(mode);
+    ParameterTable::setChoiceLister([](const QString &, const QString &) { return QStringList{"0", "1"}; });
+    const QString after = fileGroupRefusal(mode);
+    const ParameterTable::Attribute *param = ParameterTable::groupForElement(QStringLiteral("sim_mode"))->field("param");
+    const QString typed = ParameterTable::ruleBreach(QStringLiteral("sim_mode"), *param, QStringLiteral("3"));
+    ParameterTable::setChoiceLister({});
+    QCOMPARE(before, QString());
+    QCOMPARE(after, QString());
+    QVERIFY(!typed.isEmpty());
 }
 
 void TestParameterTable::tabbingThroughAGroupQueuesNothing()
