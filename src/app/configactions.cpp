@@ -436,7 +436,7 @@ void ConfigActions::openFileSlot()
                 .arg(ParameterTable::shownName(tag));
         };
     }
-    const QDomDocument changes = writableGroups(doc, &unwritable, unsupported);
+    const QDomDocument changes = writableGroups(doc, &unwritable, *m_docs->configDoc(), unsupported);
     m_docs->takeOpenedConfiguration(changes);
     // Opened with a tracker linked, the file's changes are for that tracker;
     // without one, for the next tracker read.

@@ -235,7 +235,7 @@ QStringList heldAttributes(const QDomElement &element, const QDomElement &held)
     return kept;
 }
 
-QString fileGroupRefusal(const QDomElement &element)
+QString fileGroupRefusal(const QDomElement &element, const QDomElement &held)
 {
     const QString tag = element.tagName();
     if (!ParameterTable::groupForElement(tag) && !ParameterTable::isIdentification(tag))
@@ -247,15 +247,16 @@ QString fileGroupRefusal(const QDomElement &element)
     const QString unwritable = unwritableValue(tag, pairs);
     if (!unwritable.isEmpty())
         why << unwritable;
-    why << ParameterTable::holdBreaches(tag, pairs);
+    why << ParameterTable::holdBreaches(tag, pairs, heldAttributes(element, held));
     return why.join(QLatin1Char('\n'));
 }
 
-QDomDocument writableGroups(const QDomDocument &opened, QStringList *refusals,
+QDomDocument writableGroups(const QDomDocument &opened, QStringList *refusals, const QDomDocument &held,
                             const std::function<QString(const QString &tag)> &unsupported)
 {
     QDomDocument changes = opened.cloneNode(true).toDocument();
     QDomElement root = changes.documentElement();
+    const QDomElement heldRoot = held.documentElement();
     bool refused = false;
     QSet<QString> seen;
     for (QDomElement e = root.firstChildElement(); !e.isNull();) {
@@ -267,7 +268,7 @@ QDomDocument writableGroups(const QDomDocument &opened, QStringList *refusals,
             why = userText(QT_TRANSLATE_NOOP("MainWindow", "«%1» задан в файле дважды, второе значение не принято."))
                       .arg(ParameterTable::shownName(tag.left(40)));
         if (why.isEmpty())
-            why = fileGroupRefusal(e);
+            why = fileGroupRefusal(e, heldRoot.isNull() ? QDomElement() : heldRoot.firstChildElement(tag));
         if (why.isEmpty() && unsupported)
             why = unsupported(tag);
         seen << tag;

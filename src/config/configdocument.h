@@ -44,9 +44,10 @@ QString unwritableValue(const QDomElement &element);
 // the command cannot carry (unwritableValue), or a value its attribute cannot
 // hold (text where a number is needed, every one named). The form's typing
 // rules are not judged: a file holds what a tracker held. An attribute the
-// group lacks is not changed (withKeptValues). The verdict depends on the
-// group alone, not on a tracker. The tracker's identification passes.
-QString fileGroupRefusal(const QDomElement &element);
+// group lacks is not changed (withKeptValues). A value equal to the one the
+// tracker holds (`held`, the tracker's element of that tag) is not judged:
+// written back, it changes nothing. The tracker's identification passes.
+QString fileGroupRefusal(const QDomElement &element, const QDomElement &held = QDomElement());
 // The attributes of `element` whose values `held` holds as they are.
 QStringList heldAttributes(const QDomElement &element, const QDomElement &held);
 // The groups of an opened configuration that are to be written: a copy
@@ -55,6 +56,7 @@ QStringList heldAttributes(const QDomElement &element, const QDomElement &held);
 // the connected tracker's firmware does not take); the reasons go to
 // `refusals`. A null document when none is left.
 QDomDocument writableGroups(const QDomDocument &opened, QStringList *refusals,
+                            const QDomDocument &held = QDomDocument(),
                             const std::function<QString(const QString &tag)> &unsupported = {});
 // The changes as they are written: a group that lacks an attribute it goes on
 // holding (a file's group that left it out) takes it from `held`, the

@@ -594,7 +594,7 @@ QString holdBreach(const QString &tag, const Attribute &a, const QString &value)
     return QString();
 }
 
-QStringList holdBreaches(const QString &tag, const QStringList &pairs)
+QStringList holdBreaches(const QString &tag, const QStringList &pairs, const QStringList &kept)
 {
     QStringList out;
     const Group *g = groupForElement(tag);
@@ -602,7 +602,7 @@ QStringList holdBreaches(const QString &tag, const QStringList &pairs)
         return out;
     for (int i = 0; i + 1 < pairs.size(); i += 2) {
         const Attribute *a = g->field(pairs.at(i));
-        if (!a)
+        if (!a || kept.contains(a->name))
             continue;
         const QString why = holdBreach(tag, *a, pairs.at(i + 1));
         if (!why.isEmpty() && !out.contains(why))

@@ -140,8 +140,9 @@ void setChoiceLister(ChoiceLister lister);
 // Why a value cannot be held by that attribute, as a sentence for the user;
 // empty when it can (an empty value always can: an answer may give one).
 QString holdBreach(const QString &tag, const Attribute &attribute, const QString &value);
-// Every such breach among a group's name, value, ... pairs, one sentence each.
-QStringList holdBreaches(const QString &tag, const QStringList &pairs);
+// Every such breach among a group's name, value, ... pairs, one sentence each;
+// attributes named in `kept` hold what the tracker holds and are not judged.
+QStringList holdBreaches(const QString &tag, const QStringList &pairs, const QStringList &kept = QStringList());
 
 // Why a typed value breaks its attribute's typing rule (kind, range, length,
 // characters, an empty value where none may be typed, a choice outside its
