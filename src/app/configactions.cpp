@@ -277,12 +277,13 @@ bool ConfigActions::writeChangesAndQuit()
 }
 
 // The pending changes go to the link as text; they are kept until the
-// tracker has taken them (its restart after the write).
+// tracker has taken them (its restart after the write). A value a file's
+// group left out goes as the tracker holds it.
 bool ConfigActions::handOverWrite()
 {
     if (!m_xmlBuffer->open(QIODevice::ReadWrite | QIODevice::Truncate))
         return false;
-    m_xmlBuffer->write(m_docs->changesText().toUtf8());
+    m_xmlBuffer->write(withKeptValues(*m_docs->changesDoc(), *m_docs->configDoc()).toString(1).toUtf8());
     m_xmlBuffer->close();
     m_writesInFlight.append(m_docs->changesDoc()->cloneNode(true).toDocument());
     emit startWriteConfiguration(m_xmlBuffer);

@@ -247,11 +247,7 @@ QString fileGroupRefusal(const QDomElement &element, const QDomElement &held)
     const QString unwritable = unwritableValue(tag, pairs);
     if (!unwritable.isEmpty())
         why << unwritable;
-    const QStringList missing = ParameterTable::missingAttributes(tag, pairs);
-    if (!missing.isEmpty())
-        why << userText(QT_TRANSLATE_NOOP("MainWindow", "В файле нет значений: %1."))
-                   .arg(QStringLiteral("«") + missing.join(QStringLiteral("», «")) + QStringLiteral("»"));
-    why << ParameterTable::ruleBreaches(tag, pairs, heldAttributes(element, held));
+    why << ParameterTable::holdBreaches(tag, pairs, heldAttributes(element, held));
     return why.join(QLatin1Char('\n'));
 }
 
@@ -289,4 +285,23 @@ QDomDocument writableGroups(const QDomDocument &opened, QStringList *refusals, c
     if (refused && root.firstChildElement().isNull())
         return QDomDocument();   // nothing left to write
     return changes;
+}
+
+QDomDocument withKeptValues(const QDomDocument &changes, const QDomDocument &held)
+{
+    QDomDocument out = changes.cloneNode(true).toDocument();
+    const QDomElement heldRoot = held.documentElement();
+    if (heldRoot.isNull())
+        return out;
+    for (QDomElement e = out.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        const QStringList missing = ParameterTable::keptWhenMissing(e.tagName(), attributePairs(e));
+        if (missing.isEmpty())
+            continue;
+        const QDomElement known = heldRoot.firstChildElement(e.tagName());
+        for (const QString &name : missing) {
+            if (known.hasAttribute(name))
+                e.setAttribute(name, known.attribute(name));
+        }
+    }
+    return out;
 }

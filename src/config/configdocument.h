@@ -41,11 +41,12 @@ QString unwritableValue(const QDomElement &element);
 
 // Why a group of an opened file is not taken for writing, as a sentence for
 // the user, or an empty text: a group the configurator does not know, a value
-// the command cannot carry (unwritableValue), a value the group needs and the
-// file lacks, or values that break their attributes' rules (every one named).
-// A value equal to the one the tracker holds (`held`, the tracker's element of
-// that tag) is not judged: it is written back as it was. The tracker's
-// identification passes.
+// the command cannot carry (unwritableValue), or a value its attribute cannot
+// hold (text where a number is needed, every one named). The form's typing
+// rules are not judged: a file holds what a tracker held. An attribute the
+// group lacks is not changed (withKeptValues). A value equal to the one the
+// tracker holds (`held`, the tracker's element of that tag) is not judged:
+// written back, it changes nothing. The tracker's identification passes.
 QString fileGroupRefusal(const QDomElement &element, const QDomElement &held = QDomElement());
 // The attributes of `element` whose values `held` holds as they are.
 QStringList heldAttributes(const QDomElement &element, const QDomElement &held);
@@ -57,3 +58,8 @@ QStringList heldAttributes(const QDomElement &element, const QDomElement &held);
 QDomDocument writableGroups(const QDomDocument &opened, QStringList *refusals,
                             const QDomDocument &held = QDomDocument(),
                             const std::function<QString(const QString &tag)> &unsupported = {});
+// The changes as they are written: a group that lacks an attribute it goes on
+// holding (a file's group that left it out) takes it from `held`, the
+// configuration as the tracker was read, so what was not given is not changed.
+// Where `held` lacks it too the group stays without it.
+QDomDocument withKeptValues(const QDomDocument &changes, const QDomDocument &held);

@@ -76,7 +76,9 @@ namespace {
 
 // Each group of `over` takes the place of the group of the same tag in
 // `base`, or joins its end; `base` is a copy of `over` when it has no root.
-void layOver(QDomDocument &base, const QDomDocument &over, bool withIdentification)
+// With `keepMissing`, a value the group of `over` does not give and goes on
+// holding keeps the one of `base`.
+void layOver(QDomDocument &base, const QDomDocument &over, bool withIdentification, bool keepMissing)
 {
     const QDomElement overRoot = over.documentElement();
     if (overRoot.isNull())
@@ -98,8 +100,14 @@ void layOver(QDomDocument &base, const QDomDocument &over, bool withIdentificati
     for (QDomElement e = overRoot.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         if (!withIdentification && ParameterTable::isIdentification(e.tagName()))
             continue;
-        const QDomNode copy = base.importNode(e, true);
+        QDomElement copy = base.importNode(e, true).toElement();
         const QDomElement old = root.firstChildElement(e.tagName());
+        if (keepMissing && !old.isNull()) {
+            for (const QString &name : ParameterTable::keptWhenMissing(e.tagName(), attributePairs(e))) {
+                if (old.hasAttribute(name))
+                    copy.setAttribute(name, old.attribute(name));
+            }
+        }
         if (old.isNull())
             root.appendChild(copy);
         else
@@ -114,9 +122,10 @@ void ConfigDocuments::takeOpenedConfiguration(const QDomDocument &pending)
     // The groups taken from the file join what the tracker holds and what was
     // edited before; a group the file lacks keeps its value and its edit, a
     // refused group of the file is neither shown nor pending. The tracker's
-    // identification stays the tracker's once one was read.
-    layOver(config, pending, config.documentElement().isNull());
-    layOver(changes, pending, true);
+    // identification stays the tracker's once one was read. A value the
+    // file's group leaves out is not changed: it stays as shown.
+    layOver(config, pending, config.documentElement().isNull(), true);
+    layOver(changes, pending, true, false);
 }
 
 bool ConfigDocuments::hasPendingChanges() const

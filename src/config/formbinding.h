@@ -241,6 +241,7 @@ private:
     QString position(const QString &sliderName) const;
     void setLine(const QString &name, const QString &text);
     void record(const QString &elementName, QStringList params);
+    bool showHeld(const QString &elementName);   // false when nothing is held
     QHash<QString, QString> shownUnwritable;   // element -> refusal last shown for it
     void wireGroups();
     void wire(int group, int signalKind, const QString &name);

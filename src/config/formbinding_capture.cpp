@@ -209,8 +209,12 @@ void FormBinding::record(const QString &elementName, QStringList params)
             elementName, params, heldAttributes(createConfigElement(shaped, elementName, params), known));
     }
     if (!unwritable.isEmpty()) {
-        // Address lines record on every keystroke: say it once, not at each key,
-        // until the group can be written again.
+        // The group shows again what a save or a write would take, before the
+        // box: leaving the field for the box then captures nothing new.
+        // Address lines record on every keystroke: with nothing held to go back
+        // to, say it once, not at each key, until the group can be written again.
+        if (showHeld(elementName))
+            shownUnwritable.remove(elementName);
         if (shownUnwritable.value(elementName) != unwritable) {
             shownUnwritable.insert(elementName, unwritable);
             qCWarning(lcConfig).noquote() << "Change not recorded: " << elementName << unwritable;
@@ -221,6 +225,30 @@ void FormBinding::record(const QString &elementName, QStringList params)
     }
     shownUnwritable.remove(elementName);
     replaceElement(elementName, params);
+}
+
+// After a refused edit the group's widgets show the value held: the pending
+// one, else the tracker's (or the file's); nothing held, they stay as typed.
+bool FormBinding::showHeld(const QString &elementName)
+{
+    const QDomElement known = docs->configDoc()->documentElement().firstChildElement(elementName);
+    const QDomElement pending = docs->changesDoc()->documentElement().firstChildElement(elementName);
+    if (known.isNull() && pending.isNull())
+        return false;
+    QDomElement held = (known.isNull() ? pending : known).cloneNode(true).toElement();
+    if (!known.isNull() && !pending.isNull()) {
+        const QDomNamedNodeMap attributes = pending.attributes();
+        for (int i = 0; i < attributes.count(); ++i) {
+            const QDomAttr a = attributes.item(i).toAttr();
+            held.setAttribute(a.name(), a.value());
+        }
+    }
+    const bool blocked = mapper->signalsBlocked();
+    mapper->blockSignals(true);
+    fillElement(held);
+    mapper->blockSignals(blocked);
+    markPending();
+    return true;
 }
 
 // Whether the configuration already holds these values for the group (an

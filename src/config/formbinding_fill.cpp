@@ -144,7 +144,9 @@ void FormBinding::markPending()
                 if (!w)
                     continue;
                 QString text;
-                if (!pending.isNull() && pending.attribute(a.name) != shown.attribute(a.name))
+                // A value a file's group left out is not changed: it goes as shown.
+                const bool given = pending.hasAttribute(a.name) || a.optional;
+                if (!pending.isNull() && given && pending.attribute(a.name) != shown.attribute(a.name))
                     text = QCoreApplication::translate("MainWindow", "Терминал хранит показанное значение, "
                                                                      "ещё не записано: «%1»")
                                .arg(maskedAttributeValue(a.name, pending.attribute(a.name)).left(40));

@@ -15,6 +15,8 @@ const char *const kDecimal = "\\d+(\\.\\d+)?|\\.\\d+";
 const char *const kHexMask = "(0[xX])?[0-9A-Fa-f]{1,8}";
 // What the number editor hands over: an optional "+", digits, brackets and dashes.
 const char *const kPhone = "\\+?[\\d()\\-]*\\d";
+// What a tracker may keep as a number: dialling characters, blanks and brackets included.
+const char *const kPhoneHeld = "[-+()\\d *#.]*";
 
 // Attribute rows read like sentences: A("speed_min", Number, "speedMin_line").range(0, 999).
 struct A : Attribute
@@ -24,10 +26,14 @@ struct A : Attribute
         name = QLatin1String(attributeName);
         kind = attributeKind;
         widget = widgetName;
-        if (kind == Kind::Flag)
+        if (kind == Kind::Flag) {
             pattern = QLatin1String(kFlag);
-        else if (kind == Kind::Choice)
-            pattern = QLatin1String(kDigits);   // a position in its list
+            holds = QLatin1String(kDigits);
+        } else if (kind == Kind::Choice) {
+            pattern = holds = QLatin1String(kDigits);   // a position in its list
+        } else if (kind == Kind::Number) {
+            holds = QLatin1String(kInteger);
+        }
         // A list keeps its entries by position: an empty one is an unused place.
         emptyAllowed = optional = kind == Kind::List;
     }
@@ -55,6 +61,12 @@ struct A : Attribute
         pattern = QLatin1String(expression);
         return *this;
     }
+    // What any value must match, typed, read or from a file (the kind's own by default).
+    A &holding(const char *expression)
+    {
+        holds = QLatin1String(expression);
+        return *this;
+    }
     A &length(int characters)
     {
         maxLength = characters;
@@ -65,6 +77,7 @@ struct A : Attribute
     A &anyText()
     {
         pattern.clear();
+        holds.clear();
         return *this;
     }
 };
@@ -125,7 +138,7 @@ QVector<Group> firstSeries()
     g.capture = Capture::Typed;
     t << own(g, true, true, true, false);
 
-    const Attribute address = A("", K::List).range(0, 254).matching("\\d+|-");
+    const Attribute address = A("", K::List).range(0, 254).matching("\\d+|-").holding("\\d+|-");
     g = row("server_params", 109, "SETSERV", 9, WM::Always,
             {A("ip", K::Text, QStringLiteral("host0_ip_line")),
              A("port", K::Number, QStringLiteral("port0_line")).range(0, 65535),
@@ -161,7 +174,7 @@ QVector<Group> firstSeries()
     g.formNumbers = {6};
     t << g;
 
-    const Attribute phone = A("", K::List).matching(kPhone).length(20);
+    const Attribute phone = A("", K::List).matching(kPhone).length(20).holding(kPhoneHeld);
     g = row("phones", 103, "PHONES ", 3, WM::Always, numbered("number_", 0, 5, phone, nullptr));
     g.openEnded = true;
     g.listWidget = QStringLiteral("managementTelList");
@@ -195,7 +208,7 @@ QVector<Group> firstSeriesInputs()
     t << g;
 
     g = row("pstatic", 153, "PSTATIC", 53, WM::IfSupported,
-            {A("param", K::Flag, QStringLiteral("pstatic_checkBox")).matching("[01]|Not supported\\.")});
+            {A("param", K::Flag, QStringLiteral("pstatic_checkBox")).matching("[01]|Not supported\\.").holding("\\d+|Not supported\\.")});
     g.formNumbers = {8};
     t << own(g, false, false, true, true);
 
@@ -215,7 +228,7 @@ QVector<Group> firstSeriesInputs()
     t << own(g, false, false, true, true);
 
     g = row("in_static", 27, "INSTATIC", 127, WM::IfSupported,
-            {A("param", K::Choice, QStringLiteral("inStaticInputComboBox")).matching("-1|\\d+"),   // -1: off
+            {A("param", K::Choice, QStringLiteral("inStaticInputComboBox")).matching("-1|\\d+").holding(kInteger),   // -1: off
              A("log_level", K::Choice, QStringLiteral("inStaticModeComboBox"))},
             ",");
     g.formNumbers = {17};
@@ -295,11 +308,12 @@ QVector<Group> secondSeries()
                27, ",");
     t << own(g, false, false, true, true);
     g = second("can_log_settings", 226, "SETCANLOG",
-               {A("mode", K::Flag, QStringLiteral("pollCanLogcheckBox")), A("params", K::Number).matching(kHexMask)},
+               {A("mode", K::Flag, QStringLiteral("pollCanLogcheckBox")), A("params", K::Number).matching(kHexMask).holding(kHexMask)},
                28, ",");
     t << own(g, false, false, true, true);
     g = second("statusMask", 229, "STATMASK",
-               {A("param", K::Number).matching(kHexMask), A("priority", K::Number).matching(kHexMask).mayBeLeftOut()},
+               {A("param", K::Number).matching(kHexMask).holding(kHexMask),
+                A("priority", K::Number).matching(kHexMask).holding(kHexMask).mayBeLeftOut()},
                29, ",");
     g.capture = Capture::Off;   // set from the status word dialog
     t << own(g, false, true, true, true);
@@ -323,7 +337,7 @@ QVector<Group> secondSeriesCalls()
     for (const auto &list : {std::make_pair("white_list", 237), std::make_pair("dial_list", 239)}) {
         QVector<Attribute> fields{A("enabled", K::Flag, QLatin1String(list.second == 237 ? "enableWhiteList"
                                                                                           : "enableDialList"))};
-        fields << numbered("number_", 1, 5, A("", K::List).matching(kPhone).length(20), nullptr);
+        fields << numbered("number_", 1, 5, A("", K::List).matching(kPhone).length(20).holding(kPhoneHeld), nullptr);
         g = second(list.first, list.second, list.second == 237 ? "WHITELIST" : "DIALLIST", fields,
                    list.second == 237 ? 33 : 34, ",");
         g.openEnded = true;
@@ -342,18 +356,18 @@ QVector<Group> secondSeriesPower()
                  A("keepalive", K::Number, QStringLiteral("keepAliveLine")).range(0, 9999),
                  A("max_pack_size", K::Number, QStringLiteral("maxPackSizeLine")).range(536, 1460)},
                 35, ",");
-    g = second("maxhdop", 243, "MAXHDOP", {A("param", K::Number, QStringLiteral("maxHdopLine")).matching(kDecimal)},
+    g = second("maxhdop", 243, "MAXHDOP", {A("param", K::Number, QStringLiteral("maxHdopLine")).matching(kDecimal).holding(kDecimal)},
                36, " ");
     g.dropBlanks = true;
     t << g;
     g = second("sathdop", 245, "SATHDOP",
                {A("satellites", K::Number, QStringLiteral("hdopSatLine")).matching(kDigits),
-                A("coordinates", K::Number, QStringLiteral("hdopCoordLine")).matching(kDecimal)},
+                A("coordinates", K::Number, QStringLiteral("hdopCoordLine")).matching(kDecimal).holding(kDecimal)},
                37, ", ");
     g.dropBlanks = true;
     t << g;
     g = second("rfid", 247, "SETRFID",
-               numbered("rfid_adr", 0, 4, A("", K::List).range(0, 254).matching("\\d+|-"), "rfid_adr"), 39, ",");
+               numbered("rfid_adr", 0, 4, A("", K::List).range(0, 254).matching("\\d+|-").holding("\\d+|-"), "rfid_adr"), 39, ",");
     g.openEnded = true;
     g.capture = Capture::Typed;
     t << own(g, true, true, true, true);
@@ -547,6 +561,56 @@ void setChoiceLister(ChoiceLister lister)
     choiceLister() = std::move(lister);
 }
 
+namespace {
+// Compiled once per pattern: a file or a read checks every value.
+bool matchesWhole(const QString &pattern, const QString &value)
+{
+    static QHash<QString, QRegularExpression> compiled;
+    auto it = compiled.find(pattern);
+    if (it == compiled.end())
+        it = compiled.insert(pattern, QRegularExpression(QStringLiteral("\\A(?:%1)\\z").arg(pattern)));
+    return it->match(value).hasMatch();
+}
+
+QString notAllowed(const QString &tag, const Attribute &a, const QString &value)
+{
+    return userText(QT_TRANSLATE_NOOP("MainWindow", "Значение «%1» недопустимо: «%2»."))
+        .arg(shownName(tag, a.name), value.left(40));
+}
+} // namespace
+
+QString holdBreach(const QString &tag, const Attribute &a, const QString &value)
+{
+    if (value.isEmpty() || a.holds.isEmpty())
+        return QString();
+    if (!matchesWhole(a.holds, value))
+        return notAllowed(tag, a, value);
+    // Whole numbers are read into the form as 32-bit ones.
+    static const QRegularExpression integer(QStringLiteral("\\A-?\\d+\\z"));
+    bool fits = false;
+    const qint64 n = value.toLongLong(&fits);
+    if (integer.match(value).hasMatch() && (!fits || n > 2147483647LL || n < -2147483647LL))
+        return notAllowed(tag, a, value);
+    return QString();
+}
+
+QStringList holdBreaches(const QString &tag, const QStringList &pairs, const QStringList &kept)
+{
+    QStringList out;
+    const Group *g = groupForElement(tag);
+    if (!g)
+        return out;
+    for (int i = 0; i + 1 < pairs.size(); i += 2) {
+        const Attribute *a = g->field(pairs.at(i));
+        if (!a || kept.contains(a->name))
+            continue;
+        const QString why = holdBreach(tag, *a, pairs.at(i + 1));
+        if (!why.isEmpty() && !out.contains(why))
+            out << why;
+    }
+    return out;
+}
+
 QString ruleBreach(const QString &tag, const Attribute &a, const QString &value)
 {
     if (value.isEmpty()) {
@@ -558,16 +622,8 @@ QString ruleBreach(const QString &tag, const Attribute &a, const QString &value)
     if (a.maxLength > 0 && value.size() > a.maxLength)
         return userText(QT_TRANSLATE_NOOP("MainWindow", "Значение «%1» длиннее %2 знаков."))
             .arg(shownName(tag, a.name), QString::number(a.maxLength));
-    if (!a.pattern.isEmpty()) {
-        // Compiled once per pattern: a file or a read checks every value.
-        static QHash<QString, QRegularExpression> compiled;
-        auto it = compiled.find(a.pattern);
-        if (it == compiled.end())
-            it = compiled.insert(a.pattern, QRegularExpression(QStringLiteral("\\A(?:%1)\\z").arg(a.pattern)));
-        if (!it->match(value).hasMatch())
-            return userText(QT_TRANSLATE_NOOP("MainWindow", "Значение «%1» недопустимо: «%2»."))
-                .arg(shownName(tag, a.name), value.left(40));
-    }
+    if (!a.pattern.isEmpty() && !matchesWhole(a.pattern, value))
+        return notAllowed(tag, a, value);
     // Non-numbers the pattern lets through ("-": no sensor) have no range.
     static const QRegularExpression integer(QStringLiteral("\\A-?\\d+\\z"));
     bool fits = false;
@@ -634,6 +690,20 @@ QStringList missingAttributes(const QString &tag, const QStringList &pairs)
     for (const Attribute &a : g->fields) {
         if (!a.optional && !pairValue(pairs, a.name, &value))
             out << shownName(tag, a.name);
+    }
+    return out;
+}
+
+QStringList keptWhenMissing(const QString &tag, const QStringList &pairs)
+{
+    QStringList out;
+    const Group *g = groupForElement(tag);
+    if (!g)
+        return out;
+    QString value;
+    for (const Attribute &a : g->fields) {
+        if (!a.optional && !pairValue(pairs, a.name, &value))
+            out << a.name;
     }
     return out;
 }

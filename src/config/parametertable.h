@@ -4,8 +4,8 @@
 // element and attribute names, its read and write commands, what kind of
 // value each attribute holds and the rule it must keep, and the widgets of
 // the main form that show it. The link parses and builds the regular groups
-// from it, the form binding fills and captures them from it, and a value from
-// the form, a file or the tracker is checked by its attribute's rule.
+// from it, the form binding fills and captures them from it; a value is
+// checked by its attribute's rules (what it may hold, what may be typed).
 //
 // Adding a plain parameter to an existing group is one more Attribute in its
 // row (and its widget in the form); see the README.
@@ -40,10 +40,11 @@ struct Attribute
     qint64 min = 0;
     qint64 max = -1;         // below min: no range
     int maxLength = 0;       // 0: no limit
-    QString pattern;         // what the whole value must match when not empty; empty: anything
+    QString pattern;         // what a typed value must match when not empty; empty: anything
+    QString holds;           // what any value (typed, read or from a file) must match when not empty
     QString separators;      // characters the set command or its answer use between values
-    bool emptyAllowed = false;   // the tracker takes an empty value (a name, a login, a list entry)
-    bool optional = false;       // a file's group may leave it out (the command then leaves it out too)
+    bool emptyAllowed = false;   // an empty value may be typed (a name, a login, a list entry)
+    bool optional = false;       // a group may leave it out (the command then leaves it out too)
 
     bool hasRange() const { return max >= min; }
 };
@@ -118,18 +119,38 @@ using FieldNamer = std::function<QString(const QString &tag, const QString &attr
 void setFieldNamer(FieldNamer namer);
 QString shownName(const QString &tag, const QString &attribute = QString());
 
-// The values a choice may take where the form offers them (the entries of
+// The values a choice may be given where the form offers them (the entries of
 // its list as the firmware profile filled it); an empty list when the form
 // offers none, and then the choice keeps only its row's rule.
 using ChoiceLister = std::function<QStringList(const QString &tag, const QString &attribute)>;
 void setChoiceLister(ChoiceLister lister);
 
-// Why a value breaks its attribute's rule (kind, range, length, characters,
-// an empty value where the tracker takes none, a choice outside its list), as
-// a sentence for the user; empty when it keeps it.
+// Two kinds of rules.
+//
+// What a value may hold: anything a tracker's answer to its group can give and
+// the set command carries unchanged. Judged for a typed value, a file and the
+// tracker alike; a value that breaks it is text where a number is needed or a
+// number the configurator cannot take as one. Separators and the order of
+// list places are judged by unwritableValue() (configdocument.h).
+//
+// What a person may type: the form's ranges, lengths, patterns, lists and the
+// order of two numbers. Judged only on what is typed; a value from the tracker
+// or a file outside them is shown whole, marked, and written back as it is.
+
+// Why a value cannot be held by that attribute, as a sentence for the user;
+// empty when it can (an empty value always can: an answer may give one).
+QString holdBreach(const QString &tag, const Attribute &attribute, const QString &value);
+// Every such breach among a group's name, value, ... pairs, one sentence each;
+// attributes named in `kept` hold what the tracker holds and are not judged.
+QStringList holdBreaches(const QString &tag, const QStringList &pairs, const QStringList &kept = QStringList());
+
+// Why a typed value breaks its attribute's typing rule (kind, range, length,
+// characters, an empty value where none may be typed, a choice outside its
+// list), as a sentence for the user; empty when it keeps it. Also used to mark
+// a shown value that lies outside what may be typed.
 QString ruleBreach(const QString &tag, const Attribute &attribute, const QString &value);
-// Every breach among a group's name, value, ... pairs (the order of its two
-// ordered numbers included), one sentence each. Attributes named in `kept`
+// Every typing breach among a group's name, value, ... pairs (the order of its
+// two ordered numbers included), one sentence each. Attributes named in `kept`
 // hold what the tracker holds and are not judged: they are written back only
 // as they were.
 QStringList ruleBreaches(const QString &tag, const QStringList &pairs, const QStringList &kept = QStringList());
@@ -138,8 +159,11 @@ QString ruleBreach(const QString &tag, const QStringList &pairs, const QStringLi
 // The value of a name in name, value, ... pairs (the last one wins, as on an
 // element); false when the pairs do not name it.
 bool pairValue(const QStringList &pairs, const QString &name, QString *value);
-// The attributes a group of a file must give and does not, as the person knows them.
+// The attributes a group must give to be written and does not, as the person knows them.
 QStringList missingAttributes(const QString &tag, const QStringList &pairs);
+// The names of the attributes a group goes on holding when it does not give
+// them (all but those the command may leave out, and list places).
+QStringList keptWhenMissing(const QString &tag, const QStringList &pairs);
 // The characters no value of that attribute may hold.
 QString separatorsOf(const QString &tag, const QString &attribute);
 

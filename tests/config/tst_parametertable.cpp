@@ -49,6 +49,7 @@ private slots:
     void valueRules();
     void trackerValueShownWholeAndFlagged();
     void unknownGroupOfAFileLeftOut();
+    void fileVerdictKnowsNoFormList();
     void tabbingThroughAGroupQueuesNothing();
     void widgetLookup();
 
@@ -109,6 +110,7 @@ void TestParameterTable::rowAddedToACopyOfTheTable()
     kmh.min = 0;
     kmh.max = 250;
     kmh.pattern = QStringLiteral("\\d+");
+    kmh.holds = QStringLiteral("\\d+");
     speed.fields = {kmh};
     speed.attributes = QStringList{kmh.name};
     table << speed;
@@ -159,56 +161,64 @@ void TestParameterTable::rowAddedToACopyOfTheTable()
     QVERIFY2(tracker.sim.receivedCommands().contains(QStringLiteral("PERIOD 20,600")),
              qPrintable(tracker.sim.receivedCommands().join(QStringLiteral(" | "))));
 
-    // Its rule holds for the form and a file alike.
+    // Its range is for typing; what it may hold is judged for a file too.
     line->setText(QStringLiteral("300"));
     emit line->editingFinished();
     QCOMPARE(form.pending(QStringLiteral("speed_limit")), QStringLiteral("kmh=110"));
+    QCOMPARE(line->text(), QStringLiteral("110"));
     QCOMPARE(boxes.size(), 1);
     QDomDocument doc;
-    QVERIFY(!fileGroupRefusal(element(doc, QStringLiteral("speed_limit"), {"kmh", "300"})).isEmpty());
+    QVERIFY(fileGroupRefusal(element(doc, QStringLiteral("speed_limit"), {"kmh", "300"})).isEmpty());
+    QVERIFY(!fileGroupRefusal(element(doc, QStringLiteral("speed_limit"), {"kmh", "fast"})).isEmpty());
 }
 
 void TestParameterTable::valueRules_data()
 {
-    // A value of each kind that breaks its rule: the form refuses it, a file
-    // leaves it out, the tracker's is shown whole.
+    // A value of each kind against both rules: what breaks the typing rule the
+    // form refuses and a line shows whole and flagged; only what the attribute
+    // cannot hold (text where a number is needed, beyond 32 bits) a file
+    // leaves out.
     QTest::addColumn<QString>("tag");
     QTest::addColumn<QString>("attribute");
     QTest::addColumn<QString>("value");
     QTest::addColumn<bool>("breaks");
-    QTest::newRow("number not a number") << "quality_track" << "speed_min" << "abc" << true;
-    QTest::newRow("number negative") << "quality_track" << "angle" << "-5" << true;
-    QTest::newRow("number beyond any integer") << "quality_track" << "distance" << "99999999999999999999" << true;
-    QTest::newRow("number at its bound") << "quality_track" << "distance" << "99999" << false;
-    QTest::newRow("number below its range") << "period" << "min" << "9" << true;
-    QTest::newRow("number empty") << "period" << "max" << "" << true;
-    QTest::newRow("login empty") << "gprs_settings_1" << "user" << "" << false;
-    QTest::newRow("name empty") << "device_name" << "name" << "" << false;
-    QTest::newRow("decimal") << "maxhdop" << "param" << "2.5" << false;
-    QTest::newRow("decimal twice pointed") << "maxhdop" << "param" << "2.5.1" << true;
-    QTest::newRow("text too long") << "device_name" << "name" << QString(10000, QLatin1Char('x')) << true;
-    QTest::newRow("name with a blank") << "device_name" << "name" << "Orvo500 demo" << true;
-    QTest::newRow("name at its length") << "device_name" << "name" << "Orvo_500_1" << false;
-    QTest::newRow("name above its length") << "device_name" << "name" << "Orvo_500_12" << true;
-    QTest::newRow("phone number") << "phones" << "number_1" << "+7(900)111-22-33" << false;
-    QTest::newRow("phone number with words") << "phones" << "number_1" << "+7;DROP" << true;
-    QTest::newRow("choice below its list") << "rings_param" << "auto_answer" << "-3" << true;
-    QTest::newRow("flag other than 0 or 1") << "leds_settings" << "param" << "2" << true;
-    QTest::newRow("flag with its word") << "pstatic" << "param" << "Not supported." << false;
-    QTest::newRow("choice not a position") << "sim_mode" << "param" << "one" << true;
-    QTest::newRow("list entry above 254") << "lls_adreses" << "lls_adr2" << "255" << true;
-    QTest::newRow("list none mark") << "lls_adreses" << "lls_adr0" << "-" << false;
-    QTest::newRow("mask too wide") << "statusMask" << "param" << "0x123456789" << true;
+    QTest::addColumn<bool>("unheld");
+    QTest::newRow("number not a number") << "quality_track" << "speed_min" << "abc" << true << true;
+    QTest::newRow("number negative") << "quality_track" << "angle" << "-5" << true << false;
+    QTest::newRow("number beyond any integer") << "quality_track" << "distance" << "99999999999999999999" << true << true;
+    QTest::newRow("number at its bound") << "quality_track" << "distance" << "99999" << false << false;
+    QTest::newRow("number below its range") << "period" << "min" << "9" << true << false;
+    QTest::newRow("number empty") << "period" << "max" << "" << true << false;
+    QTest::newRow("login empty") << "gprs_settings_1" << "user" << "" << false << false;
+    QTest::newRow("name empty") << "device_name" << "name" << "" << false << false;
+    QTest::newRow("decimal") << "maxhdop" << "param" << "2.5" << false << false;
+    QTest::newRow("decimal twice pointed") << "maxhdop" << "param" << "2.5.1" << true << true;
+    QTest::newRow("text too long") << "device_name" << "name" << QString(10000, QLatin1Char('x')) << true << false;
+    QTest::newRow("name with a blank") << "device_name" << "name" << "Orvo500 demo" << true << false;
+    QTest::newRow("name at its length") << "device_name" << "name" << "Orvo_500_1" << false << false;
+    QTest::newRow("name above its length") << "device_name" << "name" << "Orvo_500_12" << true << false;
+    QTest::newRow("phone number") << "phones" << "number_1" << "+7(900)111-22-33" << false << false;
+    QTest::newRow("phone number with words") << "phones" << "number_1" << "+7;DROP" << true << true;
+    QTest::newRow("choice below its list") << "rings_param" << "auto_answer" << "-3" << true << true;
+    QTest::newRow("flag other than 0 or 1") << "leds_settings" << "param" << "2" << true << false;
+    QTest::newRow("flag with its word") << "pstatic" << "param" << "Not supported." << false << false;
+    QTest::newRow("choice not a position") << "sim_mode" << "param" << "one" << true << true;
+    QTest::newRow("list entry above 254") << "lls_adreses" << "lls_adr2" << "255" << true << false;
+    QTest::newRow("list none mark") << "lls_adreses" << "lls_adr0" << "-" << false << false;
+    QTest::newRow("mask too wide") << "statusMask" << "param" << "0x123456789" << true << true;
     // Each field's own bounds: as many digits as its line takes, a slider's
     // scale, the battery capacity the form offers.
-    QTest::newRow("number holding the tracker's words") << "max_acc" << "sensitivity" << "SETLIM1=5" << true;
-    QTest::newRow("number longer than its line") << "max_acc" << "delay" << "100000" << true;
-    QTest::newRow("slider below its scale") << "voice_param" << "mic_gain" << "-12" << true;
-    QTest::newRow("slider at its end") << "rings_param" << "ring_vol" << "100" << false;
-    QTest::newRow("battery below its range") << "charge_settings" << "capasity" << "100" << true;
-    QTest::newRow("battery at its top") << "charge_settings" << "capasity" << "1100" << false;
-    QTest::newRow("battery above its range") << "charge_settings" << "capasity" << "2600" << true;
-    QTest::newRow("text with blanks at its ends") << "gprs_settings_0" << "apn" << " internet " << false;
+    QTest::newRow("number holding the tracker's words") << "max_acc" << "sensitivity" << "SETLIM1=5" << true << true;
+    QTest::newRow("number longer than its line") << "max_acc" << "delay" << "100000" << true << false;
+    QTest::newRow("slider below its scale") << "voice_param" << "mic_gain" << "-12" << true << false;
+    QTest::newRow("slider at its end") << "rings_param" << "ring_vol" << "100" << false << false;
+    QTest::newRow("battery below its range") << "charge_settings" << "capasity" << "100" << true << false;
+    QTest::newRow("battery at its top") << "charge_settings" << "capasity" << "1100" << false << false;
+    QTest::newRow("battery above its range") << "charge_settings" << "capasity" << "2600" << true << false;
+    QTest::newRow("phone number with blanks") << "white_list" << "number_2" << "+7 (900) 111-22-33" << true << false;
+    QTest::newRow("number beyond 32 bits") << "charge_settings" << "capasity" << "2147483648" << true << true;
+    QTest::newRow("limit beyond its ceiling") << "input_limits_0" << "log1" << "50000" << true << false;
+    QTest::newRow("text with blanks at its ends") << "gprs_settings_0" << "apn" << " internet " << false << false;
 }
 
 void TestParameterTable::valueRules()
@@ -217,6 +227,7 @@ void TestParameterTable::valueRules()
     QFETCH(QString, attribute);
     QFETCH(QString, value);
     QFETCH(bool, breaks);
+    QFETCH(bool, unheld);
 
     const ParameterTable::Group *g = ParameterTable::groupForElement(tag);
     QVERIFY(g);
@@ -224,10 +235,13 @@ void TestParameterTable::valueRules()
     QVERIFY(a);
     QCOMPARE(!ParameterTable::ruleBreach(tag, *a, value).isEmpty(), breaks);
 
-    // A file: the group is left out of the writing, with the field named.
+    QCOMPARE(!ParameterTable::holdBreach(tag, *a, value).isEmpty(), unheld);
+
+    // A file: a value the attribute cannot hold leaves the group out of the
+    // writing, with the field named; any other is taken as it is.
     QDomDocument doc;
     const QString refusal = fileGroupRefusal(element(doc, tag, {attribute, value}));
-    QCOMPARE(refusal.contains(QStringLiteral("«%1»").arg(ParameterTable::shownName(tag, attribute))), breaks);
+    QCOMPARE(refusal.contains(QStringLiteral("«%1»").arg(ParameterTable::shownName(tag, attribute))), unheld);
 
     // The tracker: a line shows the value whole and is flagged; nothing is cut.
     BoundForm form;
@@ -280,6 +294,23 @@ void TestParameterTable::unknownGroupOfAFileLeftOut()
     QVERIFY(fileGroupRefusal(element(doc, QStringLiteral("frobnicate"), {})).contains(QStringLiteral("frobnicate")));
     QVERIFY(fileGroupRefusal(element(doc, QStringLiteral("fw_ver"), {"param", "1.2.5"})).isEmpty());
     QVERIFY(fileGroupRefusal(element(doc, QStringLiteral("pin0"), {"status", "SET"})).isEmpty());
+}
+
+void TestParameterTable::fileVerdictKnowsNoFormList()
+{
+    // The lists a tracker's profile fills decide what may be chosen, not what
+    // a file may hold: the verdict is the same before and after a tracker.
+    QDomDocument doc;
+    const QDomElement mode = element(doc, QStringLiteral("sim_mode"), {"param", "3"});
+    const QString before = fileGroupRefusal(mode);
+    ParameterTable::setChoiceLister([](const QString &, const QString &) { return QStringList{"0", "1"}; });
+    const QString after = fileGroupRefusal(mode);
+    const ParameterTable::Attribute *param = ParameterTable::groupForElement(QStringLiteral("sim_mode"))->field("param");
+    const QString typed = ParameterTable::ruleBreach(QStringLiteral("sim_mode"), *param, QStringLiteral("3"));
+    ParameterTable::setChoiceLister({});
+    QCOMPARE(before, QString());
+    QCOMPARE(after, QString());
+    QVERIFY(!typed.isEmpty());
 }
 
 void TestParameterTable::tabbingThroughAGroupQueuesNothing()

@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
 
     // What the tracker could not take as it is stays off the pending changes:
-    // a group taken is there once, lacks no value and keeps every rule.
+    // a group taken is there once and holds only what its values may hold.
     const QDomDocument changes = writableGroups(doc, nullptr);
     QSet<QString> taken;
     for (QDomElement e = changes.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
@@ -82,7 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     if (docs.hasPendingChanges()) {
         docs.changesText();
-        const QDomElement root = docs.changesDoc()->documentElement();
+        // As the write takes them: left-out values as the configuration shows them.
+        const QDomDocument written = withKeptValues(*docs.changesDoc(), *docs.configDoc());
+        const QDomElement root = written.documentElement();
         for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
             const ParameterGroups::WriteCommand w = ParameterGroups::buildWriteCommand(e, supported, QStringLiteral("1234"));
             if (w.send)

@@ -443,7 +443,7 @@ private slots:
         };
         rows("not a number", "<quality_track speed_min='abc' angle='5'/>", "Навигация: Минимальная скрость, км/ч",
              "Navigation: Minimum speed, km/h", {"quality_track", "speed_min"});
-        rows("out of range", "<charge_settings enabled='1' capasity='5000'/>", "Система: Ёмкость АКБ, mA",
+        rows("not a whole number", "<charge_settings enabled='1' capasity='5k'/>", "Система: Ёмкость АКБ, mA",
              "System: Battery, mAh", {"charge_settings", "capasity"});
         rows("separator", "<gprs_settings_1 apn='a,b' user='' pass=''/>", "SIM-карты: SIM 1, APN",
              "SIM cards: SIM 1, APN", {"gprs_settings_1", "apn"});
@@ -452,10 +452,10 @@ private slots:
         rows("list", "<phones number_0='1' number_5='6'/>", "Телефоны: Список телефонов для управления", nullptr,
              {"phones", "number_5"});
         // A slider by the caption above it, not the box around it.
-        rows("slider", "<voice_param loudness='80' mic_gain='20'/>", "Голосовая связь: Усиление микрофона, dB", nullptr,
+        rows("slider", "<voice_param loudness='80' mic_gain='2O'/>", "Голосовая связь: Усиление микрофона, dB", nullptr,
              {"voice_param", "mic_gain"});
         // Every refused field of a group, not the first one only.
-        rows("two fields", "<quality_track speed_min='abc' angle='-5' distance='1' speed_change='1'/>",
+        rows("two fields", "<quality_track speed_min='abc' angle='5-' distance='1' speed_change='1'/>",
              "Навигация: Угол в градусах", nullptr, {"quality_track", "speed_min", "angle"});
     }
     void refusalsNamePageAndCaption()

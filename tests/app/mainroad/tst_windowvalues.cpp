@@ -1,7 +1,9 @@
 // Values through the whole window against a simulated tracker: what nobody
-// changed is never rewritten, a value out of its rule is refused with its
-// field named rather than corrected, and a file's group that lacks values,
-// repeats or breaks a rule is refused when the file is opened.
+// changed is never rewritten, a value typed out of its rule is refused with
+// its field named rather than corrected, a file's values outside the form are
+// written exactly, and a file's group that repeats or holds what its values
+// cannot is refused when the file is opened (files this program saved:
+// tst_savedfiles).
 #include "app/devicestatecontroller.h"
 #include "app/mainwindow.h"
 #include "config/configdocuments.h"
@@ -238,20 +240,59 @@ private slots:
         QVERIFY2(commands.contains(sent), qPrintable(commands.join(" | ")));
     }
 
-    // Typed out of range: refused with the field named, the line keeps what
-    // was typed, nothing is corrected or queued.
+    // Typed out of range: refused with the field named, never corrected; the
+    // field goes back to the value held, so the screen shows what a save and
+    // a write take, and the next edit of the group is judged on its own.
+    void typedValueOutOfRangeRefused_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<QString>("range");
+        QTest::addColumn<QString>("beside");   // a check box of the group, or a line and its text
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("battery") << "capasityLineEdit" << "2000" << "1000" << "250...1100" << "fastChargeCheckBox"
+                                 << "CHARGE 0,1000";
+        QTest::newRow("parked") << "periodMaxLine" << "5000" << "120" << "10...3600" << "periodMinLine=40"
+                                << "PERIOD 40,120";
+    }
     void typedValueOutOfRangeRefused()
     {
+        QFETCH(QString, line);
+        QFETCH(QString, typed);
+        QFETCH(QString, held);
+        QFETCH(QString, range);
+        QFETCH(QString, beside);
+        QFETCH(QString, sent);
         QVERIFY(openOn({{"charge_settings", "1,1000"}}));
         WAIT_READY();
-        auto *capacity = widget<QLineEdit>(QStringLiteral("capasityLineEdit"));
-        typeOver(capacity, QStringLiteral("2000"));
-        QCOMPARE(capacity->text(), QStringLiteral("2000"));
-        QVERIFY(!documents()->hasPendingChanges());
+        auto *field = widget<QLineEdit>(line);
+        typeOver(field, typed);
         QCOMPARE(boxes.size(), 1);
-        QVERIFY2(boxes.at(0).contains(QStringLiteral("250...1100")), qPrintable(boxes.at(0)));
+        QVERIFY2(boxes.at(0).contains(range), qPrintable(boxes.at(0)));
         QVERIFY2(!boxes.at(0).contains(QStringLiteral("charge_settings")) && boxes.at(0).contains(QStringLiteral(": ")),
                  qPrintable(boxes.at(0)));
+        QCOMPARE(field->text(), held);
+        QVERIFY(!documents()->hasPendingChanges());
+
+        // What is saved is what is shown.
+        dialogAnswer = dir->filePath(QStringLiteral("shown.xml"));
+        widget<QAbstractButton>(QStringLiteral("saveFileButton"))->click();
+        QFile saved(dialogAnswer);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray text = saved.readAll();
+        QVERIFY2(!text.contains(typed.toUtf8()), text.constData());
+
+        // The next edit of the group is taken, and writes the value shown.
+        boxes.clear();
+        if (beside.contains('='))
+            finish(widget<QLineEdit>(beside.section('=', 0, 0)), beside.section('=', 1));
+        else
+            widget<QAbstractButton>(beside)->click();
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
+        QCOMPARE(field->text(), held);
+        const QStringList commands = write();
+        QVERIFY2(commands.contains(sent), qPrintable(commands.join(" | ")));
     }
 
     // Groups of a file that the tracker would take as something else are
@@ -265,30 +306,20 @@ private slots:
             QTest::newRow(name) << QString::fromUtf8(groups) << QString::fromLatin1(forbidden)
                                 << QString::fromLatin1(sent);
         };
-        row("track values missing", "<quality_track speed_min=\"5\"/>", "TRACK");
-        row("login and password missing", "<gprs_settings_0 apn=\"x\"/>", "SETGPRS0");
-        row("port missing", "<server_params ip=\"1.2.3.4\"/>", "SETSERV");
-        row("periods missing", "<period/>", "PERIOD");
-        row("track values empty", "<quality_track speed_min=\"\" angle=\"\" distance=\"\" speed_change=\"\"/>",
-            "TRACK");
-        row("periods empty", "<period min=\"\" max=\"\"/>", "PERIOD");
         row("group twice", "<period min=\"20\" max=\"60\"/><period min=\"30\" max=\"90\"/>", "PERIOD 30",
             "PERIOD 20,60");
-        row("sim mode outside its list", "<sim_mode param=\"99\"/>", "SIMMODE");
-        row("input mode outside its list", "<inputs_mode aIn0=\"77\" aIn1=\"0\" dIn0=\"1\" dIn1=\"1\"/>",
-            "SETINPUTS");
-        row("auto answer below its list", "<rings_param auto_answer=\"-3\" ring_vol=\"70\" ring_melody=\"1\"/>",
+        row("text in a number field", "<period min=\"abc\" max=\"60\"/>", "PERIOD");
+        row("number beyond 32 bits", "<charge_settings enabled=\"1\" capasity=\"4294967296\"/>", "CHARGE");
+        row("auto answer not a position", "<rings_param auto_answer=\"-3\" ring_vol=\"70\" ring_melody=\"1\"/>",
             "RINGS");
         row("melody at the end of int",
             "<rings_param auto_answer=\"0\" ring_vol=\"1\" ring_melody=\"-2147483648\"/>", "RINGS");
-        row("storage outside its list", "<storge_settings param=\"9\"/>", "SDLOG");
-        row("protocol not a code", "<protocol main=\"abc\" alt=\"1\"/>", "SETPROTOCOL");
         row("upload mode not a choice", "<upload_mode param=\"zzz\"/>", "SERIAL");
         row("phone numbers with words",
             "<phones number_0=\"0\" number_1=\"hello world\" number_2=\"+7;DROP\"/>", "PHONES");
-        row("moving above parked", "<period min=\"600\" max=\"300\"/>", "PERIOD");
-        row("limits out of order", "<input_limits_0 log0=\"30000\" log1=\"20000\"/>", "SETLIM0");
-        row("limit above the ceiling", "<input_limits_1 log0=\"0\" log1=\"40001\"/>", "SETLIM1");
+        row("separator in an access point", "<gprs_settings_0 apn=\"a,b\" user=\"u\" pass=\"p\"/>", "SETGPRS0");
+        row("colon in a host", "<server_params ip=\"1.2.3.4:99\" port=\"1\"/>", "SETSERV");
+        row("third server without the second", "<protocol main=\"0\" alt=\"\" third=\"2\"/>", "SETPROTOCOL");
     }
     void hostileFilesRefusedAtOpen()
     {
@@ -306,6 +337,83 @@ private slots:
         QVERIFY2(!sentWith(commands, forbidden), qPrintable(commands.join(" | ")));
         if (!sent.isEmpty())
             QVERIFY2(commands.contains(sent), qPrintable(commands.join(" | ")));
+    }
+
+    // A file's values outside what may be typed are a tracker's values:
+    // taken at open, shown whole and flagged, and written exactly.
+    void fileValuesOutsideTheFormWrittenAsTheyAre_data()
+    {
+        QTest::addColumn<QString>("groups");
+        QTest::addColumn<QString>("line");   // a line that shows one of them, flagged; empty: none
+        QTest::addColumn<QString>("sent");
+        auto row = [](const char *name, const char *groups, const char *line, const char *sent) {
+            QTest::newRow(name) << QString::fromUtf8(groups) << QString::fromLatin1(line) << QString::fromUtf8(sent);
+        };
+        row("moving above parked", "<period min=\"600\" max=\"300\"/>", "periodMinLine", "PERIOD 600,300");
+        row("limits out of order", "<input_limits_0 log0=\"30000\" log1=\"20000\"/>", "in0Log0Line",
+            "SETLIM0 30000,20000");
+        row("limit above the ceiling", "<input_limits_1 log0=\"0\" log1=\"40001\"/>", "in1Log1Line",
+            "SETLIM1 0,40001");
+        row("battery above the form's range", "<charge_settings enabled=\"0\" capasity=\"1200\"/>",
+            "capasityLineEdit", "CHARGE 0,1200");
+        row("name with a blank", "<device_name name=\"Orvo500 demo\"/>", "nameLine", "NAME Orvo500 demo");
+        row("empty port", "<server_params ip=\"192.0.2.10\" port=\"\"/>", "", "SETSERV 192.0.2.10:");
+        row("numbers with blanks and brackets",
+            "<white_list enabled=\"1\" number_1=\"+7 (900) 111-22-33\" number_2=\"8 900 222 33 44\"/>", "",
+            "WHITELIST 1,+7 (900) 111-22-33,8 900 222 33 44,,,");
+        row("sim mode outside its list", "<sim_mode param=\"9\"/>", "", "SIMMODE 9");
+        row("storage outside its list", "<storge_settings param=\"9\"/>", "", "SDLOG 9");
+        row("protocol the profile does not list", "<protocol main=\"7\" alt=\"1\"/>", "", "SETPROTOCOL 7,1");
+    }
+    void fileValuesOutsideTheFormWrittenAsTheyAre()
+    {
+        QFETCH(QString, groups);
+        QFETCH(QString, line);
+        QFETCH(QString, sent);
+        QVERIFY(openOn({}));
+        WAIT_READY();
+        QVERIFY(openFile(groups));
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
+        if (!line.isEmpty())
+            QVERIFY(widget<QLineEdit>(line)->property("ruleBreach").isValid());
+        const QStringList commands = write();
+        QVERIFY2(commands.contains(sent), qPrintable(commands.join(" | ")));
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
+    }
+
+    // A value a file's group leaves out is not changed: shown and written as
+    // the tracker holds it, never as blank text.
+    void valuesAFileLeavesOutGoAsTheTrackerHoldsThem_data()
+    {
+        QTest::addColumn<QString>("groups");
+        QTest::addColumn<QString>("line");    // a line of a value left out
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("sent");
+        auto row = [](const char *name, const char *groups, const char *line, const char *shown, const char *sent) {
+            QTest::newRow(name) << QString::fromUtf8(groups) << QString::fromLatin1(line)
+                                << QString::fromLatin1(shown) << QString::fromUtf8(sent);
+        };
+        row("track values", "<quality_track speed_min=\"7\"/>", "distance_line", "300", "TRACK 7,15,300,20");
+        row("login and password", "<gprs_settings_0 apn=\"x\"/>", "gprs0_login_line", "gdata",
+            "SETGPRS0 x,gdata,gdata");
+        row("port", "<server_params ip=\"1.2.3.4\"/>", "port0_line", "20500", "SETSERV 1.2.3.4:20500");
+        row("periods", "<period/>", "periodMaxLine", "120", "PERIOD 30,120");
+    }
+    void valuesAFileLeavesOutGoAsTheTrackerHoldsThem()
+    {
+        QFETCH(QString, groups);
+        QFETCH(QString, line);
+        QFETCH(QString, shown);
+        QFETCH(QString, sent);
+        QVERIFY(openOn({}));
+        WAIT_READY();
+        QVERIFY(openFile(groups));
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
+        auto *field = widget<QLineEdit>(line);
+        QCOMPARE(field->text(), shown);
+        QVERIFY2(!field->property("pendingValue").isValid(), qPrintable(field->toolTip()));
+        const QStringList commands = write();
+        QVERIFY2(commands.contains(sent), qPrintable(commands.join(" | ")));
     }
 
     // A file of the second series opened for a tracker of the first: its
@@ -434,8 +542,8 @@ private slots:
             QCOMPARE(tracker->sim.parameter(it.key()), before.value(it.key()));
     }
 
-    // From a file: every ranged number at its bounds is written as it stands;
-    // one just outside refuses its group, naming each field.
+    // From a file: every ranged number at and just outside its bounds is
+    // written as it stands.
     void fileRoundTripAtAndJustOutsideEveryBound()
     {
         QVERIFY(openOn({}));
@@ -459,17 +567,15 @@ private slots:
             QVERIFY(!documents()->hasPendingChanges());
             boxes.clear();   // the restart's notices
         }
+        // Just outside them, as a tracker may hold them: taken and written exactly.
         QString groups;
-        int fields = 0;
-        for (const ParameterTable::Group *g : rangedGroups()) {
+        for (const ParameterTable::Group *g : rangedGroups())
             groups += element(*g, boundValues(*g, true, 1));
-            fields += g->fields.size();
-        }
-        QVERIFY(openFile(QStringLiteral("<device_name name=\"Good_1\"/>") + groups));
-        QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes.at(0).count(QStringLiteral("...")), fields);
-        boxes.clear();
-        QCOMPARE(write(), QStringList{QStringLiteral("NAME Good_1")});
+        QVERIFY(openFile(groups));
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
+        write();
+        for (const ParameterTable::Group *g : rangedGroups())
+            QCOMPARE(tracker->sim.parameter(g->element), boundValues(*g, true, 1).join(','));
     }
 };
 
