@@ -594,21 +594,30 @@ QString holdBreach(const QString &tag, const Attribute &a, const QString &value)
     return QString();
 }
 
-QStringList holdBreaches(const QString &tag, const QStringList &pairs, const QStringList &kept)
+namespace {
+
+// Each value of the group judged by one rule, every reason said once.
+QStringList breachesOf(const Group &g, const QString &tag, const QStringList &pairs, const QStringList &kept,
+                       QString (*judge)(const QString &, const Attribute &, const QString &))
 {
     QStringList out;
-    const Group *g = groupForElement(tag);
-    if (!g)
-        return out;
     for (int i = 0; i + 1 < pairs.size(); i += 2) {
-        const Attribute *a = g->field(pairs.at(i));
+        const Attribute *a = g.field(pairs.at(i));
         if (!a || kept.contains(a->name))
             continue;
-        const QString why = holdBreach(tag, *a, pairs.at(i + 1));
+        const QString why = judge(tag, *a, pairs.at(i + 1));
         if (!why.isEmpty() && !out.contains(why))
             out << why;
     }
     return out;
+}
+
+} // namespace
+
+QStringList holdBreaches(const QString &tag, const QStringList &pairs, const QStringList &kept)
+{
+    const Group *g = groupForElement(tag);
+    return g ? breachesOf(*g, tag, pairs, kept, &holdBreach) : QStringList();
 }
 
 QString ruleBreach(const QString &tag, const Attribute &a, const QString &value)
@@ -654,18 +663,11 @@ bool pairValue(const QStringList &pairs, const QString &name, QString *value)
 
 QStringList ruleBreaches(const QString &tag, const QStringList &pairs, const QStringList &kept)
 {
-    QStringList out;
     const Group *g = groupForElement(tag);
     if (!g)
-        return out;
-    for (int i = 0; i + 1 < pairs.size(); i += 2) {
-        const Attribute *a = g->field(pairs.at(i));
-        if (!a || kept.contains(a->name))
-            continue;
-        const QString why = ruleBreach(tag, *a, pairs.at(i + 1));
-        if (!why.isEmpty() && !out.contains(why))
-            out << why;
-    }
+        return QStringList();
+    QString (*byAttribute)(const QString &, const Attribute &, const QString &) = &ruleBreach;
+    QStringList out = breachesOf(*g, tag, pairs, kept, byAttribute);
     QString low, high;
     if (!g->notAbove.isEmpty() && out.isEmpty() && pairValue(pairs, g->notAbove, &low)
         && pairValue(pairs, g->notBelow, &high) && !(kept.contains(g->notAbove) && kept.contains(g->notBelow))

@@ -111,8 +111,8 @@ private slots:
 
         const QStringList sent = sim.receivedCommands();
         QCOMPARE(sent.count(QStringLiteral("SETGPRS0")), 2);   // sent once, re-sent once
-        for (const QString &command : {"WHO", "SETGPRS1", "SETSERV", "SN", "IMEI"})
-            QCOMPARE(sent.count(command), 1);
+        for (const char *command : {"WHO", "SETGPRS1", "SETSERV", "SN", "IMEI"})
+            QCOMPARE(sent.count(QLatin1String(command)), 1);
         QVERIFY(m_boxes.isEmpty());
         // The answer the re-send owed came and was dropped: nothing is still awaited.
         QTRY_VERIFY(!di->answerTimerActive());
