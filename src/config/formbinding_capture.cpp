@@ -202,18 +202,24 @@ void FormBinding::record(const QString &elementName, QStringList params)
     // A value as the tracker holds it is not judged: the person did not change
     // it, and it goes back as it was beside the one that was changed.
     QString unwritable = unwritableValue(elementName, params);
+    bool valueRefused = false;
     if (unwritable.isEmpty()) {
         QDomDocument shaped;
         const QDomElement known = docs->configDoc()->documentElement().firstChildElement(elementName);
-        unwritable = ParameterTable::ruleBreach(
-            elementName, params, heldAttributes(createConfigElement(shaped, elementName, params), known));
+        const QStringList kept = heldAttributes(createConfigElement(shaped, elementName, params), known);
+        unwritable = ParameterTable::valueBreaches(elementName, params, kept).join(QLatin1Char('\n'));
+        valueRefused = !unwritable.isEmpty();
+        if (!valueRefused)
+            unwritable = ParameterTable::orderBreach(elementName, params, kept);
     }
     if (!unwritable.isEmpty()) {
-        // The group shows again what a save or a write would take, before the
-        // box: leaving the field for the box then captures nothing new.
-        // Address lines record on every keystroke: with nothing held to go back
-        // to, say it once, not at each key, until the group can be written again.
-        if (showHeld(elementName))
+        // A value typed out of its rule gives way, before the box, to what a
+        // save or a write would take. A group only unfinished across its
+        // fields (an address still without its port, min above max, a gap in
+        // a list) keeps what is typed, so the person can finish it.
+        // Address lines record on every keystroke: say it once, not at each
+        // key, until the group can be written again.
+        if (valueRefused && showHeld(elementName))
             shownUnwritable.remove(elementName);
         if (shownUnwritable.value(elementName) != unwritable) {
             shownUnwritable.insert(elementName, unwritable);

@@ -661,19 +661,35 @@ bool pairValue(const QStringList &pairs, const QString &name, QString *value)
     return found;
 }
 
-QStringList ruleBreaches(const QString &tag, const QStringList &pairs, const QStringList &kept)
+QStringList valueBreaches(const QString &tag, const QStringList &pairs, const QStringList &kept)
 {
     const Group *g = groupForElement(tag);
     if (!g)
         return QStringList();
     QString (*byAttribute)(const QString &, const Attribute &, const QString &) = &ruleBreach;
-    QStringList out = breachesOf(*g, tag, pairs, kept, byAttribute);
+    return breachesOf(*g, tag, pairs, kept, byAttribute);
+}
+
+QString orderBreach(const QString &tag, const QStringList &pairs, const QStringList &kept)
+{
+    const Group *g = groupForElement(tag);
     QString low, high;
-    if (!g->notAbove.isEmpty() && out.isEmpty() && pairValue(pairs, g->notAbove, &low)
-        && pairValue(pairs, g->notBelow, &high) && !(kept.contains(g->notAbove) && kept.contains(g->notBelow))
-        && !low.isEmpty() && !high.isEmpty() && low.toLongLong() > high.toLongLong())
-        out << userText(QT_TRANSLATE_NOOP("MainWindow", "Значение «%1» не может быть больше значения «%2»."))
-                   .arg(shownName(tag, g->notAbove), shownName(tag, g->notBelow));
+    if (g && !g->notAbove.isEmpty() && pairValue(pairs, g->notAbove, &low) && pairValue(pairs, g->notBelow, &high)
+        && !(kept.contains(g->notAbove) && kept.contains(g->notBelow)) && !low.isEmpty() && !high.isEmpty()
+        && low.toLongLong() > high.toLongLong())
+        return userText(QT_TRANSLATE_NOOP("MainWindow", "Значение «%1» не может быть больше значения «%2»."))
+            .arg(shownName(tag, g->notAbove), shownName(tag, g->notBelow));
+    return QString();
+}
+
+QStringList ruleBreaches(const QString &tag, const QStringList &pairs, const QStringList &kept)
+{
+    QStringList out = valueBreaches(tag, pairs, kept);
+    if (out.isEmpty()) {
+        const QString order = orderBreach(tag, pairs, kept);
+        if (!order.isEmpty())
+            out << order;
+    }
     return out;
 }
 

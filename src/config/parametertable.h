@@ -149,6 +149,11 @@ QStringList holdBreaches(const QString &tag, const QStringList &pairs, const QSt
 // list), as a sentence for the user; empty when it keeps it. Also used to mark
 // a shown value that lies outside what may be typed.
 QString ruleBreach(const QString &tag, const Attribute &attribute, const QString &value);
+// Each value's own typing breach among a group's name, value, ... pairs, one
+// sentence each; attributes named in `kept` are not judged.
+QStringList valueBreaches(const QString &tag, const QStringList &pairs, const QStringList &kept = QStringList());
+// Why the group's two ordered numbers are the wrong way round; empty when they are not.
+QString orderBreach(const QString &tag, const QStringList &pairs, const QStringList &kept = QStringList());
 // Every typing breach among a group's name, value, ... pairs (the order of its
 // two ordered numbers included), one sentence each. Attributes named in `kept`
 // hold what the tracker holds and are not judged: they are written back only

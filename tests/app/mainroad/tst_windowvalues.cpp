@@ -295,6 +295,36 @@ private slots:
         QVERIFY2(commands.contains(sent), qPrintable(commands.join(" | ")));
     }
 
+    // A group that is only unfinished across its fields (an address still
+    // without its port, min above max until max is raised) keeps what is
+    // typed: the person finishes it in the next field, and both go out.
+    void groupFinishedInItsNextField_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("alternative server") << "url_line=alt.example.org" << "url_port_line=20600"
+                                            << "SETSERV 193.0.2.10:20500,alt.example.org:20600";
+        QTest::newRow("moving above parked") << "periodMinLine=600" << "periodMaxLine=1200" << "PERIOD 600,1200";
+    }
+    void groupFinishedInItsNextField()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, sent);
+        QVERIFY(openOn({{"server_params", "193.0.2.10:20500"}}));
+        WAIT_READY();
+        auto *firstLine = widget<QLineEdit>(first.section('=', 0, 0));
+        typeOver(firstLine, first.section('=', 1));
+        QCOMPARE(firstLine->text(), first.section('=', 1));
+        boxes.clear();
+        typeOver(widget<QLineEdit>(second.section('=', 0, 0)), second.section('=', 1));
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
+        QCOMPARE(firstLine->text(), first.section('=', 1));
+        const QStringList commands = write();
+        QVERIFY2(commands.contains(sent), qPrintable(commands.join(" | ")));
+    }
+
     // Groups of a file that the tracker would take as something else are
     // refused at open; the rest of the file is written.
     void hostileFilesRefusedAtOpen_data()
