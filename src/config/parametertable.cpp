@@ -701,14 +701,8 @@ QString ruleBreach(const QString &tag, const QStringList &pairs, const QStringLi
 QStringList missingAttributes(const QString &tag, const QStringList &pairs)
 {
     QStringList out;
-    const Group *g = groupForElement(tag);
-    if (!g)
-        return out;
-    QString value;
-    for (const Attribute &a : g->fields) {
-        if (!a.optional && !pairValue(pairs, a.name, &value))
-            out << shownName(tag, a.name);
-    }
+    for (const QString &name : keptWhenMissing(tag, pairs))
+        out << shownName(tag, name);
     return out;
 }
 
