@@ -125,32 +125,19 @@ bool ExchangeEngine::writeToTransport(const QString &command, const QByteArray &
 
 bool ExchangeEngine::send(const QString &command, bool changing)
 {
-    if (m_resending && command == m_request.text) {
-        const bool sent = sendLine(command, changing, false);
-        m_request.sends += sent ? 1 : 0;
-        return sent;
-    }
-    retireRequest();
-    m_request.text = command;
-    m_request.changing = changing;
-    const bool sent = sendLine(command, changing, false);
-    m_request.sends = sent ? 1 : 0;
-    return sent;
+    if (!isResend(command))
+        beginRequest(command, 0, changing);
+    return sendCounted(command, changing);
 }
 
 bool ExchangeEngine::request(const QString &command, CommandNumber cmd, bool changing)
 {
-    if (m_resending && command == m_request.text) {
-        const bool sent = sendLine(command, changing, false);
-        m_request.sends += sent ? 1 : 0;
+    if (isResend(command)) {
+        const bool sent = sendCounted(command, changing);
         m_awaited = cmd;
         return sent;
     }
-    retireRequest();
-    m_request.cmd = cmd;
-    m_request.text = command;
-    m_request.changing = changing;
-    m_request.instanced = AnswerMatch::commandInstance(cmd, command) >= 0;
+    beginRequest(command, cmd, changing);
     if (!m_owed.isEmpty() && mistakable(m_request)) {
         m_changing = false;
         m_quietTry = false;
@@ -169,9 +156,29 @@ bool ExchangeEngine::request(const QString &command, CommandNumber cmd, bool cha
         startTimer(timeoutOf(m_owed.last().request.changing));
         return true;
     }
-    const bool sent = sendLine(command, changing, false);
-    m_request.sends = sent ? 1 : 0;
+    const bool sent = sendCounted(command, changing);
     m_awaited = cmd;
+    return sent;
+}
+
+bool ExchangeEngine::isResend(const QString &command) const
+{
+    return m_resending && command == m_request.text;
+}
+
+void ExchangeEngine::beginRequest(const QString &command, CommandNumber cmd, bool changing)
+{
+    retireRequest();
+    m_request.cmd = cmd;
+    m_request.text = command;
+    m_request.changing = changing;
+    m_request.instanced = AnswerMatch::commandInstance(cmd, command) >= 0;
+}
+
+bool ExchangeEngine::sendCounted(const QString &command, bool changing)
+{
+    const bool sent = sendLine(command, changing, false);
+    m_request.sends += sent ? 1 : 0;
     return sent;
 }
 
@@ -179,11 +186,9 @@ void ExchangeEngine::releaseHeld()
 {
     m_held = false;
     const Request held = m_request;
-    const bool sent = sendLine(held.text, held.changing, false);
-    m_request.sends = sent ? 1 : 0;
     // A write that failed now is answered by nothing: the time-out's
     // re-sends and question take it from here.
-    if (!sent)
+    if (!sendCounted(held.text, held.changing))
         startTimer(timeoutOf(held.changing));
 }
 
@@ -212,14 +217,6 @@ void ExchangeEngine::owe(const Request &request, int count, const QString &sampl
     // Only the last few requests can still be answered in any likelihood.
     while (m_owed.size() > 4)
         m_owed.removeFirst();
-}
-
-int ExchangeEngine::owedAnswers() const
-{
-    int count = 0;
-    for (const Owed &owed : m_owed)
-        count += owed.count;
-    return count;
 }
 
 void ExchangeEngine::forgetRequests()

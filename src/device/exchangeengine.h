@@ -73,8 +73,6 @@ public:
     using Verdict = AnswerMatch::Verdict;
     using Judge = std::function<Verdict(CommandNumber cmd, const QString &commandText, const QString &answer)>;
     void setJudge(Judge judge) { m_judge = std::move(judge); }
-    // Answers that requests before the one in flight may still send.
-    int owedAnswers() const;
     // The link ended: nothing owed survives into the next session.
     void forgetRequests();
     // A command typed by the person: echoed, logged and written, never sent
@@ -152,6 +150,12 @@ private:
         QString sample;        // the answer taken for the request, when one was
     };
     bool sendLine(const QString &command, bool changing, bool crlfOnEveryLink);
+    // The time-out's re-send of the request in flight, not a new request.
+    bool isResend(const QString &command) const;
+    // A new request in flight (`cmd` 0 until expect() names it).
+    void beginRequest(const QString &command, CommandNumber cmd, bool changing);
+    // Sends the request in flight's line, counting the send.
+    bool sendCounted(const QString &command, bool changing);
     // The request in flight is replaced: its sends not answered become owed.
     void retireRequest();
     void owe(const Request &request, int count, const QString &sample);
