@@ -577,24 +577,13 @@ QString notAllowed(const QString &tag, const Attribute &a, const QString &value)
     return userText(QT_TRANSLATE_NOOP("MainWindow", "Значение «%1» недопустимо: «%2»."))
         .arg(shownName(tag, a.name), value.left(40));
 }
-} // namespace
 
-QString holdBreach(const QString &tag, const Attribute &a, const QString &value)
+// A whole number as text, and its value where it fits 64 bits.
+bool isInteger(const QString &value, qint64 *n, bool *fits)
 {
-    if (value.isEmpty() || a.holds.isEmpty())
-        return QString();
-    if (!matchesWhole(a.holds, value))
-        return notAllowed(tag, a, value);
-    // Whole numbers are read into the form as 32-bit ones.
-    static const QRegularExpression integer(QStringLiteral("\\A-?\\d+\\z"));
-    bool fits = false;
-    const qint64 n = value.toLongLong(&fits);
-    if (integer.match(value).hasMatch() && (!fits || n > 2147483647LL || n < -2147483647LL))
-        return notAllowed(tag, a, value);
-    return QString();
+    *n = value.toLongLong(fits);
+    return matchesWhole(QLatin1String(kInteger), value);
 }
-
-namespace {
 
 // Each value of the group judged by one rule, every reason said once.
 QStringList breachesOf(const Group &g, const QString &tag, const QStringList &pairs, const QStringList &kept,
@@ -611,8 +600,21 @@ QStringList breachesOf(const Group &g, const QString &tag, const QStringList &pa
     }
     return out;
 }
-
 } // namespace
+
+QString holdBreach(const QString &tag, const Attribute &a, const QString &value)
+{
+    if (value.isEmpty() || a.holds.isEmpty())
+        return QString();
+    if (!matchesWhole(a.holds, value))
+        return notAllowed(tag, a, value);
+    // Whole numbers are read into the form as 32-bit ones.
+    qint64 n = 0;
+    bool fits = false;
+    if (isInteger(value, &n, &fits) && (!fits || n > 2147483647LL || n < -2147483647LL))
+        return notAllowed(tag, a, value);
+    return QString();
+}
 
 QStringList holdBreaches(const QString &tag, const QStringList &pairs, const QStringList &kept)
 {
@@ -634,10 +636,9 @@ QString ruleBreach(const QString &tag, const Attribute &a, const QString &value)
     if (!a.pattern.isEmpty() && !matchesWhole(a.pattern, value))
         return notAllowed(tag, a, value);
     // Non-numbers the pattern lets through ("-": no sensor) have no range.
-    static const QRegularExpression integer(QStringLiteral("\\A-?\\d+\\z"));
+    qint64 n = 0;
     bool fits = false;
-    const qint64 n = value.toLongLong(&fits);
-    if (a.hasRange() && integer.match(value).hasMatch() && (!fits || n < a.min || n > a.max))
+    if (a.hasRange() && isInteger(value, &n, &fits) && (!fits || n < a.min || n > a.max))
         return userText(QT_TRANSLATE_NOOP("MainWindow", "Значение «%1» должно быть в диапазоне %2...%3."))
             .arg(shownName(tag, a.name), QString::number(a.min), QString::number(a.max));
     if (a.kind == Kind::Choice && choiceLister()) {
