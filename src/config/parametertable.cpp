@@ -661,10 +661,6 @@ QString ruleBreach(const QString &tag, const Attribute &a, const QString &value)
     }
     if (a.maxLength > 0 && value.size() > a.maxLength)
         return longerThan(tag, a, a.maxLength);
-    // What no value may hold may not be typed either.
-    const QString unheld = holdBreach(tag, a, value);
-    if (!unheld.isEmpty())
-        return unheld;
     if (!a.pattern.isEmpty() && !matchesWhole(a.pattern, value))
         return notAllowed(tag, a, value);
     // Non-numbers the pattern lets through ("-": no sensor) have no range.
@@ -673,6 +669,10 @@ QString ruleBreach(const QString &tag, const Attribute &a, const QString &value)
     if (a.hasRange() && isInteger(value, &n, &fits) && (!fits || n < a.min || n > a.max))
         return userText(QT_TRANSLATE_NOOP("MainWindow", "Значение «%1» должно быть в диапазоне %2...%3."))
             .arg(shownName(tag, a.name), QString::number(a.min), QString::number(a.max));
+    // What no value may hold may not be typed either.
+    const QString unheld = holdBreach(tag, a, value);
+    if (!unheld.isEmpty())
+        return unheld;
     if (a.kind == Kind::Choice && choiceLister()) {
         const QStringList offered = choiceLister()(tag, a.name);
         if (!offered.isEmpty() && !offered.contains(value))
