@@ -19,7 +19,7 @@ const char *const kPhone = "\\+?[\\d()\\-]*\\d";
 // and the dialler's pause and wait marks ("p", "w") included.
 const char *const kPhoneHeld = "[-+()\\d *#.pPwW]*";
 // No answer of a tracker is longer than its file chunk answer, 1024 bytes in
-// Base64: no read gives a longer value, and none is sent.
+// Base64: no read gives a longer value, so none is taken from a file or typed.
 const int kLongestHeld = 1368;
 
 // Attribute rows read like sentences: A("speed_min", Number, "speedMin_line").range(0, 999).
@@ -628,8 +628,8 @@ QString holdBreach(const QString &tag, const Attribute &a, const QString &value)
 {
     if (value.size() > kLongestHeld)
         return longerThan(tag, a, kLongestHeld);
-    // Blanks after a comma are the answer's layout ("CHARGE=1, 500"): the read
-    // keeps them and the command carries them back as they came.
+    // Blanks beside a comma are the answer's layout ("CHARGE=1, 500"): the
+    // read keeps them and the command carries them back as they came.
     const QString bare = withoutEndBlanks(value);
     if (bare.isEmpty())
         return QString();

@@ -149,8 +149,7 @@ QStringList holdBreaches(const QString &tag, const QStringList &pairs, const QSt
 // Why a typed value breaks its attribute's typing rule (kind, range, length,
 // characters, an empty value where none may be typed, a choice outside its
 // list) or what it may hold, as a sentence for the user; empty when it keeps
-// both. Also used to mark
-// a shown value that lies outside what may be typed.
+// both. Also used to mark a shown value that lies outside what may be typed.
 QString ruleBreach(const QString &tag, const Attribute &attribute, const QString &value);
 // Each value's own typing breach among a group's name, value, ... pairs, one
 // sentence each; attributes named in `kept` are not judged.
