@@ -15,8 +15,12 @@ const char *const kDecimal = "\\d+(\\.\\d+)?|\\.\\d+";
 const char *const kHexMask = "(0[xX])?[0-9A-Fa-f]{1,8}";
 // What the number editor hands over: an optional "+", digits, brackets and dashes.
 const char *const kPhone = "\\+?[\\d()\\-]*\\d";
-// What a tracker may keep as a number: dialling characters, blanks and brackets included.
-const char *const kPhoneHeld = "[-+()\\d *#.]*";
+// What a tracker may keep as a number: dialling characters, blanks, brackets
+// and the dialler's pause and wait marks ("p", "w") included.
+const char *const kPhoneHeld = "[-+()\\d *#.pPwW]*";
+// No answer of a tracker is longer than its file chunk answer, 1024 bytes in
+// Base64: no read gives a longer value, so none is taken from a file or typed.
+const int kLongestHeld = 1368;
 
 // Attribute rows read like sentences: A("speed_min", Number, "speedMin_line").range(0, 999).
 struct A : Attribute
@@ -26,14 +30,14 @@ struct A : Attribute
         name = QLatin1String(attributeName);
         kind = attributeKind;
         widget = widgetName;
-        if (kind == Kind::Flag) {
+        // A flag or a choice holds any code the tracker answers ("-1", "SD",
+        // "Not supported."); only what may be typed is a position or 0 and 1.
+        if (kind == Kind::Flag)
             pattern = QLatin1String(kFlag);
-            holds = QLatin1String(kDigits);
-        } else if (kind == Kind::Choice) {
-            pattern = holds = QLatin1String(kDigits);   // a position in its list
-        } else if (kind == Kind::Number) {
+        else if (kind == Kind::Choice)
+            pattern = QLatin1String(kDigits);   // a position in its list
+        else if (kind == Kind::Number)
             holds = QLatin1String(kInteger);
-        }
         // A list keeps its entries by position: an empty one is an unused place.
         emptyAllowed = optional = kind == Kind::List;
     }
@@ -73,7 +77,8 @@ struct A : Attribute
         return *this;
     }
     // Codes named by the catalogue, or values the tracker is known to hand
-    // back in any form: no rule but the separators.
+    // back in any form: no rule but the separators (and, by the kind, the
+    // width of a whole number).
     A &anyText()
     {
         pattern.clear();
@@ -208,7 +213,7 @@ QVector<Group> firstSeriesInputs()
     t << g;
 
     g = row("pstatic", 153, "PSTATIC", 53, WM::IfSupported,
-            {A("param", K::Flag, QStringLiteral("pstatic_checkBox")).matching("[01]|Not supported\\.").holding("\\d+|Not supported\\.")});
+            {A("param", K::Flag, QStringLiteral("pstatic_checkBox")).matching("[01]|Not supported\\.")});
     g.formNumbers = {8};
     t << own(g, false, false, true, true);
 
@@ -228,7 +233,7 @@ QVector<Group> firstSeriesInputs()
     t << own(g, false, false, true, true);
 
     g = row("in_static", 27, "INSTATIC", 127, WM::IfSupported,
-            {A("param", K::Choice, QStringLiteral("inStaticInputComboBox")).matching("-1|\\d+").holding(kInteger),   // -1: off
+            {A("param", K::Choice, QStringLiteral("inStaticInputComboBox")).matching("-1|\\d+"),   // -1: off
              A("log_level", K::Choice, QStringLiteral("inStaticModeComboBox"))},
             ",");
     g.formNumbers = {17};
@@ -578,6 +583,23 @@ QString notAllowed(const QString &tag, const Attribute &a, const QString &value)
         .arg(shownName(tag, a.name), value.left(40));
 }
 
+QString longerThan(const QString &tag, const Attribute &a, int characters)
+{
+    return userText(QT_TRANSLATE_NOOP("MainWindow", "Значение «%1» длиннее %2 знаков."))
+        .arg(shownName(tag, a.name), QString::number(characters));
+}
+
+QString withoutEndBlanks(const QString &value)
+{
+    int first = 0;
+    int last = value.size();
+    while (first < last && value.at(first) == QLatin1Char(' '))
+        ++first;
+    while (last > first && value.at(last - 1) == QLatin1Char(' '))
+        --last;
+    return value.mid(first, last - first);
+}
+
 // A whole number as text, and its value where it fits 64 bits.
 bool isInteger(const QString &value, qint64 *n, bool *fits)
 {
@@ -604,14 +626,21 @@ QStringList breachesOf(const Group &g, const QString &tag, const QStringList &pa
 
 QString holdBreach(const QString &tag, const Attribute &a, const QString &value)
 {
-    if (value.isEmpty() || a.holds.isEmpty())
+    if (value.size() > kLongestHeld)
+        return longerThan(tag, a, kLongestHeld);
+    // Blanks beside a comma are the answer's layout ("CHARGE=1, 500"): the
+    // read keeps them and the command carries them back as they came.
+    const QString bare = withoutEndBlanks(value);
+    if (bare.isEmpty())
         return QString();
-    if (!matchesWhole(a.holds, value))
+    if (!a.holds.isEmpty() && !matchesWhole(a.holds, bare))
         return notAllowed(tag, a, value);
-    // Whole numbers are read into the form as 32-bit ones.
+    // Numbers, choices and flags are read into the form as 32-bit numbers;
+    // texts and list entries (a phone number) are kept as text.
+    const bool numeric = a.kind == Kind::Number || a.kind == Kind::Choice || a.kind == Kind::Flag;
     qint64 n = 0;
     bool fits = false;
-    if (isInteger(value, &n, &fits) && (!fits || n > 2147483647LL || n < -2147483647LL))
+    if (numeric && isInteger(bare, &n, &fits) && (!fits || n > 2147483647LL || n < -2147483647LL))
         return notAllowed(tag, a, value);
     return QString();
 }
@@ -631,8 +660,7 @@ QString ruleBreach(const QString &tag, const Attribute &a, const QString &value)
             .arg(shownName(tag, a.name));
     }
     if (a.maxLength > 0 && value.size() > a.maxLength)
-        return userText(QT_TRANSLATE_NOOP("MainWindow", "Значение «%1» длиннее %2 знаков."))
-            .arg(shownName(tag, a.name), QString::number(a.maxLength));
+        return longerThan(tag, a, a.maxLength);
     if (!a.pattern.isEmpty() && !matchesWhole(a.pattern, value))
         return notAllowed(tag, a, value);
     // Non-numbers the pattern lets through ("-": no sensor) have no range.
@@ -641,6 +669,10 @@ QString ruleBreach(const QString &tag, const Attribute &a, const QString &value)
     if (a.hasRange() && isInteger(value, &n, &fits) && (!fits || n < a.min || n > a.max))
         return userText(QT_TRANSLATE_NOOP("MainWindow", "Значение «%1» должно быть в диапазоне %2...%3."))
             .arg(shownName(tag, a.name), QString::number(a.min), QString::number(a.max));
+    // What no value may hold may not be typed either.
+    const QString unheld = holdBreach(tag, a, value);
+    if (!unheld.isEmpty())
+        return unheld;
     if (a.kind == Kind::Choice && choiceLister()) {
         const QStringList offered = choiceLister()(tag, a.name);
         if (!offered.isEmpty() && !offered.contains(value))

@@ -128,10 +128,12 @@ void setChoiceLister(ChoiceLister lister);
 // Two kinds of rules.
 //
 // What a value may hold: anything a tracker's answer to its group can give and
-// the set command carries unchanged. Judged for a typed value, a file and the
-// tracker alike; a value that breaks it is text where a number is needed or a
-// number the configurator cannot take as one. Separators and the order of
-// list places are judged by unwritableValue() (configdocument.h).
+// the set command carries unchanged, blanks at its ends included. Judged for a
+// typed value, a file and the tracker alike; a value that breaks it is text
+// where a number is needed, a number, choice or flag code the configurator
+// cannot take as a 32-bit number, or a text longer than any answer carries.
+// Separators and the order of list places are judged by unwritableValue()
+// (configdocument.h).
 //
 // What a person may type: the form's ranges, lengths, patterns, lists and the
 // order of two numbers. Judged only on what is typed; a value from the tracker
@@ -146,8 +148,8 @@ QStringList holdBreaches(const QString &tag, const QStringList &pairs, const QSt
 
 // Why a typed value breaks its attribute's typing rule (kind, range, length,
 // characters, an empty value where none may be typed, a choice outside its
-// list), as a sentence for the user; empty when it keeps it. Also used to mark
-// a shown value that lies outside what may be typed.
+// list) or what it may hold, as a sentence for the user; empty when it keeps
+// both. Also used to mark a shown value that lies outside what may be typed.
 QString ruleBreach(const QString &tag, const Attribute &attribute, const QString &value);
 // Each value's own typing breach among a group's name, value, ... pairs, one
 // sentence each; attributes named in `kept` are not judged.

@@ -176,8 +176,9 @@ void TestParameterTable::valueRules_data()
 {
     // A value of each kind against both rules: what breaks the typing rule the
     // form refuses and a line shows whole and flagged; only what the attribute
-    // cannot hold (text where a number is needed, beyond 32 bits) a file
-    // leaves out.
+    // cannot hold (text where a number is needed, a code beyond 32 bits, a
+    // text longer than any answer) a file leaves out. Whatever a read keeps
+    // is held.
     QTest::addColumn<QString>("tag");
     QTest::addColumn<QString>("attribute");
     QTest::addColumn<QString>("value");
@@ -193,18 +194,28 @@ void TestParameterTable::valueRules_data()
     QTest::newRow("name empty") << "device_name" << "name" << "" << false << false;
     QTest::newRow("decimal") << "maxhdop" << "param" << "2.5" << false << false;
     QTest::newRow("decimal twice pointed") << "maxhdop" << "param" << "2.5.1" << true << true;
-    QTest::newRow("text too long") << "device_name" << "name" << QString(10000, QLatin1Char('x')) << true << false;
+    QTest::newRow("text too long") << "device_name" << "name" << QString(10000, QLatin1Char('x')) << true << true;
+    QTest::newRow("text as long as an answer") << "gprs_settings_0" << "apn" << QString(1368, QLatin1Char('a')) << false << false;
+    QTest::newRow("text longer than an answer") << "gprs_settings_0" << "apn" << QString(1369, QLatin1Char('a')) << true << true;
     QTest::newRow("name with a blank") << "device_name" << "name" << "Orvo500 demo" << true << false;
     QTest::newRow("name at its length") << "device_name" << "name" << "Orvo_500_1" << false << false;
     QTest::newRow("name above its length") << "device_name" << "name" << "Orvo_500_12" << true << false;
     QTest::newRow("phone number") << "phones" << "number_1" << "+7(900)111-22-33" << false << false;
     QTest::newRow("phone number with words") << "phones" << "number_1" << "+7;DROP" << true << true;
-    QTest::newRow("choice below its list") << "rings_param" << "auto_answer" << "-3" << true << true;
+    QTest::newRow("phone number beyond 32 bits") << "phones" << "number_0" << "89001234567" << false << false;
+    QTest::newRow("white list number beyond 32 bits") << "white_list" << "number_1" << "89001234567" << false << false;
+    QTest::newRow("phone number with a wait") << "dial_list" << "number_1" << "+79001234567w123" << true << false;
+    QTest::newRow("choice below its list") << "rings_param" << "auto_answer" << "-1" << true << false;
+    QTest::newRow("choice beyond 32 bits") << "rings_param" << "ring_melody" << "4294967296" << true << true;
+    QTest::newRow("choice as the tracker's word") << "storge_settings" << "param" << "SD" << true << false;
     QTest::newRow("flag other than 0 or 1") << "leds_settings" << "param" << "2" << true << false;
     QTest::newRow("flag with its word") << "pstatic" << "param" << "Not supported." << false << false;
-    QTest::newRow("choice not a position") << "sim_mode" << "param" << "one" << true << true;
+    QTest::newRow("flag with the tracker's word") << "odometr" << "param" << "Not supported." << true << false;
+    QTest::newRow("flag beyond 32 bits") << "leds_settings" << "param" << "2147483648" << true << true;
+    QTest::newRow("choice not a position") << "sim_mode" << "param" << "one" << true << false;
     QTest::newRow("list entry above 254") << "lls_adreses" << "lls_adr2" << "255" << true << false;
     QTest::newRow("list none mark") << "lls_adreses" << "lls_adr0" << "-" << false << false;
+    QTest::newRow("list entry after a blank") << "lls_adreses" << "lls_adr1" << " 2" << true << false;
     QTest::newRow("mask too wide") << "statusMask" << "param" << "0x123456789" << true << true;
     // Each field's own bounds: as many digits as its line takes, a slider's
     // scale, the battery capacity the form offers.
@@ -217,6 +228,11 @@ void TestParameterTable::valueRules_data()
     QTest::newRow("battery above its range") << "charge_settings" << "capasity" << "2600" << true << false;
     QTest::newRow("phone number with blanks") << "white_list" << "number_2" << "+7 (900) 111-22-33" << true << false;
     QTest::newRow("number beyond 32 bits") << "charge_settings" << "capasity" << "2147483648" << true << true;
+    QTest::newRow("number beyond 32 bits after a blank") << "charge_settings" << "capasity" << " 2147483648" << true << true;
+    QTest::newRow("number after a blank") << "charge_settings" << "capasity" << " 500" << true << false;
+    QTest::newRow("number before a blank") << "powersave_settings" << "standbyTime" << "3600 " << true << false;
+    QTest::newRow("number with a blank inside") << "traffic" << "keepalive" << "6 0" << true << true;
+    QTest::newRow("mask after a blank") << "statusMask" << "priority" << " 00000003" << true << false;
     QTest::newRow("limit beyond its ceiling") << "input_limits_0" << "log1" << "50000" << true << false;
     QTest::newRow("text with blanks at its ends") << "gprs_settings_0" << "apn" << " internet " << false << false;
 }

@@ -1,5 +1,7 @@
 #include "device/parametergroups.h"
 
+#include "config/configdocument.h"
+
 #include <QDomDocument>
 #include <QSet>
 #include <QtTest>
@@ -51,6 +53,8 @@ private slots:
     void controlCharactersRefused();
     void unwritableValuesRefused_data();
     void unwritableValuesRefused();
+    void readValuesOpenAgain_data();
+    void readValuesOpenAgain();
 };
 
 void TstParameterGroups::table()
@@ -538,6 +542,43 @@ void TstParameterGroups::unwritableValuesRefused()
     QVERIFY(!w.send);
     QVERIFY(w.text.isEmpty());
     QVERIFY(w.error.contains(tag));
+}
+
+void TstParameterGroups::readValuesOpenAgain_data()
+{
+    QTest::addColumn<int>("readNumber");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("blank after a comma") << 258 << "CHARGE=1, 500" << "CHARGE 1, 500";
+    QTest::newRow("blanks after commas") << 241 << "TRAFFIC=10, 60, 1000" << "TRAFFIC 10, 60, 1000";
+    QTest::newRow("blank before a comma") << 262 << "POWERSAVE=3600 ,60" << "POWERSAVE 3600 ,60";
+    QTest::newRow("mask after a blank") << 229 << "STATMASK=FFFFFFFF, 00000003" << "STATMASK FFFFFFFF, 00000003";
+    QTest::newRow("address after a blank") << 157 << "LLS485=1, 2" << "LLS485 1, 2,";
+    QTest::newRow("negative choice") << 235 << "RINGS=-1,70,2" << "RINGS -1,70,2";
+    QTest::newRow("choice as a word") << 266 << "SDLOG=SD" << "SDLOG SD";
+    QTest::newRow("flag as the tracker's words") << 250 << "SETODM=Not supported." << "SETODM Not supported.";
+    QTest::newRow("phone numbers beyond 32 bits and with a wait")
+        << 103 << "PHONES (0)=89001234567 (1)=+79001234567w123 (2)= (3)= (4)="
+        << "PHONES 1234 (0)=89001234567 (1)=+79001234567w123 (2)= (3)= (4)=";
+    QTest::newRow("white list beyond 32 bits") << 237 << "WHITELIST=1,89001234567,+7900w1"
+                                               << "WHITELIST 1,89001234567,+7900w1,,,";
+}
+
+void TstParameterGroups::readValuesOpenAgain()
+{
+    // What a read stores, saved, is judged by the rule a file is opened with,
+    // and goes back to the tracker as it came.
+    QFETCH(int, readNumber);
+    QFETCH(QString, answer);
+    QFETCH(QString, written);
+    const Parsed p = parseAnswer(quint16(readNumber), answer, 0);
+    QVERIFY(p.ok);
+    QDomDocument doc;
+    const QDomElement e = makeElement(doc, p.tag, p.pairs);
+    QCOMPARE(fileGroupRefusal(e), QString());
+    const WriteCommand w = buildWriteCommand(e, allWriteNumbers(), QStringLiteral("1234"));
+    QCOMPARE(w.result, WriteResult::Send);
+    QCOMPARE(w.text, written);
 }
 
 QTEST_GUILESS_MAIN(TstParameterGroups)

@@ -1,7 +1,9 @@
 // Files this program saved open again: a configuration read from a tracker
 // in each of the simulated tracker's profiles and in awkward states (a
 // factory state, an empty port, a short answer, values outside the form's
-// ranges, numbers with blanks and brackets, a name with a blank) is saved,
+// ranges, numbers with blanks and brackets, a name with a blank, phone
+// numbers beyond 32 bits or with a dialler's wait, blanks after commas,
+// choice and flag codes the form does not offer) is saved,
 // opened with no tracker, on the same tracker and on another one, and
 // written. Nothing is refused, and the tracker then holds every value of the
 // file; what the file leaves out stays as the tracker held it.
@@ -142,6 +144,12 @@ private:
             {"numbers with blanks and brackets", "fw500_2",
              "phones.0=+7 (900) 111-22-33\nphones.1=8 900 222 33 44\nwhite_list=1,+7 (900) 111-22-33"},
             {"name with a blank", "fw500_2", "device_name=Bus 12"},
+            {"long phone numbers", "fw500_2",
+             "phones.0=89001234567\nwhite_list=1,89001234567,+79001112233\ndial_list=1,89001234567"},
+            {"phone number with a wait", "fw500_2", "phones.1=+79001234567w123\ndial_list=1,+79001234567w1"},
+            {"blanks after commas", "fw500_2",
+             "charge_settings=1, 500\ntraffic=10, 60, 1000\npowersave_settings=3600 ,60"},
+            {"the tracker's own codes", "fw500_2", "rings_param=-1,70,2\nstorge_settings=SD\nodometr=Not supported."},
         };
         for (const auto &s : states)
             QTest::newRow(s.name) << QString::fromLatin1(s.profile) << QString::fromUtf8(s.held);

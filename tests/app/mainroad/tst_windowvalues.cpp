@@ -340,11 +340,13 @@ private slots:
             "PERIOD 20,60");
         row("text in a number field", "<period min=\"abc\" max=\"60\"/>", "PERIOD");
         row("number beyond 32 bits", "<charge_settings enabled=\"1\" capasity=\"4294967296\"/>", "CHARGE");
-        row("auto answer not a position", "<rings_param auto_answer=\"-3\" ring_vol=\"70\" ring_melody=\"1\"/>",
-            "RINGS");
+        row("auto answer beyond 32 bits",
+            "<rings_param auto_answer=\"4294967296\" ring_vol=\"70\" ring_melody=\"1\"/>", "RINGS");
         row("melody at the end of int",
             "<rings_param auto_answer=\"0\" ring_vol=\"1\" ring_melody=\"-2147483648\"/>", "RINGS");
-        row("upload mode not a choice", "<upload_mode param=\"zzz\"/>", "SERIAL");
+        row("access point longer than any answer",
+            qPrintable(QStringLiteral("<gprs_settings_1 apn=\"%1\" user=\"u\" pass=\"p\"/>").arg(QString(1369, QLatin1Char('a')))),
+            "SETGPRS1");
         row("phone numbers with words",
             "<phones number_0=\"0\" number_1=\"hello world\" number_2=\"+7;DROP\"/>", "PHONES");
         row("separator in an access point", "<gprs_settings_0 apn=\"a,b\" user=\"u\" pass=\"p\"/>", "SETGPRS0");
@@ -394,6 +396,11 @@ private slots:
         row("sim mode outside its list", "<sim_mode param=\"9\"/>", "", "SIMMODE 9");
         row("storage outside its list", "<storge_settings param=\"9\"/>", "", "SDLOG 9");
         row("protocol the profile does not list", "<protocol main=\"7\" alt=\"1\"/>", "", "SETPROTOCOL 7,1");
+        row("auto answer below its list", "<rings_param auto_answer=\"-1\" ring_vol=\"70\" ring_melody=\"1\"/>", "",
+            "RINGS -1,70,1");
+        row("upload mode as a word", "<upload_mode param=\"zzz\"/>", "", "SERIAL zzz");
+        row("capacity after a blank", "<charge_settings enabled=\"1\" capasity=\" 500\"/>", "capasityLineEdit",
+            "CHARGE 1, 500");
     }
     void fileValuesOutsideTheFormWrittenAsTheyAre()
     {

@@ -178,9 +178,9 @@ void TestConfigActions::unwritableGroupsOfAFileAreNotPending()
 
 void TestConfigActions::groupsBreakingRulesOrUnknownAreLeftOutAtOpen()
 {
-    // Text where numbers belong and a group no tracker knows: named when the
-    // file opens, and not written. A name of ten thousand letters is one a
-    // tracker may hold: taken as it is.
+    // Text where numbers belong, a group no tracker knows and a name of ten
+    // thousand letters, longer than any tracker's answer: named when the file
+    // opens, and not written.
     StateFixture f(false);
     f.dialogAnswer = f.dir.path() + QStringLiteral("/rules.xml");
     const QByteArray longName(10000, 'n');
@@ -193,14 +193,12 @@ void TestConfigActions::groupsBreakingRulesOrUnknownAreLeftOutAtOpen()
     f.actions->openFileSlot();
     QCOMPARE(f.boxes.size(), 1);
     QCOMPARE(f.boxes.first().title, QStringLiteral("Предупреждение"));
-    for (const char *tag : {"«quality_track.speed_min»", "«quality_track.distance»", "«frobnicate»"})
+    for (const char *tag : {"«quality_track.speed_min»", "«quality_track.distance»", "«frobnicate»", "«device_name.name»"})
         QVERIFY2(f.boxes.first().text.contains(QString::fromUtf8(tag)), qPrintable(f.boxes.first().text));
-    QVERIFY2(!f.boxes.first().text.contains(QStringLiteral("angle")) && !f.boxes.first().text.contains(QStringLiteral("device_name")),
-             qPrintable(f.boxes.first().text));
+    QVERIFY2(!f.boxes.first().text.contains(QStringLiteral("angle")), qPrintable(f.boxes.first().text));
     const QDomElement pending = f.docs.changesDoc()->documentElement();
-    QCOMPARE(pending.firstChildElement().tagName(), QStringLiteral("device_name"));
-    QCOMPARE(pending.firstChildElement().attribute(QStringLiteral("name")).size(), longName.size());
-    QCOMPARE(pending.firstChildElement().nextSiblingElement().tagName(), QStringLiteral("period"));
+    QCOMPARE(pending.firstChildElement().tagName(), QStringLiteral("period"));
+    QVERIFY(pending.firstChildElement().nextSiblingElement().isNull());
 }
 
 // Each failed save says which file and why; what was there before stays.
