@@ -214,6 +214,14 @@ private:
     static constexpr const char *BreachProperty = "ruleBreach";
     static constexpr const char *PendingProperty = "pendingValue";
     static constexpr const char *PlainToolTipProperty = "plainToolTip";
+    // What a fill showed in a widget: the value held and the widget's state
+    // right after (a combo's entry, a slider's position). A widget still in
+    // that state gives the value held, not what it can show of it.
+    static constexpr const char *HeldValueProperty = "heldValue";
+    static constexpr const char *HeldStateProperty = "heldState";
+    static QString widgetState(const QWidget *w);
+    void holdShown(const ParameterTable::Group &g, int instance, const QDomElement &e);
+    void keepHeld(const QString &elementName, QStringList &params);
     void fillText(const QString &lineName, const QString &value);
     void fillFlag(const QString &checkName, const QString &value);
     void fillIndex(const QString &comboName, const QString &value);
@@ -243,6 +251,18 @@ private:
     void record(const QString &elementName, QStringList params);
     bool showHeld(const QString &elementName);   // false when nothing is held
     QHash<QString, QString> shownUnwritable;   // element -> refusal last shown for it
+    // Groups recorded at each keystroke: both documents' element of the group
+    // as they were before its field was entered (null: none), until the edit
+    // ends. A refused value goes back to them, not to a part of it typed.
+    struct TypingStart
+    {
+        QDomElement known;
+        QDomElement pending;
+    };
+    QHash<QString, TypingStart> typingFrom;
+    void beginTyping(const QString &elementName);
+    void endTyping(const QString &elementName) { typingFrom.remove(elementName); }
+    void remarkBreaches(const QString &elementName, const QStringList &params);
     void wireGroups();
     void wire(int group, int signalKind, const QString &name);
     void captureGroup(const ParameterTable::Group &g, int instance);

@@ -98,6 +98,12 @@ void FormBinding::wireGroups()
                     continue;
                 const QString name = g.widgetOf(a, instance);
                 wire(g.formNumbers.at(instance), int(editSignal(widgets.value(name), g.capture)), name);
+                // A line recorded at each key ends its edit where the person leaves it.
+                auto *l = qobject_cast<QLineEdit *>(widgets.value(name));
+                if (l && g.capture == ParameterTable::Capture::Typed) {
+                    const QString tag = g.tag(instance);
+                    connect(l, &QLineEdit::editingFinished, this, [this, tag] { endTyping(tag); });
+                }
             }
         }
     }
@@ -184,6 +190,10 @@ QString FormBinding::position(const QString &sliderName) const
 
 void FormBinding::record(const QString &elementName, QStringList params)
 {
+    keepHeld(elementName, params);
+    const ParameterTable::Group *group = ParameterTable::groupForElement(elementName);
+    if (group && group->capture == ParameterTable::Capture::Typed && !typingFrom.contains(elementName))
+        beginTyping(elementName);
     // Values that do not come from a line (lists, combo entries) are cleaned here.
     for (QString &value : params) {
         if (stripControls(value))
@@ -196,8 +206,10 @@ void FormBinding::record(const QString &elementName, QStringList params)
                         "недопустимы в значениях и удалены."));
     }
     // Tabbing through a group's lines changes nothing.
-    if (unchanged(elementName, params))
+    if (unchanged(elementName, params)) {
+        remarkBreaches(elementName, params);
         return;
+    }
     // Kept out of the pending changes rather than written as something else.
     // A value as the tracker holds it is not judged: the person did not change
     // it, and it goes back as it was beside the one that was changed.
@@ -218,9 +230,15 @@ void FormBinding::record(const QString &elementName, QStringList params)
         // fields (an address still without its port, min above max, a gap in
         // a list) keeps what is typed, so the person can finish it.
         // Address lines record on every keystroke: say it once, not at each
-        // key, until the group can be written again.
+        // key, until the group can be written again. What those keys
+        // recorded before is given up with the refused value.
+        const auto typing = typingFrom.constFind(elementName);
+        if (typing != typingFrom.cend())
+            docs->restoreElement(elementName, typing->known, typing->pending);
         if (valueRefused && showHeld(elementName))
             shownUnwritable.remove(elementName);
+        else
+            remarkBreaches(elementName, params);
         if (shownUnwritable.value(elementName) != unwritable) {
             shownUnwritable.insert(elementName, unwritable);
             qCWarning(lcConfig).noquote() << "Change not recorded: " << elementName << unwritable;
@@ -231,6 +249,53 @@ void FormBinding::record(const QString &elementName, QStringList params)
     }
     shownUnwritable.remove(elementName);
     replaceElement(elementName, params);
+    remarkBreaches(elementName, params);
+}
+
+// A widget a fill left as it was gives the value held, exactly: a choice
+// outside its list, a number beyond a slider's end, a flag neither 0 nor 1
+// are shown as near as the widget can, and would otherwise be rewritten when
+// a value beside them is edited. Edited once, the widget gives what it shows.
+void FormBinding::keepHeld(const QString &elementName, QStringList &params)
+{
+    const ParameterTable::Group *g = ParameterTable::groupForElement(elementName);
+    if (!g)
+        return;
+    const int instance = ParameterTable::instanceOf(*g, elementName);
+    const QDomElement known = docs->configDoc()->documentElement().firstChildElement(elementName);
+    const QDomElement pending = docs->changesDoc()->documentElement().firstChildElement(elementName);
+    for (const ParameterTable::Attribute &a : g->fields) {
+        QWidget *w = a.widget.isEmpty() ? nullptr : widgets.value(g->widgetOf(a, instance));
+        if (!w || !w->property(HeldStateProperty).isValid())
+            continue;
+        const QString held = w->property(HeldValueProperty).toString();
+        // Only while the documents still hold it (not after a clearing or another tracker's read).
+        const bool stillHeld = (known.hasAttribute(a.name) && known.attribute(a.name) == held)
+                               || (pending.hasAttribute(a.name) && pending.attribute(a.name) == held);
+        if (!stillHeld || w->property(HeldStateProperty).toString() != widgetState(w)) {
+            w->setProperty(HeldValueProperty, QVariant());
+            w->setProperty(HeldStateProperty, QVariant());
+            continue;
+        }
+        bool given = false;
+        for (int i = 0; i + 1 < params.size(); i += 2) {
+            if (params.at(i) == a.name) {
+                params[i + 1] = held;
+                given = true;
+            }
+        }
+        if (!given)
+            params << a.name << held;
+    }
+}
+
+void FormBinding::beginTyping(const QString &elementName)
+{
+    auto copy = [&elementName](QDomDocument *doc) {
+        const QDomElement e = doc->documentElement().firstChildElement(elementName);
+        return e.isNull() ? QDomElement() : e.cloneNode(true).toElement();
+    };
+    typingFrom.insert(elementName, {copy(docs->configDoc()), copy(docs->changesDoc())});
 }
 
 // After a refused edit the group's widgets show the value held: the pending
