@@ -229,6 +229,7 @@ private:
     void fillServers(const QDomElement &e);
     void fillOperator(const QDomElement &e, int sim);
     QStringList numberList(const QDomElement &e) const;
+    static QStringList numberPlaces(const QDomElement &e, int first);
     void fillFuelSensors(const QDomElement &e);
     void fillPstatic(const QDomElement &e);
     void fillInStatic(const QDomElement &e);
@@ -305,6 +306,7 @@ private:
     {
         QStringList numbers;
         QString current;
+        QStringList heldPlaces;   // the numbers by place as the fill had them, unused places empty
     };
     struct PhoneListWidgets
     {

@@ -629,12 +629,16 @@ void FormBinding::captureProtocols(const ParameterTable::Group &g, int)
 
 void FormBinding::captureCanLog(const ParameterTable::Group &g, int)
 {
-    quint32 mask = 0;
+    // Bits the form has no box for (7, 21 to 31) stay as held.
+    const QDomElement known = docs->configDoc()->documentElement().firstChildElement(g.element);
+    quint32 mask = parseHexMask(known.attribute(QStringLiteral("params")));
     for (int i = 0; i < 32; ++i) {
         const QString name = QStringLiteral("can") + QString::number(i) + QStringLiteral("_checkBox");
         QCheckBox *box = find<QCheckBox>(name, false);
         if (box && box->isChecked())
             mask |= 1u << i;
+        else if (box)
+            mask &= ~(1u << i);
     }
     record(g.element, {QStringLiteral("mode"), flag(QStringLiteral("pollCanLogcheckBox")),
                        QStringLiteral("params"), hexMask(mask)});
@@ -667,7 +671,12 @@ void FormBinding::captureNumbers(const ParameterTable::Group &g, int)
             params << QStringLiteral("enabled") << flag(QStringLiteral("enableDialList"));
         }
     }
-    for (const QString &n : qAsConst(numbers))
+    // A list as the fill left it keeps its places: an unused place between
+    // numbers stays where the tracker has it, rather than the numbers move up.
+    QStringList shown = phoneState(list).heldPlaces;
+    shown.removeAll(QString());
+    const QStringList places = !cleaned && shown == numbers ? phoneState(list).heldPlaces : numbers;
+    for (const QString &n : places)
         params << QStringLiteral("number_") + QString::number(suffix++) << n;
     record(g.element, params);
 }

@@ -310,6 +310,7 @@ void FormBinding::fillOwn(const QDomElement &e)
         fillOperator(e, tag.right(1).toInt());
     } else if (tag == QLatin1String("phones")) {
         phoneState(PhoneList::Management).numbers = numberList(e);
+        phoneState(PhoneList::Management).heldPlaces = numberPlaces(e, 0);
         refreshPhoneList(PhoneList::Management);
     } else if (tag == QLatin1String("lls_adreses")) {
         fillFuelSensors(e);
@@ -390,12 +391,14 @@ void FormBinding::fillCallList(const QDomElement &e)
     const QString enabled = e.attribute(QStringLiteral("enabled"));
     if (e.tagName() == QLatin1String("white_list")) {
         phoneState(PhoneList::White).numbers = numberList(e);
+        phoneState(PhoneList::White).heldPlaces = numberPlaces(e, 1);
         // The box reads "accept calls from any number": checked means the list is off.
         if (QCheckBox *box = check(QStringLiteral("enableWhiteList")))
             box->setChecked(enabled != QLatin1String("1"));
         refreshPhoneList(PhoneList::White);
     } else {
         phoneState(PhoneList::Dial).numbers = numberList(e);
+        phoneState(PhoneList::Dial).heldPlaces = numberPlaces(e, 1);
         if (QCheckBox *box = check(QStringLiteral("enableDialList")))
             box->setChecked(enabled != QLatin1String("0"));
         refreshPhoneList(PhoneList::Dial);
@@ -462,6 +465,21 @@ QStringList FormBinding::numberList(const QDomElement &e) const
             numbers.append(number);
     }
     return numbers;
+}
+
+QStringList FormBinding::numberPlaces(const QDomElement &e, int first)
+{
+    QStringList places;
+    const int count = e.attributes().count();
+    for (int i = first; i < first + count; ++i) {
+        const QString name = QStringLiteral("number_") + QString::number(i);
+        if (e.hasAttribute(name)) {
+            while (places.size() < i - first)
+                places << QString();
+            places << e.attribute(name);
+        }
+    }
+    return places;
 }
 
 void FormBinding::fillFuelSensors(const QDomElement &e)

@@ -542,6 +542,10 @@ private slots:
         row("bus speed outside the list", "rs485", "1,12345", "", "rs485ComboBox=0", "RS485 0,12345");
         row("idle input outside the list", "in_static", "9,0", "", "inStaticModeComboBox=1", "INSTATIC 9,1");
         row("flag neither 0 nor 1", "charge_settings", "2,1000", "", "capasityLineEdit=900", "CHARGE 2,900");
+        row("unused place in a list", "white_list", "1,,+79001112233", "", "enableWhiteList",
+            "WHITELIST 0,,+79001112233,,,");
+        row("mask bits without a box", "can_log_settings", "1,FFFFFFFF", "", "can0_checkBox",
+            "SETCANLOG 1,0xfffffffe");
     }
     void heldValueOutsideTheFormKeptBesideAnEdit()
     {
