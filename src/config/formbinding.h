@@ -253,15 +253,16 @@ private:
     bool showHeld(const QString &elementName);   // false when nothing is held
     QHash<QString, QString> shownUnwritable;   // element -> refusal last shown for it
     // Groups recorded at each keystroke: both documents' element of the group
-    // as they were before its field was entered (null: none), until the edit
-    // ends. A refused value goes back to them, not to a part of it typed.
+    // as they were before the line typed in was entered (null: none), until
+    // its edit ends. A refused value goes back to them, not to a part of it typed.
     struct TypingStart
     {
         QDomElement known;
         QDomElement pending;
+        const QLineEdit *line = nullptr;
     };
     QHash<QString, TypingStart> typingFrom;
-    void beginTyping(const QString &elementName);
+    void typedInto(const QString &elementName, const QLineEdit *line);
     void endTyping(const QString &elementName) { typingFrom.remove(elementName); }
     void remarkBreaches(const QString &elementName, const QStringList &params);
     void wireGroups();

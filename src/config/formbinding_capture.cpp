@@ -97,13 +97,15 @@ void FormBinding::wireGroups()
                 if (a.widget.isEmpty())
                     continue;
                 const QString name = g.widgetOf(a, instance);
-                wire(g.formNumbers.at(instance), int(editSignal(widgets.value(name), g.capture)), name);
-                // A line recorded at each key ends its edit where the person leaves it.
+                // A line recorded at each key: its edit begins at its first key
+                // (noted before the key is captured) and ends where the person leaves it.
                 auto *l = qobject_cast<QLineEdit *>(widgets.value(name));
                 if (l && g.capture == ParameterTable::Capture::Typed) {
                     const QString tag = g.tag(instance);
+                    connect(l, &QLineEdit::textEdited, this, [this, tag, l] { typedInto(tag, l); });
                     connect(l, &QLineEdit::editingFinished, this, [this, tag] { endTyping(tag); });
                 }
+                wire(g.formNumbers.at(instance), int(editSignal(widgets.value(name), g.capture)), name);
             }
         }
     }
@@ -191,9 +193,6 @@ QString FormBinding::position(const QString &sliderName) const
 void FormBinding::record(const QString &elementName, QStringList params)
 {
     keepHeld(elementName, params);
-    const ParameterTable::Group *group = ParameterTable::groupForElement(elementName);
-    if (group && group->capture == ParameterTable::Capture::Typed && !typingFrom.contains(elementName))
-        beginTyping(elementName);
     // Values that do not come from a line (lists, combo entries) are cleaned here.
     for (QString &value : params) {
         if (stripControls(value))
@@ -232,9 +231,10 @@ void FormBinding::record(const QString &elementName, QStringList params)
         // Address lines record on every keystroke: say it once, not at each
         // key, until the group can be written again. What those keys
         // recorded before is given up with the refused value.
-        const auto typing = typingFrom.constFind(elementName);
-        if (typing != typingFrom.cend())
-            docs->restoreElement(elementName, typing->known, typing->pending);
+        if (typingFrom.contains(elementName)) {
+            const TypingStart start = typingFrom.value(elementName);
+            docs->restoreElement(elementName, start.known, start.pending);
+        }
         if (valueRefused && showHeld(elementName))
             shownUnwritable.remove(elementName);
         else
@@ -289,13 +289,18 @@ void FormBinding::keepHeld(const QString &elementName, QStringList &params)
     }
 }
 
-void FormBinding::beginTyping(const QString &elementName)
+// Called at each key, before the key's capture: the first key in a line
+// notes the group as it stands.
+void FormBinding::typedInto(const QString &elementName, const QLineEdit *line)
 {
+    const auto started = typingFrom.constFind(elementName);
+    if (started != typingFrom.cend() && started->line == line)
+        return;
     auto copy = [&elementName](QDomDocument *doc) {
         const QDomElement e = doc->documentElement().firstChildElement(elementName);
         return e.isNull() ? QDomElement() : e.cloneNode(true).toElement();
     };
-    typingFrom.insert(elementName, {copy(docs->configDoc()), copy(docs->changesDoc())});
+    typingFrom.insert(elementName, {copy(docs->configDoc()), copy(docs->changesDoc()), line});
 }
 
 // After a refused edit the group's widgets show the value held: the pending

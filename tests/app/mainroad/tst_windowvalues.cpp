@@ -569,38 +569,50 @@ private slots:
     }
 
     // Typing an address records at each key; one typed out of its range goes
-    // back, with the box, to what was held before the field was entered, never
-    // to the part of it typed so far.
+    // back, with the box, to what was held before the field was entered (an
+    // address typed before in another field stays pending), never to the part
+    // of it typed so far.
     void refusedTypedAddressLeavesTheHeldOne_data()
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("beside");   // a valid edit of the group afterwards
+        QTest::addColumn<QString>("before");   // a valid edit of the group before; empty: none
+        QTest::addColumn<QString>("after");    // and after
+        QTest::addColumn<QString>("shown");    // the line after the refusal
         QTest::addColumn<QString>("sent");
-        QTest::newRow("fuel sensor") << "lls_adreses" << "lls_adr1" << "300" << "lls_adr2=5" << "LLS485 1,2,5";
-        QTest::newRow("card reader") << "rfid" << "rfid_adr1" << "999" << "rfid_adr2=5" << "SETRFID 1,2,5";
+        QTest::newRow("fuel sensor") << "lls_adreses" << "lls_adr1" << "300" << "" << "lls_adr2=5" << "2"
+                                     << "LLS485 1,2,5";
+        QTest::newRow("fuel sensor after another typed")
+            << "lls_adreses" << "lls_adr2" << "300" << "lls_adr1=7" << "" << "" << "LLS485 1,7";
+        QTest::newRow("card reader") << "rfid" << "rfid_adr1" << "999" << "" << "rfid_adr2=5" << "2"
+                                     << "SETRFID 1,2,5";
     }
     void refusedTypedAddressLeavesTheHeldOne()
     {
         QFETCH(QString, key);
         QFETCH(QString, line);
         QFETCH(QString, typed);
-        QFETCH(QString, beside);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(QString, shown);
         QFETCH(QString, sent);
         QVERIFY(openOn({{key, QStringLiteral("1,2")}}));
         WAIT_READY();
-        auto *field = widget<QLineEdit>(line);
-        QCOMPARE(field->text(), QStringLiteral("2"));
-        typeOver(field, typed);
-        QCOMPARE(boxes.size(), 1);
-        QVERIFY2(boxes.at(0).contains(QStringLiteral("0...254")), qPrintable(boxes.at(0)));
-        QCOMPARE(field->text(), QStringLiteral("2"));
-        QVERIFY2(pending(key).isEmpty(), qPrintable(documents()->changesText()));
-        boxes.clear();
-        edit(beside);
+        if (!before.isEmpty())
+            edit(before);
         QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
-        QCOMPARE(field->text(), QStringLiteral("2"));
+        auto *field = widget<QLineEdit>(line);
+        typeOver(field, typed);
+        QVERIFY2(boxes.size() == 1 && boxes.at(0).contains(QStringLiteral("0...254")), qPrintable(boxes.join('\n')));
+        QCOMPARE(field->text(), shown);
+        if (!before.isEmpty())
+            QCOMPARE(widget<QLineEdit>(before.section('=', 0, 0))->text(), before.section('=', 1));
+        boxes.clear();
+        if (!after.isEmpty())
+            edit(after);
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
+        QCOMPARE(field->text(), shown);
         const QStringList commands = write();
         QVERIFY2(commands.contains(sent) || commands.contains(sent + ','), qPrintable(commands.join(" | ")));
     }
