@@ -63,6 +63,21 @@ bool ConfigDocuments::replaceElement(const QString &elementName, const QStringLi
     return true;
 }
 
+void ConfigDocuments::restoreElement(const QString &elementName, const QDomElement &known,
+                                     const QDomElement &pending)
+{
+    delElement(&config, elementName);
+    delElement(&changes, elementName);
+    if (!known.isNull())
+        addElement(&config, elementName, attributePairs(known));
+    if (!pending.isNull())
+        addElement(&changes, elementName, attributePairs(pending));
+    // Nothing left to write is no pending change.
+    if (!changes.isNull() && changes.documentElement().firstChildElement().isNull())
+        changes.clear();
+    emit elementReplaced(elementName);
+}
+
 int ConfigDocuments::takeReadConfiguration(const QDomDocument &read)
 {
     config = read;

@@ -27,6 +27,9 @@ public:
     // text no tracker command may (TextSafety::commandRefusal): it would split,
     // cut or garble the command built from it.
     bool replaceElement(const QString &elementName, const QStringList &params);
+    // Puts one group back in both documents as copies taken earlier show it
+    // (a null element: the document had none), as an edit given up leaves it.
+    void restoreElement(const QString &elementName, const QDomElement &known, const QDomElement &pending);
 
     // A configuration read from the tracker replaces the full configuration
     // as the tracker holds it; changes still pending (a write refused in part,

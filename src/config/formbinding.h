@@ -214,6 +214,14 @@ private:
     static constexpr const char *BreachProperty = "ruleBreach";
     static constexpr const char *PendingProperty = "pendingValue";
     static constexpr const char *PlainToolTipProperty = "plainToolTip";
+    // What a fill showed in a widget: the value held and the widget's state
+    // right after (a combo's entry, a slider's position). A widget still in
+    // that state gives the value held, not what it can show of it.
+    static constexpr const char *HeldValueProperty = "heldValue";
+    static constexpr const char *HeldStateProperty = "heldState";
+    static QString widgetState(const QWidget *w);
+    void holdShown(const ParameterTable::Group &g, int instance, const QDomElement &e);
+    void keepHeld(const QString &elementName, QStringList &params);
     void fillText(const QString &lineName, const QString &value);
     void fillFlag(const QString &checkName, const QString &value);
     void fillIndex(const QString &comboName, const QString &value);
@@ -221,6 +229,7 @@ private:
     void fillServers(const QDomElement &e);
     void fillOperator(const QDomElement &e, int sim);
     QStringList numberList(const QDomElement &e) const;
+    static QStringList numberPlaces(const QDomElement &e, int first);
     void fillFuelSensors(const QDomElement &e);
     void fillPstatic(const QDomElement &e);
     void fillInStatic(const QDomElement &e);
@@ -243,6 +252,19 @@ private:
     void record(const QString &elementName, QStringList params);
     bool showHeld(const QString &elementName);   // false when nothing is held
     QHash<QString, QString> shownUnwritable;   // element -> refusal last shown for it
+    // Groups recorded at each keystroke: both documents' element of the group
+    // as they were before the line typed in was entered (null: none), until
+    // its edit ends. A refused value goes back to them, not to a part of it typed.
+    struct TypingStart
+    {
+        QDomElement known;
+        QDomElement pending;
+        const QLineEdit *line = nullptr;
+    };
+    QHash<QString, TypingStart> typingFrom;
+    void typedInto(const QString &elementName, const QLineEdit *line);
+    void endTyping(const QString &elementName) { typingFrom.remove(elementName); }
+    void remarkBreaches(const QString &elementName, const QStringList &params);
     void wireGroups();
     void wire(int group, int signalKind, const QString &name);
     void captureGroup(const ParameterTable::Group &g, int instance);
@@ -285,6 +307,7 @@ private:
     {
         QStringList numbers;
         QString current;
+        QStringList heldPlaces;   // the numbers by place as the fill had them, unused places empty
     };
     struct PhoneListWidgets
     {

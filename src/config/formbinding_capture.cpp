@@ -97,6 +97,14 @@ void FormBinding::wireGroups()
                 if (a.widget.isEmpty())
                     continue;
                 const QString name = g.widgetOf(a, instance);
+                // A line recorded at each key: its edit begins at its first key
+                // (noted before the key is captured) and ends where the person leaves it.
+                auto *l = qobject_cast<QLineEdit *>(widgets.value(name));
+                if (l && g.capture == ParameterTable::Capture::Typed) {
+                    const QString tag = g.tag(instance);
+                    connect(l, &QLineEdit::textEdited, this, [this, tag, l] { typedInto(tag, l); });
+                    connect(l, &QLineEdit::editingFinished, this, [this, tag] { endTyping(tag); });
+                }
                 wire(g.formNumbers.at(instance), int(editSignal(widgets.value(name), g.capture)), name);
             }
         }
@@ -184,6 +192,7 @@ QString FormBinding::position(const QString &sliderName) const
 
 void FormBinding::record(const QString &elementName, QStringList params)
 {
+    keepHeld(elementName, params);
     // Values that do not come from a line (lists, combo entries) are cleaned here.
     for (QString &value : params) {
         if (stripControls(value))
@@ -196,8 +205,10 @@ void FormBinding::record(const QString &elementName, QStringList params)
                         "недопустимы в значениях и удалены."));
     }
     // Tabbing through a group's lines changes nothing.
-    if (unchanged(elementName, params))
+    if (unchanged(elementName, params)) {
+        remarkBreaches(elementName, params);
         return;
+    }
     // Kept out of the pending changes rather than written as something else.
     // A value as the tracker holds it is not judged: the person did not change
     // it, and it goes back as it was beside the one that was changed.
@@ -218,9 +229,16 @@ void FormBinding::record(const QString &elementName, QStringList params)
         // fields (an address still without its port, min above max, a gap in
         // a list) keeps what is typed, so the person can finish it.
         // Address lines record on every keystroke: say it once, not at each
-        // key, until the group can be written again.
+        // key, until the group can be written again. What those keys
+        // recorded before is given up with the refused value.
+        if (typingFrom.contains(elementName)) {
+            const TypingStart start = typingFrom.value(elementName);
+            docs->restoreElement(elementName, start.known, start.pending);
+        }
         if (valueRefused && showHeld(elementName))
             shownUnwritable.remove(elementName);
+        else
+            remarkBreaches(elementName, params);
         if (shownUnwritable.value(elementName) != unwritable) {
             shownUnwritable.insert(elementName, unwritable);
             qCWarning(lcConfig).noquote() << "Change not recorded: " << elementName << unwritable;
@@ -231,6 +249,58 @@ void FormBinding::record(const QString &elementName, QStringList params)
     }
     shownUnwritable.remove(elementName);
     replaceElement(elementName, params);
+    remarkBreaches(elementName, params);
+}
+
+// A widget a fill left as it was gives the value held, exactly: a choice
+// outside its list, a number beyond a slider's end, a flag neither 0 nor 1
+// are shown as near as the widget can, and would otherwise be rewritten when
+// a value beside them is edited. Edited once, the widget gives what it shows.
+void FormBinding::keepHeld(const QString &elementName, QStringList &params)
+{
+    const ParameterTable::Group *g = ParameterTable::groupForElement(elementName);
+    if (!g)
+        return;
+    const int instance = ParameterTable::instanceOf(*g, elementName);
+    const QDomElement known = docs->configDoc()->documentElement().firstChildElement(elementName);
+    const QDomElement pending = docs->changesDoc()->documentElement().firstChildElement(elementName);
+    for (const ParameterTable::Attribute &a : g->fields) {
+        QWidget *w = a.widget.isEmpty() ? nullptr : widgets.value(g->widgetOf(a, instance));
+        if (!w || !w->property(HeldStateProperty).isValid())
+            continue;
+        const QString held = w->property(HeldValueProperty).toString();
+        // Only while the documents still hold it (not after a clearing or another tracker's read).
+        const bool stillHeld = (known.hasAttribute(a.name) && known.attribute(a.name) == held)
+                               || (pending.hasAttribute(a.name) && pending.attribute(a.name) == held);
+        if (!stillHeld || w->property(HeldStateProperty).toString() != widgetState(w)) {
+            w->setProperty(HeldValueProperty, QVariant());
+            w->setProperty(HeldStateProperty, QVariant());
+            continue;
+        }
+        bool given = false;
+        for (int i = 0; i + 1 < params.size(); i += 2) {
+            if (params.at(i) == a.name) {
+                params[i + 1] = held;
+                given = true;
+            }
+        }
+        if (!given)
+            params << a.name << held;
+    }
+}
+
+// Called at each key, before the key's capture: the first key in a line
+// notes the group as it stands.
+void FormBinding::typedInto(const QString &elementName, const QLineEdit *line)
+{
+    const auto started = typingFrom.constFind(elementName);
+    if (started != typingFrom.cend() && started->line == line)
+        return;
+    auto copy = [&elementName](QDomDocument *doc) {
+        const QDomElement e = doc->documentElement().firstChildElement(elementName);
+        return e.isNull() ? QDomElement() : e.cloneNode(true).toElement();
+    };
+    typingFrom.insert(elementName, {copy(docs->configDoc()), copy(docs->changesDoc()), line});
 }
 
 // After a refused edit the group's widgets show the value held: the pending
@@ -564,12 +634,16 @@ void FormBinding::captureProtocols(const ParameterTable::Group &g, int)
 
 void FormBinding::captureCanLog(const ParameterTable::Group &g, int)
 {
-    quint32 mask = 0;
+    // Bits the form has no box for (7, 21 to 31) stay as held.
+    const QDomElement known = docs->configDoc()->documentElement().firstChildElement(g.element);
+    quint32 mask = parseHexMask(known.attribute(QStringLiteral("params")));
     for (int i = 0; i < 32; ++i) {
         const QString name = QStringLiteral("can") + QString::number(i) + QStringLiteral("_checkBox");
         QCheckBox *box = find<QCheckBox>(name, false);
         if (box && box->isChecked())
             mask |= 1u << i;
+        else if (box)
+            mask &= ~(1u << i);
     }
     record(g.element, {QStringLiteral("mode"), flag(QStringLiteral("pollCanLogcheckBox")),
                        QStringLiteral("params"), hexMask(mask)});
@@ -602,7 +676,12 @@ void FormBinding::captureNumbers(const ParameterTable::Group &g, int)
             params << QStringLiteral("enabled") << flag(QStringLiteral("enableDialList"));
         }
     }
-    for (const QString &n : qAsConst(numbers))
+    // A list as the fill left it keeps its places: an unused place between
+    // numbers stays where the tracker has it, rather than the numbers move up.
+    QStringList shown = phoneState(list).heldPlaces;
+    shown.removeAll(QString());
+    const QStringList places = !cleaned && shown == numbers ? phoneState(list).heldPlaces : numbers;
+    for (const QString &n : places)
         params << QStringLiteral("number_") + QString::number(suffix++) << n;
     record(g.element, params);
 }

@@ -103,7 +103,45 @@ void FormBinding::updateGui(const QDomNode &root)
         qCDebug(lcConfig).noquote() << "TagName: " + e.tagName();
         fillElement(e);
     }
+    typingFrom.clear();
     markPending();
+}
+
+QString FormBinding::widgetState(const QWidget *w)
+{
+    // Turned off by the binding, a widget's value comes from elsewhere (a
+    // protocol box follows the main one, the idle input is off).
+    const QString off = QLatin1String(w->testAttribute(Qt::WA_ForceDisabled) ? "off:" : "");
+    if (auto *l = qobject_cast<const QLineEdit *>(w))
+        return off + l->text();
+    if (auto *c = qobject_cast<const QComboBox *>(w))
+        return off + QString::number(c->currentIndex());
+    if (auto *s = qobject_cast<const QAbstractSlider *>(w))
+        return off + QString::number(s->sliderPosition());
+    if (auto *b = qobject_cast<const QAbstractButton *>(w))
+        return off + QLatin1String(b->isChecked() ? "1" : "0");
+    return off;
+}
+
+void FormBinding::holdShown(const ParameterTable::Group &g, int instance, const QDomElement &e)
+{
+    for (const ParameterTable::Attribute &a : g.fields) {
+        QWidget *w = a.widget.isEmpty() ? nullptr : widgets.value(g.widgetOf(a, instance));
+        if (!w)
+            continue;
+        const bool held = e.hasAttribute(a.name);
+        w->setProperty(HeldValueProperty, held ? QVariant(e.attribute(a.name)) : QVariant());
+        w->setProperty(HeldStateProperty, held ? QVariant(widgetState(w)) : QVariant());
+    }
+}
+
+void FormBinding::remarkBreaches(const QString &elementName, const QStringList &params)
+{
+    if (const ParameterTable::Group *g = ParameterTable::groupForElement(elementName)) {
+        QDomDocument shaped;
+        flagBreaches(*g, ParameterTable::instanceOf(*g, elementName),
+                     createConfigElement(shaped, elementName, params));
+    }
 }
 
 void FormBinding::setMark(QWidget *w, const char *property, const QString &text)
@@ -204,8 +242,10 @@ void FormBinding::fillElement(const QDomElement &e)
         fillGroup(*g, ParameterTable::instanceOf(*g, tag), e);
     else
         fillOwn(e);
-    if (g)
+    if (g) {
         flagBreaches(*g, ParameterTable::instanceOf(*g, tag), e);
+        holdShown(*g, ParameterTable::instanceOf(*g, tag), e);
+    }
 }
 
 // Each widget of a regular group shows its attribute by what it is: a line
@@ -249,7 +289,7 @@ void FormBinding::flagBreaches(const ParameterTable::Group &g, int instance, con
         if (breach.isEmpty())
             qCDebug(lcConfig).noquote() << "Value of" << tag << a.name << "keeps its rule again";
         else
-            qCWarning(lcConfig).noquote() << "Value shown as read, it breaks its rule:" << breach;
+            qCWarning(lcConfig).noquote() << "Value shown breaks its rule:" << breach;
     }
 }
 
@@ -270,6 +310,7 @@ void FormBinding::fillOwn(const QDomElement &e)
         fillOperator(e, tag.right(1).toInt());
     } else if (tag == QLatin1String("phones")) {
         phoneState(PhoneList::Management).numbers = numberList(e);
+        phoneState(PhoneList::Management).heldPlaces = numberPlaces(e, 0);
         refreshPhoneList(PhoneList::Management);
     } else if (tag == QLatin1String("lls_adreses")) {
         fillFuelSensors(e);
@@ -325,9 +366,10 @@ void FormBinding::fillSerialBus(const QDomElement &e)
     const QString tag = e.tagName();
     fillIndex(tag + QStringLiteral("ComboBox"), e.attribute(tag + QStringLiteral("_mode")));
     if (QComboBox *speed = combo(tag + QStringLiteral("SpeedComboBox"))) {
-        const int i = speed->findText(e.attribute(tag + QStringLiteral("_speed")),
-                                      Qt::MatchExactly | Qt::MatchCaseSensitive);
-        if (i >= 0)
+        const QString given = e.attribute(tag + QStringLiteral("_speed"));
+        const int i = speed->findText(given, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        // A speed the list lacks selects none, as a mode outside it does.
+        if (i >= 0 || !given.isEmpty())
             speed->setCurrentIndex(i);
     }
 }
@@ -349,12 +391,14 @@ void FormBinding::fillCallList(const QDomElement &e)
     const QString enabled = e.attribute(QStringLiteral("enabled"));
     if (e.tagName() == QLatin1String("white_list")) {
         phoneState(PhoneList::White).numbers = numberList(e);
+        phoneState(PhoneList::White).heldPlaces = numberPlaces(e, 1);
         // The box reads "accept calls from any number": checked means the list is off.
         if (QCheckBox *box = check(QStringLiteral("enableWhiteList")))
             box->setChecked(enabled != QLatin1String("1"));
         refreshPhoneList(PhoneList::White);
     } else {
         phoneState(PhoneList::Dial).numbers = numberList(e);
+        phoneState(PhoneList::Dial).heldPlaces = numberPlaces(e, 1);
         if (QCheckBox *box = check(QStringLiteral("enableDialList")))
             box->setChecked(enabled != QLatin1String("0"));
         refreshPhoneList(PhoneList::Dial);
@@ -421,6 +465,21 @@ QStringList FormBinding::numberList(const QDomElement &e) const
             numbers.append(number);
     }
     return numbers;
+}
+
+QStringList FormBinding::numberPlaces(const QDomElement &e, int first)
+{
+    QStringList places;
+    const int count = e.attributes().count();
+    for (int i = first; i < first + count; ++i) {
+        const QString name = QStringLiteral("number_") + QString::number(i);
+        if (e.hasAttribute(name)) {
+            while (places.size() < i - first)
+                places << QString();
+            places << e.attribute(name);
+        }
+    }
+    return places;
 }
 
 void FormBinding::fillFuelSensors(const QDomElement &e)
@@ -546,10 +605,15 @@ void FormBinding::fillInputModes(const QDomElement &e)
                              {"dIn0", "dIn0comboBox", &modesDIn0},
                              {"dIn1", "dIn1comboBox", &modesDIn1}};
     for (const Input &in : inputs) {
-        const int code = intOf(e.attribute(QLatin1String(in.attribute)));
+        const QString given = e.attribute(QLatin1String(in.attribute));
+        const int code = intOf(given);
         QComboBox *c = combo(QLatin1String(in.comboName));
+        // A mode the profile does not list selects none, rather than leave
+        // the entry of an earlier fill looking like the tracker's.
         if (c && in.modes->contains(code))
             c->setCurrentIndex(in.modes->value(code).first);
+        else if (c && !given.isEmpty() && !in.modes->isEmpty())
+            c->setCurrentIndex(-1);
     }
 
     if (!dIn1)

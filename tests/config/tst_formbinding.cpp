@@ -230,6 +230,7 @@ private slots:
     void captureInputLimitsAgainstConfig();
     void captureGatedAndOrdered();
     void keystrokeRefusalShownOnce();
+    void untouchedWidgetGivesTheHeldValue();
 
     void profileSecondSeries();
     void profileFirstSeries();
@@ -767,6 +768,31 @@ void TestFormBinding::keystrokeRefusalShownOnce()
     QCOMPARE(f.changes(), QStringList{"ow_adr_settings ow_adr0=1 ow_adr1=28F ow_adr2= ow_adr3="});
     type("ow_adr0=");
     QCOMPARE(boxes.size(), 2);
+}
+
+void TestFormBinding::untouchedWidgetGivesTheHeldValue()
+{
+    // A slider cannot show 150: left as the fill put it, it gives 150; moved,
+    // what it shows; and never a value the documents no longer hold.
+    Fixture f;
+    QVERIFY(f.profile(QStringLiteral("1.2.10")));
+    QDomDocument read;
+    QVERIFY(read.setContent(QStringLiteral("<configuration><voice_param loudness='150' mic_gain='6'/></configuration>")));
+    f.docs.takeReadConfiguration(read);
+    f.BoundForm::fill(f.docs.configDoc()->documentElement());
+    QCOMPARE(f.ui.speakerVolumeSlider->value(), 100);
+    f.ui.micGainSlider->setValue(11);
+    QCOMPARE(f.changes(), QStringList{"voice_param loudness=150 mic_gain=11"});
+    f.ui.speakerVolumeSlider->setValue(90);
+    f.ui.speakerVolumeSlider->setValue(100);
+    QCOMPARE(f.changes(), QStringList{"voice_param loudness=100 mic_gain=11"});
+
+    f.docs.clearChanges();
+    f.docs.takeReadConfiguration(read);
+    f.BoundForm::fill(f.docs.configDoc()->documentElement());
+    f.docs.clearConfig();   // the form cleared for another tracker
+    f.ui.micGainSlider->setValue(12);
+    QCOMPARE(f.changes(), QStringList{"voice_param loudness=100 mic_gain=12"});
 }
 
 void TestFormBinding::captureInputModes()

@@ -19,8 +19,10 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -154,6 +156,27 @@ private:
                 return true;
         }
         return false;
+    }
+    // One edit as the person makes it, "widget=value": a line typed over, a
+    // combo box's entry chosen by position (or by its code, "=code:EGTS"), a
+    // slider moved, a check box clicked (no value).
+    void edit(const QString &assignment)
+    {
+        const QString name = assignment.section('=', 0, 0);
+        const QString value = assignment.section('=', 1);
+        QWidget *w = widget<QWidget>(name);
+        QVERIFY2(w, qPrintable(name));
+        if (auto *line = qobject_cast<QLineEdit *>(w)) {
+            typeOver(line, value);
+        } else if (auto *box = qobject_cast<QComboBox *>(w)) {
+            const int index = value.startsWith(QLatin1String("code:")) ? box->findData(value.mid(5)) : value.toInt();
+            QVERIFY2(index >= 0 && index < box->count() && index != box->currentIndex(), qPrintable(assignment));
+            box->setCurrentIndex(index);
+        } else if (auto *slider = qobject_cast<QSlider *>(w)) {
+            slider->setValue(value.toInt());
+        } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
+            button->click();
+        }
     }
 
 private slots:
@@ -494,6 +517,143 @@ private slots:
         QVERIFY2(!name->toolTip().contains(QStringLiteral("«")), qPrintable(name->toolTip()));
         QCOMPARE(fieldColour(name), fieldColour(widget<QLineEdit>(QStringLiteral("periodMinLine"))));
         QVERIFY(fieldColour(name) != kPendingColour);
+    }
+
+    // A value the tracker or a file holds outside what the form offers (a
+    // choice not in its list, a slider's number beyond its end, a flag that
+    // is neither 0 nor 1) goes back exactly as held when a value beside it is
+    // edited: nothing refused, nothing rewritten.
+    void heldValueOutsideTheFormKeptBesideAnEdit_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<QString>("file");   // groups of a file opened after the read; empty: none
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("sent");
+        auto row = [](const char *name, const char *key, const char *held, const char *file, const char *edit,
+                      const char *sent) {
+            QTest::newRow(name) << QString::fromLatin1(key) << QString::fromLatin1(held) << QString::fromLatin1(file)
+                                << QString::fromLatin1(edit) << QString::fromLatin1(sent);
+        };
+        row("protocols outside the list, main chosen", "protocol", "1,1", "", "mainServProtoComboBox=code:EGTS",
+            "SETPROTOCOL EGTS,1");
+        row("main protocol outside the list, alternative chosen", "protocol", "1,EGTS", "",
+            "altServProtoComboBox=code:OTXT", "SETPROTOCOL 1,OTXT");
+        row("input mode outside the list", "inputs_mode", "77,0,0,1", "", "dIn0comboBox=2", "SETINPUTS 77,0,3,1");
+        row("loudness beyond the slider", "voice_param", "150,6", "", "micGainSlider=11", "VOICE 150,11");
+        row("loudness beyond the slider, from a file", "", "", "<voice_param loudness=\"150\" mic_gain=\"6\"/>",
+            "micGainSlider=11", "VOICE 150,11");
+        row("ring volume beyond the slider", "rings_param", "3,150,2", "", "autoAnswerComboBox=1", "RINGS 1,150,2");
+        row("melody outside the list", "rings_param", "0,70,9", "", "autoAnswerComboBox=1", "RINGS 1,70,9");
+        row("bus mode outside the list", "rs485", "9,9600", "", "rs485SpeedComboBox=1", "RS485 9,19200");
+        row("bus speed outside the list", "rs485", "1,12345", "", "rs485ComboBox=0", "RS485 0,12345");
+        row("idle input outside the list", "in_static", "9,0", "", "inStaticModeComboBox=1", "INSTATIC 9,1");
+        row("flag neither 0 nor 1", "charge_settings", "2,1000", "", "capasityLineEdit=900", "CHARGE 2,900");
+        row("unused place in a list", "white_list", "1,,+79001112233", "", "enableWhiteList",
+            "WHITELIST 0,,+79001112233,,,");
+        row("mask bits without a box", "can_log_settings", "1,FFFFFFFF", "", "can0_checkBox",
+            "SETCANLOG 1,0xfffffffe");
+    }
+    void heldValueOutsideTheFormKeptBesideAnEdit()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, held);
+        QFETCH(QString, file);
+        QFETCH(QString, edit);
+        QFETCH(QString, sent);
+        QMap<QString, QString> values;
+        if (!key.isEmpty())
+            values.insert(key, held);
+        QVERIFY(openOn(values));
+        WAIT_READY();
+        if (!file.isEmpty())
+            QVERIFY(openFile(file));
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
+        this->edit(edit);
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
+        const QStringList commands = write();
+        QVERIFY2(commands.contains(sent), qPrintable(commands.join(" | ")));
+    }
+
+    // Typing an address records at each key; one typed out of its range goes
+    // back, with the box, to what was held before the field was entered (an
+    // address typed before in another field stays pending), never to the part
+    // of it typed so far.
+    void refusedTypedAddressLeavesTheHeldOne_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("before");   // a valid edit of the group before; empty: none
+        QTest::addColumn<QString>("after");    // and after
+        QTest::addColumn<QString>("shown");    // the line after the refusal
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("fuel sensor") << "lls_adreses" << "lls_adr1" << "300" << "" << "lls_adr2=5" << "2"
+                                     << "LLS485 1,2,5";
+        QTest::newRow("fuel sensor after another typed")
+            << "lls_adreses" << "lls_adr2" << "300" << "lls_adr1=7" << "" << "" << "LLS485 1,7";
+        QTest::newRow("card reader") << "rfid" << "rfid_adr1" << "999" << "" << "rfid_adr2=5" << "2"
+                                     << "SETRFID 1,2,5";
+    }
+    void refusedTypedAddressLeavesTheHeldOne()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, line);
+        QFETCH(QString, typed);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(QString, shown);
+        QFETCH(QString, sent);
+        QVERIFY(openOn({{key, QStringLiteral("1,2")}}));
+        WAIT_READY();
+        if (!before.isEmpty())
+            edit(before);
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
+        auto *field = widget<QLineEdit>(line);
+        typeOver(field, typed);
+        QVERIFY2(boxes.size() == 1 && boxes.at(0).contains(QStringLiteral("0...254")), qPrintable(boxes.join('\n')));
+        QCOMPARE(field->text(), shown);
+        if (!before.isEmpty())
+            QCOMPARE(widget<QLineEdit>(before.section('=', 0, 0))->text(), before.section('=', 1));
+        boxes.clear();
+        if (!after.isEmpty())
+            edit(after);
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
+        QCOMPARE(field->text(), shown);
+        const QStringList commands = write();
+        QVERIFY2(commands.contains(sent) || commands.contains(sent + ','), qPrintable(commands.join(" | ")));
+    }
+
+    // A field marked for a value outside the form's rules loses the mark, and
+    // the tool tip its reason, as soon as a valid value is typed or chosen.
+    void markGoesWithAValidEdit_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("edit");
+        QTest::newRow("name") << "device_name" << "Refrigerated_17" << "nameLine" << "nameLine=Truck_17";
+        QTest::newRow("battery") << "charge_settings" << "1,1200" << "capasityLineEdit" << "capasityLineEdit=1000";
+        QTest::newRow("melody") << "rings_param" << "3,70,9" << "melodyComboBox" << "melodyComboBox=1";
+    }
+    void markGoesWithAValidEdit()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, held);
+        QFETCH(QString, field);
+        QFETCH(QString, edit);
+        QVERIFY(openOn({{key, held}}));
+        WAIT_READY();
+        QWidget *w = widget<QWidget>(field);
+        QVERIFY(w->property("ruleBreach").isValid());
+        const QString reason = w->property("ruleBreach").toString();
+        QVERIFY2(w->toolTip().contains(reason), qPrintable(w->toolTip()));
+        this->edit(edit);
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
+        QVERIFY2(!w->property("ruleBreach").isValid(), qPrintable(w->property("ruleBreach").toString()));
+        QVERIFY2(!w->toolTip().contains(reason), qPrintable(w->toolTip()));
+        if (qobject_cast<QLineEdit *>(w))
+            QVERIFY(fieldColour(w) != kBreachColour);
     }
 
     // A name longer than the header's column: cut at the label's own width,
