@@ -5,6 +5,9 @@
 #include "fscommands.h"
 #include "parametergroups.h"
 
+#include <QRegularExpression>
+#include <QStringList>
+
 namespace AnswerMatch {
 namespace {
 
@@ -13,7 +16,26 @@ bool has(const QString &answer, const char *keyword)
     return answer.contains(QLatin1String(keyword), Qt::CaseInsensitive);
 }
 
-// The word each live-status answer carries.
+// A line of the answer starts with the word (blanks before it aside).
+bool lineStarts(const QString &answer, const QString &keyword, Qt::CaseSensitivity cs = Qt::CaseInsensitive)
+{
+    const QStringList lines = answer.split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts);
+    for (const QString &line : lines) {
+        if (line.trimmed().startsWith(keyword, cs))
+            return true;
+    }
+    return false;
+}
+
+// The identification's own form: the firmware and the serial number named
+// with their labels. An answer that only holds the words (an IMEI or SN
+// answer, a listing with a file "fw.bin") is not one.
+bool isIdentification(const QString &answer)
+{
+    return answer.contains(QLatin1String("FW: ")) && answer.contains(QLatin1String("SN: "));
+}
+
+// The word each live-status answer starts with.
 const char *pollKeyword(CommandNumber cmd)
 {
     switch (cmd) {
@@ -25,38 +47,68 @@ const char *pollKeyword(CommandNumber cmd)
     case Cmd::CanLogData: return "CANLOG";
     case Cmd::Rfid: return "RFID";
     case Cmd::Odometer: return "ODM";
-    case Cmd::ImeiStatus: return "IMEI";
     default: return nullptr;
     }
 }
 
-Verdict verdict(bool belongs)
+// Answers whose form belongs to other requests: a one-shot command, whose
+// refusal may be any text, never takes one of them.
+bool hasOtherForm(const QString &answer)
 {
-    return belongs ? Verdict::Belongs : Verdict::Unknown;
+    static const char *const words[] = {"RDFILE=", "WRFILE=", "RDDIR=", "MKFILE=", "RMFILE=", "MVFILE=",
+                                        "FSLOGIN=", "FSLOGOUT=", "ID="};
+    for (const char *word : words) {
+        if (lineStarts(answer, QLatin1String(word)))
+            return true;
+    }
+    return isIdentification(answer);
 }
 
-Verdict chunkVerdict(CommandNumber cmd, const QString &commandText, const QString &answer)
-{
-    const bool reading = cmd != FsCmd::WriteChunk;
-    if (!has(answer, reading ? "RDFILE" : "WRFILE"))
-        return Verdict::Unknown;
-    const qint64 answered = reading ? FsAnswers::parseChunkRead(answer).offset
-                                    : FsAnswers::parseChunkWritten(answer).offset;
-    // The protocol leaves the second field unused: only an offset that is
-    // given and matches says whose chunk it is.
-    return verdict(answered >= 0 && answered == chunkOffset(commandText));
-}
-
-Verdict configVerdict(CommandNumber cmd, const QString &commandText, const QString &answer)
+bool configAccepts(CommandNumber cmd, const QString &commandText, const QString &answer)
 {
     const ParameterGroups::Row *row = ParameterGroups::rowForNumber(cmd);
     const int instance = commandInstance(cmd, commandText);
     const ParameterGroups::Parsed parsed = ParameterGroups::parseAnswer(cmd, answer, qMax(0, instance));
     if (!parsed.ok)
-        return Verdict::Unknown;
-    if (row && row->twoInstances && instance >= 0 && parsed.instance != instance)
-        return Verdict::Foreign;
-    return Verdict::Belongs;
+        return false;
+    // Its keyword, but another instance's: never this request's.
+    return !(row && row->twoInstances && instance >= 0 && parsed.instance != instance);
+}
+
+bool ownAnswer(CommandNumber cmd, const QString &commandText, const QString &answer)
+{
+    switch (cmd) {
+    case Cmd::Status:
+        return answer.trimmed().startsWith(QLatin1String("ID="));
+    case Cmd::Who:
+        return isIdentification(answer);
+    case Cmd::Login:
+        return has(answer, "PASS");
+    case Cmd::Imei:
+    case Cmd::ImeiStatus:
+        return has(answer, "IMEI") && !isIdentification(answer);
+    case Cmd::SerialNumber:
+        return has(answer, "SN") && !isIdentification(answer);
+    case FsCmd::ReadChunk:
+    case FsCmd::ReadOpenEnded:
+        return has(answer, "RDFILE");
+    case FsCmd::WriteChunk:
+        return has(answer, "WRFILE=");
+    default:
+        break;
+    }
+    if (const char *keyword = pollKeyword(cmd)) {
+        // The readings that test their keyword test it in capitals.
+        const bool exact = cmd == Cmd::OneWireStatus || cmd == Cmd::InternalTemp || cmd == Cmd::AccValues;
+        return lineStarts(answer, QLatin1String(keyword), exact ? Qt::CaseSensitive : Qt::CaseInsensitive);
+    }
+    if (cmd >= FsCmd::RootDir && cmd <= FsCmd::CleanupRemove)
+        return answer.contains(FsCmd::commandWord(cmd), Qt::CaseInsensitive);
+    if (ParameterGroups::rowForNumber(cmd))
+        return configAccepts(cmd, commandText, answer);
+    // A one-shot command's answer, refusals included, is any text but
+    // another request's.
+    return !hasOtherForm(answer);
 }
 
 } // namespace
@@ -79,37 +131,46 @@ qint64 chunkOffset(const QString &commandText)
     return ok && offset >= 0 ? offset : -1;
 }
 
-Verdict judge(CommandNumber cmd, const QString &commandText, const QString &answer)
+qint64 answeredOffset(CommandNumber cmd, const QString &answer)
+{
+    if (cmd == FsCmd::WriteChunk)
+        return FsAnswers::parseChunkWritten(answer).offset;
+    if (cmd == FsCmd::ReadChunk || cmd == FsCmd::ReadOpenEnded)
+        return FsAnswers::parseChunkRead(answer).offset;
+    return -1;
+}
+
+bool runsOverLines(CommandNumber cmd)
 {
     switch (cmd) {
-    case 0:
-    case Cmd::Console:
-    case Cmd::DebugMode:
-        return Verdict::Unknown;   // any text may answer a typed command
     case Cmd::Status:
-        return verdict(answer.trimmed().startsWith(QLatin1String("ID=")));
-    case Cmd::Who:
-        return verdict(has(answer, "FW"));
-    case Cmd::Login:
-        return verdict(has(answer, "PASS OK") || has(answer, "PASS FAIL"));
-    case Cmd::Imei:
-        return verdict(has(answer, "IMEI"));
-    case Cmd::SerialNumber:
-        return verdict(has(answer, "SN"));
-    case FsCmd::ReadChunk:
-    case FsCmd::ReadOpenEnded:
-    case FsCmd::WriteChunk:
-        return chunkVerdict(cmd, commandText, answer);
+    case Cmd::Console:
+    case FsCmd::RootDir:
+    case FsCmd::ReadDir:
+    case FsCmd::FileProperties:
+        return true;
     default:
-        break;
+        return false;
     }
-    if (const char *keyword = pollKeyword(cmd))
-        return verdict(has(answer, keyword));
-    if (cmd >= FsCmd::RootDir && cmd <= FsCmd::CleanupRemove)
-        return verdict(answer.contains(FsCmd::commandWord(cmd), Qt::CaseInsensitive));
-    if (ParameterGroups::rowForNumber(cmd))
-        return configVerdict(cmd, commandText, answer);
-    return Verdict::Unknown;
+}
+
+bool accepts(CommandNumber cmd, const QString &commandText, const QString &answer)
+{
+    // Nothing named (a bare send) or typed by the person: any text answers it.
+    if (cmd == 0 || cmd == Cmd::Console || cmd == Cmd::DebugMode)
+        return true;
+    // The command as a port that echoes gives it back is no answer; only a
+    // group's write may be answered with its own text.
+    const ParameterGroups::Row *row = ParameterGroups::rowForNumber(cmd);
+    if (answer.trimmed().compare(commandText.trimmed(), Qt::CaseInsensitive) == 0 && (!row || row->readNumber == cmd))
+        return false;
+    if (answer.contains(QLatin1String("Not supported!")) || has(answer, "Access denied!"))
+        return true;
+    // A tracker that started anew says who it is; the link ends its session
+    // (a login or a one-shot command is in none it could end).
+    if (cmd != Cmd::Who && cmd != Cmd::Login && !Commands::isOneShot(cmd) && isIdentification(answer))
+        return true;
+    return ownAnswer(cmd, commandText, answer);
 }
 
 } // namespace AnswerMatch

@@ -4,20 +4,23 @@
 #include <QString>
 
 // Whether an answer is the one a request sent as `commandText` (number `cmd`)
-// waits for. The exchange asks this only when an earlier send may still owe
-// an answer (a request sent again after a time-out, or one given up): the
-// tracker answers in order, so an answer that is recognisably an earlier
-// request's is dropped instead of being taken for the request in flight.
+// waits for, judged by the same reading that will handle it: the group's
+// keyword at the start of a line and its instance, "ID=" for the status,
+// the listing's or chunk's keyword, the identification's own form. The
+// exchange asks it for the request in flight only; what that request does
+// not accept is dropped, whatever came before.
 namespace AnswerMatch {
 
-enum class Verdict {
-    Unknown,    // nothing in the answer says whose it is (no keyword, a garbled line)
-    Belongs,    // the request's keyword, and its instance or offset where the answer names one
-    Foreign,    // the request's keyword, but naming another instance of its group
-};
+// `answer`: one line, or the whole answer, line ends removed or kept.
+// Every request but a typed command also takes "Not supported!", the
+// tracker's "Access denied!" and an identification nobody asked for: the
+// link acts on those whatever it asked.
+bool accepts(CommandNumber cmd, const QString &commandText, const QString &answer);
 
-// `answer`: the whole answer, line ends removed or kept.
-Verdict judge(CommandNumber cmd, const QString &commandText, const QString &answer);
+// The answer may run over several lines and is whole only once the line
+// goes quiet (a listing, the status, a console command); any other answer is
+// whole with the line its keyword is on.
+bool runsOverLines(CommandNumber cmd);
 
 // The instance a command of a two-instance group names ("SETGPRS1", "SETLIM0 1,2",
 // "ROAMING1 0", "PIN0"), or -1.
@@ -25,5 +28,8 @@ int commandInstance(CommandNumber cmd, const QString &commandText);
 // The offset a file chunk command asks for or sends ("RdFile p,1024,1024",
 // "WrFile p,0,12;..."), or -1.
 qint64 chunkOffset(const QString &commandText);
+// The offset a chunk answer names in its second field, or -1 when it names
+// none (the field is not a number) or the answer is no chunk answer.
+qint64 answeredOffset(CommandNumber cmd, const QString &answer);
 
 } // namespace AnswerMatch

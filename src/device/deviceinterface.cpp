@@ -54,12 +54,10 @@ void DeviceInterface::init(Transport *port)
     m_port = port;
     m_engine = new ExchangeEngine(this);
     m_configBuffer = new QBuffer(this);
-    m_staleAnswer = new QTimer(this);
-    m_staleAnswer->setSingleShot(true);
-    connect(m_staleAnswer, &QTimer::timeout, this, &DeviceInterface::staleAnswerSettled);
-
-    // Whose an answer is, for the answers a re-sent or given-up request may still owe.
-    m_engine->setJudge(&AnswerMatch::judge);
+    // Whose an answer is: the request in flight's own reading decides.
+    m_engine->setJudge([this](CommandNumber cmd, const QString &text, const QString &answer) {
+        return takesAnswer(cmd, text, answer);
+    });
     connect(m_engine, &ExchangeEngine::answerReceived, this, &DeviceInterface::answerReceived);
     connect(m_engine, &ExchangeEngine::resendDue, this, &DeviceInterface::resend);
     connect(m_engine, &ExchangeEngine::requestUnanswered, this, &DeviceInterface::askAfterRetries);
@@ -169,9 +167,24 @@ void DeviceInterface::answerTimeout()
 
 bool DeviceInterface::sendTyped(const QString &command, CommandNumber cmd, bool crlfOnEveryLink)
 {
-    // Awaited before it goes, so its echo is logged like the person's command it is.
+    // Named before it goes, so its echo is logged like the person's command it is.
     m_engine->expect(cmd);
-    return m_engine->sendOnce(command, crlfOnEveryLink);
+    const bool sent = m_engine->sendOnce(command, crlfOnEveryLink);
+    m_engine->expect(cmd);
+    return sent;
+}
+
+bool DeviceInterface::takesAnswer(CommandNumber cmd, const QString &commandText, const QString &answer)
+{
+    if (!AnswerMatch::accepts(cmd, commandText, answer))
+        return false;
+    if (cmd != FsCmd::ReadChunk && cmd != FsCmd::ReadOpenEnded && cmd != FsCmd::WriteChunk)
+        return true;
+    // A chunk answer naming the chunk's own offset is its; one naming another
+    // is taken only from a tracker known not to echo offsets.
+    const qint64 named = AnswerMatch::answeredOffset(cmd, answer);
+    return named < 0 || named == AnswerMatch::chunkOffset(commandText)
+        || m_transfer.takesOtherOffset(answer, m_engine->retryCount() > 0);
 }
 
 // A typed command's answer may never come: the line is free again after one
@@ -260,7 +273,7 @@ bool DeviceInterface::pollInFlight() const
 bool DeviceInterface::lineHeld() const
 {
     const bool otherInFlight = m_engine->answerTimerActive() && !Commands::isPoll(m_engine->awaited());
-    return otherInFlight || m_staleAnswer->isActive() || m_read.isRunning() || m_write.isRunning()
+    return otherInFlight || m_read.isRunning() || m_write.isRunning()
         || m_transfer.isRunning() || m_steps.isRunning() || m_upload.isCleaningUp() || m_oneShot.isRunning()
         || m_openQuestion == NotAnswering || m_openQuestion == EraseOverdue || m_openQuestion == LoginUnreadable;
 }
@@ -330,11 +343,6 @@ void DeviceInterface::answerReceived(CommandNumber cmd, const QString &answer)
     // An answer that came while the person was asked about it settles the question.
     if (m_openQuestion == NotAnswering || m_openQuestion == EraseOverdue)
         m_openQuestion = NoQuestion;
-    if (m_staleAnswer->isActive()) {
-        qCDebug(lcDevice).noquote() << "Answer of the ended session dropped";
-        staleAnswerSettled();
-        return;
-    }
     if (sessionGone(cmd, answer)) {
         qCWarning(lcDevice).noquote() << "Tracker session lost, cmd: " << cmd << "/C:12";
         endLink(LinkEnd::SessionLost);
