@@ -51,64 +51,108 @@ const char *pollKeyword(CommandNumber cmd)
     }
 }
 
-// Answers whose form belongs to other requests: a one-shot command, whose
-// refusal may be any text, never takes one of them.
-bool hasOtherForm(const QString &answer)
+// Text some request's reading takes: a file answer, the status, an
+// identification, a login verdict, a poll's or a group's answer. Anything
+// else is no request's own (a refusal such as "ERR", garbage): the reading
+// of a group or a one-shot command takes it for its request as its refusal.
+bool namesARequest(const QString &answer)
 {
     static const char *const words[] = {"RDFILE=", "WRFILE=", "RDDIR=", "MKFILE=", "RMFILE=", "MVFILE=",
-                                        "FSLOGIN=", "FSLOGOUT=", "ID="};
+                                        "FSLOGIN=", "FSLOGOUT=", "ID=", "PASS OK", "PASS FAIL"};
     for (const char *word : words) {
         if (lineStarts(answer, QLatin1String(word)))
             return true;
     }
-    return isIdentification(answer);
+    if (isIdentification(answer))
+        return true;
+    for (CommandNumber poll : {Cmd::OneWireStatus, Cmd::AnalogInput, Cmd::Fuel, Cmd::InternalTemp, Cmd::AccValues,
+                               Cmd::CanLogData, Cmd::Rfid, Cmd::Odometer}) {
+        if (lineStarts(answer, QLatin1String(pollKeyword(poll))))
+            return true;
+    }
+    for (const ParameterGroups::Row &row : ParameterGroups::rows()) {
+        if (ParameterGroups::parseAnswer(row.readNumber, answer, 0).ok)
+            return true;
+    }
+    return false;
 }
 
-bool configAccepts(CommandNumber cmd, const QString &commandText, const QString &answer)
+// The word a one-shot command's own answer holds, or nullptr (a refusal
+// is any text that names no request).
+const char *oneShotKeyword(CommandNumber cmd)
+{
+    switch (cmd) {
+    case Cmd::ChangePass: return "PASS";
+    case Cmd::SetPin:
+    case Cmd::DisablePin: return "PIN";
+    case Cmd::RemCfgEnable:
+    case Cmd::RemCfgDisable: return "REMCFG";
+    case Cmd::OutputState: return "OUTPUT";
+    case Cmd::EraseMemory: return "ERASE";
+    case Cmd::Reload:
+    case Cmd::Reset: return "Reloading";
+    default: return nullptr;
+    }
+}
+
+Verdict refusalOr(bool own, const QString &answer)
+{
+    if (own)
+        return Verdict::Own;
+    return namesARequest(answer) ? Verdict::Foreign : Verdict::Refusal;
+}
+
+Verdict configVerdict(CommandNumber cmd, const QString &commandText, const QString &answer)
 {
     const ParameterGroups::Row *row = ParameterGroups::rowForNumber(cmd);
     const int instance = commandInstance(cmd, commandText);
     const ParameterGroups::Parsed parsed = ParameterGroups::parseAnswer(cmd, answer, qMax(0, instance));
     if (!parsed.ok)
-        return false;
+        return refusalOr(false, answer);
     // Its keyword, but another instance's: never this request's.
-    return !(row && row->twoInstances && instance >= 0 && parsed.instance != instance);
+    const bool other = row && row->twoInstances && instance >= 0 && parsed.instance != instance;
+    return other ? Verdict::Foreign : Verdict::Own;
 }
 
-bool ownAnswer(CommandNumber cmd, const QString &commandText, const QString &answer)
+Verdict verdict(bool own)
+{
+    return own ? Verdict::Own : Verdict::Foreign;
+}
+
+Verdict ownAnswer(CommandNumber cmd, const QString &commandText, const QString &answer)
 {
     switch (cmd) {
     case Cmd::Status:
-        return answer.trimmed().startsWith(QLatin1String("ID="));
+        return verdict(answer.trimmed().startsWith(QLatin1String("ID=")));
     case Cmd::Who:
-        return isIdentification(answer);
+        return verdict(isIdentification(answer));
     case Cmd::Login:
-        return has(answer, "PASS");
+        return verdict(has(answer, "PASS"));
     case Cmd::Imei:
     case Cmd::ImeiStatus:
-        return has(answer, "IMEI") && !isIdentification(answer);
+        return verdict(has(answer, "IMEI") && !isIdentification(answer));
     case Cmd::SerialNumber:
-        return has(answer, "SN") && !isIdentification(answer);
+        return verdict(has(answer, "SN") && !isIdentification(answer));
     case FsCmd::ReadChunk:
     case FsCmd::ReadOpenEnded:
-        return has(answer, "RDFILE");
+        return verdict(has(answer, "RDFILE"));
     case FsCmd::WriteChunk:
-        return has(answer, "WRFILE=");
+        return verdict(has(answer, "WRFILE="));
     default:
         break;
     }
     if (const char *keyword = pollKeyword(cmd)) {
         // The readings that test their keyword test it in capitals.
         const bool exact = cmd == Cmd::OneWireStatus || cmd == Cmd::InternalTemp || cmd == Cmd::AccValues;
-        return lineStarts(answer, QLatin1String(keyword), exact ? Qt::CaseSensitive : Qt::CaseInsensitive);
+        return verdict(lineStarts(answer, QLatin1String(keyword), exact ? Qt::CaseSensitive : Qt::CaseInsensitive));
     }
     if (cmd >= FsCmd::RootDir && cmd <= FsCmd::CleanupRemove)
-        return answer.contains(FsCmd::commandWord(cmd), Qt::CaseInsensitive);
+        return verdict(answer.contains(FsCmd::commandWord(cmd), Qt::CaseInsensitive));
     if (ParameterGroups::rowForNumber(cmd))
-        return configAccepts(cmd, commandText, answer);
-    // A one-shot command's answer, refusals included, is any text but
-    // another request's.
-    return !hasOtherForm(answer);
+        return configVerdict(cmd, commandText, answer);
+    // A one-shot command's own answer, or its refusal.
+    const char *keyword = oneShotKeyword(cmd);
+    return refusalOr(keyword && has(answer, keyword), answer);
 }
 
 } // namespace
@@ -154,22 +198,22 @@ bool runsOverLines(CommandNumber cmd)
     }
 }
 
-bool accepts(CommandNumber cmd, const QString &commandText, const QString &answer)
+Verdict judge(CommandNumber cmd, const QString &commandText, const QString &answer)
 {
     // Nothing named (a bare send) or typed by the person: any text answers it.
     if (cmd == 0 || cmd == Cmd::Console || cmd == Cmd::DebugMode)
-        return true;
+        return Verdict::Own;
     // The command as a port that echoes gives it back is no answer; only a
     // group's write may be answered with its own text.
     const ParameterGroups::Row *row = ParameterGroups::rowForNumber(cmd);
     if (answer.trimmed().compare(commandText.trimmed(), Qt::CaseInsensitive) == 0 && (!row || row->readNumber == cmd))
-        return false;
+        return Verdict::Foreign;
     if (answer.contains(QLatin1String("Not supported!")) || has(answer, "Access denied!"))
-        return true;
+        return Verdict::Own;
     // A tracker that started anew says who it is; the link ends its session
     // (a login or a one-shot command is in none it could end).
     if (cmd != Cmd::Who && cmd != Cmd::Login && !Commands::isOneShot(cmd) && isIdentification(answer))
-        return true;
+        return Verdict::Own;
     return ownAnswer(cmd, commandText, answer);
 }
 

@@ -11,11 +11,22 @@
 // not accept is dropped, whatever came before.
 namespace AnswerMatch {
 
+enum class Verdict {
+    Foreign,   // not this request's: dropped
+    Own,       // its own answer (or one every request takes)
+    Refusal,   // no request's at all ("ERR", garbage): a group's or a one-shot
+               // command's reading takes it as its refusal, unless its own
+               // answer follows while the line is busy
+};
 // `answer`: one line, or the whole answer, line ends removed or kept.
 // Every request but a typed command also takes "Not supported!", the
 // tracker's "Access denied!" and an identification nobody asked for: the
 // link acts on those whatever it asked.
-bool accepts(CommandNumber cmd, const QString &commandText, const QString &answer);
+Verdict judge(CommandNumber cmd, const QString &commandText, const QString &answer);
+inline bool accepts(CommandNumber cmd, const QString &commandText, const QString &answer)
+{
+    return judge(cmd, commandText, answer) != Verdict::Foreign;
+}
 
 // The answer may run over several lines and is whole only once the line
 // goes quiet (a listing, the status, a console command); any other answer is

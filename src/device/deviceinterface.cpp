@@ -174,17 +174,19 @@ bool DeviceInterface::sendTyped(const QString &command, CommandNumber cmd, bool 
     return sent;
 }
 
-bool DeviceInterface::takesAnswer(CommandNumber cmd, const QString &commandText, const QString &answer)
+AnswerMatch::Verdict DeviceInterface::takesAnswer(CommandNumber cmd, const QString &commandText,
+                                                  const QString &answer)
 {
-    if (!AnswerMatch::accepts(cmd, commandText, answer))
-        return false;
-    if (cmd != FsCmd::ReadChunk && cmd != FsCmd::ReadOpenEnded && cmd != FsCmd::WriteChunk)
-        return true;
+    const AnswerMatch::Verdict verdict = AnswerMatch::judge(cmd, commandText, answer);
+    if (verdict != AnswerMatch::Verdict::Own
+        || (cmd != FsCmd::ReadChunk && cmd != FsCmd::ReadOpenEnded && cmd != FsCmd::WriteChunk))
+        return verdict;
     // A chunk answer naming the chunk's own offset is its; one naming another
     // is taken only from a tracker known not to echo offsets.
     const qint64 named = AnswerMatch::answeredOffset(cmd, answer);
-    return named < 0 || named == AnswerMatch::chunkOffset(commandText)
+    const bool own = named < 0 || named == AnswerMatch::chunkOffset(commandText)
         || m_transfer.takesOtherOffset(answer, m_engine->retryCount() > 0);
+    return own ? verdict : AnswerMatch::Verdict::Foreign;
 }
 
 // A typed command's answer may never come: the line is free again after one

@@ -1,4 +1,5 @@
 #pragma once
+#include "answermatch.h"
 #include "configread.h"
 #include "configwrite.h"
 #include "devicerecords.h"
@@ -477,7 +478,7 @@ private:
     void newSessionAnnounced();
     // The engine's judge: the request in flight's own reading, and for a
     // file chunk its offset where the tracker echoes one.
-    bool takesAnswer(CommandNumber cmd, const QString &commandText, const QString &answer);
+    AnswerMatch::Verdict takesAnswer(CommandNumber cmd, const QString &commandText, const QString &answer);
     // The steps of file sequences that go on from an answer: they already
     // hold the line, so they never wait behind the person's requests.
     void listDirectory(const QString &dir);

@@ -259,19 +259,26 @@ void ExchangeEngine::takeLine(const QString &line)
     // time-out and re-sends.
     if (!blank && m_transport->takeNotice(line + QStringLiteral("\r\n")))
         return;
-    const auto accepted = [this](const QString &text) {
-        return !m_judge || m_judge(m_request.cmd, m_request.text, text);
-    };
+    const Verdict verdict =
+        m_judge ? m_judge(m_request.cmd, m_request.text, bare) : Verdict::Own;
+    const bool lines = AnswerMatch::runsOverLines(m_request.cmd);
     if (!m_answer.isEmpty()) {
-        // An answer of several lines: the lines that follow are its own until
-        // the line goes quiet, or until one starts a second such answer.
-        const bool typed = m_request.cmd == 0 || m_request.cmd == Cmd::Console || m_request.cmd == Cmd::DebugMode;
-        if (typed || blank || !accepted(bare)) {
+        if (!lines) {
+            // A refusal taken while the line is busy: the request's own answer
+            // after it is the answer, anything else is passed over.
+            if (verdict != Verdict::Own)
+                return;
+            m_quiet->stop();
+            m_answer.clear();
+        } else if (blank || verdict != Verdict::Own || m_request.cmd == 0 || m_request.cmd == Cmd::Console) {
+            // An answer of several lines: the lines that follow are its own
+            // until the line goes quiet, or until one starts a second one.
             m_answer += line + QStringLiteral("\r\n");
             m_quiet->start(Platform::scaledMs(kQuietMs));
             return;
+        } else {
+            finishAnswer();
         }
-        finishAnswer();
     }
     if (blank)
         return;
@@ -279,7 +286,7 @@ void ExchangeEngine::takeLine(const QString &line)
         dropLine(bare, "no request awaits it");
         return;
     }
-    if (!accepted(bare)) {
+    if (verdict == Verdict::Foreign) {
         // The tracker's echo of the command is no answer and no fault.
         if (bare.trimmed().compare(m_request.text, Qt::CaseInsensitive) != 0)
             dropLine(bare, "not for the request in flight");
@@ -287,7 +294,7 @@ void ExchangeEngine::takeLine(const QString &line)
     }
     m_timer->stop();
     m_answer = line + QStringLiteral("\r\n");
-    if (AnswerMatch::runsOverLines(m_request.cmd))
+    if (lines || verdict == Verdict::Refusal)
         m_quiet->start(Platform::scaledMs(kQuietMs));
     else
         finishAnswer();

@@ -1,4 +1,5 @@
 #pragma once
+#include "answermatch.h"
 #include "devicetypes.h"
 
 #include <QByteArray>
@@ -43,7 +44,8 @@ public:
     static constexpr int kQuietMs = 60;
 
     // Whether `answer` is the one the request `cmd`, sent as `commandText`, waits for.
-    using Judge = std::function<bool(CommandNumber cmd, const QString &commandText, const QString &answer)>;
+    using Verdict = AnswerMatch::Verdict;
+    using Judge = std::function<Verdict(CommandNumber cmd, const QString &commandText, const QString &answer)>;
 
     explicit ExchangeEngine(QObject *parent = nullptr);
     ~ExchangeEngine() override;

@@ -639,6 +639,8 @@ void TstDeviceInterface::oneShotAnswers()
     if (slot == "erase") di.eraseMemory(QStringLiteral("FLASH"));
     QCOMPARE(t->writtenLines(), QStringList{sent});
     t->feed(answer);
+    // A refusal is taken once the line is quiet: the own answer may follow it.
+    QTRY_VERIFY(!di.answerTimerActive());
     if (state < 0)
         QCOMPARE(states.count(), 0);
     else

@@ -364,52 +364,58 @@ void TstDeviceParsers::answerOwner_data()
     QTest::addColumn<int>("cmd");
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("answer");
-    QTest::addColumn<bool>("accepted");
-    QTest::newRow("sim 1 answer") << 107 << "SETGPRS0" << "GPRS0: APN=a,user=b,pass=c" << true;
-    QTest::newRow("sim 1 answer for sim 2") << 107 << "SETGPRS1" << "GPRS0: APN=a,user=b,pass=c" << false;
-    QTest::newRow("sim 2 write for sim 1") << 7 << "SETGPRS0 a,b,c" << "GPRS1: APN=a,user=b,pass=c" << false;
-    QTest::newRow("limit of the other input") << 25 << "SETLIM1" << "SETLIM0=3000,9000" << false;
-    QTest::newRow("roaming of the other sim") << 208 << "ROAMING0" << "ROAMING1=1" << false;
-    QTest::newRow("pin of the other sim") << 202 << "PIN1" << "PIN0 CLEAR" << false;
-    QTest::newRow("pin named") << 202 << "PIN1" << "PIN1 SET" << true;
-    QTest::newRow("another group") << 215 << "OWIBUTTON 1" << "SERVER=1.2.3.4:5" << false;
-    QTest::newRow("server write") << 9 << "SETSERV 1.2.3.4:5" << "SERVER=1.2.3.4:5" << true;
-    QTest::newRow("garbled") << 109 << "SETSERV" << "S#R!E=1" << false;
-    QTest::newRow("keyword later on a line") << 144 << "TRACK" << "OK TRACK 10,15" << false;
-    QTest::newRow("getter echo") << 101 << "Name" << "Name" << false;
-    QTest::newRow("listing echo") << int(FsCmd::ReadDir) << "RdDir /sd/" << "RdDir /sd/" << false;
-    QTest::newRow("write answered with its text") << 44 << "TRACK 5,15,300,20" << "TRACK 5,15,300,20" << true;
+    QTest::addColumn<int>("verdict");
+    const int own = int(AnswerMatch::Verdict::Own);
+    const int foreign = int(AnswerMatch::Verdict::Foreign);
+    const int refusal = int(AnswerMatch::Verdict::Refusal);
+    QTest::newRow("sim 1 answer") << 107 << "SETGPRS0" << "GPRS0: APN=a,user=b,pass=c" << own;
+    QTest::newRow("sim 1 answer for sim 2") << 107 << "SETGPRS1" << "GPRS0: APN=a,user=b,pass=c" << foreign;
+    QTest::newRow("sim 2 write for sim 1") << 7 << "SETGPRS0 a,b,c" << "GPRS1: APN=a,user=b,pass=c" << foreign;
+    QTest::newRow("limit of the other input") << 25 << "SETLIM1" << "SETLIM0=3000,9000" << foreign;
+    QTest::newRow("roaming of the other sim") << 208 << "ROAMING0" << "ROAMING1=1" << foreign;
+    QTest::newRow("pin of the other sim") << 202 << "PIN1" << "PIN0 CLEAR" << foreign;
+    QTest::newRow("pin named") << 202 << "PIN1" << "PIN1 SET" << own;
+    QTest::newRow("another group") << 215 << "OWIBUTTON 1" << "SERVER=1.2.3.4:5" << foreign;
+    QTest::newRow("server write") << 9 << "SETSERV 1.2.3.4:5" << "SERVER=1.2.3.4:5" << own;
+    QTest::newRow("garbled") << 109 << "SETSERV" << "S#R!E=1" << refusal;
+    QTest::newRow("keyword later on a line") << 144 << "TRACK" << "OK TRACK 10,15" << refusal;
+    QTest::newRow("getter echo") << 101 << "Name" << "Name" << foreign;
+    QTest::newRow("listing echo") << int(FsCmd::ReadDir) << "RdDir /sd/" << "RdDir /sd/" << foreign;
+    QTest::newRow("write answered with its text") << 44 << "TRACK 5,15,300,20" << "TRACK 5,15,300,20" << own;
     QTest::newRow("restart, an identification") << int(Cmd::Reload) << "RELOAD"
-                                                 << "DEV: Orvo500 FW: 1.2 SN: 7 OPT: A IMEI: 8" << false;
-    QTest::newRow("not supported") << 109 << "SETSERV" << "Not supported!" << true;
-    QTest::newRow("access denied") << 101 << "Name" << "Access denied!" << true;
-    QTest::newRow("status poll") << int(Cmd::Status) << "STATUS" << "ID=1 Soft=2" << true;
-    QTest::newRow("status poll, other answer") << int(Cmd::Status) << "STATUS" << "IMEI 1" << false;
+                                                 << "DEV: Orvo500 FW: 1.2 SN: 7 OPT: A IMEI: 8" << foreign;
+    QTest::newRow("not supported") << 109 << "SETSERV" << "Not supported!" << own;
+    QTest::newRow("access denied") << 101 << "Name" << "Access denied!" << own;
+    QTest::newRow("status poll") << int(Cmd::Status) << "STATUS" << "ID=1 Soft=2" << own;
+    QTest::newRow("status poll, other answer") << int(Cmd::Status) << "STATUS" << "IMEI 1" << foreign;
     QTest::newRow("odometer poll, a listing") << int(Cmd::Odometer) << "ODM" << "RDDIR=0;odm.log,-rw-rw-rw-,3;"
-                                              << false;
-    QTest::newRow("odometer poll") << int(Cmd::Odometer) << "ODM" << "ODM=12.5" << true;
-    QTest::newRow("identification") << int(Cmd::Who) << "WHO" << "DEV: Orvo500 FW: 1.2 SN: 7 OPT: A IMEI: 8" << true;
-    QTest::newRow("identification, a status") << int(Cmd::Who) << "WHO" << "ID=1 Soft=2" << false;
-    QTest::newRow("identification, an IMEI") << int(Cmd::Who) << "WHO" << "IMEI 861234567890123" << false;
-    QTest::newRow("identification, words only") << int(Cmd::Who) << "WHO" << "SN 7 FW 1.2" << false;
+                                              << foreign;
+    QTest::newRow("odometer poll") << int(Cmd::Odometer) << "ODM" << "ODM=12.5" << own;
+    QTest::newRow("identification") << int(Cmd::Who) << "WHO" << "DEV: Orvo500 FW: 1.2 SN: 7 OPT: A IMEI: 8" << own;
+    QTest::newRow("identification, a status") << int(Cmd::Who) << "WHO" << "ID=1 Soft=2" << foreign;
+    QTest::newRow("identification, an IMEI") << int(Cmd::Who) << "WHO" << "IMEI 861234567890123" << foreign;
+    QTest::newRow("identification, words only") << int(Cmd::Who) << "WHO" << "SN 7 FW 1.2" << foreign;
     QTest::newRow("IMEI poll, an identification") << int(Cmd::ImeiStatus) << "IMEI"
-                                                  << "DEV: Orvo500 FW: 1.2 SN: 7 OPT: A IMEI: 8" << true;
-    QTest::newRow("IMEI poll") << int(Cmd::ImeiStatus) << "IMEI" << "IMEI 861234567890123" << true;
-    QTest::newRow("serial number, an IMEI") << int(Cmd::SerialNumber) << "SN" << "IMEI 861234567890123" << false;
+                                                  << "DEV: Orvo500 FW: 1.2 SN: 7 OPT: A IMEI: 8" << own;
+    QTest::newRow("IMEI poll") << int(Cmd::ImeiStatus) << "IMEI" << "IMEI 861234567890123" << own;
+    QTest::newRow("serial number, an IMEI") << int(Cmd::SerialNumber) << "SN" << "IMEI 861234567890123" << foreign;
     QTest::newRow("login, an identification") << int(Cmd::Login) << "USB 1"
-                                              << "DEV: Orvo500 FW: 1.2 SN: 7 OPT: A IMEI: 8" << false;
-    QTest::newRow("login") << int(Cmd::Login) << "USB 1" << "PASS FAIL" << true;
-    QTest::newRow("typed command") << int(Cmd::Console) << "HELP" << "ID=1" << true;
-    QTest::newRow("restart refused") << int(Cmd::Reload) << "RELOAD" << "ERR" << true;
-    QTest::newRow("restart, a chunk answer") << int(Cmd::Reload) << "RELOAD" << "WRFILE=0,39936,1024" << false;
+                                              << "DEV: Orvo500 FW: 1.2 SN: 7 OPT: A IMEI: 8" << foreign;
+    QTest::newRow("login") << int(Cmd::Login) << "USB 1" << "PASS FAIL" << own;
+    QTest::newRow("typed command") << int(Cmd::Console) << "HELP" << "ID=1" << own;
+    QTest::newRow("restart refused") << int(Cmd::Reload) << "RELOAD" << "ERR" << refusal;
+    QTest::newRow("restart, another group") << int(Cmd::Reload) << "RELOAD" << "SERVER=1.2.3.4:5" << foreign;
+    QTest::newRow("restart") << int(Cmd::Reload) << "RELOAD" << "Reloading..." << own;
+    QTest::newRow("status poll, garbage") << int(Cmd::Status) << "STATUS" << "S#R!E=1" << foreign;
+    QTest::newRow("restart, a chunk answer") << int(Cmd::Reload) << "RELOAD" << "WRFILE=0,39936,1024" << foreign;
     QTest::newRow("chunk read") << int(FsCmd::ReadChunk) << "RdFile /a,b.bin,1024,1024" << "RDFILE=0,1024,3;YWJj"
-                                << true;
-    QTest::newRow("chunk written") << int(FsCmd::WriteChunk) << "WrFile /a.bin,0,3;YWJj" << "WRFILE=0,0,3" << true;
+                                << own;
+    QTest::newRow("chunk written") << int(FsCmd::WriteChunk) << "WrFile /a.bin,0,3;YWJj" << "WRFILE=0,0,3" << own;
     QTest::newRow("chunk written, a listing") << int(FsCmd::WriteChunk) << "WrFile /a.bin,0,3;YWJj" << "RDDIR=0;"
-                                              << false;
+                                              << foreign;
     QTest::newRow("listing") << int(FsCmd::FileProperties) << "RdDir /a.bin" << "RDDIR=0;a.bin,-rw-rw-rw-,3;"
-                             << true;
-    QTest::newRow("listing, a chunk answer") << int(FsCmd::ReadDir) << "RdDir /a/" << "RDFILE=0,0,3;YWJj" << false;
+                             << own;
+    QTest::newRow("listing, a chunk answer") << int(FsCmd::ReadDir) << "RdDir /a/" << "RDFILE=0,0,3;YWJj" << foreign;
 }
 
 void TstDeviceParsers::answerOwner()
@@ -417,7 +423,7 @@ void TstDeviceParsers::answerOwner()
     QFETCH(int, cmd);
     QFETCH(QString, command);
     QFETCH(QString, answer);
-    QTEST(AnswerMatch::accepts(CommandNumber(cmd), command, answer), "accepted");
+    QTEST(int(AnswerMatch::judge(CommandNumber(cmd), command, answer)), "verdict");
 }
 
 void TstDeviceParsers::answeredOffsets_data()

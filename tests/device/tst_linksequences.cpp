@@ -108,18 +108,14 @@ void TstLinkSequences::startWrite(DeviceInterface &di, const QByteArray &changes
 void TstLinkSequences::missingKeywordResendsOnceThenGoesOn_data()
 {
     QTest::addColumn<QByteArray>("badAnswer");
-    QTest::addColumn<bool>("taken");
-    // Not the group's answer: dropped, the group's answer is still awaited.
-    QTest::newRow("no keyword") << QByteArray("OK\r\n") << false;
-    // Every request's answer: the group's getter once more, then given up.
-    QTest::newRow("not supported") << QByteArray("Not supported!\r\n") << true;
+    QTest::newRow("no keyword") << QByteArray("OK\r\n");
+    QTest::newRow("not supported") << QByteArray("Not supported!\r\n");
 }
 
 // The walk runs from the list's end: PERIOD first, then NAME.
 void TstLinkSequences::missingKeywordResendsOnceThenGoesOn()
 {
     QFETCH(QByteArray, badAnswer);
-    QFETCH(bool, taken);
     auto *t = new FakeTransport;
     DeviceInterface di(t);
     answerLinkQuestions(&di);
@@ -128,21 +124,12 @@ void TstLinkSequences::missingKeywordResendsOnceThenGoesOn()
     login(di, t, {101, 113});
     t->feed("PASS OK\r\n");
     QCOMPARE(t->writtenLines(), QStringList{"PERIOD"});
+    // A refusal is taken once the line is quiet (the group's own answer may
+    // still follow it).
     t->feed(badAnswer);
-    if (!taken) {
-        t->feed(badAnswer);
-        QCOMPARE(t->writtenLines(), QStringList{"PERIOD"});
-        QCOMPARE(di.awaitedCommand(), CommandNumber(113));
-        QVERIFY(di.answerTimerActive());
-        t->feed("PERIOD min=30, max=120\r\n");
-        QCOMPARE(t->writtenLines(), QStringList({"PERIOD", "Name"}));
-        t->feed("NAME Bus 12\r\n");
-        QCOMPARE(done.count(), 1);
-        return;
-    }
-    QCOMPARE(t->writtenLines(), QStringList({"PERIOD", "PERIOD"}));   // the row's own getter again
+    QTRY_COMPARE(t->writtenLines(), QStringList({"PERIOD", "PERIOD"}));   // the row's own getter again
     t->feed(badAnswer);
-    QCOMPARE(t->writtenLines(), QStringList({"PERIOD", "PERIOD", "Name"}));   // the group given up
+    QTRY_COMPARE(t->writtenLines(), QStringList({"PERIOD", "PERIOD", "Name"}));   // the group given up
     t->feed("NAME Bus 12\r\n");
     QCOMPARE(done.count(), 1);
     QCOMPARE(unsupported.count(), 0);   // a step of the read, not a failed one-shot command
@@ -164,11 +151,9 @@ void TstLinkSequences::resendOfIndexedGetterKeepsIndex()
     QCOMPARE(t->writtenLines(), QStringList{"SETGPRS0"});
     t->feed("GPRS0: APN=internet, user=gdata, pass=gdata\r\n");
     QCOMPARE(t->writtenLines().last(), QStringLiteral("SETGPRS1"));
-    t->feed("garbage\r\n");   // dropped; the time-out sends the getter again
-    QCOMPARE(t->writtenLines().size(), 2);
-    di.answerTimeout();
+    t->feed("garbage\r\n");
+    QTRY_COMPARE(t->writtenLines().size(), 3);
     QCOMPARE(t->writtenLines().last(), QStringLiteral("SETGPRS1"));   // not GPRS0
-    QCOMPARE(t->writtenLines().size(), 3);
     t->feed("GPRS1: APN=wap,user=,pass=\r\n");
     QCOMPARE(done.count(), 1);
     QVERIFY(QString::fromUtf8(di.configBuffer()->data()).contains("gprs_settings_1"));
@@ -260,7 +245,7 @@ void TstLinkSequences::refusedRestartFailsTheWrite()
     startWrite(di, "<period min=\"30\" max=\"120\"/>");
     t->feed("PERIOD min=30, max=120\r\n");
     t->feed("ERROR\r\n");
-    QCOMPARE(states.last().at(0).toInt(), int(STATE_WRITE_ERROR));
+    QTRY_COMPARE(states.last().at(0).toInt(), int(STATE_WRITE_ERROR));
 }
 
 void TstLinkSequences::lineLostMidWriteReportsTheRest()
@@ -301,12 +286,7 @@ void TstLinkSequences::unsupportedReportedApartFromFailed()
     QCOMPARE(t->writtenLines(), QStringList{"NAME Bus"});
     t->feed("Not supported!\r\n");
     QCOMPARE(t->writtenLines().last(), QStringLiteral("PERIOD 30,120"));
-    t->feed("what?\r\n");   // not its answer: dropped
-    QCOMPARE(t->writtenLines().last(), QStringLiteral("PERIOD 30,120"));
-    // Unanswered after its re-sends, and given up on Yes.
-    m_answers << int(Platform::Yes);
-    for (int i = 0; i < 4; ++i)
-        di.answerTimeout();
+    t->feed("what?\r\n");   // refused: no keyword
     QTRY_COMPARE(t->writtenLines().last(), QStringLiteral("TRACK 5,15,300,20"));
     t->feed("TRACK 5,15,300,20\r\n");
     QCOMPARE(t->writtenLines().last(), QStringLiteral("RELOAD"));
