@@ -250,6 +250,13 @@ void RemoteConfigServer::sendNotice(const QString &notice)
     }
 }
 
+void RemoteConfigServer::announceSessionAfter(int commands, bool everyTime)
+{
+    m_pingAfter = qMax(0, commands);
+    m_pingRepeats = everyTime;
+    m_sincePing = 0;
+}
+
 void RemoteConfigServer::relay(Session &session, QByteArray bytes)
 {
     // Commands come without a line end, one per write; one that carries line
@@ -266,6 +273,12 @@ void RemoteConfigServer::relay(Session &session, QByteArray bytes)
         emit commandRelayed(QString::fromUtf8(command));
         if (session.trackerPort)
             session.trackerPort->write(command + "\r\n");
+        if (m_pingAfter > 0 && ++m_sincePing >= m_pingAfter) {
+            m_sincePing = 0;
+            if (!m_pingRepeats)
+                m_pingAfter = 0;
+            sendNotice(QStringLiteral("PING"));
+        }
     }
     if (closing)
         closeSession(session);

@@ -67,6 +67,12 @@ public:
 
     // Sends a notice to every configurator in session.
     void sendNotice(const QString &notice);
+    // Announces a new session ("PING") again, as the real server does in the
+    // middle of one, once `commands` more commands have been relayed (counted
+    // from this call): right after the last of them went to the tracker, so
+    // its answer follows the notice. `everyTime`: again after every further
+    // `commands`; 0 ends it.
+    void announceSessionAfter(int commands, bool everyTime = false);
     int sessionCount() const { return m_sessions.size(); }
     QStringList relayedCommands() const { return m_relayed; }
     // The bytes of the relayed commands as the configurator sent them.
@@ -108,4 +114,7 @@ private:
     QHash<QTcpSocket *, Session> m_sessions;
     QStringList m_relayed;
     QByteArray m_relayedBytes;
+    int m_pingAfter = 0;      // 0: no new session announced by itself
+    bool m_pingRepeats = false;
+    int m_sincePing = 0;
 };
