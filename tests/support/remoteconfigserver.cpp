@@ -250,10 +250,11 @@ void RemoteConfigServer::sendNotice(const QString &notice)
     }
 }
 
-void RemoteConfigServer::announceSessionAfter(int commands, bool everyTime)
+void RemoteConfigServer::announceSessionAfter(int commands, bool everyTime, bool lastLost)
 {
     m_pingAfter = qMax(0, commands);
     m_pingRepeats = everyTime;
+    m_pingLosesLast = lastLost;
     m_sincePing = 0;
 }
 
@@ -271,9 +272,10 @@ void RemoteConfigServer::relay(Session &session, QByteArray bytes)
             continue;
         m_relayed.append(QString::fromUtf8(command));
         emit commandRelayed(QString::fromUtf8(command));
-        if (session.trackerPort)
+        const bool announce = m_pingAfter > 0 && ++m_sincePing >= m_pingAfter;
+        if (session.trackerPort && !(announce && m_pingLosesLast))
             session.trackerPort->write(command + "\r\n");
-        if (m_pingAfter > 0 && ++m_sincePing >= m_pingAfter) {
+        if (announce) {
             m_sincePing = 0;
             if (!m_pingRepeats)
                 m_pingAfter = 0;

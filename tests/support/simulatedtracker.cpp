@@ -416,8 +416,12 @@ void SimulatedTracker::handleLine(const QByteArray &line, int wireBytes, qint64 
     QList<Write> writes;
     const FaultRule *twoLines = takeFault(Fault::TwoLines, command);
     const int lineGapMs = twoLines ? twoLines->gapMs : 0;
-    for (const QByteArray &piece : answerLines(answer, twoLines != nullptr))
-        writes.append({piece, writes.isEmpty() ? 0 : lineGapMs});
+    for (const QByteArray &piece : answerLines(answer, twoLines != nullptr)) {
+        if (!writes.isEmpty() && lineGapMs == 0)
+            writes.last().bytes += piece;   // the lines in one write
+        else
+            writes.append({piece, writes.isEmpty() ? 0 : lineGapMs});
+    }
     if (const FaultRule *twice = takeFault(Fault::AnswerTwice, command)) {
         if (twice->gapMs == 0 && writes.size() == 1) {
             writes[0].bytes += writes[0].bytes;

@@ -67,10 +67,11 @@ public:
     Q_ENUM(Restart)
     // AnswerTwice   the same answer written again after the first (gapMs
     //               later as a write of its own, 0: in the same write)
-    // TwoLines      the answer's lines written one by one, gapMs apart; a
-    //               one-line answer is broken in two at the separator (";",
-    //               else a blank, else ",") nearest its middle, kept at the end
-    //               of the first line, so the lines run together are the answer
+    // TwoLines      the answer's lines written one by one, gapMs apart (0: in
+    //               one write); a one-line answer is broken in two at the
+    //               separator (";", else a blank, else ",") nearest its middle,
+    //               kept at the end of the first line, so the lines run
+    //               together are the answer
     // Lose          the command is recorded but never reaches the tracker: no
     //               answer, no effect
     // NoOffsetEcho  RDFILE= and WRFILE= answers carry 0 as their second field

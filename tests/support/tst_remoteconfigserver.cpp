@@ -140,6 +140,15 @@ private slots:
         QCOMPARE(readUntil(*socket, sn), "PING\r\n" + sn);
         socket->write("SN");
         QCOMPARE(readUntil(*socket, "\r\n"), sn);
+
+        // The command is lost with the old session: the notice, no answer.
+        server->announceSessionAfter(1, false, true);
+        tracker->clearReceived();
+        socket->write("IMEI");
+        QCOMPARE(readUntil(*socket, "\r\n"), QByteArray("PING\r\n"));
+        socket->write("SN");
+        QCOMPARE(readUntil(*socket, "\r\n"), sn);
+        QCOMPARE(tracker->receivedCommands(), QStringList{QStringLiteral("SN")});
     }
 
     void noticesByTrackerState_data()
