@@ -184,7 +184,7 @@ qint64 answeredOffset(CommandNumber cmd, const QString &answer)
     return -1;
 }
 
-bool runsOverLines(CommandNumber cmd)
+bool isWhole(CommandNumber cmd, const QString &commandText, const QString &answer)
 {
     switch (cmd) {
     case Cmd::Status:
@@ -192,10 +192,22 @@ bool runsOverLines(CommandNumber cmd)
     case FsCmd::RootDir:
     case FsCmd::ReadDir:
     case FsCmd::FileProperties:
-        return true;
-    default:
         return false;
+    case Cmd::Who: {
+        const int at = answer.lastIndexOf(QLatin1String("IMEI: "));
+        return at >= 0 && !answer.mid(at + 6).trimmed().isEmpty();
     }
+    default:
+        break;
+    }
+    const ParameterGroups::Row *row = ParameterGroups::rowForNumber(cmd);
+    if (!row)
+        return true;
+    const ParameterGroups::Parsed parsed =
+        ParameterGroups::parseAnswer(cmd, answer, qMax(0, commandInstance(cmd, commandText)));
+    // A refusal, or a group's answer that gives its last field.
+    return !parsed.ok || !parsed.special.isEmpty() || row->attributes.isEmpty()
+        || (parsed.pairs.size() >= 2 * row->attributes.size() && !parsed.pairs.last().trimmed().isEmpty());
 }
 
 Verdict judge(CommandNumber cmd, const QString &commandText, const QString &answer)

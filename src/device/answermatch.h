@@ -17,6 +17,9 @@ enum class Verdict {
     Refusal,   // no request's at all ("ERR", garbage): a group's or a one-shot
                // command's reading takes it as its refusal, unless its own
                // answer follows while the line is busy
+    Doubtful,  // may be an earlier request's answer again (a chunk answer that
+               // names no offset of its own): held a while, and taken only
+               // when its request's own does not follow
 };
 // `answer`: one line, or the whole answer, line ends removed or kept.
 // Every request but a typed command also takes "Not supported!", the
@@ -28,10 +31,11 @@ inline bool accepts(CommandNumber cmd, const QString &commandText, const QString
     return judge(cmd, commandText, answer) != Verdict::Foreign;
 }
 
-// The answer may run over several lines and is whole only once the line
-// goes quiet (a listing, the status, a console command); any other answer is
-// whole with the line its keyword is on.
-bool runsOverLines(CommandNumber cmd);
+// Whether `answer`, its lines so far, is whole by its own shape: a chunk
+// answer, a group's answer with its last field, an identification with its
+// IMEI. One that is not (a listing, the status, a console command, a group
+// cut short) is whole once the line goes quiet.
+bool isWhole(CommandNumber cmd, const QString &commandText, const QString &answer);
 
 // The instance a command of a two-instance group names ("SETGPRS1", "SETLIM0 1,2",
 // "ROAMING1 0", "PIN0"), or -1.

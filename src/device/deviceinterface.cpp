@@ -184,9 +184,17 @@ AnswerMatch::Verdict DeviceInterface::takesAnswer(CommandNumber cmd, const QStri
     // A chunk answer naming the chunk's own offset is its; one naming another
     // is taken only from a tracker known not to echo offsets.
     const qint64 named = AnswerMatch::answeredOffset(cmd, answer);
-    const bool own = named < 0 || named == AnswerMatch::chunkOffset(commandText)
-        || m_transfer.takesOtherOffset(answer, m_engine->retryCount() > 0);
-    return own ? verdict : AnswerMatch::Verdict::Foreign;
+    if (named < 0 || named == AnswerMatch::chunkOffset(commandText))
+        return verdict;
+    switch (m_transfer.takesOtherOffset(answer)) {
+    case FileTransfer::Take::Yes:
+        return verdict;
+    case FileTransfer::Take::InDoubt:
+        return AnswerMatch::Verdict::Doubtful;
+    case FileTransfer::Take::No:
+        break;
+    }
+    return AnswerMatch::Verdict::Foreign;
 }
 
 // A typed command's answer may never come: the line is free again after one

@@ -259,25 +259,31 @@ void ExchangeEngine::takeLine(const QString &line)
     // time-out and re-sends.
     if (!blank && m_transport->takeNotice(line + QStringLiteral("\r\n")))
         return;
-    const Verdict verdict =
-        m_judge ? m_judge(m_request.cmd, m_request.text, bare) : Verdict::Own;
-    const bool lines = AnswerMatch::runsOverLines(m_request.cmd);
+    const auto judged = [this](const QString &text) {
+        return m_judge ? m_judge(m_request.cmd, m_request.text, text) : Verdict::Own;
+    };
+    const Verdict verdict = judged(bare);
+    const bool typed = m_request.cmd == 0 || m_request.cmd == Cmd::Console;
     if (!m_answer.isEmpty()) {
-        if (!lines) {
+        const Verdict held = judged(QString(m_answer).remove(QLatin1Char('\r')).remove(QLatin1Char('\n')));
+        if (held == Verdict::Refusal || held == Verdict::Doubtful) {
             // A refusal taken while the line is busy: the request's own answer
             // after it is the answer, anything else is passed over.
             if (verdict != Verdict::Own)
                 return;
             m_quiet->stop();
-            m_answer.clear();
-        } else if (blank || verdict != Verdict::Own || m_request.cmd == 0 || m_request.cmd == Cmd::Console) {
-            // An answer of several lines: the lines that follow are its own
-            // until the line goes quiet, or until one starts a second one.
+            dropLine(QString(std::exchange(m_answer, QString())).remove(QLatin1Char('\r')).remove(QLatin1Char('\n')),
+                     "its request's own answer followed");
+        } else if (blank || typed || verdict != Verdict::Own) {
+            // The answer's next line, until it is whole or the line goes quiet.
             m_answer += line + QStringLiteral("\r\n");
-            m_quiet->start(Platform::scaledMs(kQuietMs));
+            if (AnswerMatch::isWhole(m_request.cmd, m_request.text, m_answer))
+                finishAnswer();
+            else
+                m_quiet->start(kQuietMs);
             return;
         } else {
-            finishAnswer();
+            finishAnswer();   // a second answer starts
         }
     }
     if (blank)
@@ -294,8 +300,11 @@ void ExchangeEngine::takeLine(const QString &line)
     }
     m_timer->stop();
     m_answer = line + QStringLiteral("\r\n");
-    if (lines || verdict == Verdict::Refusal)
-        m_quiet->start(Platform::scaledMs(kQuietMs));
+    if (verdict == Verdict::Doubtful)
+        // Long enough for the request's own answer to follow on a busy line.
+        m_quiet->start(Platform::scaledMs(timeoutOf(m_request) / 5));
+    else if (verdict == Verdict::Refusal || !AnswerMatch::isWhole(m_request.cmd, m_request.text, m_answer))
+        m_quiet->start(kQuietMs);
     else
         finishAnswer();
 }

@@ -40,7 +40,8 @@ public:
     static constexpr int kDefaultEraseTimeoutMs = 600000;
     // Far above the longest answer (a file chunk of 1024 bytes in Base64).
     static constexpr int kMaxAnswerBytes = 1 << 20;
-    // How long the line stays quiet before an answer of several lines is whole.
+    // How long the line stays quiet before an answer that may run over
+    // lines is whole: a property of the line, not a time-out, so not scaled.
     static constexpr int kQuietMs = 60;
 
     // Whether `answer` is the one the request `cmd`, sent as `commandText`, waits for.

@@ -103,21 +103,20 @@ FileTransfer::Stopped FileTransfer::end()
     return stopped;
 }
 
-bool FileTransfer::takesOtherOffset(const QString &answer, bool resent) const
+FileTransfer::Take FileTransfer::takesOtherOffset(const QString &answer) const
 {
     switch (m_echo) {
     case Echo::Offsets:
-        return false;
+        return Take::No;
     case Echo::Constant:
-        return true;
+        return Take::Yes;
     case Echo::Unknown:
         break;
     }
     // An echoing tracker's answer naming another offset can only be an
-    // earlier chunk's again, the very text taken before: never written here.
-    if (m_done == 0 || answer == m_lastAnswer)
-        return resent;
-    return true;
+    // earlier chunk's again (the very text taken before, or a stopped
+    // transfer's): its own answer follows it at once.
+    return m_done == 0 || answer == m_lastAnswer ? Take::InDoubt : Take::Yes;
 }
 
 void FileTransfer::answerTaken(const QString &answer, qint64 offset)

@@ -61,9 +61,10 @@ public:
     // Whether an answer naming another offset than the chunk in flight's is
     // its answer. From a tracker that echoes offsets never; from one that
     // does not, always. Until that is known, an answer on the first chunk or
-    // one just like the answer taken before may be the earlier chunk's
-    // answer again: taken only once the chunk was sent again.
-    bool takesOtherOffset(const QString &answer, bool resent) const;
+    // one just like the answer taken before may be an earlier chunk's answer
+    // again: in doubt (taken only if the chunk's own answer does not follow).
+    enum class Take { No, Yes, InDoubt };
+    Take takesOtherOffset(const QString &answer) const;
     // The chunk in flight took `answer`, which named `offset` (-1: none).
     void answerTaken(const QString &answer, qint64 offset);
 

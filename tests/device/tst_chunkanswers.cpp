@@ -251,7 +251,8 @@ private slots:
     // Which kind of tracker it is shows on the second chunk: an answer there
     // that is the first one's text again (every write acknowledgement, a run
     // of erased flash blocks) may be that answer twice over on an echoing
-    // tracker, so it is taken only once the chunk was sent again.
+    // tracker, so it is held a moment for the chunk's own answer, and taken
+    // when none follows.
     void constantSecondFieldAfterOneLoss_data()
     {
         QTest::addColumn<bool>("writing");
@@ -290,12 +291,14 @@ private slots:
         int timeouts = 0;
         for (int chunk = 0; chunk < kChunks; ++chunk) {
             QCOMPARE(lastChunkCommand(), chunkCommand(writing, chunk * kChunk));
-            if (chunk == kLost || (chunk == 1 && ambiguous)) {
-                if (chunk == 1)
-                    t->feed(answerAt(chunk));   // the first answer's text again: not yet taken
-                else
-                    QVERIFY(di->answerTimerActive());   // its answer is lost
+            if (chunk == 1 && ambiguous) {
+                t->feed(answerAt(chunk));   // the first answer's text again: held
                 QCOMPARE(lastChunkCommand(), chunkCommand(writing, chunk * kChunk));
+                QTRY_COMPARE(lastChunkCommand(), chunkCommand(writing, (chunk + 1) * kChunk));
+                continue;
+            }
+            if (chunk == kLost) {
+                QVERIFY(di->answerTimerActive());   // its answer is lost
                 di->answerTimeout();
                 ++timeouts;
                 QCOMPARE(lastChunkCommand(), chunkCommand(writing, chunk * kChunk));
@@ -304,7 +307,7 @@ private slots:
         }
         QCOMPARE(ended.size(), 1);
         QCOMPARE(ended.at(0).at(1).toInt(), int(TransferEnd::Done));
-        QCOMPARE(timeouts, ambiguous ? 2 : 1);
+        QCOMPARE(timeouts, 1);
         // Each chunk once, plus the re-sends of the time-outs.
         QCOMPARE(t->writtenLines().filter(writing ? "WrFile" : "RdFile").size(), kChunks + timeouts);
         if (!writing)

@@ -472,7 +472,8 @@ void TstDeviceInterface::debugLogKeepsVerdictsOfSecretCommands()
     t->feed("PHONES (0)=+7901 (1)=+7902\r\n");
     const QString log = g_log.join('\n');
     QVERIFY2(log.contains(QStringLiteral("Answer:  PASS FAIL")), qPrintable(log));
-    QVERIFY(log.contains(QStringLiteral("Answer:  PHONES (0)=+7901 (1)=+7902")));
+    // A list may run over lines: it is whole once the line is quiet.
+    QTRY_VERIFY(g_log.join('\n').contains(QStringLiteral("Answer:  PHONES (0)=+7901 (1)=+7902")));
     QVERIFY(!log.contains(QStringLiteral("4321")));
 }
 
@@ -928,7 +929,7 @@ void TstDeviceInterface::whoMissedTwiceEndsRead()
     t2->setName(QStringLiteral("ttyFAKE"));
     di2.readConfiguration();
     t2->feed("Not supported!\r\n");
-    QCOMPARE(states2.last().at(0).toInt(), int(STATE_READ_ERROR));
+    QTRY_COMPARE(states2.last().at(0).toInt(), int(STATE_READ_ERROR));
     QCOMPARE(di2.awaitedCommand(), CommandNumber(0));
     QVERIFY(!di2.answerTimerActive());
 }

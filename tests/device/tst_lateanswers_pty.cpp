@@ -200,6 +200,8 @@ private slots:
         QSignalSpy ended(di, &DeviceInterface::configReadEnded);
         QSignalSpy status(di, &DeviceInterface::statusReaded);
         sim.clearReceived();
+        // Each answer takes a moment, as a tracker's does.
+        sim.setLatencyMs(Platform::scaledMs(100));
         sim.setLateAnswer(QStringLiteral("STATUS"), Platform::scaledMs(11000), Platform::scaledMs(300));
         di->getStatus();
         QTRY_COMPARE_WITH_TIMEOUT(sim.receivedCommands().count(QStringLiteral("STATUS")), 3, 20000);

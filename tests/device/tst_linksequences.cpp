@@ -155,7 +155,8 @@ void TstLinkSequences::resendOfIndexedGetterKeepsIndex()
     QTRY_COMPARE(t->writtenLines().size(), 3);
     QCOMPARE(t->writtenLines().last(), QStringLiteral("SETGPRS1"));   // not GPRS0
     t->feed("GPRS1: APN=wap,user=,pass=\r\n");
-    QCOMPARE(done.count(), 1);
+    // Its last field empty: whole once the line is quiet.
+    QTRY_COMPARE(done.count(), 1);
     QVERIFY(QString::fromUtf8(di.configBuffer()->data()).contains("gprs_settings_1"));
 }
 
