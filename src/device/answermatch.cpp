@@ -203,9 +203,12 @@ bool isWhole(CommandNumber cmd, const QString &commandText, const QString &answe
     const ParameterGroups::Row *row = ParameterGroups::rowForNumber(cmd);
     if (!row)
         return true;
-    const ParameterGroups::Parsed parsed =
-        ParameterGroups::parseAnswer(cmd, answer, qMax(0, commandInstance(cmd, commandText)));
-    // A refusal, or a group's answer that gives its last field.
+    const ParameterGroups::Parsed parsed = ParameterGroups::parseAnswer(
+        cmd, QString(answer).remove(QLatin1Char('\r')).remove(QLatin1Char('\n')), qMax(0, commandInstance(cmd, commandText)));
+    // A refusal, or a group's answer that gives its last field (one that
+    // gives no element may be cut short).
+    if (parsed.special == QLatin1String(ParameterGroups::SpecialNoElement))
+        return false;
     return !parsed.ok || !parsed.special.isEmpty() || row->attributes.isEmpty()
         || (parsed.pairs.size() >= 2 * row->attributes.size() && !parsed.pairs.last().trimmed().isEmpty());
 }

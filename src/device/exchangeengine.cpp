@@ -262,15 +262,25 @@ void ExchangeEngine::takeLine(const QString &line)
     const auto judged = [this](const QString &text) {
         return m_judge ? m_judge(m_request.cmd, m_request.text, text) : Verdict::Own;
     };
-    const Verdict verdict = judged(bare);
+    Verdict verdict = judged(bare);
     const bool typed = m_request.cmd == 0 || m_request.cmd == Cmd::Console;
     if (!m_answer.isEmpty()) {
         const Verdict held = judged(QString(m_answer).remove(QLatin1Char('\r')).remove(QLatin1Char('\n')));
         if (held == Verdict::Refusal || held == Verdict::Doubtful) {
-            // A refusal taken while the line is busy: the request's own answer
-            // after it is the answer, anything else is passed over.
-            if (verdict != Verdict::Own)
+            // Held while the line is busy: the request's own answer after it
+            // is the answer. A refusal's next lines may make it the request's
+            // own answer cut over lines ("GPRS0:" then its fields).
+            if (verdict != Verdict::Own) {
+                if (held == Verdict::Refusal && !blank) {
+                    m_answer += line + QStringLiteral("\r\n");
+                    const QString joined = QString(m_answer).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+                    if (judged(joined) == Verdict::Own && AnswerMatch::isWhole(m_request.cmd, m_request.text, m_answer))
+                        finishAnswer();
+                    else
+                        m_quiet->start(kQuietMs);
+                }
                 return;
+            }
             m_quiet->stop();
             dropLine(QString(std::exchange(m_answer, QString())).remove(QLatin1Char('\r')).remove(QLatin1Char('\n')),
                      "its request's own answer followed");
@@ -283,7 +293,10 @@ void ExchangeEngine::takeLine(const QString &line)
                 m_quiet->start(kQuietMs);
             return;
         } else {
-            finishAnswer();   // a second answer starts
+            // A second answer starts; the answer handed on may have sent the
+            // next request, which judges it anew.
+            finishAnswer();
+            verdict = judged(bare);
         }
     }
     if (blank)

@@ -34,6 +34,8 @@ private slots:
     void rfid();
     void answerOwner_data();
     void answerOwner();
+    void answerWhole_data();
+    void answerWhole();
     void answeredOffsets_data();
     void answeredOffsets();
 };
@@ -384,6 +386,8 @@ void TstDeviceParsers::answerOwner_data()
     QTest::newRow("write answered with its text") << 44 << "TRACK 5,15,300,20" << "TRACK 5,15,300,20" << own;
     QTest::newRow("restart, an identification") << int(Cmd::Reload) << "RELOAD"
                                                  << "DEV: Orvo500 FW: 1.2 SN: 7 OPT: A IMEI: 8" << foreign;
+    QTest::newRow("sim 1 write, the server's answer") << 7 << "SETGPRS0 fault.apn,u7,p7"
+                                                     << "SERVER=193.0.2.11:20500,track.example.com:20501" << foreign;
     QTest::newRow("not supported") << 109 << "SETSERV" << "Not supported!" << own;
     QTest::newRow("access denied") << 101 << "Name" << "Access denied!" << own;
     QTest::newRow("status poll") << int(Cmd::Status) << "STATUS" << "ID=1 Soft=2" << own;
@@ -424,6 +428,31 @@ void TstDeviceParsers::answerOwner()
     QFETCH(QString, command);
     QFETCH(QString, answer);
     QTEST(int(AnswerMatch::judge(CommandNumber(cmd), command, answer)), "verdict");
+}
+
+// Whether an answer is whole by its shape, or waits for the line to go quiet.
+void TstDeviceParsers::answerWhole_data()
+{
+    QTest::addColumn<int>("cmd");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("group") << 107 << "SETGPRS0" << "GPRS0: APN=a,user=b,pass=c\r\n" << true;
+    QTest::newRow("group cut after its keyword") << 107 << "SETGPRS0" << "GPRS0: \r\n" << false;
+    QTest::newRow("group cut in two") << 107 << "SETGPRS0" << "GPRS0: APN=a,\r\nuser=b,pass=c\r\n" << true;
+    QTest::newRow("identification") << int(Cmd::Who) << "WHO" << "DEV: O FW: 1 SN: 2 OPT: A IMEI: 8" << true;
+    QTest::newRow("identification cut") << int(Cmd::Who) << "WHO" << "DEV: O FW: 1 SN: 2" << false;
+    QTest::newRow("status") << int(Cmd::Status) << "STATUS" << "ID=1 Soft=2" << false;
+    QTest::newRow("listing") << int(FsCmd::ReadDir) << "RdDir /" << "RDDIR=0;a,-rw-rw-rw-,1;" << false;
+    QTest::newRow("chunk") << int(FsCmd::ReadChunk) << "RdFile /a,0,3" << "RDFILE=0,0,3;YWJj" << true;
+}
+
+void TstDeviceParsers::answerWhole()
+{
+    QFETCH(int, cmd);
+    QFETCH(QString, command);
+    QFETCH(QString, answer);
+    QTEST(AnswerMatch::isWhole(CommandNumber(cmd), command, answer), "whole");
 }
 
 void TstDeviceParsers::answeredOffsets_data()
