@@ -26,9 +26,11 @@ class Transport;
 // what comes: an answer it does not accept is logged and dropped, whatever
 // came before. Answers are framed one way at all times: the bytes are cut
 // into lines; an answer starts at a line its request accepts and is whole
-// with that line, or, for an answer that may run over lines, once the line
-// goes quiet. Nothing of a request outlives it: once answered, given up or
-// replaced, what it may still bring is judged by the next one.
+// as soon as its shape says so (AnswerMatch::isWhole), or else (a listing,
+// the status, a group cut over lines, a refusal its own answer may still
+// follow) once the line goes quiet. Nothing of a request outlives it: once
+// answered, given up or replaced, what it may still bring is judged by the
+// next one.
 class ExchangeEngine : public QObject
 {
     Q_OBJECT
