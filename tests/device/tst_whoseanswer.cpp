@@ -193,6 +193,38 @@ private slots:
         QCOMPARE(t->writtenLines().count(QStringLiteral("WHO")), 1);
     }
 
+    // A group of the read unanswered after its re-sends: the person is asked
+    // whether to go on, and the late answer comes before the reply. The read
+    // goes on with it, and the No that follows ends nothing.
+    void lateAnswerSettlesTheQuestion()
+    {
+        m_supported = {101, 113};
+        int replies = 0;
+        Platform::setQuestionHandler([&replies](const Platform::Question &) {
+            ++replies;
+            return int(Platform::No);
+        });
+        QSignalSpy readEnded(di.get(), &DeviceInterface::configReadEnded);
+        QSignalSpy states(di.get(), &DeviceInterface::changeDeviceStatus);
+        QSignalSpy asked(di.get(), &DeviceInterface::questionAsked);
+        di->readConfiguration();
+        t->feed(kWho);
+        t->feed("PASS OK\r\n");
+        QCOMPARE(t->writtenLines().last(), QStringLiteral("PERIOD"));
+        for (int i = 0; i <= 3; ++i)
+            di->answerTimeout();
+        QCOMPARE(asked.count(), 1);
+        t->feed("PERIOD min=30, max=120\r\n");
+        QCOMPARE(t->writtenLines().last(), QStringLiteral("Name"));
+        t->feed("Device Name \"Bus 7\"\r\n");
+        QCOMPARE(readEnded.count(), 1);
+        QCOMPARE(readEnded.at(0).at(0).toBool(), true);
+        QTRY_COMPARE(replies, 1);   // the No, given from the event loop
+        QVERIFY(t->isOpen());
+        for (const QList<QVariant> &state : states)
+            QVERIFY(state.at(0).toInt() != STATE_NOT_RESPOND);
+    }
+
     // The server announces a new session again, mid-read and mid-write: the
     // old session's work ends at once and the new read starts, the old
     // request's answer dropped when it comes; the new read completes.
