@@ -225,10 +225,6 @@ Verdict judge(CommandNumber cmd, const QString &commandText, const QString &answ
         return Verdict::Foreign;
     if (answer.contains(QLatin1String("Not supported!")) || has(answer, "Access denied!"))
         return Verdict::Own;
-    // A tracker that started anew says who it is; the link ends its session
-    // (a login or a one-shot command is in none it could end).
-    if (cmd != Cmd::Who && cmd != Cmd::Login && !Commands::isOneShot(cmd) && isIdentification(answer))
-        return Verdict::Own;
     return ownAnswer(cmd, commandText, answer);
 }
 

@@ -22,9 +22,9 @@ enum class Verdict {
                // when its request's own does not follow
 };
 // `answer`: one line, or the whole answer, line ends removed or kept.
-// Every request but a typed command also takes "Not supported!", the
-// tracker's "Access denied!" and an identification nobody asked for: the
-// link acts on those whatever it asked.
+// Every request also takes "Not supported!" and the tracker's "Access
+// denied!": the link acts on those whatever it asked. An identification is
+// WHO's alone (another request's may be a late answer of an ended session).
 Verdict judge(CommandNumber cmd, const QString &commandText, const QString &answer);
 inline bool accepts(CommandNumber cmd, const QString &commandText, const QString &answer)
 {

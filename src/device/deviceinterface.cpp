@@ -342,10 +342,9 @@ bool DeviceInterface::sessionGone(CommandNumber cmd, const QString &answer) cons
     if (m_session != Session::LoggedIn || cmd == 0 || cmd == Cmd::Login || cmd == Cmd::Console
         || cmd == Cmd::DebugMode)
         return false;
-    if (answer.contains(QLatin1String("Access denied!"), Qt::CaseInsensitive))
-        return true;
-    // An identification nobody asked for: the tracker started anew.
-    return cmd != Cmd::Who && answer.contains(QLatin1String("FW: ")) && answer.contains(QLatin1String("SN: "));
+    // An identification nobody asked for is no request's answer and never
+    // gets here: the tracker's refusal of the next request tells the loss.
+    return answer.contains(QLatin1String("Access denied!"), Qt::CaseInsensitive);
 }
 
 void DeviceInterface::answerReceived(CommandNumber cmd, const QString &answer)

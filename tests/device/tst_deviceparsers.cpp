@@ -400,7 +400,9 @@ void TstDeviceParsers::answerOwner_data()
     QTest::newRow("identification, an IMEI") << int(Cmd::Who) << "WHO" << "IMEI 861234567890123" << foreign;
     QTest::newRow("identification, words only") << int(Cmd::Who) << "WHO" << "SN 7 FW 1.2" << foreign;
     QTest::newRow("IMEI poll, an identification") << int(Cmd::ImeiStatus) << "IMEI"
-                                                  << "DEV: Orvo500 FW: 1.2 SN: 7 OPT: A IMEI: 8" << own;
+                                                  << "DEV: Orvo500 FW: 1.2 SN: 7 OPT: A IMEI: 8" << foreign;
+    QTest::newRow("listing, an identification") << int(FsCmd::RootDir) << "RdDir /"
+                                                << "DEV: Orvo500 FW: 1.2 SN: 7 OPT: A IMEI: 8" << foreign;
     QTest::newRow("IMEI poll") << int(Cmd::ImeiStatus) << "IMEI" << "IMEI 861234567890123" << own;
     QTest::newRow("serial number, an IMEI") << int(Cmd::SerialNumber) << "SN" << "IMEI 861234567890123" << foreign;
     QTest::newRow("login, an identification") << int(Cmd::Login) << "USB 1"

@@ -246,14 +246,16 @@ private slots:
         QTRY_COMPARE(t->writtenLines(), QStringList({"STATUS", "PERIOD 30,120"}));
     }
 
-    // "Access denied!" in a logged-in session, or an identification where
-    // another answer was awaited: the tracker restarted under an open port.
-    // The link logs in and reads again, and says so once.
+    // "Access denied!" in a logged-in session: the tracker restarted under an
+    // open port. The link logs in and reads again, and says so once. An
+    // identification where another answer was awaited is no answer of that
+    // request (it may be a late answer to an identification of an ended
+    // session): dropped, and the lost session shows in the answer after it.
     void lostSessionLogsInAgain_data()
     {
         QTest::addColumn<QByteArray>("answer");
         QTest::newRow("access denied") << QByteArray("Access denied!\r\n");
-        QTest::newRow("identification") << kWho;
+        QTest::newRow("identification first") << QByteArray(kWho + "Access denied!\r\n");
     }
     void lostSessionLogsInAgain()
     {
