@@ -4,20 +4,38 @@
 #include <QString>
 
 // Whether an answer is the one a request sent as `commandText` (number `cmd`)
-// waits for. The exchange asks this only when an earlier send may still owe
-// an answer (a request sent again after a time-out, or one given up): the
-// tracker answers in order, so an answer that is recognisably an earlier
-// request's is dropped instead of being taken for the request in flight.
+// waits for, judged by the same reading that will handle it: the group's
+// keyword at the start of a line and its instance, "ID=" for the status,
+// the listing's or chunk's keyword, the identification's own form. The
+// exchange asks it for the request in flight only; what that request does
+// not accept is dropped, whatever came before.
 namespace AnswerMatch {
 
 enum class Verdict {
-    Unknown,    // nothing in the answer says whose it is (no keyword, a garbled line)
-    Belongs,    // the request's keyword, and its instance or offset where the answer names one
-    Foreign,    // the request's keyword, but naming another instance of its group
+    Foreign,   // not this request's: dropped
+    Own,       // its own answer (or one every request takes)
+    Refusal,   // no request's at all ("ERR", garbage): a group's or a one-shot
+               // command's reading takes it as its refusal, unless its own
+               // answer follows while the line is busy
+    Doubtful,  // may be an earlier request's answer again (a chunk answer that
+               // names no offset of its own): held a while, and taken only
+               // when its request's own does not follow
 };
-
-// `answer`: the whole answer, line ends removed or kept.
+// `answer`: one line, or the whole answer, line ends removed or kept.
+// Every request also takes "Not supported!" and the tracker's "Access
+// denied!": the link acts on those whatever it asked. An identification is
+// WHO's alone (another request's may be a late answer of an ended session).
 Verdict judge(CommandNumber cmd, const QString &commandText, const QString &answer);
+inline bool accepts(CommandNumber cmd, const QString &commandText, const QString &answer)
+{
+    return judge(cmd, commandText, answer) != Verdict::Foreign;
+}
+
+// Whether `answer`, its lines so far, is whole by its own shape: a chunk
+// answer, a group's answer with its last field, an identification with its
+// IMEI. One that is not (a listing, the status, a console command, a group
+// cut short) is whole once the line goes quiet.
+bool isWhole(CommandNumber cmd, const QString &commandText, const QString &answer);
 
 // The instance a command of a two-instance group names ("SETGPRS1", "SETLIM0 1,2",
 // "ROAMING1 0", "PIN0"), or -1.
@@ -25,5 +43,8 @@ int commandInstance(CommandNumber cmd, const QString &commandText);
 // The offset a file chunk command asks for or sends ("RdFile p,1024,1024",
 // "WrFile p,0,12;..."), or -1.
 qint64 chunkOffset(const QString &commandText);
+// The offset a chunk answer names in its second field, or -1 when it names
+// none (the field is not a number) or the answer is no chunk answer.
+qint64 answeredOffset(CommandNumber cmd, const QString &answer);
 
 } // namespace AnswerMatch

@@ -54,12 +54,10 @@ void DeviceInterface::init(Transport *port)
     m_port = port;
     m_engine = new ExchangeEngine(this);
     m_configBuffer = new QBuffer(this);
-    m_staleAnswer = new QTimer(this);
-    m_staleAnswer->setSingleShot(true);
-    connect(m_staleAnswer, &QTimer::timeout, this, &DeviceInterface::staleAnswerSettled);
-
-    // Whose an answer is, for the answers a re-sent or given-up request may still owe.
-    m_engine->setJudge(&AnswerMatch::judge);
+    // Whose an answer is: the request in flight's own reading decides.
+    m_engine->setJudge([this](CommandNumber cmd, const QString &text, const QString &answer) {
+        return takesAnswer(cmd, text, answer);
+    });
     connect(m_engine, &ExchangeEngine::answerReceived, this, &DeviceInterface::answerReceived);
     connect(m_engine, &ExchangeEngine::resendDue, this, &DeviceInterface::resend);
     connect(m_engine, &ExchangeEngine::requestUnanswered, this, &DeviceInterface::askAfterRetries);
@@ -169,9 +167,34 @@ void DeviceInterface::answerTimeout()
 
 bool DeviceInterface::sendTyped(const QString &command, CommandNumber cmd, bool crlfOnEveryLink)
 {
-    // Awaited before it goes, so its echo is logged like the person's command it is.
+    // Named before it goes, so its echo is logged like the person's command it is.
     m_engine->expect(cmd);
-    return m_engine->sendOnce(command, crlfOnEveryLink);
+    const bool sent = m_engine->sendOnce(command, crlfOnEveryLink);
+    m_engine->expect(cmd);
+    return sent;
+}
+
+AnswerMatch::Verdict DeviceInterface::takesAnswer(CommandNumber cmd, const QString &commandText,
+                                                  const QString &answer)
+{
+    const AnswerMatch::Verdict verdict = AnswerMatch::judge(cmd, commandText, answer);
+    if (verdict != AnswerMatch::Verdict::Own
+        || (cmd != FsCmd::ReadChunk && cmd != FsCmd::ReadOpenEnded && cmd != FsCmd::WriteChunk))
+        return verdict;
+    // A chunk answer naming the chunk's own offset is its; one naming another
+    // is taken only from a tracker known not to echo offsets.
+    const qint64 named = AnswerMatch::answeredOffset(cmd, answer);
+    if (named < 0 || named == AnswerMatch::chunkOffset(commandText))
+        return verdict;
+    switch (m_transfer.takesOtherOffset(answer)) {
+    case FileTransfer::Take::Yes:
+        return verdict;
+    case FileTransfer::Take::InDoubt:
+        return AnswerMatch::Verdict::Doubtful;
+    case FileTransfer::Take::No:
+        break;
+    }
+    return AnswerMatch::Verdict::Foreign;
 }
 
 // A typed command's answer may never come: the line is free again after one
@@ -260,7 +283,7 @@ bool DeviceInterface::pollInFlight() const
 bool DeviceInterface::lineHeld() const
 {
     const bool otherInFlight = m_engine->answerTimerActive() && !Commands::isPoll(m_engine->awaited());
-    return otherInFlight || m_staleAnswer->isActive() || m_read.isRunning() || m_write.isRunning()
+    return otherInFlight || m_read.isRunning() || m_write.isRunning()
         || m_transfer.isRunning() || m_steps.isRunning() || m_upload.isCleaningUp() || m_oneShot.isRunning()
         || m_openQuestion == NotAnswering || m_openQuestion == EraseOverdue || m_openQuestion == LoginUnreadable;
 }
@@ -319,10 +342,9 @@ bool DeviceInterface::sessionGone(CommandNumber cmd, const QString &answer) cons
     if (m_session != Session::LoggedIn || cmd == 0 || cmd == Cmd::Login || cmd == Cmd::Console
         || cmd == Cmd::DebugMode)
         return false;
-    if (answer.contains(QLatin1String("Access denied!"), Qt::CaseInsensitive))
-        return true;
-    // An identification nobody asked for: the tracker started anew.
-    return cmd != Cmd::Who && answer.contains(QLatin1String("FW: ")) && answer.contains(QLatin1String("SN: "));
+    // An identification nobody asked for is no request's answer and never
+    // gets here: the tracker's refusal of the next request tells the loss.
+    return answer.contains(QLatin1String("Access denied!"), Qt::CaseInsensitive);
 }
 
 void DeviceInterface::answerReceived(CommandNumber cmd, const QString &answer)
@@ -330,11 +352,6 @@ void DeviceInterface::answerReceived(CommandNumber cmd, const QString &answer)
     // An answer that came while the person was asked about it settles the question.
     if (m_openQuestion == NotAnswering || m_openQuestion == EraseOverdue)
         m_openQuestion = NoQuestion;
-    if (m_staleAnswer->isActive()) {
-        qCDebug(lcDevice).noquote() << "Answer of the ended session dropped";
-        staleAnswerSettled();
-        return;
-    }
     if (sessionGone(cmd, answer)) {
         qCWarning(lcDevice).noquote() << "Tracker session lost, cmd: " << cmd << "/C:12";
         endLink(LinkEnd::SessionLost);

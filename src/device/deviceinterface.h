@@ -1,4 +1,5 @@
 #pragma once
+#include "answermatch.h"
 #include "configread.h"
 #include "configwrite.h"
 #include "devicerecords.h"
@@ -473,10 +474,11 @@ private:
     void startRead();
     // The read of a new session once the old one has ended (startRead's second half).
     void beginRead();
-    // The server's notice of a new session; its read waits for an answer the
-    // old session still owes (staleAnswerSettled).
+    // The server's notice of a new session: the old one ends, the read starts.
     void newSessionAnnounced();
-    void staleAnswerSettled();
+    // The engine's judge: the request in flight's own reading, and for a
+    // file chunk its offset where the tracker echoes one.
+    AnswerMatch::Verdict takesAnswer(CommandNumber cmd, const QString &commandText, const QString &answer);
     // The steps of file sequences that go on from an answer: they already
     // hold the line, so they never wait behind the person's requests.
     void listDirectory(const QString &dir);
@@ -496,8 +498,6 @@ private:
     bool m_endingLink = false;             // endLink() runs: requests made now are for a tracker gone
     bool m_dequeuing = false;              // a queued request whose turn it is runs
     LinkQuestion m_openQuestion = NoQuestion;
-    // Runs while an answer owed to a request of a session that ended may still come.
-    QTimer *m_staleAnswer = nullptr;
     // Logged in: from the password accepted until the link ends.
     enum class Session { None, LoggedIn };
     Session m_session = Session::None;

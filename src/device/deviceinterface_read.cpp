@@ -26,28 +26,11 @@ void DeviceInterface::startRead()
 }
 
 // The server says the tracker is (again) in its session: what ran in the old
-// one ends now. An answer still owed to a request of the old session may yet
-// come; the new read waits for it (or for its time-out), so it is never taken
-// for the read's own.
+// one ends now and the new session's read starts at once. An answer the old
+// session's request may still bring is judged by the read's own requests.
 void DeviceInterface::newSessionAnnounced()
 {
-    int owedFor = 0;
-    if (m_staleAnswer->isActive())
-        owedFor = m_staleAnswer->remainingTime();
-    else if (m_engine->answerTimerActive() && m_engine->awaited() != 0)
-        owedFor = m_engine->answerTimerInterval();
     endLink(LinkEnd::NewRead);
-    if (owedFor <= 0) {
-        beginRead();
-        return;
-    }
-    qCDebug(lcDevice).noquote() << "New session: the read waits for the answer still owed";
-    m_staleAnswer->start(owedFor);
-}
-
-void DeviceInterface::staleAnswerSettled()
-{
-    m_staleAnswer->stop();
     beginRead();
 }
 
@@ -117,24 +100,10 @@ void DeviceInterface::endReadWithError(const QString &why)
 
 void DeviceInterface::handleWho(CommandNumber, const QString &answer)
 {
+    // Its request takes only an identification, and the answers every
+    // request takes ("Not supported!"): without one there is no firmware
+    // group and no login, and a walk would read with a wrong command list.
     if (!answer.contains(QLatin1String("FW"), Qt::CaseInsensitive)) {
-        if (!walk().retried) {
-            walk().retried = true;
-            if (m_write.isSending()) {
-                nextProcessParam();
-            } else {
-                // Most likely a late answer to a request of an ended session
-                // (the server relays it into the new one): the identification
-                // may still come, so it is waited for, not asked again - a
-                // second request would leave one answer owed behind it.
-                qCDebug(lcDevice).noquote() << "Not an identification, waiting on: " << answer;
-                m_engine->expect(Cmd::Who);
-                m_engine->keepWaiting();
-            }
-            return;
-        }
-        // Without identification there is no firmware group and no login: a
-        // walk now would read with a wrong or empty command list.
         endReadWithError(QStringLiteral("no identification answer"));
         return;
     }

@@ -17,12 +17,12 @@ void DeviceInterface::endLink(LinkEnd why)
     // What the ends reported here ask for meanwhile is for the tracker that is
     // gone: it is dropped, never sent or left for the next session.
     const bool nested = std::exchange(m_endingLink, true);
-    m_staleAnswer->stop();
     const CommandNumber inFlight = m_engine->answerTimerActive() ? m_engine->awaited() : 0;
     m_engine->stopAnswerTimer();
     m_engine->expect(0);
     m_engine->dropPartialAnswer();
-    // Answers the tracker may still owe are of a session that is over.
+    // The request in flight is of a session that is over: what it may still
+    // bring is judged by the next session's requests.
     m_engine->forgetRequests();
     // What waited is for a tracker that is gone: it reports its end once the
     // sequences under way have reported theirs.

@@ -100,10 +100,8 @@ void DeviceInterface::requestReadChunk()
 }
 
 // A chunk answer that cannot be read, or one with a status other than 0,
-// ends the transfer. Its second field is not used by the protocol: an answer
-// owed to an earlier send of a chunk request (sent again after a time-out) is
-// told by it and dropped by the exchange before it comes here, and otherwise
-// whatever the field holds, the answer is the chunk in flight's.
+// ends the transfer. Its second field is not used by the protocol; the
+// exchange judged by it already whose answer this is.
 bool DeviceInterface::chunkAnswerUsable(bool ok, int status)
 {
     if (!ok) {
@@ -122,6 +120,7 @@ void DeviceInterface::handleChunkRead(CommandNumber cmd, const QString &answer)
     const FsAnswers::ChunkRead chunk = FsAnswers::parseChunkRead(answer);
     if (!chunkAnswerUsable(chunk.ok, chunk.status))
         return;
+    m_transfer.answerTaken(answer, chunk.offset);
     // The count must be what the payload holds and no more than asked for;
     // a known size read on from a chunk of nothing would never end.
     const bool openEnded = cmd == FsCmd::ReadOpenEnded;
@@ -288,6 +287,7 @@ void DeviceInterface::handleChunkWritten(const QString &answer)
     const FsAnswers::ChunkWritten written = FsAnswers::parseChunkWritten(answer);
     if (!chunkAnswerUsable(written.ok, written.status))
         return;
+    m_transfer.answerTaken(answer, written.offset);
     // Fewer bytes than sent are taken as they are: the rest goes again.
     if (written.count <= 0 || written.count > m_transfer.chunk()) {
         failTransfer(QStringLiteral("the tracker acknowledged %1 of %2 bytes sent")

@@ -1,5 +1,6 @@
 #include "exchangeengine.h"
 
+#include "answermatch.h"
 #include "commands.h"
 #include "devicelog.h"
 #include "transport.h"
@@ -7,7 +8,11 @@
 #include "platform/timerscale.h"
 
 #include <QCoreApplication>
+#include <QPointer>
+#include <QStringList>
 #include <QTimer>
+
+#include <utility>
 
 namespace {
 // The console texts belong to the link's translation context.
@@ -19,11 +24,18 @@ QString linkText(const char *text)
 const QString kSentArrow = QStringLiteral("<font color=blue>&gt; </font>");
 const QString kReceivedArrow = QStringLiteral("<font color=green>&lt; </font>");
 const QString kHiddenArrow = QStringLiteral("<font color=blue>&lt; </font>");
+
+bool isBinary(const QString &text)
+{
+    return text.contains(QLatin1String("RDFILE"), Qt::CaseInsensitive);
+}
 } // namespace
 
-ExchangeEngine::ExchangeEngine(QObject *parent) : QObject(parent), m_timer(new QTimer(this))
+ExchangeEngine::ExchangeEngine(QObject *parent) : QObject(parent), m_timer(new QTimer(this)), m_quiet(new QTimer(this))
 {
+    m_quiet->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &ExchangeEngine::answerTimeout);
+    connect(m_quiet, &QTimer::timeout, this, &ExchangeEngine::finishAnswer);
 }
 
 ExchangeEngine::~ExchangeEngine()
@@ -40,27 +52,24 @@ void ExchangeEngine::setTransport(Transport *transport)
         connect(m_transport, &Transport::readyRead, this, &ExchangeEngine::readAvailable);
 }
 
-void ExchangeEngine::expect(CommandNumber cmd)
-{
-    m_awaited = cmd;
-    // A command sent by send() becomes a request once its number is known.
-    if (cmd != 0 && m_request.cmd == 0 && m_request.sends > 0)
-        m_request.cmd = cmd;
-}
-
 void ExchangeEngine::stopAnswerTimer()
 {
     m_timer->stop();
-    m_held = false;
-    m_retryCount = 0;
-    m_singleTry = false;
-    m_quietTry = false;
-    m_changing = false;
+    m_quiet->stop();
+    m_answer.clear();
+    m_request.state = State::Idle;
+}
+
+void ExchangeEngine::expect(CommandNumber cmd)
+{
+    if (cmd == 0)
+        stopAnswerTimer();
+    m_request.cmd = cmd;
 }
 
 bool ExchangeEngine::answerTimerActive() const
 {
-    return m_timer->isActive();
+    return m_timer->isActive() || m_quiet->isActive();
 }
 
 int ExchangeEngine::answerTimerInterval() const
@@ -68,9 +77,19 @@ int ExchangeEngine::answerTimerInterval() const
     return m_timer->interval();
 }
 
-void ExchangeEngine::startTimer(int ms)
+void ExchangeEngine::forgetRequests()
 {
-    m_timer->start(Platform::scaledMs(ms));
+    stopAnswerTimer();
+    m_request = Request();
+}
+
+int ExchangeEngine::timeoutOf(const Request &request) const
+{
+    if (request.retry == Retry::Never)
+        return m_eraseTimeoutMs;
+    if (!m_transport)
+        return 5000;
+    return request.changing ? m_transport->writeAnswerTimeoutMs() : m_transport->answerTimeoutMs();
 }
 
 // ---------------------------------------------------------------------------
@@ -101,7 +120,7 @@ void ExchangeEngine::echo(const QString &command)
     // The console is rich text: what was typed or sent is shown, never read as
     // markup, and with its secrets masked as in the logs.
     emit printToTerminal(kSentArrow + Commands::masked(command).toHtmlEscaped());
-    if (!Commands::isQuietSend(m_awaited))
+    if (!Commands::isQuietSend(m_request.cmd))
         qCDebug(lcDevice).noquote() << "Command send: " << Commands::masked(command) << "/C:13";
 }
 
@@ -114,202 +133,64 @@ bool ExchangeEngine::ensureOpen()
     return m_transport->isOpen();
 }
 
-bool ExchangeEngine::writeToTransport(const QString &command, const QByteArray &terminator)
-{
-    if (m_transport->write(command.toUtf8() + terminator) == -1)
-        return false;
-    // The log shows each command on a line of its own, whatever the wire carried.
-    logToFile(Commands::masked(command).toUtf8() + "\r\n");
-    return true;
-}
-
 bool ExchangeEngine::send(const QString &command, bool changing)
 {
-    if (!isResend(command))
-        beginRequest(command, 0, changing);
-    return sendCounted(command, changing);
+    return sendLine(command, changing, command.contains(QLatin1String("ERASE ")) ? Retry::Never : Retry::Resend,
+                    false);
 }
 
 bool ExchangeEngine::request(const QString &command, CommandNumber cmd, bool changing)
 {
-    if (isResend(command)) {
-        const bool sent = sendCounted(command, changing);
-        m_awaited = cmd;
-        return sent;
-    }
-    beginRequest(command, cmd, changing);
-    if (!m_owed.isEmpty() && mistakable(m_request)) {
-        m_changing = false;
-        m_quietTry = false;
-        m_singleTry = false;
-        if (refuses(command, true) || !ensureOpen() || !m_linkReady) {
-            m_timer->stop();
-            m_awaited = cmd;
-            return false;
-        }
-        // Its answer could not be told from the one still owed: it goes once
-        // that answer came, or once it had its time to come.
-        qCDebug(lcDevice).noquote() << "Request waits for an answer owed to an earlier one, cmd: " << cmd;
-        m_held = true;
-        m_changing = changing;
-        m_awaited = cmd;
-        startTimer(timeoutOf(m_owed.last().request.changing));
-        return true;
-    }
-    const bool sent = sendCounted(command, changing);
-    m_awaited = cmd;
-    return sent;
-}
-
-bool ExchangeEngine::isResend(const QString &command) const
-{
-    return m_resending && command == m_request.text;
-}
-
-void ExchangeEngine::beginRequest(const QString &command, CommandNumber cmd, bool changing)
-{
-    retireRequest();
+    const bool sent = send(command, changing);
     m_request.cmd = cmd;
-    m_request.text = command;
-    m_request.changing = changing;
-    m_request.instanced = AnswerMatch::commandInstance(cmd, command) >= 0;
-}
-
-bool ExchangeEngine::sendCounted(const QString &command, bool changing)
-{
-    const bool sent = sendLine(command, changing, false);
-    m_request.sends += sent ? 1 : 0;
     return sent;
-}
-
-void ExchangeEngine::releaseHeld()
-{
-    m_held = false;
-    const Request held = m_request;
-    // A write that failed now is answered by nothing: the time-out's
-    // re-sends and question take it from here.
-    if (!sendCounted(held.text, held.changing))
-        startTimer(timeoutOf(held.changing));
-}
-
-int ExchangeEngine::timeoutOf(bool changing) const
-{
-    if (!m_transport)
-        return 5000;
-    return changing ? m_transport->writeAnswerTimeoutMs() : m_transport->answerTimeoutMs();
-}
-
-// ---------------------------------------------------------------------------
-// Answers owed
-
-void ExchangeEngine::retireRequest()
-{
-    const int unanswered = m_request.sends - (m_request.answered ? 1 : 0);
-    if (m_request.cmd != 0 && unanswered > 0)
-        owe(m_request, unanswered, QString());
-    m_request = Request();
-    m_held = false;
-}
-
-void ExchangeEngine::owe(const Request &request, int count, const QString &sample)
-{
-    m_owed.append({request, count, sample});
-    // Only the last few requests can still be answered in any likelihood.
-    while (m_owed.size() > 4)
-        m_owed.removeFirst();
-}
-
-void ExchangeEngine::forgetRequests()
-{
-    ++m_session;
-    m_owed.clear();
-    m_request = Request();
-    m_held = false;
-}
-
-ExchangeEngine::Verdict ExchangeEngine::judge(const Request &request, const QString &answer) const
-{
-    if (!m_judge || request.cmd == 0)
-        return Verdict::Unknown;
-    return m_judge(request.cmd, request.text, answer);
-}
-
-int ExchangeEngine::owedFor(const QString &answer) const
-{
-    for (int i = 0; i < m_owed.size(); ++i) {
-        const Owed &owed = m_owed.at(i);
-        if (judge(owed.request, answer) == Verdict::Belongs || (!owed.sample.isEmpty() && answer == owed.sample))
-            return i;
-    }
-    return -1;
-}
-
-bool ExchangeEngine::mistakable(const Request &request) const
-{
-    for (const Owed &owed : m_owed) {
-        if (owed.request.text == request.text
-            || (!owed.sample.isEmpty() && judge(request, owed.sample) == Verdict::Belongs))
-            return true;
-    }
-    return false;
-}
-
-bool ExchangeEngine::sendLine(const QString &command, bool changing, bool crlfOnEveryLink)
-{
-    m_changing = false;
-    if (refuses(command, true)) {
-        m_timer->stop();
-        return false;
-    }
-    m_lastWriteCommand.clear();
-    m_quietTry = false;
-    // Echoed and logged only once it is really out: a command that never
-    // reached the tracker must not look sent.
-    if (!ensureOpen() || !m_linkReady
-        || !writeToTransport(command, crlfOnEveryLink ? QByteArrayLiteral("\r\n") : m_transport->terminator())) {
-        m_timer->stop();
-        m_singleTry = false;
-        return false;
-    }
-    echo(command);
-
-    m_singleTry = command.contains(QLatin1String("ERASE "));
-    if (m_singleTry) {
-        startTimer(m_eraseTimeoutMs);
-        return true;
-    }
-    if (!changing) {
-        startTimer(m_transport->answerTimeoutMs());
-        return true;
-    }
-    m_changing = true;
-    m_lastWriteCommand = command;
-    startTimer(m_transport->writeAnswerTimeoutMs());
-    return true;
 }
 
 bool ExchangeEngine::sendOnce(const QString &command, bool crlfOnEveryLink)
 {
-    retireRequest();
-    // Anything may answer a typed command: what it still owes cannot be told
-    // from other answers, so it is not counted.
-    m_request.text = command;
-    const bool sent = sendLine(command, false, crlfOnEveryLink);
-    m_request.sends = sent ? 1 : 0;
-    m_quietTry = sent && !m_singleTry;
+    return sendLine(command, false, Retry::Once, crlfOnEveryLink);
+}
+
+bool ExchangeEngine::sendLine(const QString &command, bool changing, Retry retry, bool crlfOnEveryLink)
+{
+    // The time-out's re-send is the same request; anything else is a new one.
+    const bool resend = m_request.state == State::Resent && m_request.sends <= m_request.resends
+        && command == m_request.text;
+    const bool sent = !refuses(command, true) && ensureOpen() && m_linkReady
+        && m_transport->write(command.toUtf8()
+                              + (crlfOnEveryLink ? QByteArrayLiteral("\r\n") : m_transport->terminator()))
+            != -1;
+    if (sent) {
+        // The log shows each command on a line of its own, whatever the wire
+        // carried; echoed only once it is really out.
+        logToFile(Commands::masked(command).toUtf8() + "\r\n");
+        echo(command);
+    }
+    if (!resend) {
+        m_quiet->stop();
+        m_answer.clear();
+        // The number stays the one before until expect() names the new one.
+        m_request = Request{m_request.cmd};
+        m_request.text = command;
+        m_request.changing = changing;
+        m_request.retry = retry;
+    }
+    if (!sent && !resend) {
+        m_timer->stop();
+        return false;
+    }
+    // A re-send that could not go is counted all the same: the next
+    // time-out tries again, and the last one asks.
+    m_request.sends += sent ? 1 : 0;
+    m_request.state = resend ? State::Resent : State::Sent;
+    m_timer->start(Platform::scaledMs(timeoutOf(m_request)));
     return sent;
 }
 
 void ExchangeEngine::waitLonger()
 {
-    m_singleTry = true;
-    startTimer(m_eraseTimeoutMs);
-}
-
-void ExchangeEngine::keepWaiting()
-{
-    if (m_transport)
-        startTimer(m_changing ? m_transport->writeAnswerTimeoutMs() : m_transport->answerTimeoutMs());
+    m_request.state = State::Sent;
+    m_timer->start(Platform::scaledMs(m_eraseTimeoutMs));
 }
 
 // ---------------------------------------------------------------------------
@@ -332,9 +213,7 @@ void ExchangeEngine::readAvailable()
 {
     if (!m_transport)
         return;
-    const QByteArray chunk = m_transport->readAll();
-    m_received.append(chunk);
-
+    m_received.append(m_transport->readAll());
     if (!m_received.endsWith('\r') && !m_received.endsWith("\r\n")) {
         // A stream that never ends a line is not an answer; it must not grow
         // without bound.
@@ -346,133 +225,127 @@ void ExchangeEngine::readAvailable()
         }
         return;
     }
-    // The exchange log gets an answer once it is whole, so a secret split
+    // The exchange log gets the lines once they are whole, so a secret split
     // over two reads is still masked.
     logReceived();
-
     const int nul = m_received.indexOf('\0');
     const QString text = QString::fromUtf8(nul < 0 ? m_received : m_received.left(nul));
     m_received.clear();
-    if (!splitting()) {
-        takeAnswer(text);
-    } else {
-        // Answers are owed: the late answer and the re-send's may come in one
-        // read, and each is judged on its own.
-        const int session = m_session;
-        for (const QString &answer : answersIn(text)) {
-            // What is left after the link ended belongs to no request of the next.
-            if (!m_transport || m_session != session)
-                break;
-            takeAnswer(answer);
-        }
-    }
-    m_received.clear();
-}
 
-QStringList ExchangeEngine::answersIn(const QString &text) const
-{
     QStringList lines = text.split(QStringLiteral("\r\n"));
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
-    auto isEcho = [this](const QString &line) {
-        if (line.compare(m_request.text, Qt::CaseInsensitive) == 0)
-            return true;
-        for (const Owed &owed : m_owed) {
-            if (line.compare(owed.request.text, Qt::CaseInsensitive) == 0)
-                return true;
-        }
-        return false;
-    };
-    QStringList answers;
-    QString before;   // blank lines and echoes, kept with the line they precede
+    // Each line is judged by the request in flight as it is then: an answer
+    // handled here may have sent the next request, or ended the link.
+    const QPointer<Transport> from = m_transport;
     for (const QString &line : qAsConst(lines)) {
-        const QString bare = QString(line).remove(QLatin1Char('\r')).trimmed();
-        if (bare.isEmpty() || isEcho(bare)) {
-            before += line + QStringLiteral("\r\n");
-            continue;
-        }
-        answers << before + line + QStringLiteral("\r\n");
-        before.clear();
+        if (!from || m_transport != from)
+            break;
+        takeLine(line);
     }
-    if (!before.isEmpty()) {
-        if (answers.isEmpty())
-            answers << before;
-        else
-            answers.last() += before;
-    }
-    return answers;
 }
 
-void ExchangeEngine::takeAnswer(const QString &text)
+void ExchangeEngine::takeLine(const QString &line)
 {
-    m_lastAnswerText = text;
-    QString answer = text;
-    answer.remove(QLatin1Char('\r'));
-    answer.remove(QLatin1Char('\n'));
-
-    if (answer.contains(QLatin1String("RDFILE"), Qt::CaseInsensitive)) {
+    const QString bare = QString(line).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    if (isBinary(bare))
         emit printToTerminal(kReceivedArrow + linkText("Binary answer."));
-        qCDebug(lcDevice).noquote() << "Answer: Hiden or binary answer.";
-    } else {
-        const QStringList lines = Commands::maskedAnswer(text).split(QStringLiteral("\r\n"));
-        for (const QString &line : lines) {
-            if (!line.isEmpty())
-                emit printToTerminal(kReceivedArrow
-                                     + line.toHtmlEscaped().replace(QLatin1Char(' '), QStringLiteral("&nbsp;")));
-        }
-        if (!Commands::isQuietAnswer(m_awaited))
-            qCDebug(lcDevice).noquote() << "Answer: " << Commands::maskedAnswer(answer) << "/C:10";
-    }
-
+    else if (!Commands::maskedAnswer(line).isEmpty())
+        emit printToTerminal(kReceivedArrow
+                             + Commands::maskedAnswer(line).toHtmlEscaped().replace(QLatin1Char(' '),
+                                                                                    QStringLiteral("&nbsp;")));
+    const bool blank = bare.trimmed().isEmpty();
     // A server's notice answers no request: the one in flight keeps its
     // time-out and re-sends.
-    if (m_transport->takeNotice(text))
+    if (!blank && m_transport->takeNotice(line + QStringLiteral("\r\n")))
         return;
-
-    if (!m_owed.isEmpty() || m_held) {
-        const int owed = owedFor(answer);
-        if (owed >= 0) {
-            // The tracker answers in order: an earlier request's answer is
-            // that one's (even where the request in flight would take it too),
-            // and the requests before it will not be answered any more.
-            qCWarning(lcDevice).noquote() << "Answer owed to an earlier request dropped, cmd: "
-                                          << m_owed.at(owed).request.cmd << "/C:12";
-            if (--m_owed[owed].count <= 0)
-                m_owed.removeAt(owed);
-            m_owed.erase(m_owed.begin(), m_owed.begin() + qMin(owed, m_owed.size()));
-            if (m_held && m_owed.isEmpty())
-                releaseHeld();
+    const auto judged = [this](const QString &text) {
+        return m_judge ? m_judge(m_request.cmd, m_request.text, text) : Verdict::Own;
+    };
+    Verdict verdict = judged(bare);
+    const bool typed = m_request.cmd == 0 || m_request.cmd == Cmd::Console;
+    if (!m_answer.isEmpty()) {
+        const Verdict held = judged(QString(m_answer).remove(QLatin1Char('\r')).remove(QLatin1Char('\n')));
+        if (held == Verdict::Refusal || held == Verdict::Doubtful) {
+            // Held while the line is busy: the request's own answer after it
+            // is the answer. A refusal's next lines may make it the request's
+            // own answer cut over lines ("GPRS0:" then its fields).
+            if (verdict != Verdict::Own) {
+                if (held == Verdict::Refusal && !blank) {
+                    m_answer += line + QStringLiteral("\r\n");
+                    const QString joined = QString(m_answer).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+                    if (judged(joined) == Verdict::Own && AnswerMatch::isWhole(m_request.cmd, m_request.text, m_answer))
+                        finishAnswer();
+                    else
+                        m_quiet->start(kQuietMs);
+                }
+                return;
+            }
+            m_quiet->stop();
+            dropLine(QString(std::exchange(m_answer, QString())).remove(QLatin1Char('\r')).remove(QLatin1Char('\n')),
+                     "its request's own answer followed");
+        } else if (blank || typed || verdict != Verdict::Own) {
+            // The answer's next line, until it is whole or the line goes quiet.
+            m_answer += line + QStringLiteral("\r\n");
+            if (AnswerMatch::isWhole(m_request.cmd, m_request.text, m_answer))
+                finishAnswer();
+            else
+                m_quiet->start(kQuietMs);
             return;
-        }
-        if (m_held) {
-            qCWarning(lcDevice).noquote() << "Answer while no request was out dropped" << "/C:12";
-            return;
+        } else {
+            // A second answer starts; the answer handed on may have sent the
+            // next request, which judges it anew.
+            finishAnswer();
+            verdict = judged(bare);
         }
     }
-    // Judged only where it can change something: answers are owed, or the
-    // answer may name another instance than the request's.
-    const Verdict verdict = !m_owed.isEmpty() || m_request.instanced ? judge(m_request, answer) : Verdict::Unknown;
+    if (blank)
+        return;
+    if (m_request.state == State::Idle) {
+        dropLine(bare, "no request awaits it");
+        return;
+    }
     if (verdict == Verdict::Foreign) {
-        // Its keyword, but another instance's: never taken for this request.
-        qCWarning(lcDevice).noquote() << "Answer for another instance dropped, cmd: " << m_request.cmd << "/C:12";
+        // The tracker's echo of the command is no answer and no fault.
+        if (bare.trimmed().compare(m_request.text, Qt::CaseInsensitive) != 0)
+            dropLine(bare, "not for the request in flight");
         return;
     }
-    if (verdict == Verdict::Belongs)
-        m_owed.clear();   // what was owed before it will not come any more
-
     m_timer->stop();
-    m_retryCount = 0;
-    m_quietTry = false;
-    m_changing = false;
-    if (m_request.sends > 0 && !m_request.answered) {
-        m_request.answered = true;
-        // The other sends of the request may still be answered.
-        if (m_request.sends > 1) {
-            owe(m_request, m_request.sends - 1, answer);
-            m_request.sends = 1;
-        }
-    }
-    emit answerReceived(m_awaited, answer);
+    m_answer = line + QStringLiteral("\r\n");
+    if (verdict == Verdict::Doubtful)
+        // Long enough for the request's own answer to follow on a busy line.
+        m_quiet->start(Platform::scaledMs(timeoutOf(m_request) / 5));
+    else if (verdict == Verdict::Refusal || !AnswerMatch::isWhole(m_request.cmd, m_request.text, m_answer))
+        m_quiet->start(kQuietMs);
+    else
+        finishAnswer();
+}
+
+void ExchangeEngine::dropLine(const QString &line, const char *why)
+{
+    qCWarning(lcDevice).noquote() << "Answer dropped (" << why << "), cmd: " << m_request.cmd << ": "
+                                  << (isBinary(line) ? QStringLiteral("binary") : Commands::maskedAnswer(line).left(80))
+                                  << "/C:12";
+}
+
+void ExchangeEngine::finishAnswer()
+{
+    m_quiet->stop();
+    if (m_answer.isEmpty())
+        return;
+    m_lastAnswerText = std::exchange(m_answer, QString());
+    QString answer = m_lastAnswerText;
+    answer.remove(QLatin1Char('\r'));
+    answer.remove(QLatin1Char('\n'));
+    if (isBinary(answer))
+        qCDebug(lcDevice).noquote() << "Answer: Hiden or binary answer.";
+    else if (!Commands::isQuietAnswer(m_request.cmd))
+        qCDebug(lcDevice).noquote() << "Answer: " << Commands::maskedAnswer(answer) << "/C:10";
+    // The request is answered: what it may still bring is the next one's to judge.
+    m_timer->stop();
+    m_request.state = State::Idle;
+    emit answerReceived(m_request.cmd, answer);
 }
 
 // ---------------------------------------------------------------------------
@@ -481,43 +354,35 @@ void ExchangeEngine::takeAnswer(const QString &text)
 void ExchangeEngine::answerTimeout()
 {
     m_timer->stop();
-    if (m_held) {
-        qCWarning(lcDevice).noquote() << "The answer owed to an earlier request did not come" << "/C:12";
-        m_owed.clear();
-        releaseHeld();
+    Request &r = m_request;
+    if (r.state == State::Idle || r.state == State::TimedOut)
+        return;
+    if (r.retry != Retry::Resend || r.resends >= kMaxResends) {
+        // Its sends are spent; an answer that still comes completes it.
+        r.state = State::TimedOut;
+        if (r.retry == Retry::Once)
+            emit requestDropped(r.cmd);
+        else if (r.retry == Retry::Never)
+            emit requestGivenUp(r.cmd);
+        else
+            emit requestUnanswered(r.cmd);
         return;
     }
-    if (m_quietTry) {
-        m_quietTry = false;
-        m_retryCount = 0;
-        emit requestDropped(m_awaited);
+    if (!m_transport || m_transport->giveUpUnanswered()) {
+        r.state = State::TimedOut;
         return;
     }
-    if (m_singleTry) {
-        m_singleTry = false;
-        m_retryCount = 0;
-        emit requestGivenUp(m_awaited);
-        return;
-    }
-    if (m_retryCount >= kMaxResends) {
-        m_retryCount = 0;
-        emit requestUnanswered(m_awaited);
-        return;
-    }
-    if (!m_transport || m_transport->giveUpUnanswered())
-        return;
-    ++m_retryCount;
-    qCDebug(lcDevice).noquote() << "Data IO Error, request num: " << m_retryCount << " cmd: " << m_awaited;
-    // The re-send is the same request: its sends are counted, as each may be answered.
-    m_resending = true;
-    if (m_changing) {
-        const QString again = m_lastWriteCommand;   // send() replaces the kept text
-        send(again, true);
+    ++r.resends;
+    qCDebug(lcDevice).noquote() << "Data IO Error, request num: " << r.resends << " cmd: " << r.cmd;
+    r.state = State::Resent;
+    if (r.changing) {
+        sendLine(r.text, true, r.retry, false);
     } else {
-        startTimer(m_transport->answerTimeoutMs());
-        emit resendDue(m_awaited);
+        // The sender sends it again; a number it has no sender for sends
+        // nothing, and the next time-out counts as the next try.
+        m_timer->start(Platform::scaledMs(timeoutOf(r)));
+        emit resendDue(r.cmd);
     }
-    m_resending = false;
 }
 
 // ---------------------------------------------------------------------------
@@ -536,7 +401,7 @@ bool ExchangeEngine::startLog(const QString &path)
 
 void ExchangeEngine::stopLog()
 {
-    // Bytes of an answer still incomplete belong to the record too.
+    // Bytes of a line still incomplete belong to the record too.
     if (!m_received.isEmpty())
         logReceived();
     if (m_log.isOpen())
@@ -547,6 +412,8 @@ void ExchangeEngine::dropPartialAnswer()
 {
     logReceived();
     m_received.clear();
+    m_answer.clear();
+    m_quiet->stop();
 }
 
 void ExchangeEngine::logReceived()

@@ -22,6 +22,8 @@ bool FileTransfer::startReading(const QString &listedSize)
         m_size = -1;
     m_bytes.clear();
     m_done = 0;
+    m_echo = Echo::Unknown;
+    m_lastAnswer.clear();
     m_localError.clear();
     // Unbuffered: a chunk the disk does not take shows at once.
     m_localFile.reset(new QSaveFile(localTarget()));
@@ -41,6 +43,8 @@ void FileTransfer::startWriting(const QByteArray &bytes, const QString &devFolde
     m_devName = devName;
     m_size = bytes.size();
     m_done = 0;
+    m_echo = Echo::Unknown;
+    m_lastAnswer.clear();
     m_state = State::Writing;
 }
 
@@ -94,5 +98,32 @@ FileTransfer::Stopped FileTransfer::end()
     m_bytes.clear();
     m_done = 0;
     m_chunk = 0;
+    m_echo = Echo::Unknown;
+    m_lastAnswer.clear();
     return stopped;
+}
+
+FileTransfer::Take FileTransfer::takesOtherOffset(const QString &answer) const
+{
+    switch (m_echo) {
+    case Echo::Offsets:
+        return Take::No;
+    case Echo::Constant:
+        return Take::Yes;
+    case Echo::Unknown:
+        break;
+    }
+    // An echoing tracker's answer naming another offset can only be an
+    // earlier chunk's again (the very text taken before, or a stopped
+    // transfer's): its own answer follows it at once.
+    return m_done == 0 || answer == m_lastAnswer ? Take::InDoubt : Take::Yes;
+}
+
+void FileTransfer::answerTaken(const QString &answer, qint64 offset)
+{
+    // The first chunk's offset is 0, as a constant field may be: only a later
+    // chunk tells the two kinds of tracker apart.
+    if (m_echo == Echo::Unknown && (m_done > 0 || offset != 0))
+        m_echo = offset == m_done ? Echo::Offsets : Echo::Constant;
+    m_lastAnswer = answer;
 }

@@ -54,6 +54,20 @@ public:
     QString devName() const { return m_devName; }
     QString localTarget() const { return m_localDir + m_devName; }
 
+    // Whether the tracker names each chunk's offset in its answers (the
+    // protocol leaves the field unused), learnt from this transfer's answers.
+    enum class Echo { Unknown, Offsets, Constant };
+    Echo echo() const { return m_echo; }
+    // Whether an answer naming another offset than the chunk in flight's is
+    // its answer. From a tracker that echoes offsets never; from one that
+    // does not, always. Until that is known, an answer on the first chunk or
+    // one just like the answer taken before may be an earlier chunk's answer
+    // again: in doubt (taken only if the chunk's own answer does not follow).
+    enum class Take { No, Yes, InDoubt };
+    Take takesOtherOffset(const QString &answer) const;
+    // The chunk in flight took `answer`, which named `offset` (-1: none).
+    void answerTaken(const QString &answer, qint64 offset);
+
     // The one end of a transfer, done or not: the bytes go, and so does a
     // read's file unless saved. What stood when it ended comes back (nothing
     // running: Idle).
@@ -76,4 +90,6 @@ private:
     qint64 m_size = -1;   // -1: read until a short chunk
     qint64 m_done = 0;    // acknowledged so far
     qint64 m_chunk = 0;   // bytes asked for or sent by the request in flight
+    Echo m_echo = Echo::Unknown;
+    QString m_lastAnswer; // the chunk answer taken last
 };

@@ -34,6 +34,9 @@ void ServerTransport::connectToServer(const QString &host, quint16 port, const Q
     auto *socket = new QTcpSocket(this);
     m_socket = socket;
     socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+    // Commands go without a line end: each must leave as a write of its own,
+    // never merged with the next one into one segment.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     connect(socket, &QTcpSocket::connected, this, &ServerTransport::onConnected);
     connect(socket, &QAbstractSocket::errorOccurred, this, &ServerTransport::onError);
     connect(socket, &QTcpSocket::bytesWritten, this, &ServerTransport::onBytesWritten);
@@ -199,7 +202,9 @@ qint64 ServerTransport::write(const QByteArray &data)
 {
     if (!isOpen())
         return -1;
-    return m_socket->write(data);
+    const qint64 written = m_socket->write(data);
+    m_socket->flush();
+    return written;
 }
 
 QByteArray ServerTransport::readAll()

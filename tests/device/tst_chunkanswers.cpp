@@ -1,7 +1,8 @@
-// File chunks against an in-memory transport. The answer a chunk request sent
-// again after its time-out still owes is dropped (its offset tells it) and
-// never lands in the file; without a re-send the answer's second field, which
-// the protocol leaves unused, changes nothing.
+// File chunks against an in-memory transport. An answer naming another
+// chunk's offset never lands in the file, whether a re-send or the tracker
+// brought it twice; a tracker that leaves the second field (which the
+// protocol does not use) constant still transfers at the line's pace once
+// that is known, a lost answer costing one time-out.
 #include "filesizelimit.h"
 #include "linkquestions.h"
 #include "readlink.h"
@@ -30,11 +31,27 @@ QByteArray pattern(int size)
     return out;
 }
 
+// An erased flash block: every chunk the same.
+QByteArray erased(int size)
+{
+    return QByteArray(size, char(0xFF));
+}
+
 QByteArray readAnswer(const QByteArray &file, int offset)
 {
     const QByteArray part = file.mid(offset, kChunk);
     return "RDFILE=0," + QByteArray::number(offset) + ',' + QByteArray::number(part.size()) + ';' + part.toBase64()
            + "\r\n";
+}
+
+QStringList g_log;
+void captureLog(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    g_log << message;
+}
+bool logContains(const char *text)
+{
+    return !g_log.filter(QLatin1String(text)).isEmpty();
 }
 
 QByteArray writeAnswer(int offset)
@@ -67,10 +84,22 @@ class TstChunkAnswers : public QObject
         } else {
             di->getFileProperties("/sd/f.bin", m_dir->filePath("in"));
             t->feed("RDDIR=0;f.bin,-rw-rw-rw-," + QByteArray::number(file.size()) + ";\r\n");
+            // A listing may run over lines: it is whole once the line is quiet.
+            QTRY_VERIFY(lastChunkCommand().startsWith("RdFile"));
         }
         for (int offset : {0, kChunk})
             t->feed(writing ? writeAnswer(offset) : readAnswer(file, offset));
-        QCOMPARE(lastChunkCommand(), QString("%1 /sd/f.bin,%2,%3").arg(writing ? "WrFile" : "RdFile").arg(2 * kChunk).arg(kChunk));
+        QCOMPARE(lastChunkCommand(), chunkCommand(writing, 2 * kChunk));
+    }
+    static QString chunkCommand(bool writing, int offset, const QString &path = QStringLiteral("/sd/f.bin"))
+    {
+        return QString("%1 %2,%3,%4").arg(writing ? "WrFile" : "RdFile", path).arg(offset).arg(kChunk);
+    }
+    void verifyReadFile(const QByteArray &file, const QString &name = QStringLiteral("f.bin"))
+    {
+        QFile in(m_dir->filePath("in/" + name));
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QCOMPARE(in.readAll(), file);
     }
 
 private slots:
@@ -86,9 +115,12 @@ private slots:
         answerLinkQuestions(di.get());
         ReadLink::readDone(this, *di, t, &m_supported);
         stateSpy = std::make_unique<QSignalSpy>(di.get(), &DeviceInterface::changeDeviceStatus);
+        g_log.clear();
+        qInstallMessageHandler(captureLog);
     }
     void cleanup()
     {
+        qInstallMessageHandler(nullptr);
         stateSpy.reset();
         di.reset();
         Platform::setQuestionHandler({});
@@ -98,10 +130,10 @@ private slots:
     }
 
     // The chunk at 2048 is sent again after its time-out and both sends are
-    // answered, the two answers apart or in one read: the one the re-send
-    // owes is dropped (its offset tells it), the next chunk still gets its
-    // own answer, and the file arrives whole and in order.
-    void owedAnswerDropped_data()
+    // answered, the two answers apart or in one read: the second is dropped
+    // (its offset tells it), the next chunk still gets its own answer, and
+    // the file arrives whole and in order.
+    void resentChunkAnsweredTwice_data()
     {
         QTest::addColumn<bool>("writing");
         QTest::addColumn<bool>("oneRead");
@@ -110,7 +142,7 @@ private slots:
         QTest::newRow("write") << true << false;
         QTest::newRow("write, one read") << true << true;
     }
-    void owedAnswerDropped()
+    void resentChunkAnsweredTwice()
     {
         QFETCH(bool, writing);
         QFETCH(bool, oneRead);
@@ -147,35 +179,165 @@ private slots:
         }
     }
 
-    // The protocol leaves the chunk answers' second field unused: without a
-    // re-send, whatever it holds the transfer goes on and ends whole.
-    void secondFieldNotUsed_data()
+    // The tracker answers a chunk twice with no re-send, the second answer
+    // apart, in the same read, or (on the second chunk, before the tracker
+    // is known to echo offsets) while the next chunk is in flight: the
+    // answer again is dropped, never written at the next offset nor taken
+    // for its acknowledgement, and the transfer ends whole with the last
+    // chunk's own answer.
+    void chunkAnsweredTwice_data()
     {
         QTest::addColumn<bool>("writing");
-        QTest::addColumn<QByteArray>("field");
-        QTest::newRow("read, ahead") << false << QByteArray("3072");
-        QTest::newRow("read, zero") << false << QByteArray("0");
-        QTest::newRow("read, word") << false << QByteArray("next");
-        QTest::newRow("write, ahead") << true << QByteArray("3072");
-        QTest::newRow("write, empty") << true << QByteArray("");
+        QTest::addColumn<bool>("oneRead");
+        QTest::addColumn<int>("twice");   // the offset answered twice
+        QTest::newRow("read") << false << false << 2 * kChunk;
+        QTest::newRow("read, one read") << false << true << 2 * kChunk;
+        QTest::newRow("read, second chunk") << false << false << 0;
+        QTest::newRow("write") << true << false << 2 * kChunk;
+        QTest::newRow("write, one read") << true << true << 2 * kChunk;
+        QTest::newRow("write, second chunk") << true << false << 0;
     }
-    void secondFieldNotUsed()
+    void chunkAnsweredTwice()
     {
         QFETCH(bool, writing);
-        QFETCH(QByteArray, field);
+        QFETCH(bool, oneRead);
+        QFETCH(int, twice);
         const QByteArray file = pattern(4 * kChunk);
-        startTransfer(writing, file);
-        for (int offset : {2 * kChunk, 3 * kChunk}) {
-            QByteArray answer = writing ? writeAnswer(offset) : readAnswer(file, offset);
-            answer.replace("=0," + QByteArray::number(offset) + ',', "=0," + field + ',');
-            t->feed(answer);
+        auto answerAt = [&](int offset) { return writing ? writeAnswer(offset) : readAnswer(file, offset); };
+        QSignalSpy ended(di.get(), &DeviceInterface::fileTransferEnded);
+        if (twice == 0) {
+            // The first chunk's answer comes again while the second is in flight.
+            if (writing) {
+                QFile pc(m_dir->filePath("f.bin"));
+                QVERIFY(pc.open(QIODevice::WriteOnly) && pc.write(file) == file.size());
+                pc.close();
+                di->writeFileToDevice("/sd/", pc.fileName());
+            } else {
+                di->getFileProperties("/sd/f.bin", m_dir->filePath("in"));
+                t->feed("RDDIR=0;f.bin,-rw-rw-rw-," + QByteArray::number(file.size()) + ";\r\n");
+                QTRY_VERIFY(lastChunkCommand().startsWith("RdFile"));
+            }
+            t->feed(answerAt(0));
+            QCOMPARE(lastChunkCommand(), chunkCommand(writing, kChunk));
+            t->feed(answerAt(0));
+            QCOMPARE(lastChunkCommand(), chunkCommand(writing, kChunk));
+            for (int offset : {kChunk, 2 * kChunk})
+                t->feed(answerAt(offset));
+        } else {
+            startTransfer(writing, file);
+            if (oneRead) {
+                t->feed(answerAt(twice) + answerAt(twice));
+            } else {
+                t->feed(answerAt(twice));
+                t->feed(answerAt(twice));
+            }
         }
-        QVERIFY(states(*stateSpy).contains(writing ? STATE_WRITE_FILE_DONE : STATE_READ_FILE_DONE));
-        if (!writing) {
-            QFile in(m_dir->filePath("in/f.bin"));
-            QVERIFY(in.open(QIODevice::ReadOnly));
-            QCOMPARE(in.readAll(), file);
+        QCOMPARE(lastChunkCommand(), chunkCommand(writing, 3 * kChunk));
+        QVERIFY(ended.isEmpty());
+        QVERIFY(logContains("Answer dropped"));
+        t->feed(answerAt(3 * kChunk));
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(ended.at(0).at(1).toInt(), int(TransferEnd::Done));
+        QCOMPARE(ended.at(0).at(3).toLongLong(), qint64(file.size()));
+        QCOMPARE(t->writtenLines().filter(writing ? "WrFile" : "RdFile").size(), 4);
+        if (!writing)
+            verifyReadFile(file);
+    }
+
+    // A tracker that leaves the second field constant (or gives no number
+    // there): once it is known not to echo offsets, every answer is the chunk
+    // in flight's, so one lost answer costs one time-out and its re-send,
+    // and every later chunk goes as soon as the one before is answered.
+    // Which kind of tracker it is shows on the second chunk: an answer there
+    // that is the first one's text again (every write acknowledgement, a run
+    // of erased flash blocks) may be that answer twice over on an echoing
+    // tracker, so it is held a moment for the chunk's own answer, and taken
+    // when none follows.
+    void constantSecondFieldAfterOneLoss_data()
+    {
+        QTest::addColumn<bool>("writing");
+        QTest::addColumn<bool>("sameChunks");
+        QTest::addColumn<QByteArray>("field");
+        QTest::newRow("read") << false << false << QByteArray("0");
+        QTest::newRow("read, erased blocks") << false << true << QByteArray("0");
+        QTest::newRow("read, no number") << false << true << QByteArray("next");
+        QTest::newRow("write") << true << false << QByteArray("0");
+        QTest::newRow("write, no number") << true << false << QByteArray("");
+    }
+    void constantSecondFieldAfterOneLoss()
+    {
+        QFETCH(bool, writing);
+        QFETCH(bool, sameChunks);
+        QFETCH(QByteArray, field);
+        constexpr int kChunks = 8;
+        constexpr int kLost = 5;
+        const QByteArray file = sameChunks ? erased(kChunks * kChunk) : pattern(kChunks * kChunk);
+        QSignalSpy ended(di.get(), &DeviceInterface::fileTransferEnded);
+        if (writing) {
+            QFile pc(m_dir->filePath("f.bin"));
+            QVERIFY(pc.open(QIODevice::WriteOnly) && pc.write(file) == file.size());
+            pc.close();
+            di->writeFileToDevice("/sd/", pc.fileName());
+        } else {
+            di->getFileProperties("/sd/f.bin", m_dir->filePath("in"));
+            t->feed("RDDIR=0;f.bin,-rw-rw-rw-," + QByteArray::number(file.size()) + ";\r\n");
+            QTRY_VERIFY(lastChunkCommand().startsWith("RdFile"));
         }
+        auto answerAt = [&](int chunk) {
+            QByteArray answer = writing ? writeAnswer(chunk * kChunk) : readAnswer(file, chunk * kChunk);
+            return answer.replace("=0," + QByteArray::number(chunk * kChunk) + ',', "=0," + field + ',');
+        };
+        const bool ambiguous = field == "0" && (writing || sameChunks);
+        int timeouts = 0;
+        for (int chunk = 0; chunk < kChunks; ++chunk) {
+            QCOMPARE(lastChunkCommand(), chunkCommand(writing, chunk * kChunk));
+            if (chunk == 1 && ambiguous) {
+                t->feed(answerAt(chunk));   // the first answer's text again: held
+                QCOMPARE(lastChunkCommand(), chunkCommand(writing, chunk * kChunk));
+                QTRY_COMPARE(lastChunkCommand(), chunkCommand(writing, (chunk + 1) * kChunk));
+                continue;
+            }
+            if (chunk == kLost) {
+                QVERIFY(di->answerTimerActive());   // its answer is lost
+                di->answerTimeout();
+                ++timeouts;
+                QCOMPARE(lastChunkCommand(), chunkCommand(writing, chunk * kChunk));
+            }
+            t->feed(answerAt(chunk));
+        }
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(ended.at(0).at(1).toInt(), int(TransferEnd::Done));
+        QCOMPARE(timeouts, 1);
+        // Each chunk once, plus the re-sends of the time-outs.
+        QCOMPARE(t->writtenLines().filter(writing ? "WrFile" : "RdFile").size(), kChunks + timeouts);
+        if (!writing)
+            verifyReadFile(file);
+    }
+
+    // A read stopped with its chunk sent twice: both late answers come, one
+    // while the next Get asks for its file's size, one while that file's
+    // first chunk is in flight. Neither lands in the next file.
+    void lateChunkOfStoppedReadStaysOut()
+    {
+        const QByteArray file = pattern(4 * kChunk);
+        startTransfer(false, file);
+        di->answerTimeout();
+        QCOMPARE(lastChunkCommand(), chunkCommand(false, 2 * kChunk));
+        di->abortReadOrWrite();
+
+        const QByteArray next = pattern(2 * kChunk).mid(7, 2 * kChunk - 7) + "1234567";
+        QSignalSpy ended(di.get(), &DeviceInterface::fileTransferEnded);
+        di->getFileProperties("/sd/g.bin", m_dir->filePath("in"));
+        t->feed(readAnswer(file, 2 * kChunk));
+        t->feed("RDDIR=0;g.bin,-rw-rw-rw-," + QByteArray::number(next.size()) + ";\r\n");
+        QTRY_COMPARE(lastChunkCommand(), chunkCommand(false, 0, "/sd/g.bin"));
+        t->feed(readAnswer(file, 2 * kChunk));
+        QCOMPARE(lastChunkCommand(), chunkCommand(false, 0, "/sd/g.bin"));
+        t->feed(readAnswer(next, 0));
+        t->feed(readAnswer(next, kChunk));
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(ended.at(0).at(1).toInt(), int(TransferEnd::Done));
+        verifyReadFile(next, "g.bin");
     }
 
     // A read without a known size ends with a short chunk, however long it
@@ -196,6 +358,7 @@ private slots:
         QSignalSpy ended(di.get(), &DeviceInterface::fileTransferEnded);
         di->getFileProperties("/flash/blk.bin", m_dir->filePath("in"));
         t->feed("RDDIR=0;blk.bin,brw-rw-rw-,0;\r\n");
+        QTRY_VERIFY(lastChunkCommand().startsWith("RdFile"));
         const QByteArray part = QByteArray(kChunk, 'b').toBase64();
         std::unique_ptr<FileSizeLimit> full(diskFull ? new FileSizeLimit(64 * kChunk) : nullptr);
         for (int i = 0; i < chunks && ended.isEmpty(); ++i)

@@ -240,7 +240,8 @@ void TstDeviceInterface::consoleEchoOfLines()
     QCOMPARE(lines, (QStringList{"<font color=blue>&gt; </font>HELP ME", "<font color=green>&lt; </font>A&nbsp;B",
                                  "<font color=green>&lt; </font>C\rD"}));
     QVERIFY(logContains(QStringLiteral("Command send:  HELP ME")));
-    QVERIFY(logContains(QStringLiteral("Answer:  A BCD")));
+    // A console answer may run over lines: it is one once the line is quiet.
+    QTRY_VERIFY(logContains(QStringLiteral("Answer:  A BCD")));
 }
 
 // A tracker or a typed line cannot forge console lines: only the arrows the
@@ -471,7 +472,8 @@ void TstDeviceInterface::debugLogKeepsVerdictsOfSecretCommands()
     t->feed("PHONES (0)=+7901 (1)=+7902\r\n");
     const QString log = g_log.join('\n');
     QVERIFY2(log.contains(QStringLiteral("Answer:  PASS FAIL")), qPrintable(log));
-    QVERIFY(log.contains(QStringLiteral("Answer:  PHONES (0)=+7901 (1)=+7902")));
+    // A list may run over lines: it is whole once the line is quiet.
+    QTRY_VERIFY(g_log.join('\n').contains(QStringLiteral("Answer:  PHONES (0)=+7901 (1)=+7902")));
     QVERIFY(!log.contains(QStringLiteral("4321")));
 }
 
@@ -638,6 +640,8 @@ void TstDeviceInterface::oneShotAnswers()
     if (slot == "erase") di.eraseMemory(QStringLiteral("FLASH"));
     QCOMPARE(t->writtenLines(), QStringList{sent});
     t->feed(answer);
+    // A refusal is taken once the line is quiet: the own answer may follow it.
+    QTRY_VERIFY(!di.answerTimerActive());
     if (state < 0)
         QCOMPARE(states.count(), 0);
     else
@@ -701,7 +705,8 @@ void TstDeviceInterface::pollAnswers()
     QCOMPARE(states.count(), 1);
     QCOMPARE(states.at(0).at(0).toInt(), int(STATE_STATUS_REQUEST));
     t->feed("ID=42 Nav=1\r\n");
-    QCOMPARE(statusId, QStringLiteral("42/1"));
+    // The status may run over lines: it is whole once the line is quiet.
+    QTRY_COMPARE(statusId, QStringLiteral("42/1"));
     QCOMPARE(di.awaitedCommand(), CommandNumber(0));
 
     QSignalSpy fuel(&di, &DeviceInterface::fuelParams);
@@ -754,10 +759,13 @@ void TstDeviceInterface::unparsedPollReported()
     case 209: di.getInternalTemp(); break;
     case 210: di.getAccValues(); break;
     }
+    // Not the poll's own answer: dropped, and the poll still waits for it.
     t->feed(answer);
-    QCOMPARE(failed.count(), 1);
-    QCOMPARE(failed.at(0).at(0).toInt(), cmd);
+    QVERIFY(logContains(QStringLiteral("Answer dropped")));
+    QCOMPARE(failed.count(), 0);
     QCOMPARE(status.count(), 0);
+    QCOMPARE(int(di.awaitedCommand()), cmd);
+    QVERIFY(di.answerTimerActive());
 }
 
 void TstDeviceInterface::discovery()
@@ -901,17 +909,29 @@ void TstDeviceInterface::whoMissedTwiceEndsRead()
     QSignalSpy states(&di, &DeviceInterface::changeDeviceStatus);
     t->setName(QStringLiteral("ttyFAKE"));
     di.readConfiguration();
-    // Not an identification, perhaps a late answer to an earlier request:
-    // the identification is waited for, never asked twice at once.
-    t->feed("garbage\r\n");
+    // Late answers to the poll before the read, and garbage, are no
+    // identification: dropped, the identification is waited for, never
+    // asked twice at once.
+    t->feed("ID=00012345 Soft=1.2.5 GPS=1\r\nIMEI 861234567890123\r\nSN 00012345\r\ngarbage\r\n");
     QCOMPARE(t->writtenLines(), QStringList({"WHO"}));
     QCOMPARE(di.awaitedCommand(), CommandNumber(Cmd::Who));
     QVERIFY(di.answerTimerActive());
-    t->feed("garbage\r\n");
-    QCOMPARE(t->writtenLines(), QStringList({"WHO"}));   // no login, no walk
-    QCOMPARE(states.last().at(0).toInt(), int(STATE_READ_ERROR));
-    QCOMPARE(di.awaitedCommand(), CommandNumber(0));
-    QVERIFY(!di.answerTimerActive());
+    t->feed("DEV: Orvo500 FW: 1.2.5 SN: 00012345 OPT: A IMEI: 861234567890123\r\n");
+    QCOMPARE(t->writtenLines(), QStringList({"WHO", QStringLiteral("USB ") + DeviceInterface::defaultPassword()}));
+    QVERIFY(states.isEmpty() || states.last().at(0).toInt() != int(STATE_READ_ERROR));
+
+    // "Not supported!" is every request's to take: without an identification
+    // the read ends with its error.
+    auto *t2 = new FakeTransport;
+    DeviceInterface di2(t2);
+    answerLinkQuestions(&di2);
+    QSignalSpy states2(&di2, &DeviceInterface::changeDeviceStatus);
+    t2->setName(QStringLiteral("ttyFAKE"));
+    di2.readConfiguration();
+    t2->feed("Not supported!\r\n");
+    QTRY_COMPARE(states2.last().at(0).toInt(), int(STATE_READ_ERROR));
+    QCOMPARE(di2.awaitedCommand(), CommandNumber(0));
+    QVERIFY(!di2.answerTimerActive());
 }
 
 void TstDeviceInterface::loginWithoutVerdictIsError()
@@ -929,14 +949,14 @@ void TstDeviceInterface::loginWithoutVerdictIsError()
     di.authenticationDevice(QStringLiteral("other"));
     // A damaged verdict: said, and on Yes the login is sent again.
     m_boxAnswer = Platform::Yes;
-    t->feed("NASS OK\r\n");
+    t->feed("PASS ?K\r\n");
     // Asked from the event loop, as the window asks it.
     QTRY_COMPARE(m_boxes, QStringList{"Чтение конфигурации|Не удалось прочитать ответ терминала.\nПопробовать ещё раз?"});
     QTRY_COMPARE(t->writtenLines().mid(2), QStringList({"USB other", "USB other"}));
     QVERIFY(states.isEmpty() || states.last().at(0).toInt() != int(STATE_READ_ERROR));
     // On No the read ends with its error.
     m_boxAnswer = Platform::No;
-    t->feed("WHAT?\r\n");
+    t->feed("PASS WHAT?\r\n");
     QTRY_COMPARE(m_boxes.size(), 2);
     QTRY_COMPARE(states.last().at(0).toInt(), int(STATE_READ_ERROR));
 }

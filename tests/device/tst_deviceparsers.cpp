@@ -34,6 +34,10 @@ private slots:
     void rfid();
     void answerOwner_data();
     void answerOwner();
+    void answerWhole_data();
+    void answerWhole();
+    void answeredOffsets_data();
+    void answeredOffsets();
 };
 
 void TstDeviceParsers::getterTexts_data()
@@ -354,40 +358,70 @@ void TstDeviceParsers::rfid()
 }
 
 
-// Whose answer an answer is: only a request's keyword (and its instance or
-// offset, where the answer names one) makes it that request's.
+// Whose answer an answer is: the request's own reading (its keyword at the
+// start of a line, its instance, the identification's own form) and the
+// answers every request takes; nothing that came before counts.
 void TstDeviceParsers::answerOwner_data()
 {
-    using V = AnswerMatch::Verdict;
     QTest::addColumn<int>("cmd");
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("answer");
     QTest::addColumn<int>("verdict");
-    QTest::newRow("sim 1 answer") << 107 << "SETGPRS0" << "GPRS0: APN=a,user=b,pass=c" << int(V::Belongs);
-    QTest::newRow("sim 1 answer for sim 2") << 107 << "SETGPRS1" << "GPRS0: APN=a,user=b,pass=c" << int(V::Foreign);
-    QTest::newRow("sim 2 write for sim 1") << 7 << "SETGPRS0 a,b,c" << "GPRS1: APN=a,user=b,pass=c" << int(V::Foreign);
-    QTest::newRow("limit of the other input") << 25 << "SETLIM1" << "SETLIM0=3000,9000" << int(V::Foreign);
-    QTest::newRow("roaming of the other sim") << 208 << "ROAMING0" << "ROAMING1=1" << int(V::Foreign);
-    QTest::newRow("pin of the other sim") << 202 << "PIN1" << "PIN0 CLEAR" << int(V::Foreign);
-    QTest::newRow("pin named") << 202 << "PIN1" << "PIN1 SET" << int(V::Belongs);
-    QTest::newRow("another group") << 215 << "OWIBUTTON 1" << "SERVER=1.2.3.4:5" << int(V::Unknown);
-    QTest::newRow("server write") << 9 << "SETSERV 1.2.3.4:5" << "SERVER=1.2.3.4:5" << int(V::Belongs);
-    QTest::newRow("garbled") << 109 << "SETSERV" << "S#R!E=1" << int(V::Unknown);
-    QTest::newRow("status poll") << int(Cmd::Status) << "STATUS" << "ID=1 Soft=2" << int(V::Belongs);
-    QTest::newRow("status poll, other answer") << int(Cmd::Status) << "STATUS" << "IMEI 1" << int(V::Unknown);
-    QTest::newRow("typed command") << int(Cmd::Console) << "HELP" << "ID=1" << int(V::Unknown);
+    const int own = int(AnswerMatch::Verdict::Own);
+    const int foreign = int(AnswerMatch::Verdict::Foreign);
+    const int refusal = int(AnswerMatch::Verdict::Refusal);
+    QTest::newRow("sim 1 answer") << 107 << "SETGPRS0" << "GPRS0: APN=a,user=b,pass=c" << own;
+    QTest::newRow("sim 1 answer for sim 2") << 107 << "SETGPRS1" << "GPRS0: APN=a,user=b,pass=c" << foreign;
+    QTest::newRow("sim 2 write for sim 1") << 7 << "SETGPRS0 a,b,c" << "GPRS1: APN=a,user=b,pass=c" << foreign;
+    QTest::newRow("limit of the other input") << 25 << "SETLIM1" << "SETLIM0=3000,9000" << foreign;
+    QTest::newRow("roaming of the other sim") << 208 << "ROAMING0" << "ROAMING1=1" << foreign;
+    QTest::newRow("pin of the other sim") << 202 << "PIN1" << "PIN0 CLEAR" << foreign;
+    QTest::newRow("pin named") << 202 << "PIN1" << "PIN1 SET" << own;
+    QTest::newRow("another group") << 215 << "OWIBUTTON 1" << "SERVER=1.2.3.4:5" << foreign;
+    QTest::newRow("server write") << 9 << "SETSERV 1.2.3.4:5" << "SERVER=1.2.3.4:5" << own;
+    QTest::newRow("garbled") << 109 << "SETSERV" << "S#R!E=1" << refusal;
+    QTest::newRow("keyword later on a line") << 144 << "TRACK" << "OK TRACK 10,15" << refusal;
+    QTest::newRow("getter echo") << 101 << "Name" << "Name" << foreign;
+    QTest::newRow("listing echo") << int(FsCmd::ReadDir) << "RdDir /sd/" << "RdDir /sd/" << foreign;
+    QTest::newRow("write answered with its text") << 44 << "TRACK 5,15,300,20" << "TRACK 5,15,300,20" << own;
+    QTest::newRow("restart, an identification") << int(Cmd::Reload) << "RELOAD"
+                                                 << "DEV: Orvo500 FW: 1.2 SN: 7 OPT: A IMEI: 8" << foreign;
+    QTest::newRow("sim 1 write, the server's answer") << 7 << "SETGPRS0 fault.apn,u7,p7"
+                                                     << "SERVER=193.0.2.11:20500,track.example.com:20501" << foreign;
+    QTest::newRow("not supported") << 109 << "SETSERV" << "Not supported!" << own;
+    QTest::newRow("access denied") << 101 << "Name" << "Access denied!" << own;
+    QTest::newRow("status poll") << int(Cmd::Status) << "STATUS" << "ID=1 Soft=2" << own;
+    QTest::newRow("status poll, other answer") << int(Cmd::Status) << "STATUS" << "IMEI 1" << foreign;
+    QTest::newRow("odometer poll, a listing") << int(Cmd::Odometer) << "ODM" << "RDDIR=0;odm.log,-rw-rw-rw-,3;"
+                                              << foreign;
+    QTest::newRow("odometer poll") << int(Cmd::Odometer) << "ODM" << "ODM=12.5" << own;
+    QTest::newRow("identification") << int(Cmd::Who) << "WHO" << "DEV: Orvo500 FW: 1.2 SN: 7 OPT: A IMEI: 8" << own;
+    QTest::newRow("identification, a status") << int(Cmd::Who) << "WHO" << "ID=1 Soft=2" << foreign;
+    QTest::newRow("identification, an IMEI") << int(Cmd::Who) << "WHO" << "IMEI 861234567890123" << foreign;
+    QTest::newRow("identification, words only") << int(Cmd::Who) << "WHO" << "SN 7 FW 1.2" << foreign;
+    QTest::newRow("IMEI poll, an identification") << int(Cmd::ImeiStatus) << "IMEI"
+                                                  << "DEV: Orvo500 FW: 1.2 SN: 7 OPT: A IMEI: 8" << foreign;
+    QTest::newRow("listing, an identification") << int(FsCmd::RootDir) << "RdDir /"
+                                                << "DEV: Orvo500 FW: 1.2 SN: 7 OPT: A IMEI: 8" << foreign;
+    QTest::newRow("IMEI poll") << int(Cmd::ImeiStatus) << "IMEI" << "IMEI 861234567890123" << own;
+    QTest::newRow("serial number, an IMEI") << int(Cmd::SerialNumber) << "SN" << "IMEI 861234567890123" << foreign;
+    QTest::newRow("login, an identification") << int(Cmd::Login) << "USB 1"
+                                              << "DEV: Orvo500 FW: 1.2 SN: 7 OPT: A IMEI: 8" << foreign;
+    QTest::newRow("login") << int(Cmd::Login) << "USB 1" << "PASS FAIL" << own;
+    QTest::newRow("typed command") << int(Cmd::Console) << "HELP" << "ID=1" << own;
+    QTest::newRow("restart refused") << int(Cmd::Reload) << "RELOAD" << "ERR" << refusal;
+    QTest::newRow("restart, another group") << int(Cmd::Reload) << "RELOAD" << "SERVER=1.2.3.4:5" << foreign;
+    QTest::newRow("restart") << int(Cmd::Reload) << "RELOAD" << "Reloading..." << own;
+    QTest::newRow("status poll, garbage") << int(Cmd::Status) << "STATUS" << "S#R!E=1" << foreign;
+    QTest::newRow("restart, a chunk answer") << int(Cmd::Reload) << "RELOAD" << "WRFILE=0,39936,1024" << foreign;
     QTest::newRow("chunk read") << int(FsCmd::ReadChunk) << "RdFile /a,b.bin,1024,1024" << "RDFILE=0,1024,3;YWJj"
-                                << int(V::Belongs);
-    QTest::newRow("chunk read, earlier offset") << int(FsCmd::ReadChunk) << "RdFile /a.bin,2048,1024"
-                                                << "RDFILE=0,1024,3;YWJj" << int(V::Unknown);
-    QTest::newRow("chunk read, field unused") << int(FsCmd::ReadChunk) << "RdFile /a.bin,2048,1024"
-                                              << "RDFILE=0,x,3;YWJj" << int(V::Unknown);
-    QTest::newRow("chunk written") << int(FsCmd::WriteChunk) << "WrFile /a.bin,0,3;YWJj" << "WRFILE=0,0,3"
-                                   << int(V::Belongs);
+                                << own;
+    QTest::newRow("chunk written") << int(FsCmd::WriteChunk) << "WrFile /a.bin,0,3;YWJj" << "WRFILE=0,0,3" << own;
+    QTest::newRow("chunk written, a listing") << int(FsCmd::WriteChunk) << "WrFile /a.bin,0,3;YWJj" << "RDDIR=0;"
+                                              << foreign;
     QTest::newRow("listing") << int(FsCmd::FileProperties) << "RdDir /a.bin" << "RDDIR=0;a.bin,-rw-rw-rw-,3;"
-                             << int(V::Belongs);
-    QTest::newRow("listing, not supported") << int(FsCmd::FileProperties) << "RdDir /a.bin" << "Not supported!"
-                                            << int(V::Unknown);
+                             << own;
+    QTest::newRow("listing, a chunk answer") << int(FsCmd::ReadDir) << "RdDir /a/" << "RDFILE=0,0,3;YWJj" << foreign;
 }
 
 void TstDeviceParsers::answerOwner()
@@ -395,8 +429,52 @@ void TstDeviceParsers::answerOwner()
     QFETCH(int, cmd);
     QFETCH(QString, command);
     QFETCH(QString, answer);
-    QFETCH(int, verdict);
-    QCOMPARE(int(AnswerMatch::judge(CommandNumber(cmd), command, answer)), verdict);
+    QTEST(int(AnswerMatch::judge(CommandNumber(cmd), command, answer)), "verdict");
+}
+
+// Whether an answer is whole by its shape, or waits for the line to go quiet.
+void TstDeviceParsers::answerWhole_data()
+{
+    QTest::addColumn<int>("cmd");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("group") << 107 << "SETGPRS0" << "GPRS0: APN=a,user=b,pass=c\r\n" << true;
+    QTest::newRow("group cut after its keyword") << 107 << "SETGPRS0" << "GPRS0: \r\n" << false;
+    QTest::newRow("group cut in two") << 107 << "SETGPRS0" << "GPRS0: APN=a,\r\nuser=b,pass=c\r\n" << true;
+    QTest::newRow("identification") << int(Cmd::Who) << "WHO" << "DEV: O FW: 1 SN: 2 OPT: A IMEI: 8" << true;
+    QTest::newRow("identification cut") << int(Cmd::Who) << "WHO" << "DEV: O FW: 1 SN: 2" << false;
+    QTest::newRow("status") << int(Cmd::Status) << "STATUS" << "ID=1 Soft=2" << false;
+    QTest::newRow("listing") << int(FsCmd::ReadDir) << "RdDir /" << "RDDIR=0;a,-rw-rw-rw-,1;" << false;
+    QTest::newRow("chunk") << int(FsCmd::ReadChunk) << "RdFile /a,0,3" << "RDFILE=0,0,3;YWJj" << true;
+}
+
+void TstDeviceParsers::answerWhole()
+{
+    QFETCH(int, cmd);
+    QFETCH(QString, command);
+    QFETCH(QString, answer);
+    QTEST(AnswerMatch::isWhole(CommandNumber(cmd), command, answer), "whole");
+}
+
+void TstDeviceParsers::answeredOffsets_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<qint64>("asked");
+    QTest::addColumn<qint64>("named");
+    QTest::newRow("read, path with commas") << "RdFile /a,b.bin,1024,1024" << "RDFILE=0,1024,3;YWJj" << 1024LL << 1024LL;
+    QTest::newRow("read, field unused") << "RdFile /a.bin,2048,1024" << "RDFILE=0,x,3;YWJj" << 2048LL << -1LL;
+    QTest::newRow("write") << "WrFile /a.bin,3072,3;YWJj" << "WRFILE=0,0,3" << 3072LL << 0LL;
+}
+
+void TstDeviceParsers::answeredOffsets()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, answer);
+    QTEST(AnswerMatch::chunkOffset(command), "asked");
+    const CommandNumber cmd = command.startsWith(QLatin1String("Wr")) ? FsCmd::WriteChunk : FsCmd::ReadChunk;
+    QTEST(AnswerMatch::answeredOffset(cmd, answer), "named");
 }
 
 QTEST_GUILESS_MAIN(TstDeviceParsers)

@@ -185,6 +185,39 @@ private slots:
                                      "RdFile /sd/f.bin,3072,1024"}));
     }
 
+    // Read pressed while the status poll's answer is 11 s late (time-out
+    // 5 s): the poll is sent three times, the read goes once the late answer
+    // came, and the answers to the two re-sends that follow it are no
+    // identification. The read ends with the tracker's own, and the link
+    // comes back to a clean poll.
+    void readWhileThePollIsLate()
+    {
+        TrackerFixture tracker;
+        QVERIFY(tracker.start(QStringLiteral("fw500_2")));
+        SimulatedTracker &sim = tracker.sim;
+        DeviceInterface *di = tracker.link({6, 205, 109});
+        QVERIFY(!tracker.read(20000).isNull());
+        QSignalSpy ended(di, &DeviceInterface::configReadEnded);
+        QSignalSpy status(di, &DeviceInterface::statusReaded);
+        sim.clearReceived();
+        // Each answer takes a moment, as a tracker's does.
+        sim.setLatencyMs(Platform::scaledMs(100));
+        sim.setLateAnswer(QStringLiteral("STATUS"), Platform::scaledMs(11000), Platform::scaledMs(300));
+        di->getStatus();
+        QTRY_COMPARE_WITH_TIMEOUT(sim.receivedCommands().count(QStringLiteral("STATUS")), 3, 20000);
+        di->readConfiguration();
+        QVERIFY(ended.wait(20000));
+        QCOMPARE(ended.at(0).at(0).toBool(), true);
+        QCOMPARE(status.count(), 1);
+        const QStringList sent = sim.receivedCommands();
+        for (const char *command : {"WHO", "SETSERV", "SN", "IMEI"})
+            QCOMPARE(sent.count(QLatin1String(command)), 1);
+        QVERIFY(m_boxes.isEmpty());
+        QTRY_VERIFY(!di->answerTimerActive());
+        di->getStatus();
+        QTRY_COMPARE(status.count(), 2);
+    }
+
     // A listing answer without its keyword ends the file's read at once, told
     // as failed; a listing line after it starts nothing.
     void getWithoutListingFails_data()

@@ -86,15 +86,15 @@ private slots:
             t->open();
             di.readConfiguration();
         } else {
-            // The server's notice of a new session: the read takes the line
-            // once the answer the old session still owes is in, which is
-            // dropped, never taken for the read's; the notice takes nothing
-            // from that answer's time-out.
+            // The server's notice of a new session: the read starts at once;
+            // the answer the old session's write still brings is no
+            // identification, and WHO drops it.
             t->remote = true;
             t->feed("PING\r\n");
-            QCOMPARE(t->writtenLines(), QStringList{"PERIOD 30,120"});
+            QCOMPARE(t->writtenLines(), QStringList({"PERIOD 30,120", "WHO"}));
             t->feed("PERIOD min=30, max=120\r\n");
             QCOMPARE(t->writtenLines(), QStringList({"PERIOD 30,120", "WHO"}));
+            QCOMPARE(di.awaitedCommand(), CommandNumber(Cmd::Who));
         }
         QCOMPARE(failed.count(), 1);
         QCOMPARE(failed.at(0).at(0).toStringList(), QStringList({"period", "device_name"}));
@@ -144,7 +144,7 @@ private slots:
         QSignalSpy ended(&di, &DeviceInterface::fileTransferEnded);
         di.getFileProperties(QStringLiteral("/sd/big.bin"), m_dir->path());
         t->feed("RDDIR=0;big.bin,-rw-rw-rw-,4096;\r\n");
-        QVERIFY(t->writtenLines().last().startsWith(QStringLiteral("RdFile /sd/big.bin,0,")));
+        QTRY_VERIFY(t->writtenLines().last().startsWith(QStringLiteral("RdFile /sd/big.bin,0,")));
         t->fail(Transport::ResourceError);
         // The read reports its end with the link, as failed, with its size.
         QCOMPARE(ended.count(), 1);
@@ -218,7 +218,7 @@ private slots:
         di.changeOutputState(true);
         QCOMPARE(t->writtenLines(), QStringList{"STATUS"});
         t->feed("ID=0001 Soft=1.2.5 GPS=A\r\n");
-        QCOMPARE(t->writtenLines(), QStringList({"STATUS", "OUTPUT0 1"}));
+        QTRY_COMPARE(t->writtenLines(), QStringList({"STATUS", "OUTPUT0 1"}));
         QCOMPARE(pollFailed.count(), 1);
         QCOMPARE(pollFailed.at(0).at(0).toInt(), int(Cmd::ImeiStatus));
         // A poll asked for while the command is in flight does not go either.
@@ -243,17 +243,19 @@ private slots:
         }
         QCOMPARE(t->writtenLines(), QStringList{"STATUS"});
         t->feed("ID=0001 Soft=1.2.5 GPS=A\r\n");
-        QCOMPARE(t->writtenLines(), QStringList({"STATUS", "PERIOD 30,120"}));
+        QTRY_COMPARE(t->writtenLines(), QStringList({"STATUS", "PERIOD 30,120"}));
     }
 
-    // "Access denied!" in a logged-in session, or an identification where
-    // another answer was awaited: the tracker restarted under an open port.
-    // The link logs in and reads again, and says so once.
+    // "Access denied!" in a logged-in session: the tracker restarted under an
+    // open port. The link logs in and reads again, and says so once. An
+    // identification where another answer was awaited is no answer of that
+    // request (it may be a late answer to an identification of an ended
+    // session): dropped, and the lost session shows in the answer after it.
     void lostSessionLogsInAgain_data()
     {
         QTest::addColumn<QByteArray>("answer");
         QTest::newRow("access denied") << QByteArray("Access denied!\r\n");
-        QTest::newRow("identification") << kWho;
+        QTest::newRow("identification first") << QByteArray(kWho + "Access denied!\r\n");
     }
     void lostSessionLogsInAgain()
     {
@@ -266,7 +268,7 @@ private slots:
         QSignalSpy done(&di, &DeviceInterface::parceAnswerComplite);
         di.getStatus();
         t->feed(answer);
-        QCOMPARE(lost.count(), 1);
+        QTRY_COMPARE(lost.count(), 1);
         QCOMPARE(t->writtenLines(), QStringList({"STATUS", "WHO"}));
         t->feed(kWho);
         QCOMPARE(t->writtenLines().last(), QStringLiteral("USB 1234"));

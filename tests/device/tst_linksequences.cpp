@@ -124,10 +124,12 @@ void TstLinkSequences::missingKeywordResendsOnceThenGoesOn()
     login(di, t, {101, 113});
     t->feed("PASS OK\r\n");
     QCOMPARE(t->writtenLines(), QStringList{"PERIOD"});
+    // A refusal is taken once the line is quiet (the group's own answer may
+    // still follow it).
     t->feed(badAnswer);
-    QCOMPARE(t->writtenLines(), QStringList({"PERIOD", "PERIOD"}));   // the row's own getter again
+    QTRY_COMPARE(t->writtenLines(), QStringList({"PERIOD", "PERIOD"}));   // the row's own getter again
     t->feed(badAnswer);
-    QCOMPARE(t->writtenLines(), QStringList({"PERIOD", "PERIOD", "Name"}));   // the group given up
+    QTRY_COMPARE(t->writtenLines(), QStringList({"PERIOD", "PERIOD", "Name"}));   // the group given up
     t->feed("NAME Bus 12\r\n");
     QCOMPARE(done.count(), 1);
     QCOMPARE(unsupported.count(), 0);   // a step of the read, not a failed one-shot command
@@ -150,10 +152,11 @@ void TstLinkSequences::resendOfIndexedGetterKeepsIndex()
     t->feed("GPRS0: APN=internet, user=gdata, pass=gdata\r\n");
     QCOMPARE(t->writtenLines().last(), QStringLiteral("SETGPRS1"));
     t->feed("garbage\r\n");
+    QTRY_COMPARE(t->writtenLines().size(), 3);
     QCOMPARE(t->writtenLines().last(), QStringLiteral("SETGPRS1"));   // not GPRS0
-    QCOMPARE(t->writtenLines().size(), 3);
     t->feed("GPRS1: APN=wap,user=,pass=\r\n");
-    QCOMPARE(done.count(), 1);
+    // Its last field empty: whole once the line is quiet.
+    QTRY_COMPARE(done.count(), 1);
     QVERIFY(QString::fromUtf8(di.configBuffer()->data()).contains("gprs_settings_1"));
 }
 
@@ -243,7 +246,7 @@ void TstLinkSequences::refusedRestartFailsTheWrite()
     startWrite(di, "<period min=\"30\" max=\"120\"/>");
     t->feed("PERIOD min=30, max=120\r\n");
     t->feed("ERROR\r\n");
-    QCOMPARE(states.last().at(0).toInt(), int(STATE_WRITE_ERROR));
+    QTRY_COMPARE(states.last().at(0).toInt(), int(STATE_WRITE_ERROR));
 }
 
 void TstLinkSequences::lineLostMidWriteReportsTheRest()
@@ -285,7 +288,7 @@ void TstLinkSequences::unsupportedReportedApartFromFailed()
     t->feed("Not supported!\r\n");
     QCOMPARE(t->writtenLines().last(), QStringLiteral("PERIOD 30,120"));
     t->feed("what?\r\n");   // refused: no keyword
-    QCOMPARE(t->writtenLines().last(), QStringLiteral("TRACK 5,15,300,20"));
+    QTRY_COMPARE(t->writtenLines().last(), QStringLiteral("TRACK 5,15,300,20"));
     t->feed("TRACK 5,15,300,20\r\n");
     QCOMPARE(t->writtenLines().last(), QStringLiteral("RELOAD"));
     QCOMPARE(unsupported.count(), 1);

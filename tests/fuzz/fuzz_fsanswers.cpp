@@ -47,11 +47,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(!written.ok || written.status != 0 || (written.count >= 0 && written.offset >= -1), answer);
 
     // Whose answer it is, judged for a chunk request and a two-instance
-    // group named by the first part of the input.
+    // group named by the first part of the input: a chunk request takes only
+    // its keyword, and the offset it names is the one its reading finds.
     for (CommandNumber cmd : {FsCmd::ReadChunk, FsCmd::WriteChunk, CommandNumber(107), CommandNumber(7)}) {
-        if (AnswerMatch::judge(cmd, keyword, answer) == AnswerMatch::Verdict::Foreign)
-            FUZZ_CHECK(ParameterGroups::rowForNumber(cmd) != nullptr, answer);
+        const bool accepted = AnswerMatch::accepts(cmd, keyword, answer);
+        if (accepted && cmd == FsCmd::WriteChunk && !answer.contains(QLatin1String("Not supported!"))
+            && !answer.contains(QLatin1String("Access denied!"), Qt::CaseInsensitive))
+            FUZZ_CHECK(answer.contains(QLatin1String("WRFILE="), Qt::CaseInsensitive)
+                           || (answer.contains(QLatin1String("FW: ")) && answer.contains(QLatin1String("SN: "))),
+                       answer);
     }
+    FUZZ_CHECK(AnswerMatch::answeredOffset(FsCmd::ReadChunk, answer) == read.offset, answer);
+    FUZZ_CHECK(AnswerMatch::answeredOffset(FsCmd::WriteChunk, answer) == written.offset, answer);
 
     // Every file answer reads its status one way: a chunk answer's status is
     // the one the plain reading finds, the word "OK" included.
