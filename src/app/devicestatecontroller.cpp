@@ -260,7 +260,6 @@ bool DeviceStateController::eventFilter(QObject *watched, QEvent *event)
 
 void DeviceStateController::showNote(const QString &text, int ms)
 {
-    m_noteText = text;
     fitText(text);
     m_noteTimer->start(Platform::scaledMs(ms));
 }

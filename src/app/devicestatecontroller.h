@@ -225,7 +225,6 @@ private:
     QString m_coveredText;
     const char *m_coveredSource = nullptr;
     QTimer *m_noteTimer;
-    QString m_noteText;
     QString m_fittedText;   // the whole text now on the line
     QString m_shownText;    // what was put in, cut; a line set elsewhere since is left alone
 
