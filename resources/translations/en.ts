@@ -2590,10 +2590,6 @@ Reason: %2</translation>
             <translation>“%1”: the tracker's firmware does not support these values.</translation>
         </message>
         <message>
-            <source>В файле нет значений: %1.</source>
-            <translation>The file lacks the values: %1.</translation>
-        </message>
-        <message>
             <source>«%1» задан в файле дважды, второе значение не принято.</source>
             <translation>“%1” is given twice in the file; the second one is not taken.</translation>
         </message>
@@ -2634,8 +2630,20 @@ Reason: %2</translation>
             <translation>The link to the tracker broke off while the file %1 was being read: %2 of %3 bytes were received, the file was not saved.</translation>
         </message>
         <message>
+            <source>Ещё не записано в терминал</source>
+            <translation>Not yet written to the tracker</translation>
+        </message>
+        <message>
+            <source>Ещё не записано, терминал хранит «%1»</source>
+            <translation>Not yet written; the tracker holds “%1”</translation>
+        </message>
+        <message>
             <source>Аналоговый</source>
             <translation>Analog</translation>
+        </message>
+        <message>
+            <source>В файле нет значений: %1.</source>
+            <translation>The file lacks the values: %1.</translation>
         </message>
         <message>
             <source>Дискретный вход c подтяжкой к массе</source>

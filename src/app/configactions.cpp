@@ -353,7 +353,7 @@ void ConfigActions::failWrite()
     qCWarning(lcApp).noquote() << "Configuration write did not complete, the changes stay pending" << "/C:12";
     // What the firmware cannot take is reported now and pending no more.
     for (const QString &tag : qAsConst(m_unsupportedTags))
-        ConfigDocuments::delElement(m_docs->changesDoc(), tag);
+        m_docs->dropChange(tag);
     if (m_docs->changesDoc()->documentElement().firstChildElement().isNull())
         m_docs->clearChanges();
     reportWrite(false);
@@ -367,10 +367,13 @@ void ConfigActions::confirmWrite()
     for (QDomElement w = written.firstChildElement(); !w.isNull(); w = w.nextSiblingElement()) {
         if (m_failedTags.contains(w.tagName()))
             continue;
+        // The firmware passed over what it does not take.
+        if (!m_unsupportedTags.contains(w.tagName()))
+            m_docs->takenByTracker(w);
         const QDomElement current = changes->documentElement().firstChildElement(w.tagName());
         // A group edited again during the write is still pending.
         if (!current.isNull() && elementText(current) == elementText(w))
-            ConfigDocuments::delElement(changes, w.tagName());
+            m_docs->dropChange(w.tagName());
     }
     const QDomElement root = changes->documentElement();
     if (root.isNull() || root.firstChildElement().isNull())

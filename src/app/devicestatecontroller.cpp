@@ -15,7 +15,9 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 #include <utility>
@@ -109,6 +111,7 @@ DeviceStateController::DeviceStateController(Ui::MainWindow *ui_, DeviceInterfac
     , m_noteTimer(new QTimer(this))
 {
     m_noteTimer->setSingleShot(true);
+    ui->globalStatusText->installEventFilter(this);
     connect(m_noteTimer, &QTimer::timeout, this, [this] { showLine(); });
     m_enumerateTimer->setSingleShot(true);
     connect(m_rebootTimer, &QTimer::timeout, this, &DeviceStateController::rebootComplite);
@@ -199,9 +202,20 @@ QString DeviceStateController::pictureFor(int stat)
 
 void DeviceStateController::displayDeviceStatus(uchar stat, const QString &statStr)
 {
+    setLine(stat, statStr, nullptr);
+}
+
+void DeviceStateController::displayDeviceStatus(uchar stat, const char *source)
+{
+    setLine(stat, windowText(source), source);
+}
+
+void DeviceStateController::setLine(uchar stat, const QString &text, const char *source)
+{
     m_passingLine = false;
     m_lineStat = stat;
-    m_lineText = statStr;
+    m_lineText = text;
+    m_lineSource = source;
     // Grey and red say the tracker is gone or something failed: no note hides that.
     if (m_noteTimer->isActive() && (stat == 0 || stat == 3))
         m_noteTimer->stop();
@@ -212,30 +226,71 @@ void DeviceStateController::displayDeviceStatus(uchar stat, const QString &statS
         showPicture(ui->globalStatusPict, cachedPicture(picture));
 }
 
+QString DeviceStateController::lineText() const
+{
+    return m_lineSource ? windowText(m_lineSource) : m_lineText;
+}
+
 void DeviceStateController::showLine()
 {
-    ui->globalStatusText->setText(m_lineText);
-    ui->globalStatusText->setToolTip(QString());
+    fitText(lineText());
+}
+
+void DeviceStateController::fitText(const QString &text)
+{
+    QLabel *line = ui->globalStatusText;
+    line->ensurePolished();   // the style sheet's font
+    const QFontMetrics metrics(line->font());
+    const int room = line->contentsRect().width() - 2 * line->margin();
+    m_fittedText = text;
+    m_shownText = room > 0 ? metrics.elidedText(text, Qt::ElideRight, room) : text;
+    line->setText(m_shownText);
+    line->setToolTip(m_shownText == text ? QString() : text);
+}
+
+bool DeviceStateController::eventFilter(QObject *watched, QEvent *event)
+{
+    // Given another width or font, the line is cut again to it.
+    const bool refit = event->type() == QEvent::Resize || event->type() == QEvent::FontChange;
+    if (watched == ui->globalStatusText && refit && ui->globalStatusText->text() == m_shownText
+        && !m_fittedText.isEmpty())
+        fitText(m_fittedText);
+    return QObject::eventFilter(watched, event);
 }
 
 void DeviceStateController::showNote(const QString &text, int ms)
 {
-    QLabel *line = ui->globalStatusText;
-    const QFontMetrics metrics(line->font());
-    const QString shown = metrics.elidedText(text, Qt::ElideRight, line->contentsRect().width());
-    line->setText(shown);
-    line->setToolTip(shown == text ? QString() : text);
+    fitText(text);
     m_noteTimer->start(Platform::scaledMs(ms));
+}
+
+void DeviceStateController::retranslate()
+{
+    // The form put its placeholder back on the line.
+    m_noteTimer->stop();
+    showLine();
 }
 
 void DeviceStateController::displayPassingStatus(uchar stat, const QString &statStr)
 {
+    setPassingLine(stat, statStr, nullptr);
+}
+
+void DeviceStateController::displayPassingStatus(uchar stat, const char *source)
+{
+    setPassingLine(stat, windowText(source), source);
+}
+
+void DeviceStateController::setPassingLine(uchar stat, const QString &text, const char *source)
+{
     const uchar coveredStat = m_lineStat;
     const QString coveredText = m_lineText;
-    displayDeviceStatus(stat, statStr);
+    const char *coveredSource = m_lineSource;
+    setLine(stat, text, source);
     m_passingLine = true;
     m_coveredStat = coveredStat;
     m_coveredText = coveredText;
+    m_coveredSource = coveredSource;
 }
 
 // Shown without a nested event loop: a state arrives from inside the link's
@@ -249,7 +304,7 @@ void DeviceStateController::setGlobalState(int code)
 {
     m_globalState = static_cast<quint8>(code & 0xFF);
     if (m_passingLine)
-        displayDeviceStatus(m_coveredStat, m_coveredText);
+        setLine(m_coveredStat, m_coveredText, m_coveredSource);
     emit stateChanged(code);
     react(code);
     // Without a tracker the program keeps looking for one, quietly.
@@ -282,7 +337,7 @@ void DeviceStateController::showState(const Reaction &r)
             variant = isRemote();
         else if (r.variant == Reaction::Variant::FirmwareUpload)
             variant = m_fwUpdateInProgress;
-        displayDeviceStatus(uchar(r.picture), windowText(variant ? r.variantText : r.text));
+        displayDeviceStatus(uchar(r.picture), variant ? r.variantText : r.text);
     }
     QWidget *const controls[] = {ui->readConfigButton, ui->restartButton,  ui->saveFileButton,
                                  ui->refreshButton,    ui->writeConfigButton, ui->eraseMemButton,

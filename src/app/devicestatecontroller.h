@@ -106,12 +106,21 @@ public:
     // Status picture index and text of each state (for the table test).
     static QString pictureFor(int stat);
 
+    // The form's texts were put back by a change of language: the status line
+    // shows the state's text again, in the language now installed; a note
+    // said in the old one ends.
+    void retranslate();
+
 public slots:
     void setGlobalState(int code);
     void displayDeviceStatus(uchar stat, const QString &statStr);
+    // The same with one of the window's own texts (context MainWindow), kept
+    // untranslated so that the line follows a change of language.
+    void displayDeviceStatus(uchar stat, const char *source);
     // A line that lasts only until the next state change (a stopped transfer):
     // the line it covered then comes back, unless the new state shows its own.
     void displayPassingStatus(uchar stat, const QString &statStr);
+    void displayPassingStatus(uchar stat, const char *source);
     // A note on the window's own status line (a declined dialog, a lost
     // session): it stays `ms` unless a failure or a lost tracker must be
     // said, then the state's own line comes back.
@@ -163,9 +172,20 @@ signals:
     void selectedIsBlockFileChanged(bool on);
     void pinSimNumChanged(int sim);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // What the status line says, with the picture of `stat`; `source` (may
+    // be null) is `text` untranslated.
+    void setLine(uchar stat, const QString &text, const char *source);
+    void setPassingLine(uchar stat, const QString &text, const char *source);
+    QString lineText() const;
     // The state's own line, with no note over it.
     void showLine();
+    // Puts `text` on the status line, cut with "…" to the width the line has
+    // (it ends where the status dot begins); the whole text goes in the tool tip.
+    void fitText(const QString &text);
     struct Reaction;
     static const Reaction *reactionFor(int code);
     void apply(const Reaction &reaction);
@@ -199,10 +219,14 @@ private:
     quint8 m_globalState = 0;
     uchar m_lineStat = 0;
     QString m_lineText;
+    const char *m_lineSource = nullptr;
     bool m_passingLine = false;
     uchar m_coveredStat = 0;
     QString m_coveredText;
+    const char *m_coveredSource = nullptr;
     QTimer *m_noteTimer;
+    QString m_fittedText;   // the whole text now on the line
+    QString m_shownText;    // what was put in, cut; a line set elsewhere since is left alone
 
     // The upload's write ended by its own signal: the state code that
     // follows only sets the status line, it shows no second box.

@@ -79,8 +79,8 @@ MainWindow::MainWindow(QWidget *parent)
     ui->stackedWidget->setFrameShape(QFrame::NoFrame);
 
     ui->globalStatusPict->setPixmap(QPixmap(QStringLiteral(":/pict/raster/gray.png")));
-    ui->globalStatusText->setMinimumWidth(300);
-    ui->globalStatusText->setText(tr("Ожидание подключения терминала"));
+    // The status line keeps the form's width, which ends where the status dot begins.
+    state->displayDeviceStatus(0, QT_TRANSLATE_NOOP("MainWindow", "Ожидание подключения терминала"));
     ui->progressBar->setRange(0, 1000);
     // The sheet gives the bar an opaque background and a square border, so it
     // paints every pixel of its own: a step of a read or write repaints the

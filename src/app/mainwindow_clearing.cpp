@@ -139,6 +139,8 @@ void MainWindow::retranslateKeepingReadings()
     }
     if (titled && actions)
         actions->setTitle();
+    if (state)
+        state->retranslate();
     // The form's text claims success; the report page says how the last finish went.
     showCalibrationOutcome();
     retranslateCalibration();

@@ -153,7 +153,8 @@ void MainWindow::fileTransferEnded(bool writing, int end, QString why, qint64 do
         return;
     }
     state->setGlobalState(STATE_READY);
-    state->displayPassingStatus(2, writing ? tr("Запись файла прервана") : tr("Чтение файла прервано"));
+    state->displayPassingStatus(2, writing ? QT_TRANSLATE_NOOP("MainWindow", "Запись файла прервана")
+                                           : QT_TRANSLATE_NOOP("MainWindow", "Чтение файла прервано"));
 }
 
 void MainWindow::tellTransferCutOff(bool writing, qint64 done, qint64 size)

@@ -81,7 +81,7 @@ void MainWindow::checkUpdates()
     fwCheckState = 0;
     swCheckState = 0;
     reportUpdaterResult = true;
-    state->displayDeviceStatus(2, tr("Ожидание ответа от сервера"));
+    state->displayDeviceStatus(2, QT_TRANSLATE_NOOP("MainWindow", "Ожидание ответа от сервера"));
     startUpdater();
 }
 
@@ -233,7 +233,7 @@ void MainWindow::updaterFinished(int exitCode)
         Platform::critical(this, tr("Проверка обновлений"),
                            tr("Полученное обновление повреждено или не может быть сохранено."));
         if (manual)
-            state->displayDeviceStatus(3, tr("Ошибка загрузки обновления"));
+            state->displayDeviceStatus(3, QT_TRANSLATE_NOOP("MainWindow", "Ошибка загрузки обновления"));
     } else if (reportUpdaterResult) {
         reportExchangeEnd(exitCode, goOn);
     }
@@ -269,7 +269,7 @@ void MainWindow::reportExchangeEnd(int exitCode, bool checkGoesOn)
     case Net::Unreachable:
         reportUpdaterResult = false;
         Platform::warning(this, tr("Проверка обновлений"), tr("Сервер обновлений недоступен"));
-        state->displayDeviceStatus(3, tr("Сервер обновлений недоступен"));
+        state->displayDeviceStatus(3, QT_TRANSLATE_NOOP("MainWindow", "Сервер обновлений недоступен"));
         break;
     case Net::NoAnswer:
     case Net::Broken:
@@ -279,7 +279,7 @@ void MainWindow::reportExchangeEnd(int exitCode, bool checkGoesOn)
         if (fwCheckState == kFwCheckFailed && !checkGoesOn && !net->downloading())
             break;
         Platform::critical(this, tr("Проверка обновлений"), tr("Ошибка обмена данными с сервером"));
-        state->displayDeviceStatus(3, tr("Ошибка обмена данными с сервером"));
+        state->displayDeviceStatus(3, QT_TRANSLATE_NOOP("MainWindow", "Ошибка обмена данными с сервером"));
         break;
     default:
         break;

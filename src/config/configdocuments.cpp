@@ -81,6 +81,8 @@ void ConfigDocuments::restoreElement(const QString &elementName, const QDomEleme
 int ConfigDocuments::takeReadConfiguration(const QDomDocument &read)
 {
     config = read;
+    // A copy of its own: edits change the configuration, never what was read.
+    tracker = read.cloneNode(true).toDocument();
     int count = 0;
     for (QDomElement e = changes.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
         ++count;
@@ -143,6 +145,38 @@ void ConfigDocuments::takeOpenedConfiguration(const QDomDocument &pending)
     layOver(changes, pending, true, false);
 }
 
+void ConfigDocuments::takenByTracker(const QDomElement &written)
+{
+    QDomElement root = tracker.documentElement();
+    if (root.isNull() || written.isNull())
+        return;
+    // A value the written group left out went as the tracker held it.
+    QDomElement copy = tracker.importNode(written, true).toElement();
+    const QDomElement old = root.firstChildElement(written.tagName());
+    if (old.isNull()) {
+        root.appendChild(copy);
+        return;
+    }
+    const QDomNamedNodeMap held = old.attributes();
+    for (int i = 0; i < held.count(); ++i) {
+        const QDomAttr a = held.item(i).toAttr();
+        if (!copy.hasAttribute(a.name()))
+            copy.setAttribute(a.name(), a.value());
+    }
+    root.replaceChild(copy, old);
+}
+
+void ConfigDocuments::dropChange(const QString &elementName)
+{
+    if (changes.documentElement().firstChildElement(elementName).isNull())
+        return;
+    delElement(&changes, elementName);
+    if (changes.documentElement().firstChildElement().isNull())
+        clearChanges();
+    else
+        emit changeDropped(elementName);
+}
+
 bool ConfigDocuments::hasPendingChanges() const
 {
     return !changes.toString().isEmpty();
@@ -167,6 +201,7 @@ void ConfigDocuments::clearChanges()
 void ConfigDocuments::clearConfig()
 {
     config.clear();
+    tracker.clear();
 }
 
 QString ConfigDocuments::findUnsafeValue(const QDomDocument &doc)

@@ -15,6 +15,9 @@ public:
 
     QDomDocument *configDoc() { return &config; }
     QDomDocument *changesDoc() { return &changes; }
+    // What the tracker holds as far as this program knows: the last read, with
+    // the groups it took of writes since. Null before any read.
+    const QDomDocument &trackerDoc() const { return tracker; }
 
     // Appends an element to the end of the root, making the declaration and
     // the root "configuration" first when the document is null.
@@ -41,6 +44,11 @@ public:
     // changes; groups the file lacks keep their values and edits.
     void takeOpenedConfiguration(const QDomDocument &pending);
 
+    // The tracker took `written` (its restart ended the write): it holds that now.
+    void takenByTracker(const QDomElement &written);
+    // The group is pending no more (written, or not for this firmware).
+    void dropChange(const QString &elementName);
+
     // Pending changes exist exactly when the changes document serialises to text.
     bool hasPendingChanges() const;
     QString changesText() const;   // indented by one blank per level, as every writer does
@@ -58,9 +66,11 @@ public:
 signals:
     void elementReplaced(const QString &elementName);
     void changesCleared();
+    void changeDropped(const QString &elementName);
     void unsafeValueRefused(const QString &elementName);
 
 private:
     QDomDocument config;
     QDomDocument changes;
+    QDomDocument tracker;
 };

@@ -204,8 +204,9 @@ private:
     void fillGroup(const ParameterTable::Group &g, int instance, const QDomElement &e);
     void fillOwn(const QDomElement &e);
     void flagBreaches(const ParameterTable::Group &g, int instance, const QDomElement &e);
-    // Marks the widgets of groups still waiting to be written with the value
-    // waiting, so a form showing what the tracker holds tells them apart.
+    // Marks each value still waiting to be written where the tracker holds
+    // another (or nothing known): at once when typed, chosen or opened, and
+    // with the value waiting when the form shows what the tracker holds.
     void markPending();
     void setMark(QWidget *w, const char *property, const QString &text);
     // Widget properties: the length limit for typing, the rule a shown value

@@ -172,22 +172,36 @@ void FormBinding::markPending()
 {
     const QDomElement pendingRoot = docs->changesDoc()->documentElement();
     const QDomElement shownRoot = docs->configDoc()->documentElement();
+    const QDomElement trackerRoot = docs->trackerDoc().documentElement();
+    auto child = [](const QDomElement &root, const QString &tag) {
+        return root.isNull() ? QDomElement() : root.firstChildElement(tag);
+    };
     for (const ParameterTable::Group &g : ParameterTable::groups()) {
         for (int instance = 0; instance < (g.twoInstances ? 2 : 1); ++instance) {
             const QString tag = g.tag(instance);
-            const QDomElement pending = pendingRoot.isNull() ? QDomElement() : pendingRoot.firstChildElement(tag);
-            const QDomElement shown = shownRoot.isNull() ? QDomElement() : shownRoot.firstChildElement(tag);
+            const QDomElement pending = child(pendingRoot, tag);
+            const QDomElement shown = child(shownRoot, tag);
+            const QDomElement held = child(trackerRoot, tag);
             for (const ParameterTable::Attribute &a : g.fields) {
                 QWidget *w = a.widget.isEmpty() ? nullptr : widgets.value(g.widgetOf(a, instance));
                 if (!w)
                     continue;
-                QString text;
                 // A value a file's group left out is not changed: it goes as shown.
                 const bool given = pending.hasAttribute(a.name) || a.optional;
-                if (!pending.isNull() && given && pending.attribute(a.name) != shown.attribute(a.name))
+                const QString value = pending.attribute(a.name);
+                auto masked = [&a](const QString &v) { return maskedAttributeValue(a.name, v).left(40); };
+                QString text;
+                if (pending.isNull() || !given)
+                    text.clear();
+                else if (value != shown.attribute(a.name))   // read again before the write
                     text = QCoreApplication::translate("MainWindow", "Терминал хранит показанное значение, "
                                                                      "ещё не записано: «%1»")
-                               .arg(maskedAttributeValue(a.name, pending.attribute(a.name)).left(40));
+                               .arg(masked(value));
+                else if (held.isNull())   // no tracker read yet
+                    text = QCoreApplication::translate("MainWindow", "Ещё не записано в терминал");
+                else if (held.attribute(a.name) != value)   // typed, chosen or opened
+                    text = QCoreApplication::translate("MainWindow", "Ещё не записано, терминал хранит «%1»")
+                               .arg(masked(held.attribute(a.name)));
                 setMark(w, PendingProperty, text);
             }
         }

@@ -151,6 +151,40 @@ private slots:
         QCOMPARE(tags(*docs.changesDoc()), QStringList{"leds_settings"});
     }
 
+    // What the tracker holds follows the read and what it took of a write,
+    // never an edit; a group it took is pending no more.
+    void trackerHoldsTheReadAndWhatItTook()
+    {
+        ConfigDocuments docs;
+        QDomDocument read;
+        QVERIFY(read.setContent(QByteArray("<configuration><period min=\"30\" max=\"120\"/>"
+                                           "<device_name name=\"Bus12\"/></configuration>")));
+        docs.takeReadConfiguration(read);
+        QVERIFY(docs.replaceElement("period", {"min", "40", "max", "120"}));
+        QVERIFY(docs.replaceElement("device_name", {"name", "Truck7"}));
+        auto held = [&docs](const char *tag, const char *name) {
+            return docs.trackerDoc().documentElement().firstChildElement(tag).attribute(name);
+        };
+        QCOMPARE(held("period", "min"), QStringLiteral("30"));
+
+        QSignalSpy dropped(&docs, &ConfigDocuments::changeDropped);
+        QSignalSpy cleared(&docs, &ConfigDocuments::changesCleared);
+        QDomDocument written;
+        QVERIFY(written.setContent(QByteArray("<period min=\"40\"/>")));   // max left out: sent as held
+        docs.takenByTracker(written.documentElement());
+        docs.dropChange("period");
+        QCOMPARE(held("period", "min"), QStringLiteral("40"));
+        QCOMPARE(held("period", "max"), QStringLiteral("120"));
+        QCOMPARE(tags(*docs.changesDoc()), QStringList{"device_name"});
+        QCOMPARE(dropped.count(), 1);
+        docs.dropChange("period");   // not pending: nothing said
+        QCOMPARE(dropped.count(), 1);
+        docs.dropChange("device_name");
+        QVERIFY(!docs.hasPendingChanges());
+        QCOMPARE(cleared.count(), 1);
+        QCOMPARE(held("device_name", "name"), QStringLiteral("Bus12"));
+    }
+
     void commandBreakingValuesAreRefused_data()
     {
         QTest::addColumn<QString>("element");

@@ -10,6 +10,7 @@
 #include "app/startup.h"
 #include "app/statuspoller.h"
 #include "config/configdocuments.h"
+#include "device/devicetypes.h"
 #include "dialogs/statuscalc.h"
 #include "platform/appdir.h"
 #include "platform/desktop.h"
@@ -659,6 +660,39 @@ private slots:
         // The language change reaches the open box as an event.
         QTRY_VERIFY2(about->findChild<QLabel *>("aboutText")->text().startsWith("Orvo5XX tracker configurator"),
                      qPrintable(about->findChild<QLabel *>("aboutText")->text()));
+    }
+
+    // The form's texts put back by a language switch, from the about box or
+    // not, leave the status line saying the state, in the language chosen.
+    void statusLineSaysTheStateAfterALanguageSwitch()
+    {
+        QVERIFY(QDir(dir->path()).mkpath("translations"));
+        QVERIFY(QFile::copy(ORVO_TRANSLATIONS_DIR "/en.qm", path("translations/en.qm")));
+        QSettings(path("settings.conf"), QSettings::IniFormat).setValue("Language/lang", "ru");
+        MainWindow w;
+        w.buildAllPages();
+        auto *line = w.findChild<QLabel *>("globalStatusText");
+        auto says = [line] { return line->toolTip().isEmpty() ? line->text() : line->toolTip(); };
+        QCOMPARE(says(), QStringLiteral("Ожидание подключения терминала"));
+
+        QVERIFY(QMetaObject::invokeMethod(&w, "aboutShow"));
+        auto *about = w.findChild<QDialog *>("AboutForm");
+        QVERIFY(about);
+        auto *languages = about->findChild<QComboBox *>("languageComboBox");
+        emit languages->activated(languages->currentIndex());   // the language it has
+        QCOMPARE(says(), QStringLiteral("Ожидание подключения терминала"));
+        const int english = languages->findData(QStringLiteral("en"));
+        languages->setCurrentIndex(english);
+        emit languages->activated(english);
+        QCOMPARE(says(), QStringLiteral("Waiting for the tracker to connect"));
+
+        // A state's line, and a note over it: the switch ends the note.
+        auto *state = w.findChild<DeviceStateController *>();
+        state->setGlobalState(STATE_CONNECTED);
+        QCOMPARE(says(), QStringLiteral("Tracker connected"));
+        state->showNote(QStringLiteral("note"), 60000);
+        QVERIFY(QMetaObject::invokeMethod(&w, "changeLanguage", Q_ARG(QString, "ru")));
+        QCOMPARE(says(), QStringLiteral("Терминал подключен"));
     }
 
     void helpOpensNewestDocumentOfTheLanguage()

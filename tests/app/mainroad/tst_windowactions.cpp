@@ -34,6 +34,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QStyle>
 #include <QtTest>
 #include <memory>
 
@@ -108,13 +109,26 @@ private:
     {
         return window->findChild<T *>(QLatin1String(name));
     }
+    // Where the line's text, drawn as the label draws it, ends in the window;
+    // and where the status dot beside it begins.
+    int statusTextEnd() const
+    {
+        auto *line = widget<QLabel>("globalStatusText");
+        const QSize size(QFontMetrics(line->font()).horizontalAdvance(line->text()), line->contentsRect().height());
+        const QRect drawn = QStyle::alignedRect(line->layoutDirection(), line->alignment(), size, line->contentsRect());
+        return line->mapTo(window.get(), drawn.topRight()).x();
+    }
+    int statusDotStart() const { return widget<QLabel>("globalStatusPict")->mapTo(window.get(), QPoint(0, 0)).x(); }
     // What the window's status line says: a note too long for the line is
-    // cut there and said whole in its tool tip; either fits the line.
+    // cut there and said whole in its tool tip; either fits the line and
+    // ends before the status dot.
     QString statusLineSays() const
     {
         auto *line = widget<QLabel>("globalStatusText");
         if (QFontMetrics(line->font()).horizontalAdvance(line->text()) > line->contentsRect().width())
             return QStringLiteral("(does not fit: %1)").arg(line->text());
+        if (statusTextEnd() >= statusDotStart())
+            return QStringLiteral("(runs under the status dot: %1)").arg(line->text());
         return line->toolTip().isEmpty() ? line->text() : line->toolTip();
     }
     // Commands the tracker got since the last clear, without the status poll's.
@@ -349,12 +363,27 @@ private slots:
     // quick for the port): the status line says so, and the window stays whole.
     void lostSessionIsSaidOnTheStatusLine()
     {
+        window->show();   // a hidden line is told of a new width only when shown
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QSignalSpy lost(window->deviceLink(), &DeviceInterface::sessionLost);
         sim->setSessionLogin(true);
         sim->endSession();   // the next poll is refused until a new login
         QVERIFY(lost.wait(10000));
-        QCOMPARE(statusLineSays(), lost.first().first().toString());
+        const QString note = lost.first().first().toString();
+        QCOMPARE(statusLineSays(), note);
         QVERIFY(window->findChildren<QStatusBar *>().isEmpty());
+        // Cut again whenever the line gets another width.
+        auto *line = widget<QLabel>("globalStatusText");
+        const QString cut = line->text();
+        QVERIFY2(cut.endsWith(QChar(0x2026)) && note.startsWith(cut.chopped(1)), qPrintable(cut));
+        const int width = line->width();
+        line->setFixedWidth(width - 80);
+        QTRY_VERIFY(line->text().size() < cut.size());
+        QVERIFY2(line->text().endsWith(QChar(0x2026)) && note.startsWith(line->text().chopped(1)),
+                 qPrintable(line->text()));
+        QCOMPARE(statusLineSays(), note);
+        line->setFixedWidth(width);
+        QTRY_COMPARE(line->text(), cut);
         QTRY_VERIFY_WITH_TIMEOUT(sim->isLoggedIn(), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_READY), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(statusLineSays(), QStringLiteral("Терминал подключен"), 10000);

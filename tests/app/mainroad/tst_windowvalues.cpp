@@ -434,8 +434,13 @@ private slots:
         WAIT_READY();
         QVERIFY(openFile(groups));
         QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
-        if (!line.isEmpty())
-            QVERIFY(widget<QLineEdit>(line)->property("ruleBreach").isValid());
+        if (!line.isEmpty()) {
+            // Pending and outside the rules: the red mark is the one seen.
+            auto *field = widget<QLineEdit>(line);
+            QVERIFY(field->property("ruleBreach").isValid());
+            QVERIFY(field->property("pendingValue").isValid());
+            QCOMPARE(fieldColour(field), kBreachColour);
+        }
         const QStringList commands = write();
         QVERIFY2(commands.contains(sent), qPrintable(commands.join(" | ")));
         QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
@@ -512,11 +517,69 @@ private slots:
         QVERIFY2(name->toolTip().contains(QStringLiteral("«Truck7»")), qPrintable(name->toolTip()));
         QCOMPARE(fieldColour(name), kPendingColour);
         QVERIFY(!pending(QStringLiteral("device_name")).isEmpty());
-        // Typed again: the field shows what goes, and the mark goes.
+        // Typed again: the field shows what goes, still marked, against what the tracker holds.
         typeOver(name, QStringLiteral("Truck8"));
+        QVERIFY2(!name->toolTip().contains(QStringLiteral("«Truck7»"))
+                     && name->toolTip().contains(QStringLiteral("«Bus12»")),
+                 qPrintable(name->toolTip()));
+        QCOMPARE(fieldColour(name), kPendingColour);
+        // Typed back to what the tracker holds: nothing would change, no mark.
+        typeOver(name, QStringLiteral("Bus12"));
         QVERIFY2(!name->toolTip().contains(QStringLiteral("«")), qPrintable(name->toolTip()));
         QCOMPARE(fieldColour(name), fieldColour(widget<QLineEdit>(QStringLiteral("periodMinLine"))));
         QVERIFY(fieldColour(name) != kPendingColour);
+    }
+
+    // A value is marked as soon as it is pending, typed, taken from a preset
+    // or opened from a file, where the tracker holds another; the mark goes
+    // when the tracker took the write.
+    void pendingMarkedUntilWritten_data()
+    {
+        QTest::addColumn<QString>("edit");   // "widget=value", "preset:combo=index" or "file:groups"
+        QTest::addColumn<QStringList>("marked");
+        QTest::addColumn<QStringList>("unmarked");   // of the same group, as the tracker holds them
+        QTest::newRow("typed") << "capasityLineEdit=900" << QStringList{"capasityLineEdit"}
+                               << QStringList{"fastChargeCheckBox"};
+        QTest::newRow("preset") << "preset:mainGpsServiceComboBox=0" << QStringList{"host0_ip_line"}
+                                << QStringList{"port0_line"};
+        QTest::newRow("file") << "file:<period min=\"40\" max=\"120\"/><device_name name=\"Truck9\"/>"
+                              << QStringList{"periodMinLine", "nameLine"} << QStringList{"periodMaxLine"};
+    }
+    void pendingMarkedUntilWritten()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QStringList, marked);
+        QFETCH(QStringList, unmarked);
+        QVERIFY(openOn({{"charge_settings", "1,1000"}, {"period", "30,120"}}));
+        WAIT_READY();
+        if (edit.startsWith(QLatin1String("preset:"))) {
+            auto *box = widget<QComboBox>(edit.mid(7).section('=', 0, 0));
+            const int index = edit.section('=', 1).toInt();
+            box->setCurrentIndex(index);
+            emit box->activated(index);
+        } else if (edit.startsWith(QLatin1String("file:"))) {
+            QVERIFY(openFile(edit.mid(5)));
+        } else {
+            this->edit(edit);
+        }
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
+        QVERIFY(documents()->hasPendingChanges());
+        for (const QString &name : marked) {
+            QWidget *w = widget<QWidget>(name);
+            QVERIFY2(w->property("pendingValue").isValid(), qPrintable(name));
+            QVERIFY2(w->toolTip().contains(QStringLiteral("не записано")), qPrintable(w->toolTip()));
+            QCOMPARE(fieldColour(w), kPendingColour);
+        }
+        for (const QString &name : unmarked)
+            QVERIFY2(!widget<QWidget>(name)->property("pendingValue").isValid(), qPrintable(name));
+
+        QVERIFY(!write().contains(QStringLiteral("no restart")));
+        QTRY_VERIFY_WITH_TIMEOUT(!documents()->hasPendingChanges(), 10000);
+        for (const QString &name : marked) {
+            QWidget *w = widget<QWidget>(name);
+            QVERIFY2(!w->property("pendingValue").isValid(), qPrintable(w->toolTip()));
+            QVERIFY(fieldColour(w) != kPendingColour);
+        }
     }
 
     // A value the tracker or a file holds outside what the form offers (a

@@ -31,6 +31,12 @@ struct ShownBox {
 class StateFixture
 {
 public:
+    // What the status line says: a text cut to the line is whole in its tool tip.
+    QString statusLine() const
+    {
+        return ui.globalStatusText->toolTip().isEmpty() ? ui.globalStatusText->text()
+                                                        : ui.globalStatusText->toolTip();
+    }
     // With `withLink` a real device link (no port opened) is built, so its
     // flags can be checked; otherwise the parts run without one. The link
     // runs over `transport` when one is given, and logs in with

@@ -102,7 +102,7 @@ void TestDeviceState::stateReactions()
         }
         const bool expectedBusy = busy == QLatin1Char('_') ? before : busy == QLatin1Char('1');
         QCOMPARE(f.state->deviceBusy(), expectedBusy);
-        QCOMPARE(f.ui.globalStatusText->text(), text);
+        QCOMPARE(f.statusLine(), text);
     }
 }
 
@@ -145,9 +145,9 @@ void TestDeviceState::remoteTexts()
     relay->remote = true;
     StateFixture f(true, relay);
     f.state->setGlobalState(STATE_READ_CONFIG);
-    QCOMPARE(f.ui.globalStatusText->text(), QStringLiteral("Удаленное считывание конфигурации"));
+    QCOMPARE(f.statusLine(), QStringLiteral("Удаленное считывание конфигурации"));
     f.state->setGlobalState(STATE_READY);
-    QCOMPARE(f.ui.globalStatusText->text(), QStringLiteral("Терминал подключен удаленно"));
+    QCOMPARE(f.statusLine(), QStringLiteral("Терминал подключен удаленно"));
 }
 
 void TestDeviceState::resultBoxesReturnToReady_data()
@@ -350,7 +350,7 @@ void TestDeviceState::fileTransferProgressAndFirmwareUpload()
     // that follows restarts nothing more.
     f.state->setFwUpdateInProgress(true);
     f.state->setGlobalState(STATE_WRITE_FILE);
-    QCOMPARE(f.ui.globalStatusText->text(), QStringLiteral("Обновление прошивки"));
+    QCOMPARE(f.statusLine(), QStringLiteral("Обновление прошивки"));
     QVERIFY(!f.state->deviceReady());
     QVERIFY(f.state->firmwareWriteEnded(true, int(TransferEnd::Done), QString()));
     f.state->setGlobalState(STATE_WRITE_FILE_DONE);
@@ -390,15 +390,15 @@ void TestDeviceState::passingLineEndsWithTheNextState()
     StateFixture f;
     f.state->setGlobalState(STATE_READY);
     f.state->displayPassingStatus(2, QStringLiteral("Чтение файла прервано"));
-    QCOMPARE(f.ui.globalStatusText->text(), QStringLiteral("Чтение файла прервано"));
+    QCOMPARE(f.statusLine(), QStringLiteral("Чтение файла прервано"));
     f.state->setGlobalState(STATE_STATUS_REQUEST);
-    QCOMPARE(f.ui.globalStatusText->text(), QStringLiteral("Терминал подключен"));
+    QCOMPARE(f.statusLine(), QStringLiteral("Терминал подключен"));
 
     f.state->displayPassingStatus(2, QStringLiteral("Запись файла прервана"));
     f.state->setGlobalState(STATE_READ_FILE);
-    QCOMPARE(f.ui.globalStatusText->text(), QStringLiteral("Чтение файла"));
+    QCOMPARE(f.statusLine(), QStringLiteral("Чтение файла"));
     f.state->setGlobalState(STATE_STATUS_REQUEST);
-    QCOMPARE(f.ui.globalStatusText->text(), QStringLiteral("Чтение файла"));
+    QCOMPARE(f.statusLine(), QStringLiteral("Чтение файла"));
 }
 
 QTEST_MAIN(TestDeviceState)
