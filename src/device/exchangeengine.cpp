@@ -35,7 +35,7 @@ ExchangeEngine::ExchangeEngine(QObject *parent) : QObject(parent), m_timer(new Q
 {
     m_quiet->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &ExchangeEngine::answerTimeout);
-    connect(m_quiet, &QTimer::timeout, this, &ExchangeEngine::finishAnswer);
+    connect(m_quiet, &QTimer::timeout, this, &ExchangeEngine::quietEnded);
 }
 
 ExchangeEngine::~ExchangeEngine()
@@ -277,7 +277,7 @@ void ExchangeEngine::takeLine(const QString &line)
                     if (judged(joined) == Verdict::Own && AnswerMatch::isWhole(m_request.cmd, m_request.text, m_answer))
                         finishAnswer();
                     else
-                        m_quiet->start(kQuietMs);
+                        waitQuiet(kQuietMs);
                 }
                 return;
             }
@@ -290,7 +290,7 @@ void ExchangeEngine::takeLine(const QString &line)
             if (AnswerMatch::isWhole(m_request.cmd, m_request.text, m_answer))
                 finishAnswer();
             else
-                m_quiet->start(kQuietMs);
+                waitQuiet(kQuietMs);
             return;
         } else {
             // A second answer starts; the answer handed on may have sent the
@@ -315,11 +315,32 @@ void ExchangeEngine::takeLine(const QString &line)
     m_answer = line + QStringLiteral("\r\n");
     if (verdict == Verdict::Doubtful)
         // Long enough for the request's own answer to follow on a busy line.
-        m_quiet->start(Platform::scaledMs(timeoutOf(m_request) / 5));
+        waitQuiet(Platform::scaledMs(timeoutOf(m_request) / 5));
     else if (verdict == Verdict::Refusal || !AnswerMatch::isWhole(m_request.cmd, m_request.text, m_answer))
-        m_quiet->start(kQuietMs);
+        waitQuiet(kQuietMs);
     else
         finishAnswer();
+}
+
+void ExchangeEngine::waitQuiet(int ms)
+{
+    m_quietMs = ms;
+    m_quietWatchedAgain = false;
+    m_quietClock.start();
+    m_quiet->start(ms);
+}
+
+void ExchangeEngine::quietEnded()
+{
+    // A wait that ends far past its time means the program did not run
+    // meanwhile (a busy machine), so the line was not watched: the next line
+    // of the answer may be waiting unread. It is watched once more.
+    if (!m_quietWatchedAgain && m_quietClock.elapsed() >= m_quietMs + kQuietMs) {
+        m_quietWatchedAgain = true;
+        m_quiet->start(kQuietMs);
+        return;
+    }
+    finishAnswer();
 }
 
 void ExchangeEngine::dropLine(const QString &line, const char *why)

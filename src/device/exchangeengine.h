@@ -3,6 +3,7 @@
 #include "devicetypes.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QObject>
 #include <QString>
@@ -148,6 +149,9 @@ private:
     bool sendLine(const QString &command, bool changing, Retry retry, bool crlfOnEveryLink);
     void takeLine(const QString &line);
     void finishAnswer();
+    // Waits for the line to stay quiet `ms`, then the answer is whole.
+    void waitQuiet(int ms);
+    void quietEnded();
     void dropLine(const QString &line, const char *why);
     int timeoutOf(const Request &request) const;
     bool ensureOpen();
@@ -158,6 +162,9 @@ private:
     Transport *m_transport = nullptr;
     QTimer *m_timer;            // the answer time-out
     QTimer *m_quiet;            // an answer of several lines is whole when it runs out
+    QElapsedTimer m_quietClock; // since m_quiet was started
+    int m_quietMs = 0;
+    bool m_quietWatchedAgain = false;
     QByteArray m_received;      // bytes of a line not yet ended
     QString m_answer;           // lines of the answer being framed
     QString m_lastAnswerText;

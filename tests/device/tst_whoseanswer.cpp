@@ -6,12 +6,14 @@
 #include "readlink.h"
 
 #include "device/deviceinterface.h"
+#include "device/exchangeengine.h"
 #include "platform/appdir.h"
 #include "platform/questions.h"
 #include "platform/timerscale.h"
 
 #include <QBuffer>
 #include <QSignalSpy>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -118,6 +120,22 @@ private slots:
         t->feed("ODM=13.0\r\n");
         QCOMPARE(odometer.count(), 1);
         QCOMPARE(odometer.at(0).at(0).toString(), QStringLiteral("13.0"));
+    }
+
+    // The program did not run while the line was to be quiet (a busy
+    // machine): the listing's next line, waiting to be read, still belongs to
+    // the listing.
+    void answerWholeAfterTheProgramStalled()
+    {
+        QSignalSpy listing(di.get(), &DeviceInterface::setRootDirectories);
+        di->readDirectory(QStringLiteral("/sd/"));
+        t->feed("RDDIR=0;a.log,-rw-rw-rw-,3;\r\n");
+        QThread::msleep(3 * ExchangeEngine::kQuietMs);
+        // A timer due after the quiet wait that the stall left overdue (a
+        // zero time would be a posted call, handled before any timer).
+        QTimer::singleShot(1, t, [this] { t->feed("b.log,-rw-rw-rw-,4;\r\n"); });
+        QTRY_COMPARE(listing.count(), 1);
+        QCOMPARE(listed(listing), QStringList({"a.log", "b.log"}));
     }
 
     // A listing that holds the word of a poll re-sent earlier (a file named
