@@ -250,6 +250,14 @@ void RemoteConfigServer::sendNotice(const QString &notice)
     }
 }
 
+void RemoteConfigServer::announceSessionAfter(int commands, bool everyTime, bool lastLost)
+{
+    m_pingAfter = qMax(0, commands);
+    m_pingRepeats = everyTime;
+    m_pingLosesLast = lastLost;
+    m_sincePing = 0;
+}
+
 void RemoteConfigServer::relay(Session &session, QByteArray bytes)
 {
     // Commands come without a line end, one per write; one that carries line
@@ -264,8 +272,15 @@ void RemoteConfigServer::relay(Session &session, QByteArray bytes)
             continue;
         m_relayed.append(QString::fromUtf8(command));
         emit commandRelayed(QString::fromUtf8(command));
-        if (session.trackerPort)
+        const bool announce = m_pingAfter > 0 && ++m_sincePing >= m_pingAfter;
+        if (session.trackerPort && !(announce && m_pingLosesLast))
             session.trackerPort->write(command + "\r\n");
+        if (announce) {
+            m_sincePing = 0;
+            if (!m_pingRepeats)
+                m_pingAfter = 0;
+            sendNotice(QStringLiteral("PING"));
+        }
     }
     if (closing)
         closeSession(session);

@@ -67,6 +67,13 @@ public:
 
     // Sends a notice to every configurator in session.
     void sendNotice(const QString &notice);
+    // Announces a new session ("PING") again, as the real server does in the
+    // middle of one, once `commands` more commands have been relayed (counted
+    // from this call): right after the last of them went to the tracker, so
+    // its answer follows the notice. `everyTime`: again after every further
+    // `commands`; 0 ends it. `lastLost`: that last command is lost with the
+    // old session (recorded, never reaches the tracker), so no answer follows.
+    void announceSessionAfter(int commands, bool everyTime = false, bool lastLost = false);
     int sessionCount() const { return m_sessions.size(); }
     QStringList relayedCommands() const { return m_relayed; }
     // The bytes of the relayed commands as the configurator sent them.
@@ -108,4 +115,8 @@ private:
     QHash<QTcpSocket *, Session> m_sessions;
     QStringList m_relayed;
     QByteArray m_relayedBytes;
+    int m_pingAfter = 0;      // 0: no new session announced by itself
+    bool m_pingRepeats = false;
+    bool m_pingLosesLast = false;
+    int m_sincePing = 0;
 };

@@ -58,8 +58,12 @@ int main(int argc, char *argv[])
     const QCommandLineOption pacedOpt(QStringLiteral("paced"),
         QStringLiteral("The tracker answers at the speed of a 115200 baud line."));
     const QCommandLineOption quietOpt(QStringLiteral("quiet"), QStringLiteral("Do not print the relayed commands."));
+    const QCommandLineOption pingOpt(QStringLiteral("ping-every"),
+        QStringLiteral("Announce a new session (PING) again after every N commands relayed, as the real server "
+                       "does in the middle of a session."),
+        QStringLiteral("n"));
     parser.addOptions({ settingsOpt, writeSettingsOpt, portOpt, keyOpt, profileOpt, imeiOpt, stateOpt, pacedOpt,
-                        quietOpt });
+                        quietOpt, pingOpt });
     parser.process(app);
 
     QTextStream out(stdout);
@@ -118,6 +122,15 @@ int main(int argc, char *argv[])
 
     RemoteConfigServer server(key);
     server.addTracker(imei, &tracker, states.value(parser.value(stateOpt)));
+    if (parser.isSet(pingOpt)) {
+        bool ok = false;
+        const int every = parser.value(pingOpt).toInt(&ok);
+        if (!ok || every <= 0) {
+            err << "remoteserver: --ping-every needs a number of commands above 0" << Qt::endl;
+            return 2;
+        }
+        server.announceSessionAfter(every, true);
+    }
     if (!server.listen(port)) {
         err << "remoteserver: cannot listen on 127.0.0.1:" << port << ": " << server.lastError() << Qt::endl;
         return 1;

@@ -54,7 +54,12 @@ int main(int argc, char *argv[])
     const QCommandLineOption pacedOpt(QStringLiteral("paced"),
         QStringLiteral("Send answers at the speed of a 115200 baud line."));
     const QCommandLineOption latencyOpt(QStringLiteral("latency"),
-        QStringLiteral("Delay before each answer, in milliseconds."), QStringLiteral("ms"), QStringLiteral("0"));
+        QStringLiteral("Delay before each answer, in milliseconds, or a range such as 300-700 from which "
+                       "each answer draws its own (seeded, see --seed)."),
+        QStringLiteral("ms"), QStringLiteral("0"));
+    const QCommandLineOption seedOpt(QStringLiteral("seed"),
+        QStringLiteral("Seed of the latencies drawn from a --latency range."), QStringLiteral("n"),
+        QStringLiteral("1"));
     const QCommandLineOption serialOpt(QStringLiteral("serial"),
         QStringLiteral("USB serial number of the tracker."), QStringLiteral("sn"), QStringLiteral("AVL00012345"));
     const QCommandLineOption quietOpt(QStringLiteral("quiet"),
@@ -90,8 +95,15 @@ int main(int argc, char *argv[])
         QStringLiteral("Answer the first command matching the expression only after the given milliseconds, "
                        "and its re-send 300 ms after that, e.g. SETGPRS0:7000."),
         QStringLiteral("regex:ms"));
-    parser.addOptions({ profileOpt, pacedOpt, latencyOpt, modeOpt, serialOpt, passwordOpt, quietOpt, fsFaultOpt,
-                        fsChunkOpt, fuelOpt, restartOpt, linkOpt, sessionOpt, lateOpt });
+    const QCommandLineOption faultOpt(QStringLiteral("fault"),
+        QStringLiteral("Misbehave for the commands matching the expression (every command when it is left out): "
+                       "twice (the answer written twice), two-lines (line by line; a one-line answer broken in "
+                       "two), lose (the command never arrives) or no-offset-echo (chunk answers carry offset 0); "
+                       "TIMES commands (1 unless given, -1 every one), GAP ms between the writes. "
+                       "E.g. lose:2=SETGPRS0, two-lines:-1:50=RdDir .*, twice:1:20=RdFile .*. Repeatable."),
+        QStringLiteral("kind[:times[:gap]][=regex]"));
+    parser.addOptions({ profileOpt, pacedOpt, latencyOpt, seedOpt, modeOpt, serialOpt, passwordOpt, quietOpt,
+                        fsFaultOpt, fsChunkOpt, fuelOpt, restartOpt, linkOpt, sessionOpt, lateOpt, faultOpt });
     parser.process(app);
 
     QTextStream out(stdout);
@@ -106,12 +118,35 @@ int main(int argc, char *argv[])
     if (parser.isSet(passwordOpt))
         tracker.setParameter(QStringLiteral("password"), parser.value(passwordOpt));
     bool ok = false;
-    const int latency = parser.value(latencyOpt).toInt(&ok);
-    if (!ok || latency < 0) {
-        err << "simtracker: --latency needs a number of milliseconds" << Qt::endl;
+    const QStringList latency = parser.value(latencyOpt).split(QLatin1Char('-'));
+    bool minOk = false, maxOk = true, seedOk = false;
+    const int latencyMin = latency.at(0).toInt(&minOk);
+    const int latencyMax = latency.size() > 1 ? latency.at(1).toInt(&maxOk) : latencyMin;
+    const quint32 seed = parser.value(seedOpt).toUInt(&seedOk);
+    if (latency.size() > 2 || !minOk || !maxOk || latencyMin < 0 || latencyMax < latencyMin || !seedOk) {
+        err << "simtracker: --latency needs milliseconds or a range such as 300-700, --seed a number" << Qt::endl;
         return 2;
     }
-    tracker.setLatencyMs(latency);
+    if (latency.size() > 1)
+        tracker.setLatencyRange(latencyMin, latencyMax, seed);
+    else
+        tracker.setLatencyMs(latencyMin);
+    for (const QString &spec : parser.values(faultOpt)) {
+        const int equals = spec.indexOf(QLatin1Char('='));
+        const QStringList head = spec.left(equals < 0 ? spec.size() : equals).split(QLatin1Char(':'));
+        SimulatedTracker::Fault fault;
+        bool timesOk = true, gapOk = true;
+        const int times = head.size() > 1 ? head.at(1).toInt(&timesOk) : 1;
+        const int gap = head.size() > 2 ? head.at(2).toInt(&gapOk) : 0;
+        if (head.size() > 3 || !SimulatedTracker::parseFault(head.at(0), &fault) || !timesOk || !gapOk
+            || times < -1 || gap < 0) {
+            err << "simtracker: --fault needs twice, two-lines, lose or no-offset-echo, optionally :times:gap "
+                   "and =regex, e.g. lose:2=SETGPRS0"
+                << Qt::endl;
+            return 2;
+        }
+        tracker.setFault(fault, equals < 0 ? QStringLiteral(".*") : spec.mid(equals + 1), times, gap);
+    }
     const QString mode = parser.isSet(pacedOpt) ? QStringLiteral("paced") : parser.value(modeOpt).toLower();
     const QMap<QString, SimulatedTracker::Mode> modes = {
         { QStringLiteral("instant"), SimulatedTracker::Mode::Instant },

@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -372,6 +373,9 @@ void SimulatedTracker::handleLine(const QByteArray &line, int wireBytes, qint64 
         dropLine();
         return;
     }
+    // A lost command never reached the tracker: no echo, no answer, no effect.
+    if (m_mode != Mode::Silent && !m_restarting && takeFault(Fault::Lose, command))
+        return;
     if (m_echo) {
         Job echo;
         echo.bytes = line + "\r\n";
@@ -398,30 +402,63 @@ void SimulatedTracker::handleLine(const QByteArray &line, int wireBytes, qint64 
         // The answer goes out first; the restart follows once the line is quiet.
         QTimer::singleShot(0, this, &SimulatedTracker::beginRestart);
     }
-    QByteArray bytes;
-    for (const QString &l : answer.split(QLatin1Char('\n')))
-        bytes += l.toUtf8() + "\r\n";
+    static const QRegularExpression chunkAnswer(QStringLiteral("^((?:RDFILE|WRFILE)=\\d+,)\\d+"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch chunk = chunkAnswer.match(answer);
+    if (chunk.hasMatch() && takeFault(Fault::NoOffsetEcho, command))
+        answer = answer.left(chunk.capturedEnd(1)) + QLatin1Char('0') + answer.mid(chunk.capturedEnd());
 
+    // The writes of this answer, each with its gap after the one before.
+    struct Write {
+        QByteArray bytes;
+        int gapMs = 0;
+    };
+    QList<Write> writes;
+    const FaultRule *twoLines = takeFault(Fault::TwoLines, command);
+    const int lineGapMs = twoLines ? twoLines->gapMs : 0;
+    for (const QByteArray &piece : answerLines(answer, twoLines != nullptr)) {
+        if (!writes.isEmpty() && lineGapMs == 0)
+            writes.last().bytes += piece;   // the lines in one write
+        else
+            writes.append({piece, writes.isEmpty() ? 0 : lineGapMs});
+    }
+    if (const FaultRule *twice = takeFault(Fault::AnswerTwice, command)) {
+        if (twice->gapMs == 0 && writes.size() == 1) {
+            writes[0].bytes += writes[0].bytes;
+        } else {
+            QList<Write> again = writes;
+            again[0].gapMs = twice->gapMs;
+            writes += again;
+        }
+    }
+    if (m_mode == Mode::Garbled) {
+        for (Write &w : writes)
+            w.bytes = garble(w.bytes);
+    }
+
+    int latencyMs = m_latencyMs;
+    if (m_latencyMaxMs > 0) {
+        latencyMs = m_latencyMinMs + int(m_latencyRng.bounded(quint32(m_latencyMaxMs - m_latencyMinMs + 1)));
+        m_latenciesDrawn.append(latencyMs);
+    }
     Job job;
-    job.latencyMs = m_latencyMs;
+    job.latencyMs = latencyMs;
     switch (m_mode) {
     case Mode::Paced:
         // The host's write reached us at once over the pseudo-terminal; on a real
         // line the command's bytes take their wire time before the tracker has it.
         job.paced = true;
-        job.readyNs = wireDoneNs(arrivedNs, wireBytes) + qint64(m_latencyMs) * 1000000;
+        job.readyNs = wireDoneNs(arrivedNs, wireBytes) + qint64(latencyMs) * 1000000;
         job.latencyMs = 0;
         break;
     case Mode::Split:
         job.chunk = m_splitChunk;
         job.gapMs = m_splitGapMs;
         break;
-    case Mode::Garbled:
-        bytes = garble(bytes);
-        break;
     default:
         break;
     }
+    QByteArray bytes = writes.first().bytes;
     if (!m_late.pattern.isEmpty()
         && QRegularExpression(QRegularExpression::anchoredPattern(m_late.pattern),
                               QRegularExpression::CaseInsensitiveOption)
@@ -439,7 +476,8 @@ void SimulatedTracker::handleLine(const QByteArray &line, int wireBytes, qint64 
             // In the same write as the held answer, so both arrive in one read.
             for (Job &queued : m_jobs) {
                 if (queued.lateHeld && !(m_jobStarted && &queued == &m_jobs.head() && m_jobSent > 0)) {
-                    queued.bytes += bytes;
+                    for (const Write &w : qAsConst(writes))
+                        queued.bytes += w.bytes;
                     emit answerSent(command, answer);
                     return;
                 }
@@ -454,7 +492,105 @@ void SimulatedTracker::handleLine(const QByteArray &line, int wireBytes, qint64 
     }
     job.bytes = bytes;
     enqueue(job);
+    for (int i = 1; i < writes.size(); ++i) {
+        // The rest follows the write before it, each after its own gap.
+        Job next = job;
+        next.bytes = writes.at(i).bytes;
+        next.lateHeld = false;
+        next.latencyMs = job.paced ? 0 : writes.at(i).gapMs;
+        next.readyNs = job.paced ? 0 : -1;
+        next.gapNs = qint64(writes.at(i).gapMs) * 1000000;
+        enqueue(next);
+    }
     emit answerSent(command, answer);
+}
+
+QList<QByteArray> SimulatedTracker::answerLines(const QString &answer, bool twoLines)
+{
+    QStringList lines = answer.split(QLatin1Char('\n'));
+    if (twoLines && lines.size() == 1) {
+        const QString &line = lines.first();
+        for (QChar separator : {QLatin1Char(';'), QLatin1Char(' '), QLatin1Char(',')}) {
+            // The separator nearest the middle that leaves text on both sides.
+            int best = -1;
+            for (int i = line.indexOf(separator); i >= 0 && i < line.size() - 1; i = line.indexOf(separator, i + 1)) {
+                if (best < 0 || qAbs(i - line.size() / 2) < qAbs(best - line.size() / 2))
+                    best = i;
+            }
+            if (best >= 0) {
+                lines = QStringList{line.left(best + 1), line.mid(best + 1)};
+                break;
+            }
+        }
+    }
+    QList<QByteArray> out;
+    if (!twoLines) {
+        QByteArray bytes;
+        for (const QString &l : qAsConst(lines))
+            bytes += l.toUtf8() + "\r\n";
+        return {bytes};
+    }
+    for (const QString &l : qAsConst(lines))
+        out.append(l.toUtf8() + "\r\n");
+    return out;
+}
+
+void SimulatedTracker::setFault(Fault fault, const QString &commandRegex, int times, int gapMs)
+{
+    for (int i = 0; i < m_faults.size(); ++i) {
+        if (m_faults.at(i).fault == fault && m_faults.at(i).pattern == commandRegex)
+            m_faults.removeAt(i--);
+    }
+    FaultRule rule{fault, commandRegex,
+                   QRegularExpression(QRegularExpression::anchoredPattern(commandRegex),
+                                      QRegularExpression::CaseInsensitiveOption),
+                   times < 0 ? -1 : times, qMax(0, gapMs)};
+    if (!rule.re.isValid())
+        qWarning().noquote() << "Simulated tracker: fault pattern" << commandRegex << rule.re.errorString();
+    m_faults.append(rule);
+}
+
+int SimulatedTracker::faultRemaining(Fault fault, const QString &commandRegex) const
+{
+    for (const FaultRule &rule : m_faults) {
+        if (rule.fault == fault && rule.pattern == commandRegex)
+            return rule.remaining;
+    }
+    return 0;
+}
+
+const SimulatedTracker::FaultRule *SimulatedTracker::takeFault(Fault fault, const QString &command)
+{
+    for (FaultRule &rule : m_faults) {
+        if (rule.fault != fault || rule.remaining == 0 || !rule.re.match(command).hasMatch())
+            continue;
+        if (rule.remaining > 0)
+            --rule.remaining;
+        return &rule;
+    }
+    return nullptr;
+}
+
+bool SimulatedTracker::parseFault(const QString &name, Fault *fault)
+{
+    static const QMap<QString, Fault> names = {
+        {QStringLiteral("twice"), Fault::AnswerTwice},
+        {QStringLiteral("two-lines"), Fault::TwoLines},
+        {QStringLiteral("lose"), Fault::Lose},
+        {QStringLiteral("no-offset-echo"), Fault::NoOffsetEcho},
+    };
+    if (!names.contains(name.toLower()))
+        return false;
+    *fault = names.value(name.toLower());
+    return true;
+}
+
+void SimulatedTracker::setLatencyRange(int minMs, int maxMs, quint32 seed)
+{
+    m_latencyMinMs = qMax(0, qMin(minMs, maxMs));
+    m_latencyMaxMs = qMax(0, qMax(minMs, maxMs));
+    m_latencyRng.seed(seed);
+    m_latenciesDrawn.clear();
 }
 
 void SimulatedTracker::enqueue(const Job &job)
@@ -518,7 +654,7 @@ bool SimulatedTracker::pumpPaced(const Job &job)
         m_jobSent = 0;
         // One byte at a time on the line: an answer queued behind another
         // starts when that one's last byte has gone.
-        m_pacedStartNs = qMax(job.readyNs, m_lineFreeNs);
+        m_pacedStartNs = qMax(job.readyNs, m_lineFreeNs + job.gapNs);
     }
     const qint64 now = m_lineClock.nsecsElapsed();
     const int size = job.bytes.size();

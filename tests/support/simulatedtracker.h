@@ -4,8 +4,11 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QList>
 #include <QObject>
 #include <QQueue>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStringList>
 
 class QSocketNotifier;
@@ -38,6 +41,12 @@ class QTimer;
 //            complete but carries none of its keywords
 //   Dropped  the next command hangs the line up (dropLine) instead of an answer
 //
+// Faults picked by the command they answer (setFault) play a line or a
+// firmware that misbehaves for some requests only: an answer written twice, a
+// multi-line answer written line by line, a command lost on the way, chunk
+// answers that do not echo the offset. setLatencyRange gives every answer a
+// seeded latency of its own (a slow tracker).
+//
 // A restart ("RELOAD" or "RESET" answered) can be mimicked like a USB tracker
 // does it (setRestart): the port goes away and comes back after downMs
 // (PortGoesAway: the pseudo-terminal closes and a new one opens; with a
@@ -56,6 +65,19 @@ public:
     Q_ENUM(Mode)
     enum class Restart { None, PortGoesAway, PortStays };
     Q_ENUM(Restart)
+    // AnswerTwice   the same answer written again after the first (gapMs
+    //               later as a write of its own, 0: in the same write)
+    // TwoLines      the answer's lines written one by one, gapMs apart (0: in
+    //               one write); a one-line answer is broken in two at the
+    //               separator (";", else a blank, else ",") nearest its middle,
+    //               kept at the end of the first line, so the lines run
+    //               together are the answer
+    // Lose          the command is recorded but never reaches the tracker: no
+    //               answer, no effect
+    // NoOffsetEcho  RDFILE= and WRFILE= answers carry 0 as their second field
+    //               (the offset, which the tracker need not echo)
+    enum class Fault { AnswerTwice, TwoLines, Lose, NoOffsetEcho };
+    Q_ENUM(Fault)
 
     explicit SimulatedTracker(QObject *parent = nullptr);
     ~SimulatedTracker() override;
@@ -116,6 +138,22 @@ public:
     // (0: in the same write). Once; setLateAnswer again arms it anew.
     void setLateAnswer(const QString &commandRegex, int delayMs, int gapMs = 300);
 
+    // Arms `fault` for the next `times` commands matching `commandRegex` (the
+    // whole command, case ignored; -1: every one). Faults of different kinds
+    // may be armed together; one of the same kind and pattern is replaced.
+    void setFault(Fault fault, const QString &commandRegex, int times = 1, int gapMs = 0);
+    void clearFaults() { m_faults.clear(); }
+    // How many more commands the fault will hit (0 once used up or never armed).
+    int faultRemaining(Fault fault, const QString &commandRegex) const;
+    // Names for the command line: twice, two-lines, lose, no-offset-echo.
+    static bool parseFault(const QString &name, Fault *fault);
+    // Every answer gets a latency of its own between minMs and maxMs (both
+    // included), drawn from a generator seeded with `seed`: the same commands
+    // get the same latencies in every run. Replaces setLatencyMs; maxMs 0 ends it.
+    void setLatencyRange(int minMs, int maxMs, quint32 seed = 1);
+    // The latencies drawn so far, in the order of the answers.
+    QList<int> latenciesDrawn() const { return m_latenciesDrawn; }
+
     void sendUnsolicited(const QString &line);
     // Hang up: the master side closes, the client's port sees ResourceError and
     // the path disappears (it cannot be reopened; start() makes a new pair).
@@ -150,7 +188,19 @@ private:
         int gapMs = 0;
         qint64 readyNs = -1; // paced: on m_lineClock, when its first byte may start
         bool lateHeld = false; // the answer setLateAnswer holds back
+        qint64 gapNs = 0;      // paced: at least this long after the line is free
     };
+    struct FaultRule {
+        Fault fault;
+        QString pattern;
+        QRegularExpression re;
+        int remaining = 1;     // -1: every time
+        int gapMs = 0;
+    };
+    // The armed rule of `fault` that `command` hits (its count taken), or null.
+    const FaultRule *takeFault(Fault fault, const QString &command);
+    // The answer's bytes, each element one write (TwoLines: one a line).
+    static QList<QByteArray> answerLines(const QString &answer, bool twoLines);
 
     void onMasterReadable();
     void handleLine(const QByteArray &line, int wireBytes, qint64 arrivedNs);
@@ -196,6 +246,12 @@ private:
         int gapMs = 0;
         bool held = false;     // the first answer is held back; the next send's follows it
     } m_late;
+
+    QList<FaultRule> m_faults;
+    int m_latencyMinMs = 0;
+    int m_latencyMaxMs = 0;    // 0: the fixed m_latencyMs
+    QRandomGenerator m_latencyRng;
+    QList<int> m_latenciesDrawn;
 
     QQueue<Job> m_jobs;
     QTimer *m_pumpTimer = nullptr;

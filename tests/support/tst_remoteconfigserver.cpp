@@ -117,6 +117,40 @@ private slots:
         QCOMPARE(tracker->receivedCommands().size(), 2);
     }
 
+    // A new session announced again in the middle of one: the notice goes
+    // right after the Nth command, ahead of that command's answer.
+    void announcesANewSessionMidSession()
+    {
+        auto socket = login(imei);
+        QVERIFY(socket);
+        QCOMPARE(readUntil(*socket, "\r\n"), QByteArray("PING\r\n"));
+        const QByteArray sn = "SN " + tracker->serialNumber().toUtf8() + "\r\n";
+        server->announceSessionAfter(2, true);
+        socket->write("SN");
+        QCOMPARE(readUntil(*socket, "\r\n"), sn);
+        socket->write("REMOTE 1234");
+        QCOMPARE(readUntil(*socket, "PASS OK\r\n"), QByteArray("PING\r\nPASS OK\r\n"));
+        socket->write("SN");
+        QCOMPARE(readUntil(*socket, "\r\n"), sn);
+        socket->write("SN");
+        QCOMPARE(readUntil(*socket, sn), "PING\r\n" + sn);
+
+        server->announceSessionAfter(1);   // once
+        socket->write("SN");
+        QCOMPARE(readUntil(*socket, sn), "PING\r\n" + sn);
+        socket->write("SN");
+        QCOMPARE(readUntil(*socket, "\r\n"), sn);
+
+        // The command is lost with the old session: the notice, no answer.
+        server->announceSessionAfter(1, false, true);
+        tracker->clearReceived();
+        socket->write("IMEI");
+        QCOMPARE(readUntil(*socket, "\r\n"), QByteArray("PING\r\n"));
+        socket->write("SN");
+        QCOMPARE(readUntil(*socket, "\r\n"), sn);
+        QCOMPARE(tracker->receivedCommands(), QStringList{QStringLiteral("SN")});
+    }
+
     void noticesByTrackerState_data()
     {
         QTest::addColumn<QString>("who");

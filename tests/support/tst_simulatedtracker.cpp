@@ -5,6 +5,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -51,6 +53,22 @@ Received exchange(QSerialPort &port, const QByteArray &command, int timeoutMs = 
     return r;
 }
 
+// Collects what comes until `expected` has all arrived (nothing for a while
+// when nothing is expected) or the time is up.
+QByteArray collect(QSerialPort &port, const QByteArray &command, int expectedBytes, int timeoutMs = 3000)
+{
+    QByteArray bytes;
+    QElapsedTimer clock;
+    clock.start();
+    port.write(command + "\r\n");
+    const int waitMs = expectedBytes == 0 ? 200 : timeoutMs;
+    while (clock.elapsed() < waitMs && (expectedBytes == 0 || bytes.size() < expectedBytes)) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        bytes += port.readAll();
+    }
+    return bytes;
+}
+
 } // namespace
 
 class TestSimulatedTracker : public QObject
@@ -80,6 +98,9 @@ private slots:
     void fileRoundTrips();
     void transferFaults_data();
     void transferFaults();
+    void commandFaults_data();
+    void commandFaults();
+    void latencyRange();
 };
 
 void TestSimulatedTracker::instantAnswerAndReopen()
@@ -545,6 +566,96 @@ void TestSimulatedTracker::transferFaults()
 
     fs.setTransferFault(TrackerFileSystem::TransferFault::None);
     QCOMPARE(m.answer(QStringLiteral("RdFile /sd/t.bin,0,2")), "RDFILE=0,0,2;" + QString::fromLatin1(QByteArray("01").toBase64()));
+}
+
+void TestSimulatedTracker::commandFaults_data()
+{
+    using F = SimulatedTracker::Fault;
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<int>("times");
+    QTest::addColumn<int>("gapMs");
+    QTest::addColumn<QByteArrayList>("commands");
+    QTest::addColumn<QByteArrayList>("answers");   // what each command gets, CR LF and all
+    const QByteArray sn = "SN AVL00012345\r\n";
+    QTest::newRow("twice in one write") << int(F::AnswerTwice) << "SN" << 1 << 0 << QByteArrayList{"SN", "SN"}
+                                        << QByteArrayList{sn + sn, sn};
+    QTest::newRow("twice apart, every time") << int(F::AnswerTwice) << "SN" << -1 << 30
+                                             << QByteArrayList{"SN", "SN"} << QByteArrayList{sn + sn, sn + sn};
+    // Broken where the lines run together give the one-line answer again.
+    QTest::newRow("listing in two lines")
+        << int(F::TwoLines) << "LIST" << 1 << 30 << QByteArrayList{"LIST", "LIST"}
+        << QByteArrayList{"RDDIR=0;a,-rw-rw-rw-,1;\r\nb,-rw-rw-rw-,2;c,-rw-rw-rw-,3;\r\n",
+                          "RDDIR=0;a,-rw-rw-rw-,1;b,-rw-rw-rw-,2;c,-rw-rw-rw-,3;\r\n"};
+    QTest::newRow("line broken at a blank") << int(F::TwoLines) << "SN" << 1 << 30 << QByteArrayList{"SN"}
+                                            << QByteArrayList{"SN \r\nAVL00012345\r\n"};
+    QTest::newRow("lines of a multi-line answer") << int(F::TwoLines) << "LINES" << 1 << 30
+                                                  << QByteArrayList{"LINES"} << QByteArrayList{"ONE\r\nTWO\r\n"};
+    // A lost setter changes nothing; its re-send is answered and takes effect.
+    QTest::newRow("lost command")
+        << int(F::Lose) << "NAME .*" << 2 << 0
+        << QByteArrayList{"NAME \"a\"", "NAME \"b\"", "Name", "NAME \"c\"", "Name"}
+        << QByteArrayList{"", "", "Device Name \"old\"\r\n", "Device Name \"c\"\r\n", "Device Name \"c\"\r\n"};
+    const QByteArray tail = QByteArray("4567").toBase64();
+    const QByteArray written = QByteArray("0123ABCD").toBase64();
+    QTest::newRow("no offset echo")
+        << int(F::NoOffsetEcho) << "(RdFile|WrFile) .*" << -1 << 0
+        << QByteArrayList{"RdFile /sd/t.bin,4,4", "WrFile /sd/t.bin,4,4;" + QByteArray("ABCD").toBase64(),
+                          "RdFile /sd/t.bin,0,8"}
+        << QByteArrayList{"RDFILE=0,0,4;" + tail + "\r\n", "WRFILE=0,0,4\r\n", "RDFILE=0,0,8;" + written + "\r\n"};
+}
+
+// Each fault hits the commands it was armed for, as often as it was armed.
+void TestSimulatedTracker::commandFaults()
+{
+    QFETCH(int, fault);
+    QFETCH(QString, pattern);
+    QFETCH(int, times);
+    QFETCH(int, gapMs);
+    QFETCH(QByteArrayList, commands);
+    QFETCH(QByteArrayList, answers);
+    SimulatedTracker sim;
+    QVERIFY(sim.loadProfile(QStringLiteral("fw500_2")));
+    QVERIFY(sim.start());
+    sim.setParameter(QStringLiteral("device_name"), QStringLiteral("old"));
+    sim.addAnswer(QStringLiteral("LIST"), QStringLiteral("RDDIR=0;a,-rw-rw-rw-,1;b,-rw-rw-rw-,2;c,-rw-rw-rw-,3;"));
+    sim.addAnswer(QStringLiteral("LINES"), QStringLiteral("ONE\nTWO"));
+    sim.model().fileSystem().putFile(QStringLiteral("/sd/t.bin"), "01234567");
+    auto port = openClient(sim.portName());
+    QVERIFY(port);
+    QCOMPARE(exchange(*port, "FsLogin 0000").bytes, QByteArray("FSLOGIN=0\r\n"));
+    sim.clearReceived();
+
+    sim.setFault(SimulatedTracker::Fault(fault), pattern, times, gapMs);
+    for (int i = 0; i < commands.size(); ++i)
+        QCOMPARE(collect(*port, commands.at(i), answers.at(i).size()), answers.at(i));
+    QCOMPARE(sim.receivedCommands().size(), commands.size());
+    QCOMPARE(sim.faultRemaining(SimulatedTracker::Fault(fault), pattern), times < 0 ? -1 : 0);
+}
+
+// A seeded latency of its own for every answer, within the range; the same
+// seed draws the same latencies.
+void TestSimulatedTracker::latencyRange()
+{
+    QList<int> drawn[2];
+    for (QList<int> &latencies : drawn) {
+        SimulatedTracker sim;
+        QVERIFY(sim.start());
+        sim.setLatencyRange(30, 60, 7);
+        auto port = openClient(sim.portName());
+        QVERIFY(port);
+        for (int i = 0; i < 6; ++i) {
+            const Received r = exchange(*port, "SN");
+            QCOMPARE(r.bytes, QByteArray("SN AVL00012345\r\n"));
+            QVERIFY2(r.elapsedMs >= sim.latenciesDrawn().last(), qPrintable(QString::number(r.elapsedMs)));
+        }
+        latencies = sim.latenciesDrawn();
+    }
+    QCOMPARE(drawn[0].size(), 6);
+    QCOMPARE(drawn[0], drawn[1]);
+    for (int ms : drawn[0])
+        QVERIFY(ms >= 30 && ms <= 60);
+    QVERIFY(std::adjacent_find(drawn[0].cbegin(), drawn[0].cend(), std::not_equal_to<int>()) != drawn[0].cend());
 }
 
 QTEST_GUILESS_MAIN(TestSimulatedTracker)

@@ -3,7 +3,8 @@
 // (ORVO_FAULT_SECONDS, one round when unset); every round must end where a
 // person would expect: "not responding" for a tracker that stops answering,
 // "disconnected" for a line that goes away, a ready window for answers that
-// only come in pieces. A stall, a crash or a sanitizer report fails it.
+// only come in pieces or come wrong but recoverably (late, lost, twice, in
+// two lines). A stall, a crash or a sanitizer report fails it.
 #include "app/configactions.h"
 #include "app/devicestatecontroller.h"
 #include "app/mainwindow.h"
@@ -26,7 +27,7 @@
 
 namespace {
 
-enum class Fault { Silent, Split, Garbled, DroppedLine, KilledMidRead, KilledMidWrite };
+enum class Fault { Silent, Split, Garbled, DroppedLine, KilledMidRead, KilledMidWrite, Misbehaving };
 
 // How long a round may take before it counts as a stall.
 constexpr int kRoundMs = 30000;
@@ -83,6 +84,14 @@ private:
         case Fault::Garbled:
             sim.setMode(SimulatedTracker::Mode::Garbled);
             break;
+        case Fault::Misbehaving:
+            // A slow tracker that loses a getter, doubles a group's answer and
+            // answers its identification and status in two lines each.
+            sim.setLatencyRange(Platform::scaledMs(300), Platform::scaledMs(700), 5);
+            sim.setFault(SimulatedTracker::Fault::Lose, QStringLiteral("SETGPRS1"));
+            sim.setFault(SimulatedTracker::Fault::AnswerTwice, QStringLiteral("SETSERV"), 1, 20);
+            sim.setFault(SimulatedTracker::Fault::TwoLines, QStringLiteral("WHO|STATUS"), -1, 20);
+            break;
         default:
             break;
         }
@@ -93,6 +102,18 @@ private:
             // Answers in pieces are answers all the same.
             QTRY_VERIFY_WITH_TIMEOUT(state()->globalState() == STATE_READY, kRoundMs);
             break;
+        case Fault::Misbehaving: {
+            // The read ends with the tracker's values and the polls go on.
+            QTRY_VERIFY_WITH_TIMEOUT(state()->globalState() == STATE_READY, kRoundMs);
+            auto *name = window->findChild<QLineEdit *>(QStringLiteral("nameLine"));
+            QVERIFY(name);
+            QCOMPARE(name->text(), QStringLiteral("Bus12"));
+            const int polls = sim.receivedCommands().count(QStringLiteral("STATUS"));
+            QTRY_VERIFY_WITH_TIMEOUT(sim.receivedCommands().count(QStringLiteral("STATUS")) >= polls + 3, kRoundMs);
+            QVERIFY(state()->globalState() == STATE_READY || state()->globalState() == STATE_STATUS_REQUEST);
+            QVERIFY(!reached(STATE_NOT_RESPOND) && !reached(STATE_READ_ERROR));
+            break;
+        }
         case Fault::Garbled:
             // Complete lines that carry no keyword: the read gives up, the
             // window does not hang on them.
@@ -172,6 +193,7 @@ private slots:
         QTest::newRow("dropped line") << Fault::DroppedLine;
         QTest::newRow("killed mid-read") << Fault::KilledMidRead;
         QTest::newRow("killed mid-write") << Fault::KilledMidWrite;
+        QTest::newRow("misbehaving answers") << Fault::Misbehaving;
     }
     void faultMode()
     {
