@@ -359,12 +359,17 @@ private slots:
     void readWhilePollAnswerIsLate_data()
     {
         QTest::addColumn<int>("pressedAfter");   // STATUS sends before Read is pressed
-        QTest::newRow("pressed before the re-send") << 1;
-        QTest::newRow("pressed after the re-send") << 2;
+        // Pressed before the re-send, the read may take the line at the
+        // poll's first time-out; its WHO then waits on the line behind the
+        // late answer past its own time-out. Either may go once more.
+        QTest::addColumn<bool>("mayResend");
+        QTest::newRow("pressed before the re-send") << 1 << true;
+        QTest::newRow("pressed after the re-send") << 2 << false;
     }
     void readWhilePollAnswerIsLate()
     {
         QFETCH(int, pressedAfter);
+        QFETCH(bool, mayResend);
         TrackerFixture tracker;
         SimulatedTracker &sim = tracker.sim;
         QVERIFY(sim.loadProfile(QStringLiteral("fw500_2")));
@@ -398,7 +403,15 @@ private slots:
         QVERIFY2(pollFailed.size() + ids.size() <= 1,
                  qPrintable(QStringLiteral("%1 failed, statuses %2").arg(pollFailed.size()).arg(ids.join(' '))));
         QVERIFY(ids.isEmpty() || ids == QStringList{kStatus});
-        const QString wrongCounts = miscounted(sim.receivedCommands(), expected);
+        QStringList sent = sim.receivedCommands();
+        if (mayResend) {
+            for (const QString &c : {QStringLiteral("STATUS"), QStringLiteral("WHO")}) {
+                const int n = sent.removeAll(c);
+                QVERIFY2(n >= 1 && n <= 2, qPrintable(QStringLiteral("%1 x%2").arg(c).arg(n)));
+                expected.remove(c);
+            }
+        }
+        const QString wrongCounts = miscounted(sent, expected);
         QVERIFY2(wrongCounts.isEmpty(), qPrintable(wrongCounts));
         QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(QLatin1Char('|'))));
         cleanPoll(di, [&sim] { return sim.receivedCommands(); }, [&sim] { sim.clearReceived(); });
@@ -413,13 +426,17 @@ private slots:
     {
         QTest::addColumn<bool>("writing");
         QTest::addColumn<int>("after");   // commands relayed before the new session
-        QTest::newRow("read") << false << 6;
-        QTest::newRow("write") << true << 2;
+        QTest::addColumn<bool>("lost");   // the last of them lost with the old session
+        QTest::newRow("read") << false << 6 << false;
+        QTest::newRow("read, the cut-off command lost") << false << 6 << true;
+        QTest::newRow("write") << true << 2 << false;
+        QTest::newRow("write, the cut-off command lost") << true << 2 << true;
     }
     void newSessionMidway()
     {
         QFETCH(bool, writing);
         QFETCH(int, after);
+        QFETCH(bool, lost);
         const QString imei = QStringLiteral("356938035643809");
         const QString password = QStringLiteral("75319");
         Platform::setSerialPortOverride({});
@@ -450,7 +467,7 @@ private slots:
         const int before = server.relayedCommands().size();
         QSignalSpy writeEnded(&di, &DeviceInterface::configWriteEnded);
         QSignalSpy notices(&server, &RemoteConfigServer::noticeSent);
-        server.announceSessionAfter(after);
+        server.announceSessionAfter(after, false, lost);
         QBuffer changes;
         changes.setData(document(kWritten).toByteArray());
         if (writing)
