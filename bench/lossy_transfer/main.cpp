@@ -176,11 +176,11 @@ int main(int argc, char **argv)
     }
     settle(di);
 
-    // Blocks of 0xFF among the data, as in a flash image: neighbouring chunk
-    // answers alike.
+    // Runs of four 0xFF blocks among the data, as in a flash image: without
+    // the offset, neighbouring chunk answers are the same text.
     QByteArray bytes(size, Qt::Uninitialized);
     for (int i = 0; i < size; ++i)
-        bytes[i] = (i / kChunk) % 4 == 3 ? char(0xFF) : char((i * 2654435761u) >> 24);
+        bytes[i] = (i / kChunk) % 16 >= 12 ? char(0xFF) : char((i * 2654435761u) >> 24);
     const QString pcFile = dir.filePath(QStringLiteral("bench.bin"));
     {
         QFile f(pcFile);
