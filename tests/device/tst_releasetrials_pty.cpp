@@ -1,0 +1,524 @@
+// The trials a release must pass on a line at real speed: the simulated
+// tracker paced like a 115200-baud serial line (ten bit times a byte, both
+// ways), the link's time-outs scaled down with every fault delay scaled alike.
+//   - a download, an upload and a firmware upload with one chunk answered
+//     twice: the file ends byte for byte the same, or a failure is told and
+//     the tracker is not restarted into the image;
+//   - a read pressed while the poll's STATUS answer is 11 s late (past the
+//     poll's time-out and its re-send's): the read ends with the tracker's
+//     values, the late answers taken by nobody;
+//   - a read and a write through the server with a new session (PING)
+//     announced again in the middle: each ends as it really went.
+// Every trial ends with a clean poll.
+#include "remoteconfigserver.h"
+#include "trackerfixture.h"
+
+#include "device/deviceinterface.h"
+#include "device/parametergroups.h"
+#include "platform/appdir.h"
+#include "platform/questions.h"
+#include "platform/serialports.h"
+#include "platform/settingsstore.h"
+#include "platform/timerscale.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QDomDocument>
+#include <QMap>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace {
+constexpr double kScale = 0.2;
+constexpr int kBaud = 115200;
+constexpr int kWaitMs = 20000;   // far beyond any trial here (40 chunks at 115200 take some 5 s)
+const QString kStatus = QStringLiteral("00012345|1.2.10|127");   // id, firmware, course
+
+enum class Op { Get, Upload, Firmware };
+
+QList<int> everyGroup()
+{
+    QList<int> list{6, 205};
+    for (const ParameterGroups::Row &r : ParameterGroups::rows()) {
+        for (int n : {int(r.readNumber), int(r.writeNumber)}) {
+            if (n != 0 && !list.contains(n))
+                list.append(n);
+        }
+    }
+    return list;
+}
+
+// Whole chunks of 1024 bytes, those from the third to the sixth all 0xFF (a
+// flash image's empty blocks), so neighbouring chunk answers look alike.
+QByteArray image(int chunks)
+{
+    QByteArray out(chunks * 1024, char(0xFF));
+    for (int i = 0; i < out.size(); ++i) {
+        const int chunk = i / 1024;
+        if (chunk < 2 || chunk >= 6)
+            out[i] = char(chunk * 37 + i % 251);
+    }
+    return out;
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+const QString kWritten = QStringLiteral(
+    "<server_params ip=\"193.0.2.11\" port=\"20500\" dn=\"track.example.com\" dn_port=\"20501\"/>"
+    "<gprs_settings_0 apn=\"trial.apn\" user=\"u7\" pass=\"p7\"/>"
+    "<device_name name=\"Trial 1\"/>"
+    "<owbtn_upload param=\"0\"/>");
+
+QDomDocument document(const QString &elements)
+{
+    QDomDocument doc;
+    doc.setContent(QStringLiteral("<?xml version=\"1.0\"?><configuration>%1</configuration>").arg(elements));
+    return doc;
+}
+
+QDomDocument documentOf(DeviceInterface *di)
+{
+    QDomDocument doc;
+    doc.setContent(di->configBuffer()->data());
+    return doc;
+}
+
+QMap<QString, QString> attributesOf(const QDomElement &e)
+{
+    QMap<QString, QString> out;
+    const QDomNamedNodeMap attrs = e.attributes();
+    for (int i = 0; i < attrs.count(); ++i)
+        out.insert(attrs.item(i).nodeName(), attrs.item(i).nodeValue());
+    return out;
+}
+
+// The first element where two documents differ ("" when they agree);
+// elements named in `skip` are not compared.
+QString difference(const QDomDocument &a, const QDomDocument &b, const QStringList &skip = {})
+{
+    QMap<QString, QList<QMap<QString, QString>>> left, right;
+    for (auto [doc, into] : {std::pair{&a, &left}, std::pair{&b, &right}}) {
+        for (QDomElement e = doc->documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+            if (!skip.contains(e.tagName()))
+                (*into)[e.tagName()].append(attributesOf(e));
+        }
+    }
+    for (const QString &tag : left.keys() + right.keys()) {
+        if (left.value(tag) != right.value(tag))
+            return tag;
+    }
+    return left.isEmpty() ? QStringLiteral("(empty)") : QString();
+}
+
+QMap<QString, int> counts(const QStringList &commands)
+{
+    QMap<QString, int> out;
+    for (const QString &c : commands)
+        ++out[c];
+    return out;
+}
+
+// Commands sent another number of times than `expected` gives (a command it
+// does not name: once), as "command xN (not M)".
+QString miscounted(const QStringList &sent, const QMap<QString, int> &expected = {})
+{
+    QStringList wrong;
+    const QMap<QString, int> got = counts(sent);
+    QStringList all = got.keys() + expected.keys();
+    all.removeDuplicates();
+    for (const QString &c : all) {
+        const int want = expected.value(c, expected.isEmpty() ? 1 : 0);
+        if (got.value(c) != want)
+            wrong << QStringLiteral("%1 x%2 (not %3)").arg(c.left(48)).arg(got.value(c)).arg(want);
+    }
+    return wrong.join(QStringLiteral("; "));
+}
+} // namespace
+
+Q_DECLARE_METATYPE(Op)
+
+class TstReleaseTrialsPty : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QStringList m_boxes;
+
+    // STATUS alone, answered with the tracker's values, nothing failed.
+    // `mark` starts what `sent` lists.
+    void cleanPoll(DeviceInterface *di, const std::function<QStringList()> &sent, const std::function<void()> &mark)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!di->answerTimerActive(), kWaitMs);
+        mark();
+        QStringList ids;
+        QSignalSpy failed(di, &DeviceInterface::pollFailed);
+        const auto c = connect(di, &DeviceInterface::statusReaded, this,
+                               [&ids](DEVICE_STATUS *s) { ids << s->id + '|' + s->soft + '|' + s->course; },
+                               Qt::DirectConnection);
+        di->getStatus();
+        QTRY_VERIFY_WITH_TIMEOUT(!ids.isEmpty() || !failed.isEmpty(), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!di->answerTimerActive(), kWaitMs);
+        disconnect(c);
+        QCOMPARE(failed.size(), 0);
+        QCOMPARE(ids, QStringList{kStatus});
+        QCOMPARE(sent(), QStringList{QStringLiteral("STATUS")});
+    }
+
+    static void pace(SimulatedTracker &sim)
+    {
+        sim.setBaud(kBaud);
+        sim.setLatencyMs(0);
+        sim.setMode(SimulatedTracker::Mode::Paced);
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        Platform::setApplicationDirOverride(m_dir->path());
+        Platform::setTimerScale(kScale);
+        m_boxes.clear();
+        Platform::setQuestionHandler([this](const Platform::Question &q) {
+            m_boxes.append(q.text);
+            return int(Platform::No);
+        });
+        SettingsStore::saveValue(QStringLiteral("Device"), QStringLiteral("DefaultPassword"), QStringLiteral("1234"));
+    }
+    void cleanup()
+    {
+        Platform::setQuestionHandler({});
+        Platform::clearSerialPortOverride();
+        Platform::setTimerScale(1.0);
+        Platform::setApplicationDirOverride(QString());
+        m_dir.reset();
+    }
+
+    // One chunk answer written twice with no re-send asked for it: the copy
+    // is the answer of no other chunk. The firmware goes the window's road:
+    // the file-system login with the serial number backwards, the listing
+    // of /flash/, the old image replaced, the restart on a whole write only.
+    void chunkAnsweredTwice_data()
+    {
+        QTest::addColumn<Op>("op");
+        QTest::addColumn<int>("gapMs");   // between the two copies (0: in one write)
+        for (const auto &[name, op] :
+             {std::pair{"download", Op::Get}, std::pair{"upload", Op::Upload}, std::pair{"firmware upload", Op::Firmware}}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, in one write").arg(QLatin1String(name)))) << op << 0;
+            // The copy while the next request is on its way, and well after it.
+            for (int gapMs : {40, 200})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2 ms apart").arg(QLatin1String(name)).arg(gapMs)))
+                    << op << gapMs;
+        }
+    }
+    void chunkAnsweredTwice()
+    {
+        QFETCH(Op, op);
+        QFETCH(int, gapMs);
+        TrackerFixture tracker;
+        SimulatedTracker &sim = tracker.sim;
+        QVERIFY(sim.loadProfile(QStringLiteral("fw500_2")));
+        pace(sim);
+        QVERIFY(tracker.start());
+        DeviceInterface *di = tracker.link();
+        QVERIFY(tracker.find(kWaitMs));
+        QTRY_VERIFY_WITH_TIMEOUT(!di->answerTimerActive(), kWaitMs);
+
+        const bool firmware = op == Op::Firmware;
+        const QByteArray file = image(firmware ? 40 : 10);
+        TrackerFileSystem &fs = sim.model().fileSystem();
+        const QString target = op == Op::Get ? QStringLiteral("/sd/f.bin")
+                             : firmware      ? QStringLiteral("/flash/update.bin")
+                                             : QStringLiteral("/sd/up.bin");
+        if (op == Op::Get)
+            fs.putFile(target, file);
+        if (firmware)
+            fs.putFile(target, QByteArray(3000, 'o'));   // the image of the last update
+        const QString pcFile = m_dir->filePath(QStringLiteral("up.bin"));
+        {
+            QFile f(pcFile);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(file) == file.size());
+        }
+        QString code = sim.serialNumber();
+        std::reverse(code.begin(), code.end());
+        sim.setParameter(QStringLiteral("fs_code"), code);
+        if (firmware)
+            di->setFwUpdateMode(true);
+        QSignalSpy steps(di, &DeviceInterface::fileStepEnded);
+        di->loginFs(code);
+        QTRY_VERIFY_WITH_TIMEOUT(!steps.isEmpty(), kWaitMs);
+        QCOMPARE(steps.at(0).at(0).toInt(), int(FileStep::Login));
+        QCOMPARE(steps.at(0).at(1).toInt(), int(StepEnd::Done));
+        QTRY_VERIFY_WITH_TIMEOUT(!di->answerTimerActive(), kWaitMs);
+
+        sim.clearReceived();
+        const QString chunk = (op == Op::Get ? QStringLiteral("RdFile ") : QStringLiteral("WrFile "))
+                            + QRegularExpression::escape(target) + QStringLiteral(",2048,.*");
+        sim.setFault(SimulatedTracker::Fault::AnswerTwice, chunk, 1, gapMs);
+
+        QSignalSpy transferEnded(di, &DeviceInterface::fileTransferEnded);
+        QSignalSpy listingEnded(di, &DeviceInterface::listingEnded);
+        QSignalSpy listed(di, &DeviceInterface::setRootDirectories);
+        QSignalSpy states(di, &DeviceInterface::changeDeviceStatus);
+        QSignalSpy commandEnded(di, &DeviceInterface::commandEnded);
+        // What the window's state machine does on the image write's end: a
+        // whole image restarts the tracker into it, nothing else does.
+        connect(di, &DeviceInterface::fileTransferEnded, this, [di, firmware](bool writing, int end) {
+            if (firmware && writing && end == int(TransferEnd::Done))
+                di->reloadDevice();
+            di->setFwUpdateMode(false);
+        });
+        const QString pcIn = m_dir->filePath(QStringLiteral("in"));
+        switch (op) {
+        case Op::Get:
+            QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("in")));
+            di->getFileProperties(target, pcIn);
+            break;
+        case Op::Upload:
+            di->makeFileBeforeWrite(QStringLiteral("/sd/"), pcFile);
+            break;
+        case Op::Firmware: {
+            di->readDirectory(QStringLiteral("/flash/"));
+            QVERIFY(listed.wait(kWaitMs));
+            const QList<QStringList> entries = listed.at(0).at(0).value<QList<QStringList>>();
+            QVERIFY(std::any_of(entries.cbegin(), entries.cend(),
+                                [](const QStringList &e) { return e.value(0) == QLatin1String("update.bin"); }));
+            listed.clear();
+            listingEnded.clear();
+            di->delFileBeforeWrite(QStringLiteral("/flash/"), pcFile);
+            break;
+        }
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!transferEnded.isEmpty(), kWaitMs);
+        const int end = transferEnded.at(0).at(1).toInt();
+        const QByteArray result = op == Op::Get ? contents(pcIn + QStringLiteral("/f.bin")) : fs.fileData(target);
+        QVERIFY2(end == int(TransferEnd::Done) || end == int(TransferEnd::Failed),
+                 qPrintable(QStringLiteral("ended %1").arg(end)));
+        if (end == int(TransferEnd::Done)) {
+            // Told done: every byte where it belongs.
+            QCOMPARE(result.size(), file.size());
+            QVERIFY(result == file);
+        } else if (op == Op::Get) {
+            // Told failed: no part of it is kept as the file.
+            QVERIFY(!QFile::exists(pcIn + QStringLiteral("/f.bin")));
+        }
+        // Every chunk goes once: the copy costs no re-send. A transfer told
+        // failed sends nothing after its end.
+        const QStringList chunks = sim.receivedCommands().filter(QRegularExpression(QStringLiteral("^(RdFile|WrFile) ")));
+        QCOMPARE(miscounted(chunks), QString());
+        if (end == int(TransferEnd::Done))
+            QCOMPARE(chunks.size(), file.size() / 1024);
+        else
+            qInfo().noquote() << "Told failed after" << chunks.size() << "chunks:" << transferEnded.at(0).at(2).toString();
+
+        if (op == Op::Upload) {
+            // The folder is listed again, with the file whole in it.
+            QTRY_VERIFY_WITH_TIMEOUT(!listingEnded.isEmpty(), kWaitMs);
+            QCOMPARE(listingEnded.at(0).at(0).toBool(), true);
+            QVERIFY(!listed.isEmpty());
+            QString size;
+            for (const QStringList &entry : listed.last().at(0).value<QList<QStringList>>()) {
+                if (entry.value(0) == QLatin1String("up.bin"))
+                    size = entry.value(2);
+            }
+            QCOMPARE(size, QString::number(fs.fileData(target).size()));
+        }
+        if (firmware) {
+            const bool restarted = end == int(TransferEnd::Done);
+            if (restarted) {
+                QTRY_VERIFY_WITH_TIMEOUT(!states.isEmpty() && states.last().at(0).toInt() == STATE_RELOAD, kWaitMs);
+                QCOMPARE(commandEnded.size(), 1);
+                QCOMPARE(commandEnded.at(0).at(0).toInt(), int(Cmd::Reload));
+                QCOMPARE(commandEnded.at(0).at(1).toBool(), true);
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(!di->answerTimerActive(), kWaitMs);
+            QCOMPARE(sim.receivedCommands().count(QStringLiteral("RELOAD")), restarted ? 1 : 0);
+        }
+        QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(QLatin1Char('|'))));
+
+        if (firmware && end == int(TransferEnd::Done)) {
+            // The restart ended the link: the tracker is found again first.
+            QTRY_VERIFY_WITH_TIMEOUT(!di->answerTimerActive(), kWaitMs);
+            QVERIFY(tracker.find(kWaitMs));
+        }
+        cleanPoll(di, [&sim] { return sim.receivedCommands(); }, [&sim] { sim.clearReceived(); });
+    }
+
+    // Read pressed while the poll's STATUS answer is 11 s late (the poll's
+    // time-out is 5 s, its re-send's another 5 s): the read waits for the
+    // poll, and the late STATUS answer and its re-send's, which come while
+    // the read's first requests are in flight, are nobody's.
+    void readWhilePollAnswerIsLate_data()
+    {
+        QTest::addColumn<int>("pressedAfter");   // STATUS sends before Read is pressed
+        // Pressed before the re-send, the read may take the line at the
+        // poll's first time-out; its WHO then waits on the line behind the
+        // late answer past its own time-out. Either may go once more.
+        QTest::addColumn<bool>("mayResend");
+        QTest::newRow("pressed before the re-send") << 1 << true;
+        QTest::newRow("pressed after the re-send") << 2 << false;
+    }
+    void readWhilePollAnswerIsLate()
+    {
+        QFETCH(int, pressedAfter);
+        QFETCH(bool, mayResend);
+        TrackerFixture tracker;
+        SimulatedTracker &sim = tracker.sim;
+        QVERIFY(sim.loadProfile(QStringLiteral("fw500_2")));
+        pace(sim);
+        QVERIFY(tracker.start());
+        DeviceInterface *di = tracker.link(everyGroup());
+        sim.clearReceived();
+        const QDomDocument reference = tracker.read(kWaitMs);
+        QVERIFY(!reference.isNull());
+        QMap<QString, int> expected = counts(sim.receivedCommands());
+        expected.insert(QStringLiteral("STATUS"), 2);   // sent once, re-sent once
+        QTRY_VERIFY_WITH_TIMEOUT(!di->answerTimerActive(), kWaitMs);
+
+        sim.clearReceived();
+        sim.setLateAnswer(QStringLiteral("STATUS"), Platform::scaledMs(11000), Platform::scaledMs(300));
+        QSignalSpy readEnded(di, &DeviceInterface::configReadEnded);
+        QSignalSpy pollFailed(di, &DeviceInterface::pollFailed);
+        QStringList ids;
+        connect(di, &DeviceInterface::statusReaded, this,
+                [&ids](DEVICE_STATUS *s) { ids << s->id + '|' + s->soft + '|' + s->course; }, Qt::DirectConnection);
+        di->getStatus();
+        QTRY_COMPARE_WITH_TIMEOUT(sim.receivedCommands().count(QStringLiteral("STATUS")), pressedAfter, kWaitMs);
+        di->readConfiguration();
+
+        QTRY_VERIFY_WITH_TIMEOUT(!readEnded.isEmpty(), kWaitMs);
+        QCOMPARE(readEnded.at(0).at(0).toBool(), true);
+        QCOMPARE(difference(documentOf(di), reference), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(!di->answerTimerActive(), kWaitMs);
+        QCOMPARE(readEnded.size(), 1);
+        // The poll ended once: given up, or with the tracker's own status.
+        QVERIFY2(pollFailed.size() + ids.size() <= 1,
+                 qPrintable(QStringLiteral("%1 failed, statuses %2").arg(pollFailed.size()).arg(ids.join(' '))));
+        QVERIFY(ids.isEmpty() || ids == QStringList{kStatus});
+        QStringList sent = sim.receivedCommands();
+        if (mayResend) {
+            for (const QString &c : {QStringLiteral("STATUS"), QStringLiteral("WHO")}) {
+                const int n = sent.removeAll(c);
+                QVERIFY2(n >= 1 && n <= 2, qPrintable(QStringLiteral("%1 x%2").arg(c).arg(n)));
+                expected.remove(c);
+            }
+        }
+        const QString wrongCounts = miscounted(sent, expected);
+        QVERIFY2(wrongCounts.isEmpty(), qPrintable(wrongCounts));
+        QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(QLatin1Char('|'))));
+        cleanPoll(di, [&sim] { return sim.receivedCommands(); }, [&sim] { sim.clearReceived(); });
+    }
+
+    // Through the server, the tracker behind it paced: a new session is
+    // announced again after `after` commands of a read or a write. The old
+    // session's requests end at once (a write says what it left undone and
+    // that the line went), the new session's read brings the tracker's
+    // values with each command once, and a poll runs clean afterwards.
+    void newSessionMidway_data()
+    {
+        QTest::addColumn<bool>("writing");
+        QTest::addColumn<int>("after");   // commands relayed before the new session
+        QTest::addColumn<bool>("lost");   // the last of them lost with the old session
+        QTest::newRow("read") << false << 6 << false;
+        QTest::newRow("read, the cut-off command lost") << false << 6 << true;
+        QTest::newRow("write") << true << 2 << false;
+        QTest::newRow("write, the cut-off command lost") << true << 2 << true;
+    }
+    void newSessionMidway()
+    {
+        QFETCH(bool, writing);
+        QFETCH(int, after);
+        QFETCH(bool, lost);
+        const QString imei = QStringLiteral("356938035643809");
+        const QString password = QStringLiteral("75319");
+        Platform::setSerialPortOverride({});
+        SimulatedTracker sim;
+        QVERIFY(sim.loadProfile(QStringLiteral("fw500_2")));
+        sim.setParameter(QStringLiteral("imei"), imei);
+        sim.setParameter(QStringLiteral("password"), password);
+        pace(sim);
+        QVERIFY(sim.start());
+        RemoteConfigServer server(SettingsStore::defaultScramblingKey());
+        server.addTracker(imei, &sim);
+        QVERIFY2(server.listen(), qPrintable(server.lastError()));
+        SettingsStore::saveValue(QStringLiteral("UpdateServer"), QStringLiteral("IP"), QStringLiteral("127.0.0.1"));
+        SettingsStore::saveValue(QStringLiteral("UpdateServer"), QStringLiteral("Port"), server.port());
+        DeviceInterface di;
+        answerLinkQuestions(&di);
+        const QList<int> supported = everyGroup();
+        connect(&di, &DeviceInterface::getSupportedCommands, &di, [supported] { return supported; });
+        QSignalSpy readEnded(&di, &DeviceInterface::configReadEnded);
+
+        di.connectToServer(imei, password);
+        QVERIFY(readEnded.wait(kWaitMs));
+        QCOMPARE(readEnded.at(0).at(0).toBool(), true);
+        const QDomDocument reference = documentOf(&di);
+        const QMap<QString, int> readCounts = counts(server.relayedCommands());
+        QTRY_VERIFY_WITH_TIMEOUT(!di.answerTimerActive(), kWaitMs);
+        readEnded.clear();
+        const int before = server.relayedCommands().size();
+        QSignalSpy writeEnded(&di, &DeviceInterface::configWriteEnded);
+        QSignalSpy notices(&server, &RemoteConfigServer::noticeSent);
+        server.announceSessionAfter(after, false, lost);
+        QBuffer changes;
+        changes.setData(document(kWritten).toByteArray());
+        if (writing)
+            di.writeConfiguration(&changes);
+        else
+            di.readConfiguration();
+
+        QTRY_VERIFY_WITH_TIMEOUT(!readEnded.isEmpty() && readEnded.last().at(0).toBool(), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!di.answerTimerActive(), kWaitMs);
+        QCOMPARE(notices.size(), 1);
+        QVERIFY(di.isRemote());
+        const QStringList relayed = server.relayedCommands().mid(before);
+        QVERIFY(relayed.size() > after);
+        // The new session: one whole read, each command once.
+        const QString wrongCounts = miscounted(relayed.mid(after), readCounts);
+        QVERIFY2(wrongCounts.isEmpty(), qPrintable(wrongCounts));
+        // The old one: nothing sent twice, no restart after a broken-off write.
+        QCOMPARE(miscounted(relayed.mid(0, after)), QString());
+        QVERIFY(!relayed.contains(QStringLiteral("RELOAD")));
+        if (writing) {
+            QCOMPARE(writeEnded.size(), 1);
+            QCOMPARE(writeEnded.at(0).at(0).toBool(), false);
+            QCOMPARE(writeEnded.at(0).at(3).toBool(), true);   // broken off with the session
+            QCOMPARE(readEnded.size(), 1);
+            // What it did not report pending went; the rest is as it was.
+            const QStringList pending = writeEnded.at(0).at(1).toStringList();
+            const QDomDocument doc = documentOf(&di);
+            const QDomDocument written = document(kWritten);
+            QStringList tags;
+            for (QDomElement e = written.documentElement().firstChildElement(); !e.isNull();
+                 e = e.nextSiblingElement()) {
+                tags << e.tagName();
+                if (!pending.contains(e.tagName()))
+                    QCOMPARE(attributesOf(doc.documentElement().firstChildElement(e.tagName())), attributesOf(e));
+            }
+            QVERIFY(pending.size() < tags.size());
+            QCOMPARE(difference(doc, reference, tags), QString());
+        } else {
+            QCOMPARE(writeEnded.size(), 0);
+            QCOMPARE(readEnded.size(), 2);   // the old session's read ended unfinished
+            QCOMPARE(readEnded.at(0).at(0).toBool(), false);
+            QCOMPARE(difference(documentOf(&di), reference), QString());
+        }
+        QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(QLatin1Char('|'))));
+
+        int polled = 0;
+        cleanPoll(&di, [&server, &polled] { return server.relayedCommands().mid(polled); },
+                  [&server, &polled] { polled = server.relayedCommands().size(); });
+        QVERIFY(di.isRemote());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstReleaseTrialsPty)
+#include "tst_releasetrials_pty.moc"
