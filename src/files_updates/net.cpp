@@ -20,12 +20,16 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <limits>
+
 namespace {
 constexpr qint64 kMaxArchiveBytes = 512 * 1024 * 1024;
 // A server that keeps sending chunks the client cannot take is given up on.
 constexpr int kMaxRejectsInARow = 16;
 // The FTP service delivers 16 bytes of its own before the archive.
 constexpr int kFtpPrefixBytes = 16;
+// An FTP download slower than this on average is given up at its deadline.
+constexpr qint64 kSlowestFtpBytesPerSecond = 1024;
 const QString kDefaultFtpLogin = QStringLiteral("klerm");
 
 QString setting(const char *key, const QString &fallback)
@@ -172,7 +176,7 @@ void Net::connectToServer()
     connect(tcpSocket, &QAbstractSocket::errorOccurred, this, &Net::socketError);
     qCDebug(lcFiles).noquote() << "UPDATER: Connecting to server " + serverHost + ":" + QString::number(serverPort) + "...";
     // The connection attempt is bounded like an answer.
-    answerTimer->start(Platform::scaledMs(answerTimeoutMs));
+    setDeadline(answerTimeoutMs);
     tcpSocket->connectToHost(serverHost, quint16(serverPort));
 }
 
@@ -219,7 +223,7 @@ void Net::sendRequest(const QByteArray &request, const char *logLine)
         qCDebug(lcFiles).noquote() << QString::fromLatin1(logLine) + deviceModel + "...";
     else
         qCDebug(lcFiles).noquote() << QString::fromLatin1(logLine);
-    answerTimer->start(Platform::scaledMs(answerTimeoutMs));
+    setDeadline(answerTimeoutMs);
     tcpSocket->write(request);
 }
 
@@ -258,7 +262,7 @@ void Net::readData()
     // Only an answer restarts the wait for the next: bytes that make none (a
     // server trickling blanks, a chunk that never ends) leave the deadline.
     if (answered)
-        answerTimer->start(Platform::scaledMs(answerTimeoutMs));
+        setDeadline(answerTimeoutMs);
 }
 
 void Net::chunkGapElapsed()
@@ -267,7 +271,7 @@ void Net::chunkGapElapsed()
     if (!active || inbox.isEmpty())
         return;
     if (handle(UpdateProtocol::takeMessages(inbox, true, &inboxChecked)) && active && exchange == current)
-        answerTimer->start(Platform::scaledMs(answerTimeoutMs));
+        setDeadline(answerTimeoutMs);
 }
 
 // True when one of the messages was an answer: a chunk, or a text understood.
@@ -494,6 +498,17 @@ void Net::transferComplete()
         emit swDownloaded();
 }
 
+void Net::setDeadline(int ms)
+{
+    answerTimer->start(Platform::scaledMs(ms));
+}
+
+int Net::ftpDeadlineMs() const
+{
+    const qint64 ms = qint64(answerTimeoutMs) + sizeLimit() * 1000 / kSlowestFtpBytesPerSecond;
+    return int(qMin<qint64>(ms, std::numeric_limits<int>::max()));
+}
+
 void Net::finish(int code)
 {
     if (!active)
@@ -553,6 +568,13 @@ void Net::answerTimeout()
 {
     if (!active)
         return;
+    if (ftpReply) {
+        // Bytes that trickle in keep the stall watch quiet, not the deadline.
+        qCWarning(lcFiles).noquote() << "FTP download not done by its deadline at" << receivedBytes
+                                     << "bytes; nothing of it is kept";
+        finish(NoAnswer);
+        return;
+    }
     if (tcpSocket && tcpSocket->state() != QAbstractSocket::ConnectedState) {
         qCWarning(lcFiles).noquote() << "UPDATER: Server not available or dead." << "/C:12";
         finish(Unreachable);
@@ -607,6 +629,7 @@ void Net::startFtp()
     connect(ftpReply, &QNetworkReply::finished, this, &Net::ftpFinished);
     connect(ftpReply, &QNetworkReply::downloadProgress, this, &Net::ftpProgress);
     ftpTimer->start(Platform::scaledMs(ftpStallTimeoutMs));
+    setDeadline(ftpDeadlineMs());
 }
 
 void Net::ftpReadyRead()
@@ -663,6 +686,7 @@ void Net::ftpFinished()
 {
     QNetworkReply *reply = ftpReply;
     ftpTimer->stop();
+    answerTimer->stop();
     bool ok = reply->error() == QNetworkReply::NoError;
     if (!ok)
         qCWarning(lcFiles).noquote() << "Reply error: " + TextSafety::withoutUserInfo(reply->errorString());

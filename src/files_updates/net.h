@@ -57,7 +57,9 @@ public:
     // Time-outs; tests shorten them. Each answer is due within
     // `answerTimeoutMs` of the request (or of the answer before it), however
     // many bytes trickle in meanwhile. A chunk whose Base64 text stops short
-    // is judged after `chunkGapMs` without further bytes.
+    // is judged after `chunkGapMs` without further bytes. An FTP download
+    // that goes quiet for `ftpStallTimeoutMs` gives way to the chunks; one
+    // that goes on too slowly is over at its deadline (ftpDeadlineMs).
     int answerTimeoutMs = 10000;
     int ftpProbeTimeoutMs = 5000;
     int ftpStallTimeoutMs = 60000;
@@ -108,6 +110,12 @@ private:
     bool saveArchive();
     void transferComplete();
     void finish(int code);
+    // The exchange's deadline, put off by nothing but the next call: when it
+    // passes, the exchange ends without an answer (answerTimeout).
+    void setDeadline(int ms);
+    // The whole FTP download is due within one answer time-out and the time
+    // its size takes at the slowest rate waited for.
+    int ftpDeadlineMs() const;
     void downloadUpdateSw();
     void startFtp();
     bool takeFtpBytes();

@@ -5,6 +5,7 @@
 #include "ftpservice.h"
 #include "platform/appdir.h"
 #include "platform/settingsstore.h"
+#include "platform/timerscale.h"
 #include "updateserver.h"
 
 #include <QDir>
@@ -140,6 +141,7 @@ private slots:
     }
     void cleanup()
     {
+        Platform::setTimerScale(1.0);
         net.reset();
         server.reset();
         Platform::setApplicationDirOverride(QString());
@@ -567,6 +569,44 @@ private slots:
         setFtpPort(mute.serverPort());
         net->ftpStallTimeoutMs = 300;
         downloadsInChunks(archiveBytes(2000));
+    }
+
+    // An FTP download that trickles on is over at its deadline, however each
+    // piece keeps the stall watch quiet: nothing of it is saved, the update
+    // downloaded before stays, and it ends like an answer that never came.
+    void slowFtpDownloadOverAtItsDeadline()
+    {
+        const QByteArray archive = archiveBytes(20000);
+        QTemporaryDir ftpRoot;
+        QFile served(ftpRoot.filePath("conf_1.4.0.zip"));
+        QVERIFY(served.open(QIODevice::WriteOnly));
+        served.write(QByteArray(16, '#') + archive);
+        served.close();
+        FtpService ftp;
+        QVERIFY2(ftp.start(ftpRoot.path(), "updater", "s3cret", 100), qPrintable(ftp.error()));   // minutes long
+        setFtpPort(ftp.port());
+        SettingsStore::saveValue("UpdateServer", "FtpUser", "updater");
+        SettingsStore::saveValue("UpdateServer", "FtpPassword", "s3cret");
+        QVERIFY(QDir().mkpath(Net::updatesFolder()));
+        QFile previous(Net::archivePath());
+        QVERIFY(previous.open(QIODevice::WriteOnly));
+        previous.write("previous update");
+        previous.close();
+        server->setConfigurator("1.4.0", archive, "conf_1.4.0.zip");
+
+        // Its deadline of some 30 s comes after 1.5 s; only the deadline may end it.
+        Platform::setTimerScale(0.05);
+        net->ftpProbeTimeoutMs = 1 << 24;
+        net->ftpStallTimeoutMs = 1 << 24;
+        QSignalSpy downloaded(net.get(), &Net::swDownloaded);
+        LogCapture log;
+        net->reqestDownloadSw("1.3.5", archive.size(), "conf_1.4.0.zip");
+        QTRY_COMPARE_WITH_TIMEOUT(codes(), QList<int>{Net::NoAnswer}, 20000);
+        QVERIFY(!LogCapture::lines().filter("FTP download not done by its deadline").isEmpty());
+        QCOMPARE(downloaded.size(), 0);
+        QCOMPARE(server->requests().size(), 0);   // no chunks asked for after it
+        QCOMPARE(readFile(Net::archivePath()), QByteArray("previous update"));
+        QCOMPARE(QDir(Net::updatesFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"update.zip"});
     }
 
     // A file that cannot be saved is reported, not announced as downloaded.
