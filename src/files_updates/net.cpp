@@ -1,6 +1,7 @@
 #include "net.h"
 
 #include "firmwarestore.h"
+#include "updateunpacker.h"
 #include "files_updates/fileslog.h"
 #include "platform/appdir.h"
 #include "platform/settingsstore.h"
@@ -17,6 +18,7 @@
 #include <QNetworkRequest>
 #include <QSaveFile>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 
@@ -419,28 +421,62 @@ bool Net::store(const QByteArray &data)
     return true;
 }
 
-// The archive is written under a temporary name in updates/; an update
-// downloaded before stays until the new one is whole.
+// The archive is received into a folder of its own beside updates/ and
+// judged whole there; an update downloaded before stays until then.
 bool Net::openArchiveSink()
 {
-    QDir().mkpath(updatesFolder());
-    sink.reset(new QSaveFile(archivePath()));
+    QDir().mkpath(Platform::applicationDir());
+    archiveStaging.reset(new QTemporaryDir(updatesFolder() + QStringLiteral(".download-XXXXXX")));
+    if (!archiveStaging->isValid()) {
+        qCWarning(lcFiles).noquote() << "UPDATER: cannot create a folder beside" << updatesFolder()
+                                     << archiveStaging->errorString();
+        finish(DownloadFailed);
+        return false;
+    }
+    sink.reset(new QSaveFile(archiveStaging->filePath(UpdateUnpacker::kArchiveName)));
     if (sink->open(QIODevice::WriteOnly))
         return true;
-    qCWarning(lcFiles).noquote() << "UPDATER: cannot write" << archivePath() << sink->errorString();
+    qCWarning(lcFiles).noquote() << "UPDATER: cannot write" << sink->fileName() << sink->errorString();
     finish(DownloadFailed);
     return false;
 }
 
-// The whole archive takes its name, and only then do the files of an earlier
-// update go.
-bool Net::saveArchive()
+Net::Staged Net::stageArchive()
 {
+    const QString staged = sink->fileName();
     const bool saved = sink->commit();
     const QString error = sink->errorString();
     sink.reset();
     if (!saved) {
-        qCWarning(lcFiles).noquote() << "UPDATER: cannot save" << archivePath() << error;
+        qCWarning(lcFiles).noquote() << "UPDATER: cannot save" << staged << error;
+        return Staged::NotSaved;
+    }
+    QString why;
+    if (!UpdateUnpacker::checkArchive(staged, &why)) {
+        qCWarning(lcFiles).noquote() << "UPDATER: the archive received cannot be installed:" << why;
+        QFile::remove(staged);
+        return Staged::Refused;
+    }
+    return Staged::Sound;
+}
+
+// The judged archive takes the place of the one before, and only then do the
+// files of an earlier update go.
+bool Net::placeArchive()
+{
+    const QString staged = archiveStaging->filePath(UpdateUnpacker::kArchiveName);
+    const QString previous = archiveStaging->filePath(QStringLiteral("previous"));
+    const QFileInfo old(archivePath());
+    const bool hadOne = old.exists() || old.isSymLink();
+    bool placed = QDir().mkpath(updatesFolder()) && (!hadOne || QFile::rename(archivePath(), previous));
+    if (placed && !QFile::rename(staged, archivePath())) {
+        if (hadOne)
+            QFile::rename(previous, archivePath());
+        placed = false;
+    }
+    archiveStaging.reset();
+    if (!placed) {
+        qCWarning(lcFiles).noquote() << "UPDATER: cannot save" << archivePath();
         finish(DownloadFailed);
         return false;
     }
@@ -478,7 +514,11 @@ void Net::transferComplete()
         return;
     }
     if (mode == Mode::Download) {
-        if (!saveArchive())
+        if (stageArchive() != Staged::Sound) {
+            finish(DownloadFailed);
+            return;
+        }
+        if (!placeArchive())
             return;
     } else {
         const QString path = sink->fileName();
@@ -517,8 +557,10 @@ void Net::finish(int code)
     answerTimer->stop();
     gapTimer->stop();
     endFtp();
-    // Nothing half received is kept: the temporary file goes with the sink.
+    // Nothing half received is kept: the temporary file goes with the sink,
+    // an archive's folder with it.
     sink.reset();
+    archiveStaging.reset();
     firmwareHead.clear();
     inbox.clear();
     inboxChecked = 0;
@@ -653,7 +695,7 @@ bool Net::takeFtpBytes()
         return false;
     }
     if (sink->write(bytes) != bytes.size()) {
-        qCWarning(lcFiles).noquote() << "UPDATER: cannot write" << archivePath() << sink->errorString();
+        qCWarning(lcFiles).noquote() << "UPDATER: cannot write" << sink->fileName() << sink->errorString();
         return false;
     }
     receivedBytes += bytes.size();
@@ -709,8 +751,17 @@ void Net::ftpFinished()
                                      << "bytes offered";
         ok = false;
     }
+    // An archive that cannot be installed is a failed FTP download too.
     if (ok) {
-        if (!saveArchive())
+        const Staged staged = stageArchive();
+        if (staged == Staged::NotSaved) {
+            finish(DownloadFailed);
+            return;
+        }
+        ok = staged == Staged::Sound;
+    }
+    if (ok) {
+        if (!placeArchive())
             return;
         qCDebug(lcFiles) << "File downloaded OK!";
         finish(Closed);
@@ -719,6 +770,7 @@ void Net::ftpFinished()
     }
     // Nothing of the FTP attempt is kept; the chunks start from nothing.
     sink.reset();
+    archiveStaging.reset();
     receivedBytes = 0;
     qCWarning(lcFiles) << "Download update from FTP server error. Classic download...";
     if (!tcpSocket || tcpSocket->state() != QAbstractSocket::ConnectedState) {

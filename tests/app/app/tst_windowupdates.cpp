@@ -297,6 +297,41 @@ private slots:
                  (QStringList{"startupd.cmd", "update.zip"}));
     }
 
+    // A downloaded archive that could not be installed (its start script is
+    // a folder) is told as a failed download before anything is asked or
+    // replaced: the update downloaded and unpacked before stays whole.
+    void uninstallableArchiveTold()
+    {
+        const QByteArray archive = ZipBuilder::build({{ZipBuilder::Entry::File, "new/configurator.exe", "MZ new"},
+                                                      {ZipBuilder::Entry::File, "startupd.cmd/run.bat", "x"}});
+        QVERIFY(QDir(dir->path()).mkpath("updates/new"));
+        const QStringList before = {"new/configurator.exe", "startupd.cmd", "update.zip"};
+        for (const QString &name : before) {
+            QFile f(path("updates/" + name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("previous " + name.toUtf8());
+        }
+        server->setConfigurator("9.0.0", archive, "conf_9.0.0.zip");
+        MainWindow w;
+        quietWindow(w);
+        answers = {QMessageBox::Yes, QMessageBox::Ok, QMessageBox::Yes};   // download; the failure; install (never asked)
+        check(w);
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 2, 20000);
+        QTRY_VERIFY(checkButton(w)->isEnabled());
+        QCOMPARE(texts(), (QStringList{"Доступно обновление конфигуратора v9.0.0<br>Загрузить обновление?",
+                                       "Полученное обновление повреждено или не может быть сохранено."}));
+        QCOMPARE(statusText(w), QStringLiteral("Ошибка загрузки обновления"));
+        QVERIFY(started.isEmpty());
+        QCOMPARE(processEnds, 0);
+        for (const QString &name : before) {
+            QFile f(path("updates/" + name));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), "previous " + name.toUtf8());
+        }
+        QCOMPARE(QDir(dir->path()).entryList({"updates*"}, QDir::AllEntries | QDir::Hidden), QStringList{"updates"});
+        QTRY_COMPARE(state(w)->globalState(), int(STATE_DISCONNECTED));
+    }
+
     // A firmware image the check cannot use is reported, and the newer
     // configurator is still offered.
     void refusedFirmwareThenOffer()
