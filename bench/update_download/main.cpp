@@ -82,7 +82,7 @@ bool unpackBench(const QString &folder)
     QElapsedTimer clock;
     clock.start();
     QString why;
-    const bool ok = UpdateUnpacker::extractArchive(archive, folder, &why);
+    const bool ok = UpdateUnpacker::installArchive(archive, folder, Platform::applicationDir(), &why);
     const double ms = clock.nsecsElapsed() / 1e6;
     const long peak = statusKb("VmHWM:");
     if (!ok || QFileInfo(folder + QStringLiteral("/bin/data.pak")).size() != kArchiveBytes / 2) {
@@ -133,11 +133,21 @@ Exchange runExchange(QCoreApplication &app, Net &net, void (Net::*saved)(), cons
 // Downloads a 64 MiB archive over FTP and prints the peak memory growth meanwhile.
 bool ftpBench(QCoreApplication &app, quint16 serverPort, const QString &folder)
 {
-    constexpr qint64 kArchiveBytes = 64LL * 1024 * 1024;
-    QFile served(folder + QStringLiteral("/conf.zip"));
-    if (!served.open(QIODevice::WriteOnly) || !served.resize(16 + kArchiveBytes))
+    // A sound archive: it is judged whole before it is saved.
+    const QString built = folder + QStringLiteral("/built.zip");
+    if (!writeArchive(built, 64LL * 1024 * 1024))
         return false;
+    QFile archive(built);
+    QFile served(folder + QStringLiteral("/conf.zip"));
+    if (!archive.open(QIODevice::ReadOnly) || !served.open(QIODevice::WriteOnly))
+        return false;
+    const qint64 kArchiveBytes = archive.size();
+    served.write(QByteArray(16, '#'));
+    while (!archive.atEnd())
+        served.write(archive.read(1 << 20));
     served.close();
+    archive.close();
+    QFile::remove(built);
     FtpService ftp;
     if (!ftp.start(folder, QStringLiteral("bench"), QStringLiteral("bench"))) {
         fprintf(stderr, "%s\n", qPrintable(ftp.error()));
@@ -147,7 +157,7 @@ bool ftpBench(QCoreApplication &app, quint16 serverPort, const QString &folder)
     SettingsStore::saveValue(QStringLiteral("UpdateServer"), QStringLiteral("FtpUser"), QStringLiteral("bench"));
     SettingsStore::saveValue(QStringLiteral("UpdateServer"), QStringLiteral("FtpPassword"), QStringLiteral("bench"));
     Net net(QStringLiteral("127.0.0.1"), serverPort);
-    const Exchange run = runExchange(app, net, &Net::swDownloaded, [&net] {
+    const Exchange run = runExchange(app, net, &Net::swDownloaded, [&net, kArchiveBytes] {
         net.reqestDownloadSw(QStringLiteral("1.3.5"), kArchiveBytes, QStringLiteral("conf.zip"));
     });
     if (!run.saved || QFileInfo(Net::archivePath()).size() != kArchiveBytes) {

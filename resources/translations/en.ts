@@ -663,6 +663,10 @@ Try again?</translation>
             <source>Чтение файла</source>
             <translation>Reading the file</translation>
         </message>
+        <message>
+            <source>Получить в папку %1</source>
+            <translation>Get into the folder %1</translation>
+        </message>
     </context>
     <context>
         <name>FileWrite</name>

@@ -143,7 +143,6 @@ void MainWindow::connectForm()
     connect(ui->terminalMenu, SIGNAL(pressed(QModelIndex)), this, SLOT(itemSelected(QModelIndex)));
     connect(ui->passLine, SIGNAL(textEdited(QString)), this, SLOT(passUiChanged(QString)));
     connect(ui->enableRemCfg, SIGNAL(clicked(bool)), this, SLOT(useRemoteConfig()));
-    connect(ui->pcFs_view, SIGNAL(clicked(QModelIndex)), this, SLOT(setPcFilePath(QModelIndex)));
     connect(ui->pcFs_view, SIGNAL(doubleClicked(QModelIndex)), this, SLOT(viewFileInFolder(QModelIndex)));
     connect(ui->deviceFs, SIGNAL(activated(QModelIndex)), this, SLOT(viewFolders(QModelIndex)));
     connect(ui->deviceFs, SIGNAL(pressed(QModelIndex)), this, SLOT(selectFile(QModelIndex)));

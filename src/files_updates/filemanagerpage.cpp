@@ -12,7 +12,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QPushButton>
 #include <QStyle>
@@ -76,6 +78,9 @@ FileManagerPage::FileManagerPage(const Widgets &widgets, QWidget *window, QObjec
     setPathParts({QStringLiteral("/")});
     if (ui.deviceFs)
         ui.deviceFs->setContextMenuPolicy(Qt::CustomContextMenu);
+    // A tool tip set here is not the form's own: it is told again after a language change.
+    if (ui.reciveFileFromDevice)
+        ui.reciveFileFromDevice->installEventFilter(this);
 }
 
 FileManagerPage::~FileManagerPage()
@@ -177,6 +182,9 @@ void FileManagerPage::pageShown()
         ui.pcFsView->hideColumn(3);
         ui.pcFsView->setColumnWidth(0, 270);
         ui.pcFsView->setColumnWidth(1, 54);
+        // The current entry, not the one last clicked: arrow keys choose too.
+        connect(ui.pcFsView->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                &FileManagerPage::setPcFilePath);
     }
     setPathParts({QStringLiteral("/")});
     waitIdle();
@@ -558,7 +566,23 @@ void FileManagerPage::setPcFilePath(QModelIndex index)
     if (info.isDir()) {
         m_pcDirPath = path;
         qCDebug(lcFiles).noquote() << "PC Dir: " << m_pcDirPath;
+        showTargetFolder();
     }
+}
+
+void FileManagerPage::showTargetFolder()
+{
+    if (!ui.reciveFileFromDevice)
+        return;
+    ui.reciveFileFromDevice->setToolTip(
+        m_pcDirPath.isEmpty() ? QString() : tr("Получить в папку %1").arg(QDir::toNativeSeparators(m_pcDirPath)));
+}
+
+bool FileManagerPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui.reciveFileFromDevice && event->type() == QEvent::LanguageChange)
+        showTargetFolder();
+    return QObject::eventFilter(watched, event);
 }
 
 void FileManagerPage::viewFileInFolder(QModelIndex index)

@@ -90,6 +90,8 @@ public slots:
     void selectFile(QModelIndex index);
     void viewFolders(QModelIndex index);
     void showFsContextMenu(const QPoint &pos);
+    // The PC entry current in the tree, however it became current (mouse or
+    // keys): a readable file is the one Send writes, a folder the one Get fills.
     void setPcFilePath(QModelIndex index);
     void viewFileInFolder(QModelIndex index);
     void sendFileToDevice();
@@ -130,8 +132,13 @@ signals:
     void overwriteBlockFile(QString deviceDir, QString pcFilePath);
     void abortReadOrWrite();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void waitIdle();
+    // The Get button's tool tip names the PC folder it writes into.
+    void showTargetFolder();
     void setPathParts(const QStringList &parts);
     void logSelection() const;
     void setEntryActionsEnabled(bool rename, bool del, bool cut, bool view);

@@ -1,6 +1,7 @@
 #include "net.h"
 
 #include "firmwarestore.h"
+#include "updateunpacker.h"
 #include "files_updates/fileslog.h"
 #include "platform/appdir.h"
 #include "platform/settingsstore.h"
@@ -17,8 +18,11 @@
 #include <QNetworkRequest>
 #include <QSaveFile>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
+
+#include <limits>
 
 namespace {
 constexpr qint64 kMaxArchiveBytes = 512 * 1024 * 1024;
@@ -26,6 +30,8 @@ constexpr qint64 kMaxArchiveBytes = 512 * 1024 * 1024;
 constexpr int kMaxRejectsInARow = 16;
 // The FTP service delivers 16 bytes of its own before the archive.
 constexpr int kFtpPrefixBytes = 16;
+// An FTP download slower than this on average is given up at its deadline.
+constexpr qint64 kSlowestFtpBytesPerSecond = 1024;
 const QString kDefaultFtpLogin = QStringLiteral("klerm");
 
 QString setting(const char *key, const QString &fallback)
@@ -172,7 +178,7 @@ void Net::connectToServer()
     connect(tcpSocket, &QAbstractSocket::errorOccurred, this, &Net::socketError);
     qCDebug(lcFiles).noquote() << "UPDATER: Connecting to server " + serverHost + ":" + QString::number(serverPort) + "...";
     // The connection attempt is bounded like an answer.
-    answerTimer->start(Platform::scaledMs(answerTimeoutMs));
+    setDeadline(answerTimeoutMs);
     tcpSocket->connectToHost(serverHost, quint16(serverPort));
 }
 
@@ -219,7 +225,7 @@ void Net::sendRequest(const QByteArray &request, const char *logLine)
         qCDebug(lcFiles).noquote() << QString::fromLatin1(logLine) + deviceModel + "...";
     else
         qCDebug(lcFiles).noquote() << QString::fromLatin1(logLine);
-    answerTimer->start(Platform::scaledMs(answerTimeoutMs));
+    setDeadline(answerTimeoutMs);
     tcpSocket->write(request);
 }
 
@@ -258,7 +264,7 @@ void Net::readData()
     // Only an answer restarts the wait for the next: bytes that make none (a
     // server trickling blanks, a chunk that never ends) leave the deadline.
     if (answered)
-        answerTimer->start(Platform::scaledMs(answerTimeoutMs));
+        setDeadline(answerTimeoutMs);
 }
 
 void Net::chunkGapElapsed()
@@ -267,7 +273,7 @@ void Net::chunkGapElapsed()
     if (!active || inbox.isEmpty())
         return;
     if (handle(UpdateProtocol::takeMessages(inbox, true, &inboxChecked)) && active && exchange == current)
-        answerTimer->start(Platform::scaledMs(answerTimeoutMs));
+        setDeadline(answerTimeoutMs);
 }
 
 // True when one of the messages was an answer: a chunk, or a text understood.
@@ -415,28 +421,62 @@ bool Net::store(const QByteArray &data)
     return true;
 }
 
-// The archive is written under a temporary name in updates/; an update
-// downloaded before stays until the new one is whole.
+// The archive is received into a folder of its own beside updates/ and
+// judged whole there; an update downloaded before stays until then.
 bool Net::openArchiveSink()
 {
-    QDir().mkpath(updatesFolder());
-    sink.reset(new QSaveFile(archivePath()));
+    QDir().mkpath(Platform::applicationDir());
+    archiveStaging.reset(new QTemporaryDir(updatesFolder() + QStringLiteral(".download-XXXXXX")));
+    if (!archiveStaging->isValid()) {
+        qCWarning(lcFiles).noquote() << "UPDATER: cannot create a folder beside" << updatesFolder()
+                                     << archiveStaging->errorString();
+        finish(DownloadFailed);
+        return false;
+    }
+    sink.reset(new QSaveFile(archiveStaging->filePath(UpdateUnpacker::kArchiveName)));
     if (sink->open(QIODevice::WriteOnly))
         return true;
-    qCWarning(lcFiles).noquote() << "UPDATER: cannot write" << archivePath() << sink->errorString();
+    qCWarning(lcFiles).noquote() << "UPDATER: cannot write" << sink->fileName() << sink->errorString();
     finish(DownloadFailed);
     return false;
 }
 
-// The whole archive takes its name, and only then do the files of an earlier
-// update go.
-bool Net::saveArchive()
+Net::Staged Net::stageArchive()
 {
+    const QString staged = sink->fileName();
     const bool saved = sink->commit();
     const QString error = sink->errorString();
     sink.reset();
     if (!saved) {
-        qCWarning(lcFiles).noquote() << "UPDATER: cannot save" << archivePath() << error;
+        qCWarning(lcFiles).noquote() << "UPDATER: cannot save" << staged << error;
+        return Staged::NotSaved;
+    }
+    QString why;
+    if (!UpdateUnpacker::checkArchive(staged, &why)) {
+        qCWarning(lcFiles).noquote() << "UPDATER: the archive received cannot be installed:" << why;
+        QFile::remove(staged);
+        return Staged::Refused;
+    }
+    return Staged::Sound;
+}
+
+// The judged archive takes the place of the one before, and only then do the
+// files of an earlier update go.
+bool Net::placeArchive()
+{
+    const QString staged = archiveStaging->filePath(UpdateUnpacker::kArchiveName);
+    const QString previous = archiveStaging->filePath(QStringLiteral("previous"));
+    const QFileInfo old(archivePath());
+    const bool hadOne = old.exists() || old.isSymLink();
+    bool placed = QDir().mkpath(updatesFolder()) && (!hadOne || QFile::rename(archivePath(), previous));
+    if (placed && !QFile::rename(staged, archivePath())) {
+        if (hadOne)
+            QFile::rename(previous, archivePath());
+        placed = false;
+    }
+    archiveStaging.reset();
+    if (!placed) {
+        qCWarning(lcFiles).noquote() << "UPDATER: cannot save" << archivePath();
         finish(DownloadFailed);
         return false;
     }
@@ -474,7 +514,11 @@ void Net::transferComplete()
         return;
     }
     if (mode == Mode::Download) {
-        if (!saveArchive())
+        if (stageArchive() != Staged::Sound) {
+            finish(DownloadFailed);
+            return;
+        }
+        if (!placeArchive())
             return;
     } else {
         const QString path = sink->fileName();
@@ -494,6 +538,17 @@ void Net::transferComplete()
         emit swDownloaded();
 }
 
+void Net::setDeadline(int ms)
+{
+    answerTimer->start(Platform::scaledMs(ms));
+}
+
+int Net::ftpDeadlineMs() const
+{
+    const qint64 ms = qint64(answerTimeoutMs) + sizeLimit() * 1000 / kSlowestFtpBytesPerSecond;
+    return int(qMin<qint64>(ms, std::numeric_limits<int>::max()));
+}
+
 void Net::finish(int code)
 {
     if (!active)
@@ -502,8 +557,10 @@ void Net::finish(int code)
     answerTimer->stop();
     gapTimer->stop();
     endFtp();
-    // Nothing half received is kept: the temporary file goes with the sink.
+    // Nothing half received is kept: the temporary file goes with the sink,
+    // an archive's folder with it.
     sink.reset();
+    archiveStaging.reset();
     firmwareHead.clear();
     inbox.clear();
     inboxChecked = 0;
@@ -553,6 +610,13 @@ void Net::answerTimeout()
 {
     if (!active)
         return;
+    if (ftpReply) {
+        // Bytes that trickle in keep the stall watch quiet, not the deadline.
+        qCWarning(lcFiles).noquote() << "FTP download not done by its deadline at" << receivedBytes
+                                     << "bytes; nothing of it is kept";
+        finish(NoAnswer);
+        return;
+    }
     if (tcpSocket && tcpSocket->state() != QAbstractSocket::ConnectedState) {
         qCWarning(lcFiles).noquote() << "UPDATER: Server not available or dead." << "/C:12";
         finish(Unreachable);
@@ -607,6 +671,7 @@ void Net::startFtp()
     connect(ftpReply, &QNetworkReply::finished, this, &Net::ftpFinished);
     connect(ftpReply, &QNetworkReply::downloadProgress, this, &Net::ftpProgress);
     ftpTimer->start(Platform::scaledMs(ftpStallTimeoutMs));
+    setDeadline(ftpDeadlineMs());
 }
 
 void Net::ftpReadyRead()
@@ -630,7 +695,7 @@ bool Net::takeFtpBytes()
         return false;
     }
     if (sink->write(bytes) != bytes.size()) {
-        qCWarning(lcFiles).noquote() << "UPDATER: cannot write" << archivePath() << sink->errorString();
+        qCWarning(lcFiles).noquote() << "UPDATER: cannot write" << sink->fileName() << sink->errorString();
         return false;
     }
     receivedBytes += bytes.size();
@@ -663,6 +728,7 @@ void Net::ftpFinished()
 {
     QNetworkReply *reply = ftpReply;
     ftpTimer->stop();
+    answerTimer->stop();
     bool ok = reply->error() == QNetworkReply::NoError;
     if (!ok)
         qCWarning(lcFiles).noquote() << "Reply error: " + TextSafety::withoutUserInfo(reply->errorString());
@@ -685,8 +751,17 @@ void Net::ftpFinished()
                                      << "bytes offered";
         ok = false;
     }
+    // An archive that cannot be installed is a failed FTP download too.
     if (ok) {
-        if (!saveArchive())
+        const Staged staged = stageArchive();
+        if (staged == Staged::NotSaved) {
+            finish(DownloadFailed);
+            return;
+        }
+        ok = staged == Staged::Sound;
+    }
+    if (ok) {
+        if (!placeArchive())
             return;
         qCDebug(lcFiles) << "File downloaded OK!";
         finish(Closed);
@@ -695,6 +770,7 @@ void Net::ftpFinished()
     }
     // Nothing of the FTP attempt is kept; the chunks start from nothing.
     sink.reset();
+    archiveStaging.reset();
     receivedBytes = 0;
     qCWarning(lcFiles) << "Download update from FTP server error. Classic download...";
     if (!tcpSocket || tcpSocket->state() != QAbstractSocket::ConnectedState) {

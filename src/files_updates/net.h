@@ -12,6 +12,7 @@ class QNetworkAccessManager;
 class QNetworkReply;
 class QSaveFile;
 class QTcpSocket;
+class QTemporaryDir;
 class QTimer;
 
 // The update-server client. One exchange at a time, each over a connection of
@@ -19,7 +20,8 @@ class QTimer;
 // image, which is saved into the local firmware store), a configurator check
 // (up to date, or an offer of a newer version) or a configurator download (the
 // archive over the server's FTP service when it answers, else in chunks over
-// the connection), saved as updates/update.zip beside the executable.
+// the connection), saved as updates/update.zip beside the executable once it
+// is judged whole and installable (UpdateUnpacker::checkArchive).
 //
 // Every exchange ends with exactly one updaterFinished: 0 it ended normally
 // with an answer (before fwDownloaded, swDownloaded, fwIsUpToDate and
@@ -57,7 +59,9 @@ public:
     // Time-outs; tests shorten them. Each answer is due within
     // `answerTimeoutMs` of the request (or of the answer before it), however
     // many bytes trickle in meanwhile. A chunk whose Base64 text stops short
-    // is judged after `chunkGapMs` without further bytes.
+    // is judged after `chunkGapMs` without further bytes. An FTP download
+    // that goes quiet for `ftpStallTimeoutMs` gives way to the chunks; one
+    // that goes on too slowly is over at its deadline (ftpDeadlineMs).
     int answerTimeoutMs = 10000;
     int ftpProbeTimeoutMs = 5000;
     int ftpStallTimeoutMs = 60000;
@@ -104,10 +108,19 @@ private:
     void handleChunk(const UpdateProtocol::Message &chunk);
     qint64 sizeLimit() const;
     bool store(const QByteArray &data);
+    enum class Staged { Sound, Refused, NotSaved };
     bool openArchiveSink();
-    bool saveArchive();
+    // The archive received whole, saved beside updates/ and judged there.
+    Staged stageArchive();
+    bool placeArchive();
     void transferComplete();
     void finish(int code);
+    // The exchange's deadline, put off by nothing but the next call: when it
+    // passes, the exchange ends without an answer (answerTimeout).
+    void setDeadline(int ms);
+    // The whole FTP download is due within one answer time-out and the time
+    // its size takes at the slowest rate waited for.
+    int ftpDeadlineMs() const;
     void downloadUpdateSw();
     void startFtp();
     bool takeFtpBytes();
@@ -137,6 +150,7 @@ private:
     int inboxChecked = 0;      // of an unfinished chunk at its front, the bytes known to be Base64
     QByteArray firmwareHead;   // a firmware's first bytes until its header names the file
     std::unique_ptr<QSaveFile> sink;
+    std::unique_ptr<QTemporaryDir> archiveStaging;   // where an archive is received and judged
     qint64 receivedBytes = 0;
     qint64 ftpPrefixLeft = 0;   // of the FTP service's own bytes before the archive
     int errorCount = 0;

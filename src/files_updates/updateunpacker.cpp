@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTextCodec>
 
@@ -40,11 +42,6 @@ QString safeRelativePath(const QString &entryPath)
     return parts.join(QLatin1Char('/'));
 }
 
-bool isInside(const QString &path, const QString &folder)
-{
-    return path.startsWith(folder + QLatin1Char('/'));
-}
-
 // The file type bits of a Unix mode, as archivers store them in the upper
 // half of an entry's external attributes.
 constexpr quint32 kUnixTypeMask = 0170000;
@@ -52,6 +49,10 @@ constexpr quint32 kUnixLink = 0120000;
 constexpr quint32 kUnixFile = 0100000;
 constexpr quint32 kUnixDir = 0040000;
 constexpr int kReadBlock = 64 * 1024;
+// Longest name of one file or folder, and of a whole path below the folder,
+// that the file systems an update lands on take.
+constexpr int kMaxNameBytes = 255;
+constexpr int kMaxPathBytes = 1024;
 
 struct ZipDiscard
 {
@@ -76,7 +77,6 @@ struct Planned
     zip_uint64_t index;
     QString name;
     QString relative;   // below the folder
-    QString target;
     bool isDir;
     qint64 size;        // as declared
     quint32 crc;        // as declared
@@ -106,7 +106,11 @@ QByteArray UpdateUnpacker::prepareScript(const QByteArray &content, const QStrin
     return scriptHeader(programFolder) + body;
 }
 
-bool UpdateUnpacker::extractArchive(const QString &archive, const QString &folder, QString *why)
+namespace {
+
+// Reads the whole of `archive` and judges it; with `staging` (an empty
+// folder) every entry is written below it as it is read.
+bool readArchive(const QString &archive, const QString &staging, QString *why)
 {
     auto refuse = [why](const QString &reason) {
         if (why)
@@ -121,12 +125,9 @@ bool UpdateUnpacker::extractArchive(const QString &archive, const QString &folde
         return refuse(QStringLiteral("the archive cannot be read: %1").arg(libzipError(openError)));
     const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
     qCDebug(lcFiles).noquote() << "Number of items in the zip archive =" << count;
-    if (count < 0 || count > kMaxEntries)
+    if (count < 0 || count > UpdateUnpacker::kMaxEntries)
         return refuse(QStringLiteral("%1 entries").arg(count));
 
-    const QString root = QDir(folder).absolutePath();
-    const QString realRoot = QFileInfo(root).exists() ? QFileInfo(root).canonicalFilePath() : root;
-    const QString archiveName = QFileInfo(archive).absoluteFilePath();
     qint64 declared = 0;
     QList<Planned> plan;
     for (zip_uint64_t i = 0; i < zip_uint64_t(count); ++i) {
@@ -163,38 +164,49 @@ bool UpdateUnpacker::extractArchive(const QString &archive, const QString &folde
             return refuse(QStringLiteral("entry %1 points outside the folder").arg(name));
         if (selfDir)
             continue;
-        const QString target = QDir::cleanPath(root + QLatin1Char('/') + relative);
-        if (!isInside(target, root))
-            return refuse(QStringLiteral("entry %1 points outside the folder").arg(name));
-        if (target == archiveName)
-            return refuse(QStringLiteral("entry %1 would replace the archive").arg(name));
-        if (QFileInfo(target).isDir() && !QFileInfo(target).isSymLink() && !isDir)
-            return refuse(QStringLiteral("entry %1 would replace a folder").arg(name));
-        // A link already in the folder must not carry the files elsewhere.
-        QString existing = isDir ? target : QFileInfo(target).absolutePath();
-        while (!QFileInfo::exists(existing) && isInside(existing, root))
-            existing = QFileInfo(existing).absolutePath();
-        const QString realExisting = QFileInfo(existing).canonicalFilePath();
-        if (QFileInfo::exists(root) && realExisting != realRoot && !isInside(realExisting, realRoot))
-            return refuse(QStringLiteral("%1 leads outside the folder").arg(name));
-        if (st.size > quint64(kMaxTotalBytes) || (declared += qint64(st.size)) > kMaxTotalBytes)
-            return refuse(QStringLiteral("the archive unpacks to more than %1 bytes").arg(kMaxTotalBytes));
-        plan.append({i, name, relative, target, isDir, qint64(st.size), quint32(st.crc)});
+        // What no file system takes is refused here, not half-way through writing.
+        if (QFile::encodeName(relative).size() > kMaxPathBytes)
+            return refuse(QStringLiteral("entry %1 has too long a name").arg(name));
+        for (const QString &part : relative.split(QLatin1Char('/'))) {
+            if (QFile::encodeName(part).size() > kMaxNameBytes)
+                return refuse(QStringLiteral("entry %1 has too long a name").arg(name));
+        }
+        if (st.size > quint64(UpdateUnpacker::kMaxTotalBytes)
+            || (declared += qint64(st.size)) > UpdateUnpacker::kMaxTotalBytes)
+            return refuse(QStringLiteral("the archive unpacks to more than %1 bytes").arg(UpdateUnpacker::kMaxTotalBytes));
+        plan.append({i, name, relative, isDir, qint64(st.size), quint32(st.crc)});
     }
 
-    // Everything is unpacked beside the folder first; a refusal leaves the
-    // folder as it was and the temporary one is removed with `staging`.
-    const QString parent = QFileInfo(root).absolutePath();
-    if (!QDir().mkpath(parent))
-        return refuse(QStringLiteral("cannot create %1").arg(parent));
-    QTemporaryDir staging(parent + QLatin1Char('/') + QFileInfo(root).fileName() + QStringLiteral(".unpacking-XXXXXX"));
-    if (!staging.isValid())
-        return refuse(QStringLiteral("cannot create a temporary folder in %1").arg(parent));
+    // Paths as a file system that ignores case sees them: each file once, and
+    // no path both a file and a folder (the folders of every entry count).
+    QHash<QString, QString> files;
+    QSet<QString> dirs;
+    for (const Planned &e : plan) {
+        const QStringList parts = e.relative.split(QLatin1Char('/'));
+        for (int n = 1; n < parts.size() + (e.isDir ? 1 : 0); ++n)
+            dirs.insert(parts.mid(0, n).join(QLatin1Char('/')).toCaseFolded());
+        if (e.isDir)
+            continue;
+        const QString folded = e.relative.toCaseFolded();
+        if (files.contains(folded))
+            return refuse(QStringLiteral("entry %1 is in the archive more than once").arg(e.name));
+        files.insert(folded, e.name);
+    }
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        if (dirs.contains(it.key()))
+            return refuse(QStringLiteral("entry %1 is both a file and a folder").arg(it.value()));
+    }
+    const QString archiveName = UpdateUnpacker::kArchiveName.toCaseFolded();
+    if (files.contains(archiveName) || dirs.contains(archiveName))
+        return refuse(QStringLiteral("an entry would replace the archive %1").arg(UpdateUnpacker::kArchiveName));
+    if (dirs.contains(UpdateUnpacker::kScriptName.toCaseFolded()))
+        return refuse(QStringLiteral("the start script %1 is a folder").arg(UpdateUnpacker::kScriptName));
+
     QByteArray buffer(kReadBlock, Qt::Uninitialized);
     qint64 unpacked = 0;
     for (const Planned &e : plan) {
-        const QString staged = staging.filePath(e.relative);
-        if (!QDir().mkpath(e.isDir ? staged : QFileInfo(staged).absolutePath()))
+        const QString staged = staging.isEmpty() ? QString() : staging + QLatin1Char('/') + e.relative;
+        if (!staged.isEmpty() && !QDir().mkpath(e.isDir ? staged : QFileInfo(staged).absolutePath()))
             return refuse(QStringLiteral("cannot create the folder of %1").arg(e.name));
         if (e.isDir)
             continue;
@@ -202,7 +214,7 @@ bool UpdateUnpacker::extractArchive(const QString &archive, const QString &folde
         if (!in)
             return refuse(QStringLiteral("entry %1 cannot be read: %2").arg(e.name, zip_strerror(zip.get())));
         QFile out(staged);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        if (!staged.isEmpty() && !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return refuse(QStringLiteral("cannot write %1: %2").arg(staged, out.errorString()));
         // Streamed with a running cap: what an entry declares is all it may bring.
         qint64 written = 0;
@@ -215,73 +227,94 @@ bool UpdateUnpacker::extractArchive(const QString &archive, const QString &folde
                 break;
             written += n;
             unpacked += n;
-            if (written > e.size || unpacked > kMaxTotalBytes)
+            if (written > e.size || unpacked > UpdateUnpacker::kMaxTotalBytes)
                 return refuse(QStringLiteral("entry %1 unpacks to more than the %2 bytes it declares").arg(e.name).arg(e.size));
             crc = crc32(crc, reinterpret_cast<const Bytef *>(buffer.constData()), uInt(n));
-            if (out.write(buffer.constData(), n) != n)
+            if (!staged.isEmpty() && out.write(buffer.constData(), n) != n)
                 return refuse(QStringLiteral("cannot write %1: %2").arg(staged, out.errorString()));
         }
         if (written != e.size)
             return refuse(QStringLiteral("entry %1 holds %2 of the %3 bytes it declares").arg(e.name).arg(written).arg(e.size));
         if (crc != e.crc)
             return refuse(QStringLiteral("entry %1 is damaged: its checksum does not match").arg(e.name));
-        if (!out.flush())
+        if (!staged.isEmpty() && !out.flush())
             return refuse(QStringLiteral("cannot write %1: %2").arg(staged, out.errorString()));
     }
+    return true;
+}
 
-    // The whole archive is sound: into place. A folder it needs must not be
-    // a file there already; anything else that fails on the way undoes what
-    // was moved, so the folder is left as it was.
-    for (const Planned &e : plan) {
-        for (QString dir = e.isDir ? e.target : QFileInfo(e.target).absolutePath(); isInside(dir, root);
-             dir = QFileInfo(dir).absolutePath()) {
-            const QFileInfo info(dir);
-            if ((info.exists() || info.isSymLink()) && (!info.isDir() || info.isSymLink()))
-                return refuse(QStringLiteral("entry %1 needs a folder where %2 is a file").arg(e.name, dir));
-        }
-    }
-    struct Moved
-    {
-        QString target;
-        QString replaced;   // where the file it replaced waits; empty when there was none
+} // namespace
+
+const QString UpdateUnpacker::kArchiveName = QStringLiteral("update.zip");
+const QString UpdateUnpacker::kScriptName = QStringLiteral("startupd.cmd");
+
+bool UpdateUnpacker::checkArchive(const QString &archive, QString *why)
+{
+    return readArchive(archive, QString(), why);
+}
+
+bool UpdateUnpacker::installArchive(const QString &archive, const QString &folder, const QString &programFolder,
+                                    QString *why)
+{
+    auto fail = [why](const QString &reason) {
+        if (why)
+            *why = reason;
+        qCWarning(lcFiles).noquote() << "Update not installed:" << reason;
+        return false;
     };
-    QList<Moved> moved;
-    QStringList madeDirs;
-    const QString replacedRoot = staging.filePath(QStringLiteral(".replaced"));
-    auto undo = [&](const QString &reason) {
-        for (auto it = moved.crbegin(); it != moved.crend(); ++it) {
-            QFile::remove(it->target);
-            if (!it->replaced.isEmpty())
-                QFile::rename(it->replaced, it->target);
-        }
-        for (auto it = madeDirs.crbegin(); it != madeDirs.crend(); ++it)
-            QDir().rmdir(*it);
-        return refuse(reason);
-    };
-    for (const Planned &e : plan) {
-        const QString dir = e.isDir ? e.target : QFileInfo(e.target).absolutePath();
-        QStringList missing;
-        for (QString d = dir; isInside(d, root) && !QFileInfo::exists(d); d = QFileInfo(d).absolutePath())
-            missing.prepend(d);
-        if (!QDir().mkpath(dir))
-            return undo(QStringLiteral("cannot create %1").arg(dir));
-        madeDirs += missing;
-        if (e.isDir)
-            continue;
-        const QFileInfo old(e.target);
-        Moved m{e.target, QString()};
-        if (old.exists() || old.isSymLink()) {
-            m.replaced = replacedRoot + QLatin1Char('/') + e.relative;
-            if (!QDir().mkpath(QFileInfo(m.replaced).absolutePath()) || !QFile::rename(e.target, m.replaced))
-                return undo(QStringLiteral("cannot replace %1").arg(e.target));
-        }
-        if (!QFile::rename(staging.filePath(e.relative), e.target)) {
-            if (!m.replaced.isEmpty())
-                QFile::rename(m.replaced, e.target);
-            return undo(QStringLiteral("cannot move %1 into place").arg(e.target));
-        }
-        moved.append(m);
+    const QString root = QDir::cleanPath(QDir(folder).absolutePath());
+    const QString parent = QFileInfo(root).absolutePath();
+    const QString name = QFileInfo(root).fileName();
+    if (!QDir().mkpath(parent))
+        return fail(QStringLiteral("cannot create %1").arg(parent));
+    // Everything is made beside the folder first; a refusal leaves the folder
+    // as it was and the temporary one is removed with `staging`.
+    QTemporaryDir staging(parent + QLatin1Char('/') + name + QStringLiteral(".unpacking-XXXXXX"));
+    if (!staging.isValid())
+        return fail(QStringLiteral("cannot create a temporary folder in %1").arg(parent));
+    if (!readArchive(archive, staging.path(), why))
+        return false;
+
+    const QString stagedScript = staging.filePath(kScriptName);
+    QByteArray content;
+    if (QFileInfo::exists(stagedScript)) {
+        QFile script(stagedScript);
+        if (!script.open(QIODevice::ReadOnly))
+            return fail(QStringLiteral("cannot read %1: %2").arg(stagedScript, script.errorString()));
+        content = script.readAll();
     }
+    QSaveFile prepared(stagedScript);
+    const QByteArray bytes = prepareScript(content, programFolder);
+    if (!prepared.open(QIODevice::WriteOnly) || prepared.write(bytes) != bytes.size() || !prepared.commit())
+        return fail(QStringLiteral("cannot write %1: %2").arg(stagedScript, prepared.errorString()));
+
+    // Whole: the new folder takes the old one's place by renames, each undone
+    // when a later one fails. The archive goes along when it lies there.
+    const QFileInfo old(root);
+    const bool hadFolder = old.exists() || old.isSymLink();
+    const QString archivePath = QDir::cleanPath(QFileInfo(archive).absoluteFilePath());
+    const bool carried = hadFolder && QFileInfo(archivePath).absolutePath() == root;
+    const QString carriedTo = staging.filePath(QFileInfo(archivePath).fileName());
+    if (carried && !QFile::rename(archivePath, carriedTo))
+        return fail(QStringLiteral("cannot move %1 into the new folder").arg(archivePath));
+    auto giveArchiveBack = [&] {
+        if (carried)
+            QFile::rename(carriedTo, archivePath);
+    };
+    QTemporaryDir aside(parent + QLatin1Char('/') + name + QStringLiteral(".previous-XXXXXX"));
+    const QString oldAside = aside.filePath(name);
+    if (hadFolder && (!aside.isValid() || !QDir().rename(root, oldAside))) {
+        giveArchiveBack();
+        return fail(QStringLiteral("cannot move %1 aside").arg(root));
+    }
+    if (!QDir().rename(staging.path(), root)) {
+        if (hadFolder)
+            QDir().rename(oldAside, root);
+        giveArchiveBack();
+        return fail(QStringLiteral("cannot put the new %1 in place").arg(root));
+    }
+    staging.setAutoRemove(false);
+    // The old folder goes with `aside`; a link there is removed, not followed.
     return true;
 }
 
@@ -289,7 +322,7 @@ void UpdateUnpacker::startUpdate()
 {
     const QString programFolder = Platform::applicationDir();
     const QString folder = programFolder + QStringLiteral("/updates");
-    const QString archive = folder + QStringLiteral("/update.zip");
+    const QString archive = folder + QLatin1Char('/') + kArchiveName;
     if (!QFileInfo(archive).isFile()) {
         qCDebug(lcFiles) << "No update files. Updater closed";
         emit finished(NoArchive, QString());
@@ -297,26 +330,12 @@ void UpdateUnpacker::startUpdate()
         return;
     }
     QString why;
-    if (!extractArchive(archive, folder, &why)) {
+    if (!installArchive(archive, folder, programFolder, &why)) {
         emit finished(Refused, why);
         return;
     }
 
-    const QString scriptPath = folder + QStringLiteral("/startupd.cmd");
-    QByteArray content;
-    QFile script(scriptPath);
-    if (QFileInfo(scriptPath).isFile() && !QFileInfo(scriptPath).isSymLink() && script.open(QIODevice::ReadOnly))
-        content = script.readAll();
-    script.close();
-    QSaveFile prepared(scriptPath);
-    const QByteArray bytes = prepareScript(content, programFolder);
-    if (!prepared.open(QIODevice::WriteOnly) || prepared.write(bytes) != bytes.size() || !prepared.commit()) {
-        const QString reason = QStringLiteral("cannot write %1: %2").arg(scriptPath, prepared.errorString());
-        qCWarning(lcFiles).noquote() << reason;
-        emit finished(NotStarted, reason);
-        return;
-    }
-
+    const QString scriptPath = folder + QLatin1Char('/') + kScriptName;
     switch (Platform::startUpdateScript(scriptPath, dialogParent)) {
     case Platform::UpdateStart::Started:
         qCDebug(lcFiles) << "Update script started; the configurator ends";

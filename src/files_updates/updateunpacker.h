@@ -6,11 +6,12 @@
 class QWidget;
 
 // Installs a configurator update that the update client saved as
-// updates/update.zip beside the executable: unpacks it into updates/, entry
-// by entry and only there, prepares the command script updates/startupd.cmd
-// that it brings so that it runs in the program's folder, and hands the script
-// to the platform (which starts it and ends the program, or leaves the
-// installation to the user where such a script cannot run).
+// updates/update.zip beside the executable: unpacks it into a new updates/
+// that takes the old one's place only when whole, with the command script
+// updates/startupd.cmd that it brings prepared so that it runs in the
+// program's folder, and hands the script to the platform (which starts it
+// and ends the program, or leaves the installation to the user where such a
+// script cannot run).
 class UpdateUnpacker : public QObject
 {
     Q_OBJECT
@@ -31,13 +32,25 @@ public:
     static QByteArray scriptHeader(const QString &programFolder);
     // The header, then `content` with CR LF line ends only.
     static QByteArray prepareScript(const QByteArray &content, const QString &programFolder);
-    // Writes every entry of `archive` below `folder`. Entries are streamed
-    // into a temporary folder beside `folder`, each checked against its
-    // declared size and CRC-32; only a wholly sound archive is then moved into
-    // place. An archive with an entry that is absolute, climbs out with "..",
-    // is a link, is damaged or unpacks to more than it declares (or than the
-    // limits) is refused as a whole, and `folder` stays as it was.
-    static bool extractArchive(const QString &archive, const QString &folder, QString *why);
+    // The archive's name in updates/ and the start script it brings there.
+    static const QString kArchiveName;
+    static const QString kScriptName;
+
+    // Judges `archive` whole, reading every entry, and writes nothing. It is
+    // refused when an entry is absolute, climbs out with "..", is a link,
+    // is encrypted, is damaged or unpacks to more than it declares (or than
+    // the limits), when two entries would be one path as a file and as a
+    // folder, when an entry would take the archive's own name, and when the
+    // start script is a folder.
+    static bool checkArchive(const QString &archive, QString *why);
+    // Unpacks `archive` into a temporary folder beside `folder`, judging it as
+    // checkArchive does, prepares its start script there for `programFolder`
+    // (the header alone when it brings none), and only when all of that is
+    // whole puts the new folder in the place of `folder`, taking the archive
+    // along when it lies there. Anything refused or failed on the way leaves
+    // `folder` as it was.
+    static bool installArchive(const QString &archive, const QString &folder, const QString &programFolder,
+                               QString *why);
 
 public slots:
     // Unpacks and starts the update; reports through finished() unless the

@@ -52,7 +52,6 @@ class TstFileManagerPage : public QObject
         FileManagerPage *p = page.get();
         connect(ui->deviceFs, &QAbstractItemView::pressed, p, &FileManagerPage::selectFile);
         connect(ui->deviceFs, &QAbstractItemView::activated, p, &FileManagerPage::viewFolders);
-        connect(ui->pcFs_view, &QAbstractItemView::clicked, p, &FileManagerPage::setPcFilePath);
         connect(ui->sendFileToDevice, &QPushButton::clicked, p, &FileManagerPage::sendFileToDevice);
         connect(ui->reciveFileFromDevice, &QPushButton::clicked, p, &FileManagerPage::reciveFileFromDevice);
         connect(ui->abortFSOperate, &QPushButton::clicked, p, &FileManagerPage::abortFSOperate);
@@ -484,6 +483,46 @@ private slots:
         ui->reciveFileFromDevice->click();
         QCOMPARE(boxes.last().text, QStringLiteral("Не возможно скопировать в выбранный каталог"));
         QCOMPARE(link->commands.size(), sent);
+    }
+
+    // The folder Get writes into is the one current in the PC tree, chosen
+    // with the mouse or the arrow keys alike; its tool tip names it.
+    void receiveIntoTheCurrentFolder_data()
+    {
+        QTest::addColumn<bool>("byKeys");
+        QTest::newRow("clicked") << false;
+        QTest::newRow("arrow keys") << true;
+    }
+    void receiveIntoTheCurrentFolder()
+    {
+        QFETCH(bool, byKeys);
+        QVERIFY(QDir(pcDir->path()).mkdir("a"));
+        QVERIFY(QDir(pcDir->path()).mkdir("b"));
+        const QString a = pcDir->filePath("a");
+        const QString b = pcDir->filePath("b");
+        enter("sd");
+        QTreeView *view = ui->pcFs_view;
+        QFileSystemModel *model = page->pcFsModel();
+        clickPc(a);
+        QCOMPARE(page->pcDirPath(), a);
+        QCOMPARE(ui->reciveFileFromDevice->toolTip(), "Получить в папку " + QDir::toNativeSeparators(a));
+        if (byKeys) {
+            // Once both are listed, the key that leads from a to b.
+            QTRY_VERIFY(view->visualRect(model->index(b)).isValid());
+            const bool below = view->indexBelow(model->index(a)) == model->index(b);
+            QVERIFY(below || view->indexAbove(model->index(a)) == model->index(b));
+            QTest::keyClick(view, below ? Qt::Key_Down : Qt::Key_Up);
+            QCOMPARE(view->currentIndex(), model->index(b));
+        } else {
+            clickPc(b);
+        }
+        QCOMPARE(page->pcDirPath(), b);
+        QCOMPARE(ui->reciveFileFromDevice->toolTip(), "Получить в папку " + QDir::toNativeSeparators(b));
+        press("log.txt");
+        ui->reciveFileFromDevice->click();
+        QVERIFY(boxes.isEmpty());
+        QCOMPARE(QDir(b).entryList(QDir::Files), QStringList{"log.txt"});
+        QCOMPARE(QDir(a).entryList(QDir::Files), QStringList());
     }
 
     // A name with a comma is one entry: its attributes and size in their

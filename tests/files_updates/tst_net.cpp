@@ -5,7 +5,9 @@
 #include "ftpservice.h"
 #include "platform/appdir.h"
 #include "platform/settingsstore.h"
+#include "platform/timerscale.h"
 #include "updateserver.h"
+#include "zipbuilder.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,12 +29,19 @@ QByteArray readFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// A sound update archive of `size` bytes.
 QByteArray archiveBytes(int size)
 {
-    QByteArray a("PK\x03\x04", 4);
-    while (a.size() < size)
-        a.append(char(a.size() * 13));
-    return a;
+    return ZipBuilder::ofSize(size);
+}
+
+// `entries` with a stored filler entry, `size` bytes in all.
+QByteArray padded(QList<ZipBuilder::Entry> entries, int size)
+{
+    entries.append({ZipBuilder::Entry::File, "filler.bin", {}, true});
+    const int overhead = ZipBuilder::build(entries).size();
+    entries.last().data = QByteArray(size - overhead, 'f');
+    return ZipBuilder::build(entries);
 }
 
 // A port on which nothing listens.
@@ -140,6 +149,7 @@ private slots:
     }
     void cleanup()
     {
+        Platform::setTimerScale(1.0);
         net.reset();
         server.reset();
         Platform::setApplicationDirOverride(QString());
@@ -420,6 +430,77 @@ private slots:
         QCOMPARE(server->requests().last().value("type").toString(), QStringLiteral("download"));
     }
 
+    // An archive is judged whole before it takes the place of the update
+    // downloaded before: one that cannot be installed is a failed download
+    // that leaves the earlier update as it was and nothing beside it. Over
+    // FTP it gives way to the chunks, which may bring a sound one.
+    void uninstallableArchiveNotSaved_data()
+    {
+        QTest::addColumn<QByteArray>("overFtp");
+        QTest::addColumn<QByteArray>("inChunks");
+        QTest::addColumn<bool>("saved");
+        using Entry = ZipBuilder::Entry;
+        const QByteArray scriptFolder =
+            padded({{Entry::Dir, "startupd.cmd/", {}}, {Entry::File, "startupd.cmd/run.bat", "format c:"}}, 3000);
+        const QByteArray climbing = ZipBuilder::build(
+            {{Entry::File, "startupd.cmd", "echo\n"}, {Entry::File, "../../evil.txt", "x"}});
+        QByteArray damaged = archiveBytes(3000);
+        damaged[ZipBuilder::firstDataOffset(damaged) + 5] = 'X';   // the script's checksum no longer holds
+        QTest::newRow("start script a folder") << QByteArray() << scriptFolder << false;
+        QTest::newRow("entry outside") << QByteArray() << climbing << false;
+        QTest::newRow("damaged") << QByteArray() << damaged << false;
+        QTest::newRow("no zip") << QByteArray() << QByteArray("PK\x03\x04 and nothing more") << false;
+        QTest::newRow("over FTP, then sound in chunks") << scriptFolder << archiveBytes(3000) << true;
+        QTest::newRow("over FTP, then in chunks too") << scriptFolder << scriptFolder << false;
+    }
+    void uninstallableArchiveNotSaved()
+    {
+        QFETCH(QByteArray, overFtp);
+        QFETCH(QByteArray, inChunks);
+        QFETCH(bool, saved);
+        QTemporaryDir ftpRoot;
+        FtpService ftp;
+        if (!overFtp.isEmpty()) {
+            QFile served(ftpRoot.filePath("conf_1.4.0.zip"));
+            QVERIFY(served.open(QIODevice::WriteOnly));
+            served.write(QByteArray(16, '#') + overFtp);
+            served.close();
+            useFtp(ftp, ftpRoot.path(), "updater", "s3cret");
+            if (QTest::currentTestFailed())
+                return;
+        }
+        // The update downloaded and unpacked before.
+        QVERIFY(QDir().mkpath(Net::updatesFolder() + "/bin"));
+        const QStringList before = {"bin/configurator.exe", "startupd.cmd", "update.zip"};
+        for (const QString &name : before) {
+            QFile f(Net::updatesFolder() + "/" + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("previous " + name.toUtf8());
+        }
+        const QStringList appFolder = QDir(app->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+        server->setConfigurator("1.4.0", inChunks, "conf_1.4.0.zip");
+        QSignalSpy downloaded(net.get(), &Net::swDownloaded);
+        LogCapture log;
+        net->reqestDownloadSw("1.3.5", overFtp.isEmpty() ? inChunks.size() : overFtp.size(), "conf_1.4.0.zip");
+        QTRY_COMPARE_WITH_TIMEOUT(finished->size(), 1, 20000);
+        QCOMPARE(codes(), QList<int>{saved ? Net::Closed : Net::DownloadFailed});
+        QCOMPARE(LogCapture::lines().filter("the archive received cannot be installed").size(),
+                 (overFtp.isEmpty() ? 0 : 1) + (saved ? 0 : 1));
+        QCOMPARE(server->requests().size(), 1);   // the chunks were asked for
+        QCOMPARE(QDir(app->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), appFolder);
+        if (saved) {
+            QTRY_COMPARE(downloaded.size(), 1);
+            QCOMPARE(readFile(Net::archivePath()), inChunks);
+            QCOMPARE(QDir(Net::updatesFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"update.zip"});
+            return;
+        }
+        QCOMPARE(downloaded.size(), 0);
+        for (const QString &name : before)
+            QCOMPARE(readFile(Net::updatesFolder() + "/" + name), "previous " + name.toUtf8());
+        QCOMPARE(QDir(Net::updatesFolder()).entryList(QDir::Files | QDir::Hidden), (QStringList{"startupd.cmd", "update.zip"}));
+    }
+
     // The FTP service's file starts 16 bytes before the archive. A wrong
     // password is refused even right after a good login, and the archive then
     // comes over the connection.
@@ -567,6 +648,44 @@ private slots:
         setFtpPort(mute.serverPort());
         net->ftpStallTimeoutMs = 300;
         downloadsInChunks(archiveBytes(2000));
+    }
+
+    // An FTP download that trickles on is over at its deadline, however each
+    // piece keeps the stall watch quiet: nothing of it is saved, the update
+    // downloaded before stays, and it ends like an answer that never came.
+    void slowFtpDownloadOverAtItsDeadline()
+    {
+        const QByteArray archive = archiveBytes(20000);
+        QTemporaryDir ftpRoot;
+        QFile served(ftpRoot.filePath("conf_1.4.0.zip"));
+        QVERIFY(served.open(QIODevice::WriteOnly));
+        served.write(QByteArray(16, '#') + archive);
+        served.close();
+        FtpService ftp;
+        QVERIFY2(ftp.start(ftpRoot.path(), "updater", "s3cret", 100), qPrintable(ftp.error()));   // minutes long
+        setFtpPort(ftp.port());
+        SettingsStore::saveValue("UpdateServer", "FtpUser", "updater");
+        SettingsStore::saveValue("UpdateServer", "FtpPassword", "s3cret");
+        QVERIFY(QDir().mkpath(Net::updatesFolder()));
+        QFile previous(Net::archivePath());
+        QVERIFY(previous.open(QIODevice::WriteOnly));
+        previous.write("previous update");
+        previous.close();
+        server->setConfigurator("1.4.0", archive, "conf_1.4.0.zip");
+
+        // Its deadline of some 30 s comes after 1.5 s; only the deadline may end it.
+        Platform::setTimerScale(0.05);
+        net->ftpProbeTimeoutMs = 1 << 24;
+        net->ftpStallTimeoutMs = 1 << 24;
+        QSignalSpy downloaded(net.get(), &Net::swDownloaded);
+        LogCapture log;
+        net->reqestDownloadSw("1.3.5", archive.size(), "conf_1.4.0.zip");
+        QTRY_COMPARE_WITH_TIMEOUT(codes(), QList<int>{Net::NoAnswer}, 20000);
+        QVERIFY(!LogCapture::lines().filter("FTP download not done by its deadline").isEmpty());
+        QCOMPARE(downloaded.size(), 0);
+        QCOMPARE(server->requests().size(), 0);   // no chunks asked for after it
+        QCOMPARE(readFile(Net::archivePath()), QByteArray("previous update"));
+        QCOMPARE(QDir(Net::updatesFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"update.zip"});
     }
 
     // A file that cannot be saved is reported, not announced as downloaded.

@@ -98,7 +98,8 @@ private slots:
         QTest::newRow("drive letter") << build({Entry::File, "C:/evil.txt", "x"});
         QTest::newRow("link") << build({Entry::Link, "out", "/etc"});
         QTest::newRow("replaces the archive") << build({Entry::File, "update.zip", "x"});
-        // Sound entries first, then one whose folder is a file in updates/.
+        // Sound entries first, then one whose folder is a file of the archive
+        // or the archive itself.
         const Entry replacing{Entry::File, "bin/kept.txt", "new"};
         QTest::newRow("folder where the archive is")
             << ZipBuilder::build({good, replacing, {Entry::File, "ok.txt", "ok"}, {Entry::File, "update.zip/x", "x"}});
@@ -130,6 +131,20 @@ private slots:
         badDeflate[ZipBuilder::firstDataOffset(badDeflate)] = char(0x07);
         QTest::newRow("bad deflate data") << badDeflate;
         QTest::newRow("no archive at all") << QByteArray("PK\x03\x04 not really");
+
+        // Judged whole before anything is put in place: an archive whose
+        // start script is a folder replaces none of the update before.
+        const Entry newer{Entry::File, "bin/kept.txt", "newer"};
+        QTest::newRow("start script a folder")
+            << ZipBuilder::build({newer, {Entry::Dir, "startupd.cmd/", {}}});
+        QTest::newRow("start script a folder of files")
+            << ZipBuilder::build({newer, {Entry::File, "startupd.cmd/run.bat", "x"}});
+        QTest::newRow("one file twice, by case")
+            << ZipBuilder::build({good, newer, {Entry::File, "BIN/Kept.txt", "x"}});
+        QTest::newRow("a file and a folder by case")
+            << ZipBuilder::build({good, {Entry::File, "Bin", "x"}, newer});
+        QTest::newRow("name too long")
+            << ZipBuilder::build({good, newer, {Entry::File, "bin/" + QString(300, 'n'), "x"}});
     }
     void refusedArchives()
     {
@@ -145,6 +160,7 @@ private slots:
             asked = true;
             return Platform::UpdateStart::Started;
         });
+        Platform::setProcessEnder([] {});   // an archive taken must fail the test, not end it
 
         UpdateUnpacker unpacker;
         QSignalSpy finished(&unpacker, &UpdateUnpacker::finished);
@@ -159,7 +175,9 @@ private slots:
         QCOMPARE(readFile(app.filePath("updates/bin/kept.txt")), QByteArray("kept"));
     }
 
-    // A link left in updates/ does not carry an entry outside.
+    // A link left in updates/ carries nothing outside: the new folder is
+    // made afresh, and the old one goes with its link, the place it led to
+    // untouched.
     void linkInTheFolderNotFollowed()
     {
         QTemporaryDir app;
@@ -167,9 +185,31 @@ private slots:
         const QString folder = app.filePath("updates");
         QVERIFY(QDir().mkpath(folder));
         QVERIFY(QFile::link(outside.path(), folder + "/bin"));
+        writeBytes(outside.filePath("there.txt"), "there");
         writeZip(folder + "/update.zip", {{Entry::File, "bin/configurator.exe", "MZ"}});
-        QVERIFY(!UpdateUnpacker::extractArchive(folder + "/update.zip", folder, nullptr));
-        QVERIFY(QDir(outside.path()).isEmpty());
+        QVERIFY(UpdateUnpacker::installArchive(folder + "/update.zip", folder, app.path(), nullptr));
+        QCOMPARE(QDir(outside.path()).entryList(QDir::Files), QStringList{"there.txt"});
+        QVERIFY(!QFileInfo(folder + "/bin").isSymLink());
+        QCOMPARE(readFile(folder + "/bin/configurator.exe"), QByteArray("MZ"));
+    }
+
+    // What the install refuses, the check refuses too, and what it takes the
+    // check takes: a download judged sound is one that installs.
+    void checkAgreesWithTheInstall_data() { refusedArchives_data(); }
+    void checkAgreesWithTheInstall()
+    {
+        QFETCH(QByteArray, zip);
+        QTemporaryDir dir;
+        writeBytes(dir.filePath("update.zip"), zip);
+        QString why;
+        QVERIFY(!UpdateUnpacker::checkArchive(dir.filePath("update.zip"), &why));
+        QVERIFY(!why.isEmpty());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"update.zip"});   // nothing written
+        writeBytes(dir.filePath("update.zip"), ZipBuilder::build({{Entry::File, "startupd.cmd", "x"},
+                                                                 {Entry::Dir, "bin/", {}},
+                                                                 {Entry::File, "bin/a.txt", "a"}}));
+        QVERIFY(UpdateUnpacker::checkArchive(dir.filePath("update.zip"), &why));
     }
 
     // A sound archive lands in updates/, its script is prepared and handed to
@@ -201,6 +241,7 @@ private slots:
                                                       {Entry::File, "startupd.cmd", "copy bin\\*.* .\n"}});
         QVERIFY(QDir().mkpath(app.filePath("updates/bin")));
         writeBytes(app.filePath("updates/bin/data.bin"), "older");
+        writeBytes(app.filePath("updates/bin/gone.dll"), "of the update before");
         QString started;
         bool processEnded = false;
         Platform::setUpdateScriptStarter([&](const QString &path) {
@@ -221,6 +262,9 @@ private slots:
         QCOMPARE(QDir(app.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"updates"});   // nothing left beside it
         QCOMPARE(readFile(started), UpdateUnpacker::scriptHeader(app.path()) + "copy bin\\*.* .\r\n");
+        // The update's own files and the archive, none of the one before.
+        QCOMPARE(filesBelow(app.filePath("updates")),
+                 (QStringList{"bin/configurator.exe", "bin/data.bin", "startupd.cmd", "update.zip"}));
     }
 
     void noArchive()

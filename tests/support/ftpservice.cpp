@@ -12,11 +12,37 @@ FtpService::~FtpService()
     }
 }
 
-bool FtpService::start(const QString &root, const QString &user, const QString &password)
+namespace {
+// pyftpdlib's own server with its throttled data channel, which also makes
+// its pieces no larger than the rate.
+const char *const kThrottledServer = R"(
+import sys
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
+from pyftpdlib.log import config_logging
+from pyftpdlib.servers import FTPServer
+root, user, password, rate = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+authorizer = DummyAuthorizer()
+authorizer.add_user(user, password, root, perm="elr")
+class Data(ThrottledDTPHandler):
+    write_limit = rate
+class Handler(FTPHandler):
+    dtp_handler = Data
+Handler.authorizer = authorizer
+config_logging()
+FTPServer(("127.0.0.1", 0), Handler).serve_forever()
+)";
+} // namespace
+
+bool FtpService::start(const QString &root, const QString &user, const QString &password, int bytesPerSecond)
 {
     m_process.setProcessChannelMode(QProcess::MergedChannels);
-    m_process.start(QStringLiteral("/usr/bin/python3"),
-                    {"-m", "pyftpdlib", "-i", "127.0.0.1", "-p", "0", "-d", root, "-u", user, "-P", password});
+    if (bytesPerSecond > 0)
+        m_process.start(QStringLiteral("/usr/bin/python3"), {"-c", QString::fromLatin1(kThrottledServer), root, user,
+                                                             password, QString::number(bytesPerSecond)});
+    else
+        m_process.start(QStringLiteral("/usr/bin/python3"),
+                        {"-m", "pyftpdlib", "-i", "127.0.0.1", "-p", "0", "-d", root, "-u", user, "-P", password});
     if (!m_process.waitForStarted()) {
         m_error = QStringLiteral("python3 -m pyftpdlib (Debian python3-pyftpdlib) does not start");
         return false;

@@ -11,7 +11,8 @@ class FtpService
 public:
     ~FtpService();
     // Starts it and waits until it listens; false with the reason in error().
-    bool start(const QString &root, const QString &user, const QString &password);
+    // With `bytesPerSecond` it sends files no faster than that, in small pieces.
+    bool start(const QString &root, const QString &user, const QString &password, int bytesPerSecond = 0);
     quint16 port() const { return m_port; }
     QString error() const { return m_error; }
 

@@ -8,6 +8,9 @@
 #include <zlib.h>
 
 namespace ZipBuilder {
+namespace {
+constexpr time_t kEntryTime = 1577836800;   // 2020-01-01
+} // namespace
 
 QByteArray build(const QList<Entry> &entries)
 {
@@ -48,12 +51,28 @@ bool write(const QString &path, const QList<Entry> &entries)
             zip_file_set_external_attributes(zip, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, 0120777u << 16);
         if (e.kind == Entry::File)
             zip_set_file_compression(zip, zip_uint64_t(index), e.stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
+        // One time for every entry: the same entries make the same bytes.
+        zip_file_set_mtime(zip, zip_uint64_t(index), kEntryTime, 0);
     }
     if (!ok) {
         zip_discard(zip);
         return false;
     }
     return zip_close(zip) == 0;
+}
+
+QByteArray ofSize(int size, int seed)
+{
+    auto archive = [seed](int dataBytes) {
+        QByteArray data(qMax(0, dataBytes), Qt::Uninitialized);
+        for (int i = 0; i < data.size(); ++i)
+            data[i] = char((i + seed) * 13 + (i >> 8));
+        return build({{Entry::File, QStringLiteral("startupd.cmd"), "copy bin\\*.* .\n", true},
+                      {Entry::File, QStringLiteral("bin/data.bin"), data, true}});
+    };
+    // Stored entries: the archive grows byte for byte with the data.
+    const int overhead = archive(0).size();
+    return size < overhead ? QByteArray() : archive(size - overhead);
 }
 
 int firstDataOffset(const QByteArray &zip)

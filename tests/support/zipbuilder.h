@@ -21,6 +21,10 @@ struct Entry
 QByteArray build(const QList<Entry> &entries);
 bool write(const QString &path, const QList<Entry> &entries);
 
+// A sound archive of exactly `size` bytes (at least a few hundred): a start
+// script and one stored file whose bytes vary with `seed`.
+QByteArray ofSize(int size, int seed = 0);
+
 // Sets the uncompressed size the first entry declares, in its local header
 // and in the central directory alike.
 void setDeclaredSize(QByteArray &zip, quint32 size);

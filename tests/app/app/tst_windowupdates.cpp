@@ -245,6 +245,93 @@ private slots:
         QTRY_COMPARE(state(w)->globalState(), int(STATE_DISCONNECTED));
     }
 
+    // An FTP download that trickles on is over at its deadline: told as a
+    // download that failed, the bar empty again, nothing saved or offered for
+    // installing, and the update downloaded before kept.
+    void slowFtpDownloadTold()
+    {
+        const QByteArray archive = zipWithScript() + QByteArray(20000, 'z');
+        QTemporaryDir ftpRoot;
+        QFile served(ftpRoot.filePath("conf_9.0.0.zip"));
+        QVERIFY(served.open(QIODevice::WriteOnly));
+        served.write(QByteArray(16, '#') + archive);
+        served.close();
+        FtpService ftp;
+        QVERIFY2(ftp.start(ftpRoot.path(), "updater", "s3cret", 100), qPrintable(ftp.error()));   // minutes long
+        {
+            QSettings settings(path("settings.conf"), QSettings::IniFormat);
+            settings.setValue("UpdateServer/FtpPort", ftp.port());
+            settings.setValue("UpdateServer/FtpUser", "updater");
+            settings.setValue("UpdateServer/FtpPassword", "s3cret");
+        }
+        QVERIFY(QDir(dir->path()).mkpath("updates"));
+        QFile previous(path("updates/update.zip"));
+        QVERIFY(previous.open(QIODevice::WriteOnly));
+        previous.write("previous update");
+        previous.close();
+        QFile script(path("updates/startupd.cmd"));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.close();
+        server->setConfigurator("9.0.0", archive, "conf_9.0.0.zip");
+        // The deadline of some 30 s comes after 3 s; the pauses of the FTP
+        // service (2 s) stay well within the stall watch (6 s).
+        Platform::setTimerScale(0.1);
+        MainWindow w;
+        quietWindow(w);
+        answers = {QMessageBox::Yes, QMessageBox::Yes};   // download; install (never asked)
+        check(w);
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 2, 20000);
+        QTRY_VERIFY(checkButton(w)->isEnabled());
+        QCOMPARE(texts(), (QStringList{"Доступно обновление конфигуратора v9.0.0<br>Загрузить обновление?",
+                                       "Ошибка обмена данными с сервером"}));
+        QCOMPARE(statusText(w), QStringLiteral("Ошибка обмена данными с сервером"));
+        auto *bar = w.findChild<QProgressBar *>("progressBar");
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(bar->maximum(), 1000);
+        QVERIFY(started.isEmpty());
+        QCOMPARE(processEnds, 0);
+        QCOMPARE(server->requests().size(), 2);   // the checks; no chunks asked for
+        QVERIFY(previous.open(QIODevice::ReadOnly));
+        QCOMPARE(previous.readAll(), QByteArray("previous update"));
+        QCOMPARE(QDir(path("updates")).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{"startupd.cmd", "update.zip"}));
+    }
+
+    // A downloaded archive that could not be installed (its start script is
+    // a folder) is told as a failed download before anything is asked or
+    // replaced: the update downloaded and unpacked before stays whole.
+    void uninstallableArchiveTold()
+    {
+        const QByteArray archive = ZipBuilder::build({{ZipBuilder::Entry::File, "new/configurator.exe", "MZ new"},
+                                                      {ZipBuilder::Entry::File, "startupd.cmd/run.bat", "x"}});
+        QVERIFY(QDir(dir->path()).mkpath("updates/new"));
+        const QStringList before = {"new/configurator.exe", "startupd.cmd", "update.zip"};
+        for (const QString &name : before) {
+            QFile f(path("updates/" + name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("previous " + name.toUtf8());
+        }
+        server->setConfigurator("9.0.0", archive, "conf_9.0.0.zip");
+        MainWindow w;
+        quietWindow(w);
+        answers = {QMessageBox::Yes, QMessageBox::Ok, QMessageBox::Yes};   // download; the failure; install (never asked)
+        check(w);
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 2, 20000);
+        QTRY_VERIFY(checkButton(w)->isEnabled());
+        QCOMPARE(texts(), (QStringList{"Доступно обновление конфигуратора v9.0.0<br>Загрузить обновление?",
+                                       "Полученное обновление повреждено или не может быть сохранено."}));
+        QCOMPARE(statusText(w), QStringLiteral("Ошибка загрузки обновления"));
+        QVERIFY(started.isEmpty());
+        QCOMPARE(processEnds, 0);
+        for (const QString &name : before) {
+            QFile f(path("updates/" + name));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), "previous " + name.toUtf8());
+        }
+        QCOMPARE(QDir(dir->path()).entryList({"updates*"}, QDir::AllEntries | QDir::Hidden), QStringList{"updates"});
+        QTRY_COMPARE(state(w)->globalState(), int(STATE_DISCONNECTED));
+    }
+
     // A firmware image the check cannot use is reported, and the newer
     // configurator is still offered.
     void refusedFirmwareThenOffer()

@@ -32,6 +32,7 @@
 #include <QSettings>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QTextBrowser>
 #include <QtTest>
 #include <algorithm>
@@ -534,6 +535,38 @@ private slots:
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), QByteArray("old"));
         QCOMPARE(QDir(back).entryList(QDir::Files | QDir::Hidden), QStringList({"data.bin"}));
+    }
+
+    // Get fills the PC folder current in the tree, also when the arrow keys
+    // made it current after another was clicked; the button's tool tip names it.
+    void receiveIntoTheFolderChosenByKeys()
+    {
+        openFilePage();
+        enter("sd");
+        waitForNames({"empty.txt", "log.txt"});
+        const QString a = dir->filePath("pc/a");
+        const QString b = dir->filePath("pc/b");
+        QVERIFY(QDir().mkpath(a) && QDir().mkpath(b));
+        auto *view = window->findChild<QTreeView *>("pcFs_view");
+        QFileSystemModel *model = page()->pcFsModel();
+        view->setAnimated(false);
+        view->scrollTo(model->index(a));
+        QTRY_VERIFY(view->visualRect(model->index(a)).isValid() && view->visualRect(model->index(b)).isValid());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(model->index(a)).center());
+        QCOMPARE(view->currentIndex(), model->index(a));
+        const bool below = view->indexBelow(model->index(a)) == model->index(b);
+        QTest::keyClick(view, below ? Qt::Key_Down : Qt::Key_Up);
+        QCOMPARE(view->currentIndex(), model->index(b));
+        auto *get = window->findChild<QPushButton *>("reciveFileFromDevice");
+        press("log.txt");
+        get->click();
+        const qint64 size = fs().fileData("/sd/log.txt").size();
+        QTRY_VERIFY_WITH_TIMEOUT(QFile(a + "/log.txt").size() == size || QFile(b + "/log.txt").size() == size, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_READY), 5000);
+        QCOMPARE(QDir(a).entryList(QDir::Files), QStringList());
+        QCOMPARE(QFile(b + "/log.txt").size(), size);
+        QVERIFY(boxes.isEmpty());
+        QCOMPARE(get->toolTip(), "Получить в папку " + QDir::toNativeSeparators(b));
     }
 
     // A PC file on the page's tree, of `size` bytes; it is chosen for Send.
