@@ -6,6 +6,7 @@
 // measured (1.0 would be the line's own limit).
 //
 //   bench_file_transfer [file size in bytes, default 1 MiB]
+#include "benchlink.h"
 #include "simthread.h"
 #include "simulatedport.h"
 #include "simulatedtracker.h"
@@ -81,10 +82,7 @@ int main(int argc, char **argv)
     const int size = argc > 1 ? qMax(1, atoi(argv[1])) : 1 << 20;
 
     QTemporaryDir dir;
-    Platform::setApplicationDirOverride(dir.path());
-    SettingsStore::saveValue(QStringLiteral("Device"), QStringLiteral("DefaultPassword"), QStringLiteral("1234"));
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-    Platform::setQuestionHandler([](const Platform::Question &) { return int(Platform::No); });
+    BenchLink::quietProgram(dir.path());
 
     QThread simThread;
     simThread.start();
@@ -106,17 +104,10 @@ int main(int argc, char **argv)
     }
     Platform::setSerialPortOverride({portEntry});
 
-    auto *di = new DeviceInterface;
-    QObject::connect(di, &DeviceInterface::getSupportedCommands, di, [] { return QList<int>(); });
-    {
-        QEventLoop loop;
-        QObject::connect(di, &DeviceInterface::parceAnswerComplite, &loop, [&loop] { loop.quit(); });
-        QTimer::singleShot(5000, &loop, [&loop] { loop.exit(1); });
-        di->enumerateDevices();
-        if (loop.exec() != 0) {
-            std::fprintf(stderr, "the link did not come up\n");
-            return 1;
-        }
+    DeviceInterface *di = BenchLink::linkUp();
+    if (!di) {
+        std::fprintf(stderr, "the link did not come up\n");
+        return 1;
     }
     onSim(&simCtx, [&] {
         sim->model().fileSystem().setLoggedIn(true);

@@ -13,6 +13,7 @@
 //
 //   bench_lossy_transfer [file size in bytes, default 200 KB] [read|write|both, default both]
 #include "benchfigures.h"
+#include "benchlink.h"
 #include "simthread.h"
 #include "simulatedport.h"
 #include "simulatedtracker.h"
@@ -139,10 +140,7 @@ int main(int argc, char **argv)
         directions << true;
 
     QTemporaryDir dir;
-    Platform::setApplicationDirOverride(dir.path());
-    SettingsStore::saveValue(QStringLiteral("Device"), QStringLiteral("DefaultPassword"), QStringLiteral("1234"));
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-    Platform::setQuestionHandler([](const Platform::Question &) { return int(Platform::No); });
+    BenchLink::quietProgram(dir.path());
 
     QThread simThread;
     simThread.start();
@@ -162,17 +160,10 @@ int main(int argc, char **argv)
     }
     Platform::setSerialPortOverride({portEntry});
 
-    auto *di = new DeviceInterface;
-    QObject::connect(di, &DeviceInterface::getSupportedCommands, di, [] { return QList<int>(); });
-    {
-        QEventLoop loop;
-        QObject::connect(di, &DeviceInterface::parceAnswerComplite, &loop, [&loop] { loop.quit(); });
-        QTimer::singleShot(5000, &loop, [&loop] { loop.exit(1); });
-        di->enumerateDevices();
-        if (loop.exec() != 0) {
-            std::fprintf(stderr, "the link did not come up\n");
-            return 1;
-        }
+    DeviceInterface *di = BenchLink::linkUp();
+    if (!di) {
+        std::fprintf(stderr, "the link did not come up\n");
+        return 1;
     }
     settle(di);
 
