@@ -81,35 +81,14 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int size = argc > 1 ? qMax(1, atoi(argv[1])) : 1 << 20;
 
-    QTemporaryDir dir;
-    BenchLink::quietProgram(dir.path());
-
-    QThread simThread;
-    simThread.start();
-    QObject simCtx;
-    simCtx.moveToThread(&simThread);
-    SimulatedTracker *sim = nullptr;
-    bool started = false;
-    QString portName;
-    Platform::SerialPortEntry portEntry;
-    onSim(&simCtx, [&] {
-        sim = new SimulatedTracker;
-        started = sim->loadProfile(QStringLiteral("fw500_2")) && sim->start();
-        portName = sim->portName();
-        portEntry = trackerPortEntry(*sim);
-    });
-    if (!started) {
-        std::fprintf(stderr, "simulated tracker did not start\n");
+    BenchLink::TrackerBench bench;
+    if (!bench.start())
         return 1;
-    }
-    Platform::setSerialPortOverride({portEntry});
-
-    DeviceInterface *di = BenchLink::linkUp();
-    if (!di) {
-        std::fprintf(stderr, "the link did not come up\n");
-        return 1;
-    }
-    onSim(&simCtx, [&] {
+    const QTemporaryDir &dir = bench.dir;
+    QObject *simCtx = &bench.ctx;
+    SimulatedTracker *sim = bench.sim;
+    DeviceInterface *di = bench.link;
+    onSim(simCtx, [&] {
         sim->model().fileSystem().setLoggedIn(true);
         sim->model().fileSystem().putFile(kPath, QByteArray());
         sim->setBaud(kBaud);
@@ -140,7 +119,7 @@ int main(int argc, char **argv)
         }
         QByteArray result;
         if (writing) {
-            onSim(&simCtx, [&] { result = sim->model().fileSystem().fileData(kPath); });
+            onSim(simCtx, [&] { result = sim->model().fileSystem().fileData(kPath); });
             // Let the listing after the write go before the next transfer starts.
             QEventLoop settle;
             QObject::connect(di, &DeviceInterface::setRootDirectories, &settle, [&settle] { settle.quit(); });
@@ -160,9 +139,5 @@ int main(int argc, char **argv)
         std::printf("        ratio ceiling / measured = %.3f  (goal >= 0.95)\n", ms > 0 ? ceilingMs / ms : 0.0);
     }
 
-    delete di;
-    onSim(&simCtx, [&] { delete sim; });
-    simThread.quit();
-    simThread.wait();
     return allOk ? 0 : 1;
 }

@@ -139,32 +139,13 @@ int main(int argc, char **argv)
     if (std::strcmp(which, "read") != 0)
         directions << true;
 
-    QTemporaryDir dir;
-    BenchLink::quietProgram(dir.path());
-
-    QThread simThread;
-    simThread.start();
-    QObject simCtx;
-    simCtx.moveToThread(&simThread);
-    SimulatedTracker *sim = nullptr;
-    bool started = false;
-    Platform::SerialPortEntry portEntry;
-    onSim(&simCtx, [&] {
-        sim = new SimulatedTracker;
-        started = sim->loadProfile(QStringLiteral("fw500_2")) && sim->start();
-        portEntry = trackerPortEntry(*sim);
-    });
-    if (!started) {
-        std::fprintf(stderr, "simulated tracker did not start\n");
+    BenchLink::TrackerBench bench;
+    if (!bench.start())
         return 1;
-    }
-    Platform::setSerialPortOverride({portEntry});
-
-    DeviceInterface *di = BenchLink::linkUp();
-    if (!di) {
-        std::fprintf(stderr, "the link did not come up\n");
-        return 1;
-    }
+    const QTemporaryDir &dir = bench.dir;
+    QObject *simCtx = &bench.ctx;
+    SimulatedTracker *sim = bench.sim;
+    DeviceInterface *di = bench.link;
     settle(di);
 
     // Runs of four 0xFF blocks among the data, as in a flash image: without
@@ -178,7 +159,7 @@ int main(int argc, char **argv)
         if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != size)
             return 1;
     }
-    onSim(&simCtx, [&] {
+    onSim(simCtx, [&] {
         sim->model().fileSystem().setLoggedIn(true);
         sim->setBaud(BenchFigures::kBaud);
         sim->setLatencyMs(0);
@@ -196,7 +177,7 @@ int main(int argc, char **argv)
                                  .arg(kLostChunk * kChunk);
         double clean = -1;
         for (bool faulted : {false, true}) {
-            onSim(&simCtx, [&] {
+            onSim(simCtx, [&] {
                 TrackerFileSystem &fs = sim->model().fileSystem();
                 fs.putFile(kPath, writing ? QByteArray() : bytes);
                 sim->clearFaults();
@@ -220,7 +201,7 @@ int main(int argc, char **argv)
             settle(di);
             QByteArray result;
             if (writing) {
-                onSim(&simCtx, [&] { result = sim->model().fileSystem().fileData(kPath); });
+                onSim(simCtx, [&] { result = sim->model().fileSystem().fileData(kPath); });
             } else {
                 QFile f(back + QStringLiteral("/bench.bin"));
                 if (f.open(QIODevice::ReadOnly))
@@ -249,9 +230,5 @@ int main(int argc, char **argv)
         }
     }
 
-    delete di;
-    onSim(&simCtx, [&] { delete sim; });
-    simThread.quit();
-    simThread.wait();
     return 0;
 }

@@ -333,16 +333,7 @@ private slots:
     // what the old session owed ends at once, the write says what it did not
     // finish, the new session's read ends with the tracker's values, and a
     // poll afterwards runs clean, still through the server.
-    void newSessionMidway_data()
-    {
-        QTest::addColumn<bool>("writing");
-        QTest::addColumn<int>("after");   // commands relayed before the new session
-        QTest::addColumn<bool>("lost");   // the last of them lost with the old session
-        QTest::newRow("mid-read") << false << 6 << false;
-        QTest::newRow("mid-read, command lost") << false << 6 << true;
-        QTest::newRow("mid-write") << true << 2 << false;
-        QTest::newRow("mid-write, command lost") << true << 2 << true;
-    }
+    void newSessionMidway_data() { LinkTrials::newSessionMidwayRows(); }
     void newSessionMidway()
     {
         QFETCH(bool, writing);
@@ -352,72 +343,7 @@ private slots:
         QVERIFY(remote.load());
         QVERIFY(remote.sim.start());
         QVERIFY2(remote.listen(), qPrintable(remote.server.lastError()));
-        RemoteConfigServer &server = remote.server;
-        DeviceInterface &di = remote.link();
-        QSignalSpy readEnded(&di, &DeviceInterface::configReadEnded);
-
-        di.connectToServer(remote.imei, remote.password);
-        QVERIFY(readEnded.wait(kWaitMs));
-        QCOMPARE(readEnded.at(0).at(0).toBool(), true);
-        const QDomDocument reference = documentOf(&di);
-        const QMap<QString, int> readCounts = counts(server.relayedCommands());
-        readEnded.clear();
-        const int before = server.relayedCommands().size();
-        QSignalSpy writeEnded(&di, &DeviceInterface::configWriteEnded);
-        QSignalSpy notices(&server, &RemoteConfigServer::noticeSent);
-        server.announceSessionAfter(after, false, lost);
-        QBuffer changes;
-        changes.setData(document(kWritten).toByteArray());
-        if (writing)
-            di.writeConfiguration(&changes);
-        else
-            di.readConfiguration();
-
-        // The new session's read ends, and nothing else is left to end.
-        QTRY_VERIFY_WITH_TIMEOUT(!readEnded.isEmpty() && readEnded.last().at(0).toBool(), kWaitMs);
-        QTRY_VERIFY_WITH_TIMEOUT(!di.answerTimerActive(), kWaitMs);
-        QCOMPARE(notices.size(), 1);
-        QVERIFY(di.isRemote());
-        const QStringList relayed = server.relayedCommands().mid(before);
-        QCOMPARE(relayed.size() > after, true);
-        // The new session: one whole read, each command once.
-        const QString wrongCounts = miscounted(relayed.mid(after), readCounts);
-        QVERIFY2(wrongCounts.isEmpty(), qPrintable(wrongCounts));
-        // The old one: nothing sent twice, no restart after a broken-off write.
-        QCOMPARE(miscounted(relayed.mid(0, after)), QString());
-        QVERIFY(!relayed.contains(QStringLiteral("RELOAD")));
-        if (writing) {
-            QCOMPARE(writeEnded.size(), 1);
-            QCOMPARE(writeEnded.at(0).at(0).toBool(), false);
-            QCOMPARE(writeEnded.at(0).at(3).toBool(), true);   // broken off with the session
-            QCOMPARE(readEnded.size(), 1);
-            // What it did not report pending went; the new read shows the
-            // tracker as it is.
-            const QStringList pending = writeEnded.at(0).at(1).toStringList();
-            const QDomDocument doc = documentOf(&di);
-            const QDomDocument written = document(kWritten);
-            QStringList tags;
-            for (QDomElement e = written.documentElement().firstChildElement(); !e.isNull();
-                 e = e.nextSiblingElement()) {
-                tags << e.tagName();
-                const QDomElement held = doc.documentElement().firstChildElement(e.tagName());
-                if (!pending.contains(e.tagName()))
-                    QCOMPARE(attributesOf(held), attributesOf(e));
-            }
-            QVERIFY(pending.size() < tags.size());
-            QCOMPARE(difference(doc, reference, tags), QString());
-        } else {
-            QCOMPARE(writeEnded.size(), 0);
-            QCOMPARE(readEnded.size(), 2);   // the old session's read ended unfinished
-            QCOMPARE(readEnded.at(0).at(0).toBool(), false);
-            QCOMPARE(difference(documentOf(&di), reference), QString());
-        }
-        QVERIFY2(m_trial->boxes.isEmpty(), qPrintable(m_trial->boxes.join(QLatin1Char('|'))));
-
-        int polled = 0;
-        cleanPoll(&di, [&server, &polled] { return server.relayedCommands().mid(polled); },
-                  [&server, &polled] { polled = server.relayedCommands().size(); }, kWaitMs);
-        QVERIFY(di.isRemote());
+        LinkTrials::newSessionMidway(remote, writing, after, lost, kWritten, m_trial->boxes, kWaitMs);
     }
 };
 

@@ -16,6 +16,7 @@
 #include "platform/settingsstore.h"
 #include "platform/timerscale.h"
 
+#include <QBuffer>
 #include <QDomDocument>
 #include <QMap>
 #include <QRegularExpression>
@@ -234,6 +235,94 @@ inline void cleanPoll(DeviceInterface *di, const std::function<QStringList()> &s
     QCOMPARE(failed.size(), 0);
     QCOMPARE(ids, QStringList{kStatus});
     QCOMPARE(sent(), QStringList{QStringLiteral("STATUS")});
+}
+
+// The columns newSessionMidway() takes, and a read and a write cut off, the
+// last command before the cut lost with the old session or not.
+inline void newSessionMidwayRows()
+{
+    QTest::addColumn<bool>("writing");
+    QTest::addColumn<int>("after");   // commands relayed before the new session
+    QTest::addColumn<bool>("lost");   // the last of them lost with the old session
+    QTest::newRow("read") << false << 6 << false;
+    QTest::newRow("read, the cut-off command lost") << false << 6 << true;
+    QTest::newRow("write") << true << 2 << false;
+    QTest::newRow("write, the cut-off command lost") << true << 2 << true;
+}
+
+// Through the server, a new session announced after `after` commands of a
+// read or a write (`writing`; the write changes the elements `written`), the
+// last of them lost with the old session when `lost`. The old session's
+// requests end at once (a write says what it left undone and that the line
+// went), the new session's read brings the tracker's values with each command
+// once, no question was asked (`boxes`), and a poll runs clean afterwards.
+inline void newSessionMidway(ServerTrial &remote, bool writing, int after, bool lost, const QString &written,
+                             const QStringList &boxes, int waitMs)
+{
+    RemoteConfigServer &server = remote.server;
+    DeviceInterface &di = remote.link();
+    QSignalSpy readEnded(&di, &DeviceInterface::configReadEnded);
+
+    di.connectToServer(remote.imei, remote.password);
+    QVERIFY(readEnded.wait(waitMs));
+    QCOMPARE(readEnded.at(0).at(0).toBool(), true);
+    const QDomDocument reference = documentOf(&di);
+    const QMap<QString, int> readCounts = counts(server.relayedCommands());
+    QTRY_VERIFY_WITH_TIMEOUT(!di.answerTimerActive(), waitMs);
+    readEnded.clear();
+    const int before = server.relayedCommands().size();
+    QSignalSpy writeEnded(&di, &DeviceInterface::configWriteEnded);
+    QSignalSpy notices(&server, &RemoteConfigServer::noticeSent);
+    server.announceSessionAfter(after, false, lost);
+    QBuffer changes;
+    changes.setData(document(written).toByteArray());
+    if (writing)
+        di.writeConfiguration(&changes);
+    else
+        di.readConfiguration();
+
+    QTRY_VERIFY_WITH_TIMEOUT(!readEnded.isEmpty() && readEnded.last().at(0).toBool(), waitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!di.answerTimerActive(), waitMs);
+    QCOMPARE(notices.size(), 1);
+    QVERIFY(di.isRemote());
+    const QStringList relayed = server.relayedCommands().mid(before);
+    QVERIFY(relayed.size() > after);
+    // The new session: one whole read, each command once.
+    const QString wrongCounts = miscounted(relayed.mid(after), readCounts);
+    QVERIFY2(wrongCounts.isEmpty(), qPrintable(wrongCounts));
+    // The old one: nothing sent twice, no restart after a broken-off write.
+    QCOMPARE(miscounted(relayed.mid(0, after)), QString());
+    QVERIFY(!relayed.contains(QStringLiteral("RELOAD")));
+    if (writing) {
+        QCOMPARE(writeEnded.size(), 1);
+        QCOMPARE(writeEnded.at(0).at(0).toBool(), false);
+        QCOMPARE(writeEnded.at(0).at(3).toBool(), true);   // broken off with the session
+        QCOMPARE(readEnded.size(), 1);
+        // What it did not report pending went; the rest is as it was.
+        const QStringList pending = writeEnded.at(0).at(1).toStringList();
+        const QDomDocument doc = documentOf(&di);
+        const QDomDocument changed = document(written);
+        QStringList tags;
+        for (QDomElement e = changed.documentElement().firstChildElement(); !e.isNull();
+             e = e.nextSiblingElement()) {
+            tags << e.tagName();
+            if (!pending.contains(e.tagName()))
+                QCOMPARE(attributesOf(doc.documentElement().firstChildElement(e.tagName())), attributesOf(e));
+        }
+        QVERIFY(pending.size() < tags.size());
+        QCOMPARE(difference(doc, reference, tags), QString());
+    } else {
+        QCOMPARE(writeEnded.size(), 0);
+        QCOMPARE(readEnded.size(), 2);   // the old session's read ended unfinished
+        QCOMPARE(readEnded.at(0).at(0).toBool(), false);
+        QCOMPARE(difference(documentOf(&di), reference), QString());
+    }
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(QLatin1Char('|'))));
+
+    int polled = 0;
+    cleanPoll(&di, [&server, &polled] { return server.relayedCommands().mid(polled); },
+              [&server, &polled] { polled = server.relayedCommands().size(); }, waitMs);
+    QVERIFY(di.isRemote());
 }
 
 } // namespace LinkTrials
