@@ -12,6 +12,7 @@
 //
 //   bench_device_roundtrip [round trips, default 200] [latency ms, default 5]
 #include "barereplay.h"
+#include "benchlink.h"
 #include "simthread.h"
 #include "simulatedport.h"
 #include "simulatedtracker.h"
@@ -71,10 +72,7 @@ int main(int argc, char **argv)
     const int latencyMs = argc > 2 ? qMax(0, atoi(argv[2])) : 5;
 
     QTemporaryDir dir;
-    Platform::setApplicationDirOverride(dir.path());
-    SettingsStore::saveValue(QStringLiteral("Device"), QStringLiteral("DefaultPassword"), QStringLiteral("1234"));
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-    Platform::setQuestionHandler([](const Platform::Question &) { return int(Platform::No); });
+    BenchLink::quietProgram(dir.path());
 
     QThread simThread;
     simThread.start();

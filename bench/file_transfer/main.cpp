@@ -6,6 +6,7 @@
 // measured (1.0 would be the line's own limit).
 //
 //   bench_file_transfer [file size in bytes, default 1 MiB]
+#include "benchlink.h"
 #include "simthread.h"
 #include "simulatedport.h"
 #include "simulatedtracker.h"
@@ -80,45 +81,14 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int size = argc > 1 ? qMax(1, atoi(argv[1])) : 1 << 20;
 
-    QTemporaryDir dir;
-    Platform::setApplicationDirOverride(dir.path());
-    SettingsStore::saveValue(QStringLiteral("Device"), QStringLiteral("DefaultPassword"), QStringLiteral("1234"));
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-    Platform::setQuestionHandler([](const Platform::Question &) { return int(Platform::No); });
-
-    QThread simThread;
-    simThread.start();
-    QObject simCtx;
-    simCtx.moveToThread(&simThread);
-    SimulatedTracker *sim = nullptr;
-    bool started = false;
-    QString portName;
-    Platform::SerialPortEntry portEntry;
-    onSim(&simCtx, [&] {
-        sim = new SimulatedTracker;
-        started = sim->loadProfile(QStringLiteral("fw500_2")) && sim->start();
-        portName = sim->portName();
-        portEntry = trackerPortEntry(*sim);
-    });
-    if (!started) {
-        std::fprintf(stderr, "simulated tracker did not start\n");
+    BenchLink::TrackerBench bench;
+    if (!bench.start())
         return 1;
-    }
-    Platform::setSerialPortOverride({portEntry});
-
-    auto *di = new DeviceInterface;
-    QObject::connect(di, &DeviceInterface::getSupportedCommands, di, [] { return QList<int>(); });
-    {
-        QEventLoop loop;
-        QObject::connect(di, &DeviceInterface::parceAnswerComplite, &loop, [&loop] { loop.quit(); });
-        QTimer::singleShot(5000, &loop, [&loop] { loop.exit(1); });
-        di->enumerateDevices();
-        if (loop.exec() != 0) {
-            std::fprintf(stderr, "the link did not come up\n");
-            return 1;
-        }
-    }
-    onSim(&simCtx, [&] {
+    const QTemporaryDir &dir = bench.dir;
+    QObject *simCtx = &bench.ctx;
+    SimulatedTracker *sim = bench.sim;
+    DeviceInterface *di = bench.link;
+    onSim(simCtx, [&] {
         sim->model().fileSystem().setLoggedIn(true);
         sim->model().fileSystem().putFile(kPath, QByteArray());
         sim->setBaud(kBaud);
@@ -149,7 +119,7 @@ int main(int argc, char **argv)
         }
         QByteArray result;
         if (writing) {
-            onSim(&simCtx, [&] { result = sim->model().fileSystem().fileData(kPath); });
+            onSim(simCtx, [&] { result = sim->model().fileSystem().fileData(kPath); });
             // Let the listing after the write go before the next transfer starts.
             QEventLoop settle;
             QObject::connect(di, &DeviceInterface::setRootDirectories, &settle, [&settle] { settle.quit(); });
@@ -169,9 +139,5 @@ int main(int argc, char **argv)
         std::printf("        ratio ceiling / measured = %.3f  (goal >= 0.95)\n", ms > 0 ? ceilingMs / ms : 0.0);
     }
 
-    delete di;
-    onSim(&simCtx, [&] { delete sim; });
-    simThread.quit();
-    simThread.wait();
     return allOk ? 0 : 1;
 }

@@ -13,6 +13,7 @@
 //
 //   bench_lossy_transfer [file size in bytes, default 200 KB] [read|write|both, default both]
 #include "benchfigures.h"
+#include "benchlink.h"
 #include "simthread.h"
 #include "simulatedport.h"
 #include "simulatedtracker.h"
@@ -138,42 +139,13 @@ int main(int argc, char **argv)
     if (std::strcmp(which, "read") != 0)
         directions << true;
 
-    QTemporaryDir dir;
-    Platform::setApplicationDirOverride(dir.path());
-    SettingsStore::saveValue(QStringLiteral("Device"), QStringLiteral("DefaultPassword"), QStringLiteral("1234"));
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-    Platform::setQuestionHandler([](const Platform::Question &) { return int(Platform::No); });
-
-    QThread simThread;
-    simThread.start();
-    QObject simCtx;
-    simCtx.moveToThread(&simThread);
-    SimulatedTracker *sim = nullptr;
-    bool started = false;
-    Platform::SerialPortEntry portEntry;
-    onSim(&simCtx, [&] {
-        sim = new SimulatedTracker;
-        started = sim->loadProfile(QStringLiteral("fw500_2")) && sim->start();
-        portEntry = trackerPortEntry(*sim);
-    });
-    if (!started) {
-        std::fprintf(stderr, "simulated tracker did not start\n");
+    BenchLink::TrackerBench bench;
+    if (!bench.start())
         return 1;
-    }
-    Platform::setSerialPortOverride({portEntry});
-
-    auto *di = new DeviceInterface;
-    QObject::connect(di, &DeviceInterface::getSupportedCommands, di, [] { return QList<int>(); });
-    {
-        QEventLoop loop;
-        QObject::connect(di, &DeviceInterface::parceAnswerComplite, &loop, [&loop] { loop.quit(); });
-        QTimer::singleShot(5000, &loop, [&loop] { loop.exit(1); });
-        di->enumerateDevices();
-        if (loop.exec() != 0) {
-            std::fprintf(stderr, "the link did not come up\n");
-            return 1;
-        }
-    }
+    const QTemporaryDir &dir = bench.dir;
+    QObject *simCtx = &bench.ctx;
+    SimulatedTracker *sim = bench.sim;
+    DeviceInterface *di = bench.link;
     settle(di);
 
     // Runs of four 0xFF blocks among the data, as in a flash image: without
@@ -187,7 +159,7 @@ int main(int argc, char **argv)
         if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != size)
             return 1;
     }
-    onSim(&simCtx, [&] {
+    onSim(simCtx, [&] {
         sim->model().fileSystem().setLoggedIn(true);
         sim->setBaud(BenchFigures::kBaud);
         sim->setLatencyMs(0);
@@ -205,7 +177,7 @@ int main(int argc, char **argv)
                                  .arg(kLostChunk * kChunk);
         double clean = -1;
         for (bool faulted : {false, true}) {
-            onSim(&simCtx, [&] {
+            onSim(simCtx, [&] {
                 TrackerFileSystem &fs = sim->model().fileSystem();
                 fs.putFile(kPath, writing ? QByteArray() : bytes);
                 sim->clearFaults();
@@ -229,7 +201,7 @@ int main(int argc, char **argv)
             settle(di);
             QByteArray result;
             if (writing) {
-                onSim(&simCtx, [&] { result = sim->model().fileSystem().fileData(kPath); });
+                onSim(simCtx, [&] { result = sim->model().fileSystem().fileData(kPath); });
             } else {
                 QFile f(back + QStringLiteral("/bench.bin"));
                 if (f.open(QIODevice::ReadOnly))
@@ -258,9 +230,5 @@ int main(int argc, char **argv)
         }
     }
 
-    delete di;
-    onSim(&simCtx, [&] { delete sim; });
-    simThread.quit();
-    simThread.wait();
     return 0;
 }

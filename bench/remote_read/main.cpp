@@ -7,6 +7,7 @@
 // own machines. Prints both times and the ratio remote / serial.
 //
 //   bench_remote_read [reads of each kind, default 3] [latency ms, default 5]
+#include "benchlink.h"
 #include "remoteconfigserver.h"
 #include "simulatedport.h"
 #include "simthread.h"
@@ -73,10 +74,7 @@ int main(int argc, char **argv)
     const int latencyMs = argc > 2 ? qMax(0, atoi(argv[2])) : 5;
 
     QTemporaryDir dir;
-    Platform::setApplicationDirOverride(dir.path());
-    SettingsStore::saveValue(QStringLiteral("Device"), QStringLiteral("DefaultPassword"), QStringLiteral("1234"));
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-    Platform::setQuestionHandler([](const Platform::Question &) { return int(Platform::No); });
+    BenchLink::quietProgram(dir.path());
 
     QThread simThread;
     simThread.start();

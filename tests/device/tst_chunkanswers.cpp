@@ -73,8 +73,8 @@ class TstChunkAnswers : public QObject
     // The chunk request or chunk last sent, without its data.
     QString lastChunkCommand() const { return t->writtenLines().last().section(';', 0, 0); }
 
-    // Starts a transfer of `file` (4 chunks) and has its first two chunks answered.
-    void startTransfer(bool writing, const QByteArray &file)
+    // Starts a transfer of `file` (4 chunks), up to its first chunk command.
+    void beginTransfer(bool writing, const QByteArray &file)
     {
         if (writing) {
             QFile pc(m_dir->filePath("f.bin"));
@@ -87,6 +87,13 @@ class TstChunkAnswers : public QObject
             // A listing may run over lines: it is whole once the line is quiet.
             QTRY_VERIFY(lastChunkCommand().startsWith("RdFile"));
         }
+    }
+    // Starts a transfer of `file` (4 chunks) and has its first two chunks answered.
+    void startTransfer(bool writing, const QByteArray &file)
+    {
+        beginTransfer(writing, file);
+        if (QTest::currentTestFailed())
+            return;
         for (int offset : {0, kChunk})
             t->feed(writing ? writeAnswer(offset) : readAnswer(file, offset));
         QCOMPARE(lastChunkCommand(), chunkCommand(writing, 2 * kChunk));
@@ -207,16 +214,9 @@ private slots:
         QSignalSpy ended(di.get(), &DeviceInterface::fileTransferEnded);
         if (twice == 0) {
             // The first chunk's answer comes again while the second is in flight.
-            if (writing) {
-                QFile pc(m_dir->filePath("f.bin"));
-                QVERIFY(pc.open(QIODevice::WriteOnly) && pc.write(file) == file.size());
-                pc.close();
-                di->writeFileToDevice("/sd/", pc.fileName());
-            } else {
-                di->getFileProperties("/sd/f.bin", m_dir->filePath("in"));
-                t->feed("RDDIR=0;f.bin,-rw-rw-rw-," + QByteArray::number(file.size()) + ";\r\n");
-                QTRY_VERIFY(lastChunkCommand().startsWith("RdFile"));
-            }
+            beginTransfer(writing, file);
+            if (QTest::currentTestFailed())
+                return;
             t->feed(answerAt(0));
             QCOMPARE(lastChunkCommand(), chunkCommand(writing, kChunk));
             t->feed(answerAt(0));

@@ -3,6 +3,7 @@
 // one the re-send still owes is dropped, and no later request gets an answer
 // that is not its own. Against the simulated tracker on a real port, with the
 // time-outs scaled down (the delays with them).
+#include "linktrials.h"
 #include "trackerfixture.h"
 
 #include "device/deviceinterface.h"
@@ -21,21 +22,10 @@
 
 #include <memory>
 
+using namespace LinkTrials;
+
 namespace {
 constexpr double kScale = 0.2;
-
-// Every read and write number of both series, and the identification reads.
-QList<int> everyGroup()
-{
-    QList<int> list{6, 205};
-    for (const ParameterGroups::Row &r : ParameterGroups::rows()) {
-        for (int n : {int(r.readNumber), int(r.writeNumber)}) {
-            if (n != 0 && !list.contains(n))
-                list.append(n);
-        }
-    }
-    return list;
-}
 
 QByteArray changes(const QString &elements)
 {
@@ -55,29 +45,16 @@ class TstLateAnswersPty : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QStringList m_boxes;
+    std::unique_ptr<Setting> m_trial;
 
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        Platform::setApplicationDirOverride(m_dir->path());
-        Platform::setTimerScale(kScale);
-        m_boxes.clear();
-        Platform::setQuestionHandler([this](const Platform::Question &q) {
-            m_boxes.append(q.text);
-            return int(Platform::No);
-        });
-        SettingsStore::saveValue(QStringLiteral("Device"), QStringLiteral("DefaultPassword"), QStringLiteral("1234"));
+        m_trial = std::make_unique<Setting>(kScale);
     }
     void cleanup()
     {
-        Platform::setQuestionHandler({});
-        Platform::clearSerialPortOverride();
-        Platform::setTimerScale(1.0);
-        Platform::setApplicationDirOverride(QString());
-        m_dir.reset();
+        m_trial.reset();
     }
 
     // SETGPRS0 answered at 7 s (time-out 5 s), its re-send 300 ms later: SIM
@@ -113,7 +90,7 @@ private slots:
         QCOMPARE(sent.count(QStringLiteral("SETGPRS0")), 2);   // sent once, re-sent once
         for (const char *command : {"WHO", "SETGPRS1", "SETSERV", "SN", "IMEI"})
             QCOMPARE(sent.count(QLatin1String(command)), 1);
-        QVERIFY(m_boxes.isEmpty());
+        QVERIFY(m_trial->boxes.isEmpty());
         // The answer the re-send owed came and was dropped: nothing is still awaited.
         QTRY_VERIFY(!di->answerTimerActive());
     }
@@ -151,7 +128,7 @@ private slots:
         QCOMPARE(sent.last(), QStringLiteral("RELOAD"));
         QCOMPARE(sim.parameter(QStringLiteral("owbtn_upload")), QStringLiteral("0"));
         QVERIFY(sim.parameter(QStringLiteral("server_params")).startsWith(QStringLiteral("193.0.2.11:20500")));
-        QVERIFY(m_boxes.isEmpty());
+        QVERIFY(m_trial->boxes.isEmpty());
     }
 
     // The answer to the second chunk request comes 20 s late (time-out 15 s),
@@ -172,11 +149,11 @@ private slots:
         sim.model().fileSystem().putFile(QStringLiteral("/sd/f.bin"), file);
         sim.clearReceived();
         sim.setLateAnswer(QStringLiteral("RdFile /sd/f\\.bin,1024,1024"), Platform::scaledMs(20000), 0);
-        QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("in")));
-        di->getFileProperties(QStringLiteral("/sd/f.bin"), m_dir->filePath(QStringLiteral("in")));
+        QVERIFY(QDir(m_trial->dir.path()).mkpath(QStringLiteral("in")));
+        di->getFileProperties(QStringLiteral("/sd/f.bin"), m_trial->dir.filePath(QStringLiteral("in")));
         QVERIFY(transfers.wait(20000));
         QCOMPARE(transfers.at(0).at(1).toInt(), int(TransferEnd::Done));
-        QFile in(m_dir->filePath(QStringLiteral("in/f.bin")));
+        QFile in(m_trial->dir.filePath(QStringLiteral("in/f.bin")));
         QVERIFY(in.open(QIODevice::ReadOnly));
         QCOMPARE(in.readAll(), file);
         const QStringList reads = sim.receivedCommands().filter(QStringLiteral("RdFile"));
@@ -212,7 +189,7 @@ private slots:
         const QStringList sent = sim.receivedCommands();
         for (const char *command : {"WHO", "SETSERV", "SN", "IMEI"})
             QCOMPARE(sent.count(QLatin1String(command)), 1);
-        QVERIFY(m_boxes.isEmpty());
+        QVERIFY(m_trial->boxes.isEmpty());
         QTRY_VERIFY(!di->answerTimerActive());
         di->getStatus();
         QTRY_COMPARE(status.count(), 2);
@@ -238,7 +215,7 @@ private slots:
         sim.addAnswer(QStringLiteral("RdDir /sd/f\\.bin"), answer);
         QSignalSpy transfers(di, &DeviceInterface::fileTransferEnded);
         QSignalSpy states(di, &DeviceInterface::changeDeviceStatus);
-        di->getFileProperties(QStringLiteral("/sd/f.bin"), m_dir->path());
+        di->getFileProperties(QStringLiteral("/sd/f.bin"), m_trial->dir.path());
         QVERIFY(transfers.count() || transfers.wait(5000));
         QCOMPARE(transfers.at(0).at(1).toInt(), int(TransferEnd::Failed));
         QVERIFY(!di->answerTimerActive());
@@ -251,7 +228,7 @@ private slots:
         QTRY_VERIFY(!console.isEmpty() && console.last().at(0).toString().contains(QStringLiteral("RDDIR=0")));
         QCOMPARE(transfers.count(), 1);
         QVERIFY(!sim.receivedCommands().join('\n').contains(QStringLiteral("RdFile")));
-        QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("f.bin"))));
+        QVERIFY(!QFile::exists(m_trial->dir.filePath(QStringLiteral("f.bin"))));
     }
 };
 

@@ -5,7 +5,7 @@
 // Each time the sequence's own end tells the truth, the values end right,
 // each command goes once plus its re-sends, and a poll afterwards runs clean.
 // Against the simulated tracker on a real port, the time-outs scaled down.
-#include "remoteconfigserver.h"
+#include "linktrials.h"
 #include "trackerfixture.h"
 
 #include "device/deviceinterface.h"
@@ -26,41 +26,17 @@
 #include <functional>
 #include <memory>
 
+using namespace LinkTrials;
+
 namespace {
 constexpr double kScale = 0.2;
 constexpr int kAnswerMs = 5000;   // a request's time-out, unscaled
 constexpr int kChangeMs = 15000;  // a changing request's (a written group, a file chunk)
 constexpr int kWaitMs = 20000;    // far beyond any sequence here (a slow read takes some 6 s)
-const QString kStatus = QStringLiteral("00012345|1.2.10|127");   // id, firmware, course
 
 enum class Op { Read, Write, Get, Upload, Firmware, Listing, Console, Poll };
 enum class Fault { Late, Lose, Twice, TwoLines, TwoLinesAfterTimeout, NoEcho, NoEchoAfterLoss, Slow };
 using SimFault = SimulatedTracker::Fault;
-
-QList<int> everyGroup()
-{
-    QList<int> list{6, 205};
-    for (const ParameterGroups::Row &r : ParameterGroups::rows()) {
-        for (int n : {int(r.readNumber), int(r.writeNumber)}) {
-            if (n != 0 && !list.contains(n))
-                list.append(n);
-        }
-    }
-    return list;
-}
-
-// Chunks of 1024 bytes, a run of them all 0xFF (a flash image's empty
-// blocks), so several chunk answers look alike.
-QByteArray image(int chunks)
-{
-    QByteArray out(chunks * 1024, char(0xFF));
-    for (int i = 0; i < out.size(); ++i) {
-        const int chunk = i / 1024;
-        if (chunk < 2 || chunk >= 5)
-            out[i] = char(chunk * 37 + i % 251);
-    }
-    return out;
-}
 
 const QString kWritten = QStringLiteral(
     "<server_params ip=\"193.0.2.11\" port=\"20500\" dn=\"track.example.com\" dn_port=\"20501\"/>"
@@ -68,68 +44,6 @@ const QString kWritten = QStringLiteral(
     "<device_name name=\"Faults 1\"/>"
     "<owbtn_upload param=\"0\"/>");
 
-QDomDocument document(const QString &elements)
-{
-    QDomDocument doc;
-    doc.setContent(QStringLiteral("<?xml version=\"1.0\"?><configuration>%1</configuration>").arg(elements));
-    return doc;
-}
-
-QMap<QString, QString> attributesOf(const QDomElement &e)
-{
-    QMap<QString, QString> out;
-    const QDomNamedNodeMap attrs = e.attributes();
-    for (int i = 0; i < attrs.count(); ++i)
-        out.insert(attrs.item(i).nodeName(), attrs.item(i).nodeValue());
-    return out;
-}
-
-// Where two documents differ, element by element ("" when they agree);
-// elements named in `skip` are not compared.
-QString difference(const QDomDocument &a, const QDomDocument &b, const QStringList &skip = {})
-{
-    QMap<QString, QList<QMap<QString, QString>>> left, right;
-    for (auto [doc, into] : {std::pair{&a, &left}, std::pair{&b, &right}}) {
-        for (QDomElement e = doc->documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-            if (!skip.contains(e.tagName()))
-                (*into)[e.tagName()].append(attributesOf(e));
-        }
-    }
-    for (const QString &tag : left.keys() + right.keys()) {
-        if (left.value(tag) != right.value(tag))
-            return tag;
-    }
-    return left.isEmpty() ? QStringLiteral("(empty)") : QString();
-}
-
-// How often each command was sent.
-QMap<QString, int> counts(const QStringList &commands)
-{
-    QMap<QString, int> out;
-    for (const QString &c : commands)
-        ++out[c];
-    return out;
-}
-
-// Commands sent other than `expected` times, each once plus the re-sends of
-// those matching `pattern` (`reference`: the counts a clean run sent).
-QString miscounted(const QStringList &sent, const QString &pattern, int resends,
-                   const QMap<QString, int> &reference = {})
-{
-    const QRegularExpression faulted(QRegularExpression::anchoredPattern(pattern),
-                                     QRegularExpression::CaseInsensitiveOption);
-    QStringList wrong;
-    const QMap<QString, int> got = counts(sent);
-    QStringList all = got.keys() + reference.keys();
-    all.removeDuplicates();
-    for (const QString &c : all) {
-        const int expected = reference.value(c, reference.isEmpty() ? 1 : 0)
-                           + (faulted.match(c).hasMatch() ? resends : 0);
-        if (got.value(c) != expected)
-            wrong << QStringLiteral("%1 x%2 (not %3)").arg(c.left(48)).arg(got.value(c)).arg(expected);
-    }
-    return wrong.join(QStringLiteral("; "));
-}
 } // namespace
 
 Q_DECLARE_METATYPE(Op)
@@ -139,49 +53,16 @@ class TstLinkFaultsPty : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QStringList m_boxes;
-
-    // STATUS alone, answered with the tracker's values, nothing failed.
-    // `mark` starts what `sent` lists.
-    void cleanPoll(DeviceInterface *di, const std::function<QStringList()> &sent, const std::function<void()> &mark)
-    {
-        QTRY_VERIFY_WITH_TIMEOUT(!di->answerTimerActive(), kWaitMs);
-        mark();
-        QStringList ids;
-        QSignalSpy failed(di, &DeviceInterface::pollFailed);
-        const auto c = connect(di, &DeviceInterface::statusReaded, this,
-                               [&ids](DEVICE_STATUS *s) { ids << s->id + '|' + s->soft + '|' + s->course; },
-                               Qt::DirectConnection);
-        di->getStatus();
-        QTRY_VERIFY_WITH_TIMEOUT(!ids.isEmpty() || !failed.isEmpty(), kWaitMs);
-        QTRY_VERIFY_WITH_TIMEOUT(!di->answerTimerActive(), kWaitMs);
-        disconnect(c);
-        QCOMPARE(failed.size(), 0);
-        QCOMPARE(ids, QStringList{kStatus});
-        QCOMPARE(sent(), QStringList{QStringLiteral("STATUS")});
-    }
+    std::unique_ptr<Setting> m_trial;
 
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        Platform::setApplicationDirOverride(m_dir->path());
-        Platform::setTimerScale(kScale);
-        m_boxes.clear();
-        Platform::setQuestionHandler([this](const Platform::Question &q) {
-            m_boxes.append(q.text);
-            return int(Platform::No);
-        });
-        SettingsStore::saveValue(QStringLiteral("Device"), QStringLiteral("DefaultPassword"), QStringLiteral("1234"));
+        m_trial = std::make_unique<Setting>(kScale);
     }
     void cleanup()
     {
-        Platform::setQuestionHandler({});
-        Platform::clearSerialPortOverride();
-        Platform::setTimerScale(1.0);
-        Platform::setApplicationDirOverride(QString());
-        m_dir.reset();
+        m_trial.reset();
     }
 
     void faults_data()
@@ -271,9 +152,9 @@ private slots:
         TrackerFileSystem &fs = sim.model().fileSystem();
         for (int i = 0; i < 12; ++i)   // a listing of some length
             fs.putFile(QStringLiteral("/sd/entry%1.txt").arg(i), QByteArray(i * 10, 'e'));
-        const QByteArray file = image(8);
+        const QByteArray file = image(8, 2, 5);
         fs.putFile(QStringLiteral("/sd/f.bin"), file);
-        const QString pcFile = m_dir->filePath(QStringLiteral("up.bin"));
+        const QString pcFile = m_trial->dir.filePath(QStringLiteral("up.bin"));
         {
             QFile f(pcFile);
             QVERIFY(f.open(QIODevice::WriteOnly) && f.write(file) == file.size());
@@ -320,8 +201,7 @@ private slots:
         QSignalSpy console(di, &DeviceInterface::printToTerminal);
         QSignalSpy pollFailed(di, &DeviceInterface::pollFailed);
         QStringList ids;
-        connect(di, &DeviceInterface::statusReaded, this,
-                [&ids](DEVICE_STATUS *s) { ids << s->id + '|' + s->soft + '|' + s->course; }, Qt::DirectConnection);
+        noteStatuses(di, &ids);
         QBuffer changes;
         changes.setData(document(kWritten).toByteArray());
         const bool late = fault == Fault::Late;
@@ -343,12 +223,12 @@ private slots:
             QCOMPARE(sim.receivedCommands().last(), QStringLiteral("RELOAD"));
             break;
         case Op::Get:
-            QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("in")));
-            di->getFileProperties(QStringLiteral("/sd/f.bin"), m_dir->filePath(QStringLiteral("in")));
+            QVERIFY(QDir(m_trial->dir.path()).mkpath(QStringLiteral("in")));
+            di->getFileProperties(QStringLiteral("/sd/f.bin"), m_trial->dir.filePath(QStringLiteral("in")));
             QVERIFY(transferEnded.wait(kWaitMs));
             QCOMPARE(transferEnded.at(0).at(1).toInt(), int(TransferEnd::Done));
             {
-                QFile in(m_dir->filePath(QStringLiteral("in/f.bin")));
+                QFile in(m_trial->dir.filePath(QStringLiteral("in/f.bin")));
                 QVERIFY(in.open(QIODevice::ReadOnly));
                 QCOMPARE(in.readAll(), file);
             }
@@ -418,10 +298,9 @@ private slots:
         QStringList sent = sim.receivedCommands();
         if (op == Op::Write)
             sent.removeAll(QStringLiteral("RELOAD"));
-        const QString wrongCounts = op == Op::Read ? miscounted(sent, pattern, resends, readCounts)
-                                                   : miscounted(sent, pattern, resends);
+        const QString wrongCounts = miscounted(sent, op == Op::Read ? readCounts : QMap<QString, int>(), pattern, resends);
         QVERIFY2(wrongCounts.isEmpty(), qPrintable(wrongCounts));
-        QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(QLatin1Char('|'))));
+        QVERIFY2(m_trial->boxes.isEmpty(), qPrintable(m_trial->boxes.join(QLatin1Char('|'))));
         QCOMPARE(readEnded.size(), op == Op::Read ? 1 : 0);
         QCOMPARE(writeEnded.size(), op == Op::Write ? 1 : 0);
         QCOMPARE(transferEnded.size(), op == Op::Get || op == Op::Upload || op == Op::Firmware ? 1 : 0);
@@ -447,114 +326,24 @@ private slots:
                              e.tagName() + ' ' + it.key() + '=' + it.value());
             }
         }
-        cleanPoll(di, [&sim] { return sim.receivedCommands(); }, [&sim] { sim.clearReceived(); });
+        cleanPoll(di, [&sim] { return sim.receivedCommands(); }, [&sim] { sim.clearReceived(); }, kWaitMs);
     }
 
     // The server announces a new session in the middle of a read or a write:
     // what the old session owed ends at once, the write says what it did not
     // finish, the new session's read ends with the tracker's values, and a
     // poll afterwards runs clean, still through the server.
-    void newSessionMidway_data()
-    {
-        QTest::addColumn<bool>("writing");
-        QTest::addColumn<int>("after");   // commands relayed before the new session
-        QTest::addColumn<bool>("lost");   // the last of them lost with the old session
-        QTest::newRow("mid-read") << false << 6 << false;
-        QTest::newRow("mid-read, command lost") << false << 6 << true;
-        QTest::newRow("mid-write") << true << 2 << false;
-        QTest::newRow("mid-write, command lost") << true << 2 << true;
-    }
+    void newSessionMidway_data() { LinkTrials::newSessionMidwayRows(); }
     void newSessionMidway()
     {
         QFETCH(bool, writing);
         QFETCH(int, after);
         QFETCH(bool, lost);
-        const QString imei = QStringLiteral("356938035643809");
-        const QString password = QStringLiteral("75319");
-        Platform::setSerialPortOverride({});
-        SimulatedTracker sim;
-        QVERIFY(sim.loadProfile(QStringLiteral("fw500_2")));
-        sim.setParameter(QStringLiteral("imei"), imei);
-        sim.setParameter(QStringLiteral("password"), password);
-        QVERIFY(sim.start());
-        RemoteConfigServer server(SettingsStore::defaultScramblingKey());
-        server.addTracker(imei, &sim);
-        QVERIFY2(server.listen(), qPrintable(server.lastError()));
-        SettingsStore::saveValue(QStringLiteral("UpdateServer"), QStringLiteral("IP"), QStringLiteral("127.0.0.1"));
-        SettingsStore::saveValue(QStringLiteral("UpdateServer"), QStringLiteral("Port"), server.port());
-        DeviceInterface di;
-        answerLinkQuestions(&di);
-        const QList<int> supported = everyGroup();
-        connect(&di, &DeviceInterface::getSupportedCommands, &di, [supported] { return supported; });
-        QSignalSpy readEnded(&di, &DeviceInterface::configReadEnded);
-        auto readDoc = [&di] {
-            QDomDocument doc;
-            doc.setContent(di.configBuffer()->data());
-            return doc;
-        };
-
-        di.connectToServer(imei, password);
-        QVERIFY(readEnded.wait(kWaitMs));
-        QCOMPARE(readEnded.at(0).at(0).toBool(), true);
-        const QDomDocument reference = readDoc();
-        const QMap<QString, int> readCounts = counts(server.relayedCommands());
-        readEnded.clear();
-        const int before = server.relayedCommands().size();
-        QSignalSpy writeEnded(&di, &DeviceInterface::configWriteEnded);
-        QSignalSpy notices(&server, &RemoteConfigServer::noticeSent);
-        server.announceSessionAfter(after, false, lost);
-        QBuffer changes;
-        changes.setData(document(kWritten).toByteArray());
-        if (writing)
-            di.writeConfiguration(&changes);
-        else
-            di.readConfiguration();
-
-        // The new session's read ends, and nothing else is left to end.
-        QTRY_VERIFY_WITH_TIMEOUT(!readEnded.isEmpty() && readEnded.last().at(0).toBool(), kWaitMs);
-        QTRY_VERIFY_WITH_TIMEOUT(!di.answerTimerActive(), kWaitMs);
-        QCOMPARE(notices.size(), 1);
-        QVERIFY(di.isRemote());
-        const QStringList relayed = server.relayedCommands().mid(before);
-        QCOMPARE(relayed.size() > after, true);
-        // The new session: one whole read, each command once.
-        const QString wrongCounts = miscounted(relayed.mid(after), QStringLiteral("(?!)"), 0, readCounts);
-        QVERIFY2(wrongCounts.isEmpty(), qPrintable(wrongCounts));
-        // The old one: nothing sent twice, no restart after a broken-off write.
-        QCOMPARE(miscounted(relayed.mid(0, after), QStringLiteral("(?!)"), 0), QString());
-        QVERIFY(!relayed.contains(QStringLiteral("RELOAD")));
-        if (writing) {
-            QCOMPARE(writeEnded.size(), 1);
-            QCOMPARE(writeEnded.at(0).at(0).toBool(), false);
-            QCOMPARE(writeEnded.at(0).at(3).toBool(), true);   // broken off with the session
-            QCOMPARE(readEnded.size(), 1);
-            // What it did not report pending went; the new read shows the
-            // tracker as it is.
-            const QStringList pending = writeEnded.at(0).at(1).toStringList();
-            const QDomDocument doc = readDoc();
-            const QDomDocument written = document(kWritten);
-            QStringList tags;
-            for (QDomElement e = written.documentElement().firstChildElement(); !e.isNull();
-                 e = e.nextSiblingElement()) {
-                tags << e.tagName();
-                const QDomElement held = doc.documentElement().firstChildElement(e.tagName());
-                if (!pending.contains(e.tagName()))
-                    QCOMPARE(attributesOf(held), attributesOf(e));
-            }
-            QVERIFY(pending.size() < tags.size());
-            QCOMPARE(difference(doc, reference, tags), QString());
-        } else {
-            QCOMPARE(writeEnded.size(), 0);
-            QCOMPARE(readEnded.size(), 2);   // the old session's read ended unfinished
-            QCOMPARE(readEnded.at(0).at(0).toBool(), false);
-            QCOMPARE(difference(readDoc(), reference), QString());
-        }
-        QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(QLatin1Char('|'))));
-
-        int polled = 0;
-        cleanPoll(&di, [&server, &polled] { return server.relayedCommands().mid(polled); },
-                  [&server, &polled] { polled = server.relayedCommands().size(); });
-        QVERIFY(di.isRemote());
+        ServerTrial remote;
+        QVERIFY(remote.load());
+        QVERIFY(remote.sim.start());
+        QVERIFY2(remote.listen(), qPrintable(remote.server.lastError()));
+        LinkTrials::newSessionMidway(remote, writing, after, lost, kWritten, m_trial->boxes, kWaitMs);
     }
 };
 

@@ -10,7 +10,7 @@
 //   - a read and a write through the server with a new session (PING)
 //     announced again in the middle: each ends as it really went.
 // Every trial ends with a clean poll.
-#include "remoteconfigserver.h"
+#include "linktrials.h"
 #include "trackerfixture.h"
 
 #include "device/deviceinterface.h"
@@ -33,38 +33,14 @@
 #include <functional>
 #include <memory>
 
+using namespace LinkTrials;
+
 namespace {
 constexpr double kScale = 0.2;
 constexpr int kBaud = 115200;
 constexpr int kWaitMs = 20000;   // far beyond any trial here (40 chunks at 115200 take some 5 s)
-const QString kStatus = QStringLiteral("00012345|1.2.10|127");   // id, firmware, course
 
 enum class Op { Get, Upload, Firmware };
-
-QList<int> everyGroup()
-{
-    QList<int> list{6, 205};
-    for (const ParameterGroups::Row &r : ParameterGroups::rows()) {
-        for (int n : {int(r.readNumber), int(r.writeNumber)}) {
-            if (n != 0 && !list.contains(n))
-                list.append(n);
-        }
-    }
-    return list;
-}
-
-// Whole chunks of 1024 bytes, those from the third to the sixth all 0xFF (a
-// flash image's empty blocks), so neighbouring chunk answers look alike.
-QByteArray image(int chunks)
-{
-    QByteArray out(chunks * 1024, char(0xFF));
-    for (int i = 0; i < out.size(); ++i) {
-        const int chunk = i / 1024;
-        if (chunk < 2 || chunk >= 6)
-            out[i] = char(chunk * 37 + i % 251);
-    }
-    return out;
-}
 
 QByteArray contents(const QString &path)
 {
@@ -78,70 +54,6 @@ const QString kWritten = QStringLiteral(
     "<device_name name=\"Trial 1\"/>"
     "<owbtn_upload param=\"0\"/>");
 
-QDomDocument document(const QString &elements)
-{
-    QDomDocument doc;
-    doc.setContent(QStringLiteral("<?xml version=\"1.0\"?><configuration>%1</configuration>").arg(elements));
-    return doc;
-}
-
-QDomDocument documentOf(DeviceInterface *di)
-{
-    QDomDocument doc;
-    doc.setContent(di->configBuffer()->data());
-    return doc;
-}
-
-QMap<QString, QString> attributesOf(const QDomElement &e)
-{
-    QMap<QString, QString> out;
-    const QDomNamedNodeMap attrs = e.attributes();
-    for (int i = 0; i < attrs.count(); ++i)
-        out.insert(attrs.item(i).nodeName(), attrs.item(i).nodeValue());
-    return out;
-}
-
-// The first element where two documents differ ("" when they agree);
-// elements named in `skip` are not compared.
-QString difference(const QDomDocument &a, const QDomDocument &b, const QStringList &skip = {})
-{
-    QMap<QString, QList<QMap<QString, QString>>> left, right;
-    for (auto [doc, into] : {std::pair{&a, &left}, std::pair{&b, &right}}) {
-        for (QDomElement e = doc->documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-            if (!skip.contains(e.tagName()))
-                (*into)[e.tagName()].append(attributesOf(e));
-        }
-    }
-    for (const QString &tag : left.keys() + right.keys()) {
-        if (left.value(tag) != right.value(tag))
-            return tag;
-    }
-    return left.isEmpty() ? QStringLiteral("(empty)") : QString();
-}
-
-QMap<QString, int> counts(const QStringList &commands)
-{
-    QMap<QString, int> out;
-    for (const QString &c : commands)
-        ++out[c];
-    return out;
-}
-
-// Commands sent another number of times than `expected` gives (a command it
-// does not name: once), as "command xN (not M)".
-QString miscounted(const QStringList &sent, const QMap<QString, int> &expected = {})
-{
-    QStringList wrong;
-    const QMap<QString, int> got = counts(sent);
-    QStringList all = got.keys() + expected.keys();
-    all.removeDuplicates();
-    for (const QString &c : all) {
-        const int want = expected.value(c, expected.isEmpty() ? 1 : 0);
-        if (got.value(c) != want)
-            wrong << QStringLiteral("%1 x%2 (not %3)").arg(c.left(48)).arg(got.value(c)).arg(want);
-    }
-    return wrong.join(QStringLiteral("; "));
-}
 } // namespace
 
 Q_DECLARE_METATYPE(Op)
@@ -150,28 +62,7 @@ class TstReleaseTrialsPty : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QStringList m_boxes;
-
-    // STATUS alone, answered with the tracker's values, nothing failed.
-    // `mark` starts what `sent` lists.
-    void cleanPoll(DeviceInterface *di, const std::function<QStringList()> &sent, const std::function<void()> &mark)
-    {
-        QTRY_VERIFY_WITH_TIMEOUT(!di->answerTimerActive(), kWaitMs);
-        mark();
-        QStringList ids;
-        QSignalSpy failed(di, &DeviceInterface::pollFailed);
-        const auto c = connect(di, &DeviceInterface::statusReaded, this,
-                               [&ids](DEVICE_STATUS *s) { ids << s->id + '|' + s->soft + '|' + s->course; },
-                               Qt::DirectConnection);
-        di->getStatus();
-        QTRY_VERIFY_WITH_TIMEOUT(!ids.isEmpty() || !failed.isEmpty(), kWaitMs);
-        QTRY_VERIFY_WITH_TIMEOUT(!di->answerTimerActive(), kWaitMs);
-        disconnect(c);
-        QCOMPARE(failed.size(), 0);
-        QCOMPARE(ids, QStringList{kStatus});
-        QCOMPARE(sent(), QStringList{QStringLiteral("STATUS")});
-    }
+    std::unique_ptr<Setting> m_trial;
 
     static void pace(SimulatedTracker &sim)
     {
@@ -183,23 +74,11 @@ class TstReleaseTrialsPty : public QObject
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        Platform::setApplicationDirOverride(m_dir->path());
-        Platform::setTimerScale(kScale);
-        m_boxes.clear();
-        Platform::setQuestionHandler([this](const Platform::Question &q) {
-            m_boxes.append(q.text);
-            return int(Platform::No);
-        });
-        SettingsStore::saveValue(QStringLiteral("Device"), QStringLiteral("DefaultPassword"), QStringLiteral("1234"));
+        m_trial = std::make_unique<Setting>(kScale);
     }
     void cleanup()
     {
-        Platform::setQuestionHandler({});
-        Platform::clearSerialPortOverride();
-        Platform::setTimerScale(1.0);
-        Platform::setApplicationDirOverride(QString());
-        m_dir.reset();
+        m_trial.reset();
     }
 
     // One chunk answer written twice with no re-send asked for it: the copy
@@ -233,7 +112,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!di->answerTimerActive(), kWaitMs);
 
         const bool firmware = op == Op::Firmware;
-        const QByteArray file = image(firmware ? 40 : 10);
+        const QByteArray file = image(firmware ? 40 : 10, 2, 6);
         TrackerFileSystem &fs = sim.model().fileSystem();
         const QString target = op == Op::Get ? QStringLiteral("/sd/f.bin")
                              : firmware      ? QStringLiteral("/flash/update.bin")
@@ -242,7 +121,7 @@ private slots:
             fs.putFile(target, file);
         if (firmware)
             fs.putFile(target, QByteArray(3000, 'o'));   // the image of the last update
-        const QString pcFile = m_dir->filePath(QStringLiteral("up.bin"));
+        const QString pcFile = m_trial->dir.filePath(QStringLiteral("up.bin"));
         {
             QFile f(pcFile);
             QVERIFY(f.open(QIODevice::WriteOnly) && f.write(file) == file.size());
@@ -276,10 +155,10 @@ private slots:
                 di->reloadDevice();
             di->setFwUpdateMode(false);
         });
-        const QString pcIn = m_dir->filePath(QStringLiteral("in"));
+        const QString pcIn = m_trial->dir.filePath(QStringLiteral("in"));
         switch (op) {
         case Op::Get:
-            QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("in")));
+            QVERIFY(QDir(m_trial->dir.path()).mkpath(QStringLiteral("in")));
             di->getFileProperties(target, pcIn);
             break;
         case Op::Upload:
@@ -342,14 +221,14 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(!di->answerTimerActive(), kWaitMs);
             QCOMPARE(sim.receivedCommands().count(QStringLiteral("RELOAD")), restarted ? 1 : 0);
         }
-        QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(QLatin1Char('|'))));
+        QVERIFY2(m_trial->boxes.isEmpty(), qPrintable(m_trial->boxes.join(QLatin1Char('|'))));
 
         if (firmware && end == int(TransferEnd::Done)) {
             // The restart ended the link: the tracker is found again first.
             QTRY_VERIFY_WITH_TIMEOUT(!di->answerTimerActive(), kWaitMs);
             QVERIFY(tracker.find(kWaitMs));
         }
-        cleanPoll(di, [&sim] { return sim.receivedCommands(); }, [&sim] { sim.clearReceived(); });
+        cleanPoll(di, [&sim] { return sim.receivedCommands(); }, [&sim] { sim.clearReceived(); }, kWaitMs);
     }
 
     // Read pressed while the poll's STATUS answer is 11 s late (the poll's
@@ -388,8 +267,7 @@ private slots:
         QSignalSpy readEnded(di, &DeviceInterface::configReadEnded);
         QSignalSpy pollFailed(di, &DeviceInterface::pollFailed);
         QStringList ids;
-        connect(di, &DeviceInterface::statusReaded, this,
-                [&ids](DEVICE_STATUS *s) { ids << s->id + '|' + s->soft + '|' + s->course; }, Qt::DirectConnection);
+        noteStatuses(di, &ids);
         di->getStatus();
         QTRY_COMPARE_WITH_TIMEOUT(sim.receivedCommands().count(QStringLiteral("STATUS")), pressedAfter, kWaitMs);
         di->readConfiguration();
@@ -413,8 +291,8 @@ private slots:
         }
         const QString wrongCounts = miscounted(sent, expected);
         QVERIFY2(wrongCounts.isEmpty(), qPrintable(wrongCounts));
-        QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(QLatin1Char('|'))));
-        cleanPoll(di, [&sim] { return sim.receivedCommands(); }, [&sim] { sim.clearReceived(); });
+        QVERIFY2(m_trial->boxes.isEmpty(), qPrintable(m_trial->boxes.join(QLatin1Char('|'))));
+        cleanPoll(di, [&sim] { return sim.receivedCommands(); }, [&sim] { sim.clearReceived(); }, kWaitMs);
     }
 
     // Through the server, the tracker behind it paced: a new session is
@@ -422,101 +300,18 @@ private slots:
     // session's requests end at once (a write says what it left undone and
     // that the line went), the new session's read brings the tracker's
     // values with each command once, and a poll runs clean afterwards.
-    void newSessionMidway_data()
-    {
-        QTest::addColumn<bool>("writing");
-        QTest::addColumn<int>("after");   // commands relayed before the new session
-        QTest::addColumn<bool>("lost");   // the last of them lost with the old session
-        QTest::newRow("read") << false << 6 << false;
-        QTest::newRow("read, the cut-off command lost") << false << 6 << true;
-        QTest::newRow("write") << true << 2 << false;
-        QTest::newRow("write, the cut-off command lost") << true << 2 << true;
-    }
+    void newSessionMidway_data() { LinkTrials::newSessionMidwayRows(); }
     void newSessionMidway()
     {
         QFETCH(bool, writing);
         QFETCH(int, after);
         QFETCH(bool, lost);
-        const QString imei = QStringLiteral("356938035643809");
-        const QString password = QStringLiteral("75319");
-        Platform::setSerialPortOverride({});
-        SimulatedTracker sim;
-        QVERIFY(sim.loadProfile(QStringLiteral("fw500_2")));
-        sim.setParameter(QStringLiteral("imei"), imei);
-        sim.setParameter(QStringLiteral("password"), password);
-        pace(sim);
-        QVERIFY(sim.start());
-        RemoteConfigServer server(SettingsStore::defaultScramblingKey());
-        server.addTracker(imei, &sim);
-        QVERIFY2(server.listen(), qPrintable(server.lastError()));
-        SettingsStore::saveValue(QStringLiteral("UpdateServer"), QStringLiteral("IP"), QStringLiteral("127.0.0.1"));
-        SettingsStore::saveValue(QStringLiteral("UpdateServer"), QStringLiteral("Port"), server.port());
-        DeviceInterface di;
-        answerLinkQuestions(&di);
-        const QList<int> supported = everyGroup();
-        connect(&di, &DeviceInterface::getSupportedCommands, &di, [supported] { return supported; });
-        QSignalSpy readEnded(&di, &DeviceInterface::configReadEnded);
-
-        di.connectToServer(imei, password);
-        QVERIFY(readEnded.wait(kWaitMs));
-        QCOMPARE(readEnded.at(0).at(0).toBool(), true);
-        const QDomDocument reference = documentOf(&di);
-        const QMap<QString, int> readCounts = counts(server.relayedCommands());
-        QTRY_VERIFY_WITH_TIMEOUT(!di.answerTimerActive(), kWaitMs);
-        readEnded.clear();
-        const int before = server.relayedCommands().size();
-        QSignalSpy writeEnded(&di, &DeviceInterface::configWriteEnded);
-        QSignalSpy notices(&server, &RemoteConfigServer::noticeSent);
-        server.announceSessionAfter(after, false, lost);
-        QBuffer changes;
-        changes.setData(document(kWritten).toByteArray());
-        if (writing)
-            di.writeConfiguration(&changes);
-        else
-            di.readConfiguration();
-
-        QTRY_VERIFY_WITH_TIMEOUT(!readEnded.isEmpty() && readEnded.last().at(0).toBool(), kWaitMs);
-        QTRY_VERIFY_WITH_TIMEOUT(!di.answerTimerActive(), kWaitMs);
-        QCOMPARE(notices.size(), 1);
-        QVERIFY(di.isRemote());
-        const QStringList relayed = server.relayedCommands().mid(before);
-        QVERIFY(relayed.size() > after);
-        // The new session: one whole read, each command once.
-        const QString wrongCounts = miscounted(relayed.mid(after), readCounts);
-        QVERIFY2(wrongCounts.isEmpty(), qPrintable(wrongCounts));
-        // The old one: nothing sent twice, no restart after a broken-off write.
-        QCOMPARE(miscounted(relayed.mid(0, after)), QString());
-        QVERIFY(!relayed.contains(QStringLiteral("RELOAD")));
-        if (writing) {
-            QCOMPARE(writeEnded.size(), 1);
-            QCOMPARE(writeEnded.at(0).at(0).toBool(), false);
-            QCOMPARE(writeEnded.at(0).at(3).toBool(), true);   // broken off with the session
-            QCOMPARE(readEnded.size(), 1);
-            // What it did not report pending went; the rest is as it was.
-            const QStringList pending = writeEnded.at(0).at(1).toStringList();
-            const QDomDocument doc = documentOf(&di);
-            const QDomDocument written = document(kWritten);
-            QStringList tags;
-            for (QDomElement e = written.documentElement().firstChildElement(); !e.isNull();
-                 e = e.nextSiblingElement()) {
-                tags << e.tagName();
-                if (!pending.contains(e.tagName()))
-                    QCOMPARE(attributesOf(doc.documentElement().firstChildElement(e.tagName())), attributesOf(e));
-            }
-            QVERIFY(pending.size() < tags.size());
-            QCOMPARE(difference(doc, reference, tags), QString());
-        } else {
-            QCOMPARE(writeEnded.size(), 0);
-            QCOMPARE(readEnded.size(), 2);   // the old session's read ended unfinished
-            QCOMPARE(readEnded.at(0).at(0).toBool(), false);
-            QCOMPARE(difference(documentOf(&di), reference), QString());
-        }
-        QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(QLatin1Char('|'))));
-
-        int polled = 0;
-        cleanPoll(&di, [&server, &polled] { return server.relayedCommands().mid(polled); },
-                  [&server, &polled] { polled = server.relayedCommands().size(); });
-        QVERIFY(di.isRemote());
+        ServerTrial remote;
+        QVERIFY(remote.load());
+        pace(remote.sim);
+        QVERIFY(remote.sim.start());
+        QVERIFY2(remote.listen(), qPrintable(remote.server.lastError()));
+        LinkTrials::newSessionMidway(remote, writing, after, lost, kWritten, m_trial->boxes, kWaitMs);
     }
 };
 
