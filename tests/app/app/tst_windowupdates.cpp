@@ -70,6 +70,25 @@ class TstWindowUpdates : public QObject
         QVERIFY(!checkButton(w)->isEnabled());
     }
 
+    // The FTP service as the update server's, its login in the settings.
+    void useFtp(const FtpService &ftp)
+    {
+        QSettings settings(path("settings.conf"), QSettings::IniFormat);
+        settings.setValue("UpdateServer/FtpPort", ftp.port());
+        settings.setValue("UpdateServer/FtpUser", "updater");
+        settings.setValue("UpdateServer/FtpPassword", "s3cret");
+    }
+    // An update downloaded before: its archive and its start script.
+    void keepPreviousUpdate()
+    {
+        QVERIFY(QDir(dir->path()).mkpath("updates"));
+        QFile previous(path("updates/update.zip"));
+        QVERIFY(previous.open(QIODevice::WriteOnly));
+        previous.write("previous update");
+        QFile script(path("updates/startupd.cmd"));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+    }
+
 private slots:
     void init()
     {
@@ -179,12 +198,7 @@ private slots:
         QTemporaryDir ftpRoot;   // without the archive: the FTP download fails
         FtpService ftp;
         QVERIFY2(ftp.start(ftpRoot.path(), "updater", "s3cret"), qPrintable(ftp.error()));
-        {
-            QSettings settings(path("settings.conf"), QSettings::IniFormat);
-            settings.setValue("UpdateServer/FtpPort", ftp.port());
-            settings.setValue("UpdateServer/FtpUser", "updater");
-            settings.setValue("UpdateServer/FtpPassword", "s3cret");
-        }
+        useFtp(ftp);
         server->setConfigurator("9.0.0", zipWithScript(), "conf_9.0.0.zip");
         LogCapture log;
         MainWindow w;
@@ -212,20 +226,10 @@ private slots:
         served.close();
         FtpService ftp;
         QVERIFY2(ftp.start(ftpRoot.path(), "updater", "s3cret"), qPrintable(ftp.error()));
-        {
-            QSettings settings(path("settings.conf"), QSettings::IniFormat);
-            settings.setValue("UpdateServer/FtpPort", ftp.port());
-            settings.setValue("UpdateServer/FtpUser", "updater");
-            settings.setValue("UpdateServer/FtpPassword", "s3cret");
-        }
-        QVERIFY(QDir(dir->path()).mkpath("updates"));
+        useFtp(ftp);
+        keepPreviousUpdate();
         QFile previous(path("updates/update.zip"));
-        QVERIFY(previous.open(QIODevice::WriteOnly));
-        previous.write("previous update");
-        previous.close();
         QFile script(path("updates/startupd.cmd"));
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.close();
         server->setConfigurator("9.0.0", archive, "conf_9.0.0.zip");
         server->setBehaviour(UpdateServer::Behaviour::CloseMidTransfer, 2);
         MainWindow w;
@@ -258,20 +262,10 @@ private slots:
         served.close();
         FtpService ftp;
         QVERIFY2(ftp.start(ftpRoot.path(), "updater", "s3cret", 100), qPrintable(ftp.error()));   // minutes long
-        {
-            QSettings settings(path("settings.conf"), QSettings::IniFormat);
-            settings.setValue("UpdateServer/FtpPort", ftp.port());
-            settings.setValue("UpdateServer/FtpUser", "updater");
-            settings.setValue("UpdateServer/FtpPassword", "s3cret");
-        }
-        QVERIFY(QDir(dir->path()).mkpath("updates"));
+        useFtp(ftp);
+        keepPreviousUpdate();
         QFile previous(path("updates/update.zip"));
-        QVERIFY(previous.open(QIODevice::WriteOnly));
-        previous.write("previous update");
-        previous.close();
         QFile script(path("updates/startupd.cmd"));
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.close();
         server->setConfigurator("9.0.0", archive, "conf_9.0.0.zip");
         // The deadline of some 30 s comes after 3 s; the pauses of the FTP
         // service (2 s) stay well within the stall watch (6 s).
