@@ -779,11 +779,15 @@ private slots:
 
     // Pages the first frame did not show go in one by one afterwards, but
     // none while the configuration is read: each would stall the read
-    // between two answers. Once it is read they all go in.
+    // between two answers. Once it is read they all go in. The window is
+    // shown only once the read is under way (a window never shown does not
+    // hold the search back), and the tracker answers slowly, so the first
+    // frame comes during the read however busy the machine is.
     void hiddenPagesWaitForTheRead()
     {
         TrackerFixture tracker;
         QVERIFY(startTracker(tracker, "fw500_2"));
+        tracker.sim.setLatencyMs(40);
         window.reset(new MainWindow);
         auto *stack = widget<QStackedWidget>("stackedWidget");
         auto pagesIn = [stack] {
@@ -795,12 +799,13 @@ private slots:
         int atReadStart = -1;
         int atReadEnd = -1;
         connect(state(), &DeviceStateController::stateChanged, window.get(), [&](int code) {
-            if (code == STATE_READ_CONFIG && atReadStart < 0)
+            if (code == STATE_READ_CONFIG && atReadStart < 0) {
                 atReadStart = pagesIn();
+                window->show();
+            }
             if (code == STATE_READY && atReadEnd < 0)
                 atReadEnd = pagesIn();
         });
-        window->show();
         WAIT_READY();
         QVERIFY(atReadStart >= 0);
         QCOMPARE(atReadEnd, atReadStart);
