@@ -35,21 +35,19 @@ bool isIdentification(const QString &answer)
     return answer.contains(QLatin1String("FW: ")) && answer.contains(QLatin1String("SN: "));
 }
 
-// The word each live-status answer starts with.
-const char *pollKeyword(CommandNumber cmd)
-{
-    switch (cmd) {
-    case Cmd::OneWireStatus: return "OWSTATUS";
-    case Cmd::AnalogInput: return "INPUTS";
-    case Cmd::Fuel: return "FUEL";
-    case Cmd::InternalTemp: return "TEMP";
-    case Cmd::AccValues: return "ACC";
-    case Cmd::CanLogData: return "CANLOG";
-    case Cmd::Rfid: return "RFID";
-    case Cmd::Odometer: return "ODM";
-    default: return nullptr;
-    }
-}
+// The word each live-status answer starts with; the readings that test
+// their keyword test some of them in capitals.
+struct PollWord {
+    CommandNumber cmd;
+    const char *keyword;
+    Qt::CaseSensitivity cs;
+};
+const PollWord kPollWords[] = {
+    {Cmd::OneWireStatus, "OWSTATUS", Qt::CaseSensitive}, {Cmd::AnalogInput, "INPUTS", Qt::CaseInsensitive},
+    {Cmd::Fuel, "FUEL", Qt::CaseInsensitive},            {Cmd::InternalTemp, "TEMP", Qt::CaseSensitive},
+    {Cmd::AccValues, "ACC", Qt::CaseSensitive},          {Cmd::CanLogData, "CANLOG", Qt::CaseInsensitive},
+    {Cmd::Rfid, "RFID", Qt::CaseInsensitive},            {Cmd::Odometer, "ODM", Qt::CaseInsensitive},
+};
 
 // Text some request's reading takes: a file answer, the status, an
 // identification, a login verdict, a poll's or a group's answer. Anything
@@ -65,9 +63,8 @@ bool namesARequest(const QString &answer)
     }
     if (isIdentification(answer))
         return true;
-    for (CommandNumber poll : {Cmd::OneWireStatus, Cmd::AnalogInput, Cmd::Fuel, Cmd::InternalTemp, Cmd::AccValues,
-                               Cmd::CanLogData, Cmd::Rfid, Cmd::Odometer}) {
-        if (lineStarts(answer, QLatin1String(pollKeyword(poll))))
+    for (const PollWord &poll : kPollWords) {
+        if (lineStarts(answer, QLatin1String(poll.keyword)))
             return true;
     }
     for (const ParameterGroups::Row &row : ParameterGroups::rows()) {
@@ -141,10 +138,9 @@ Verdict ownAnswer(CommandNumber cmd, const QString &commandText, const QString &
     default:
         break;
     }
-    if (const char *keyword = pollKeyword(cmd)) {
-        // The readings that test their keyword test it in capitals.
-        const bool exact = cmd == Cmd::OneWireStatus || cmd == Cmd::InternalTemp || cmd == Cmd::AccValues;
-        return verdict(lineStarts(answer, QLatin1String(keyword), exact ? Qt::CaseSensitive : Qt::CaseInsensitive));
+    for (const PollWord &poll : kPollWords) {
+        if (poll.cmd == cmd)
+            return verdict(lineStarts(answer, QLatin1String(poll.keyword), poll.cs));
     }
     if (cmd >= FsCmd::RootDir && cmd <= FsCmd::CleanupRemove)
         return verdict(answer.contains(FsCmd::commandWord(cmd), Qt::CaseInsensitive));

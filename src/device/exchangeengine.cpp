@@ -324,7 +324,6 @@ void ExchangeEngine::takeLine(const QString &line)
 
 void ExchangeEngine::waitQuiet(int ms)
 {
-    m_quietMs = ms;
     m_quietWatchedAgain = false;
     m_quietClock.start();
     m_quiet->start(ms);
@@ -335,7 +334,7 @@ void ExchangeEngine::quietEnded()
     // A wait that ends far past its time means the program did not run
     // meanwhile (a busy machine), so the line was not watched: the next line
     // of the answer may be waiting unread. It is watched once more.
-    if (!m_quietWatchedAgain && m_quietClock.elapsed() >= m_quietMs + kQuietMs) {
+    if (!m_quietWatchedAgain && m_quietClock.elapsed() >= m_quiet->interval() + kQuietMs) {
         m_quietWatchedAgain = true;
         m_quiet->start(kQuietMs);
         return;

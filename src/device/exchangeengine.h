@@ -99,7 +99,6 @@ public:
     void stopAnswerTimer();
     bool answerTimerActive() const;
     int answerTimerInterval() const;
-    int retryCount() const { return m_request.resends; }
     bool hasPartialAnswer() const { return !m_received.isEmpty() || !m_answer.isEmpty(); }
     // The last complete answer as received, its lines still ended by CR LF.
     QString lastAnswerText() const { return m_lastAnswerText; }
@@ -163,7 +162,6 @@ private:
     QTimer *m_timer;            // the answer time-out
     QTimer *m_quiet;            // an answer of several lines is whole when it runs out
     QElapsedTimer m_quietClock; // since m_quiet was started
-    int m_quietMs = 0;
     bool m_quietWatchedAgain = false;
     QByteArray m_received;      // bytes of a line not yet ended
     QString m_answer;           // lines of the answer being framed
