@@ -73,7 +73,7 @@ class TstChunkAnswers : public QObject
     // The chunk request or chunk last sent, without its data.
     QString lastChunkCommand() const { return t->writtenLines().last().section(';', 0, 0); }
 
-    // Starts a transfer of `file` (4 chunks), up to its first chunk command.
+    // Starts a transfer of `file`, up to its first chunk command.
     void beginTransfer(bool writing, const QByteArray &file)
     {
         if (writing) {
@@ -273,16 +273,9 @@ private slots:
         constexpr int kLost = 5;
         const QByteArray file = sameChunks ? erased(kChunks * kChunk) : pattern(kChunks * kChunk);
         QSignalSpy ended(di.get(), &DeviceInterface::fileTransferEnded);
-        if (writing) {
-            QFile pc(m_dir->filePath("f.bin"));
-            QVERIFY(pc.open(QIODevice::WriteOnly) && pc.write(file) == file.size());
-            pc.close();
-            di->writeFileToDevice("/sd/", pc.fileName());
-        } else {
-            di->getFileProperties("/sd/f.bin", m_dir->filePath("in"));
-            t->feed("RDDIR=0;f.bin,-rw-rw-rw-," + QByteArray::number(file.size()) + ";\r\n");
-            QTRY_VERIFY(lastChunkCommand().startsWith("RdFile"));
-        }
+        beginTransfer(writing, file);
+        if (QTest::currentTestFailed())
+            return;
         auto answerAt = [&](int chunk) {
             QByteArray answer = writing ? writeAnswer(chunk * kChunk) : readAnswer(file, chunk * kChunk);
             return answer.replace("=0," + QByteArray::number(chunk * kChunk) + ',', "=0," + field + ',');
