@@ -281,6 +281,14 @@ void MainWindow::reportExchangeEnd(int exitCode, bool checkGoesOn)
         Platform::critical(this, tr("Проверка обновлений"), tr("Ошибка обмена данными с сервером"));
         state->displayDeviceStatus(3, QT_TRANSLATE_NOOP("MainWindow", "Ошибка обмена данными с сервером"));
         break;
+    case Net::TooSlow:
+        // Not a server that is gone: one that sends, but too slowly to wait for.
+        reportUpdaterResult = false;
+        Platform::critical(this, tr("Проверка обновлений"),
+                           tr("Сервер обновлений передаёт данные слишком медленно. Загрузка прервана, "
+                              "повторите попытку позже."));
+        state->displayDeviceStatus(3, QT_TRANSLATE_NOOP("MainWindow", "Сервер обновлений слишком медленный"));
+        break;
     default:
         break;
     }

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QtEndian>
 
 struct UpdateServer::Session
@@ -20,6 +21,8 @@ struct UpdateServer::Session
     bool faultDone = false;
     bool repeatPending = false;
     QByteArray expectedAck;
+    QByteArray trickling;      // of a file part, what is still to go out slowly
+    QTimer *trickle = nullptr;
 };
 
 UpdateServer::UpdateServer(QObject *parent)
@@ -262,6 +265,28 @@ void UpdateServer::sendChunk(Session &s, bool)
     } else if (m_behaviour == Behaviour::CompleteWithLastChunk && last) {
         s.socket->write(packet + "complite");
     } else {
-        s.socket->write(packet);
+        writePart(s, packet);
+    }
+}
+
+void UpdateServer::writePart(Session &s, const QByteArray &bytes)
+{
+    if (m_trickleRate <= 0) {
+        s.socket->write(bytes);
+        return;
+    }
+    s.trickling += bytes;
+    if (!s.trickle) {
+        s.trickle = new QTimer(s.socket);
+        QTcpSocket *socket = s.socket;
+        connect(s.trickle, &QTimer::timeout, socket, [this, socket] {
+            Session *session = m_sessions.value(socket);
+            if (!session || session->trickling.isEmpty())
+                return;
+            const int piece = qMax(1, m_trickleRate / 10);
+            socket->write(session->trickling.left(piece));
+            session->trickling.remove(0, piece);
+        });
+        s.trickle->start(100);
     }
 }
