@@ -1,6 +1,7 @@
 #include "updateserver.h"
 
 #include <limits>
+#include <utility>
 
 #include <QHostAddress>
 #include <QJsonDocument>
@@ -69,6 +70,17 @@ void UpdateServer::setBehaviour(Behaviour behaviour, int faultChunk)
 {
     m_behaviour = behaviour;
     m_faultChunk = faultChunk;
+}
+
+void UpdateServer::release()
+{
+    m_holdFrom = -1;
+    const auto held = std::exchange(m_held, {});
+    for (const auto &request : held) {
+        Session *s = request.first ? m_sessions.value(request.first) : nullptr;
+        if (s && m_behaviour != Behaviour::Silent)
+            handleRequest(*s, request.second);
+    }
 }
 
 bool UpdateServer::isNewer(const QString &a, const QString &b)
@@ -173,7 +185,9 @@ void UpdateServer::onReadyRead(QTcpSocket *socket)
         s->inbox.remove(0, end);
         m_requests << request;
         emit requestReceived(request);
-        if (m_behaviour != Behaviour::Silent)
+        if (m_holdFrom >= 0 && m_requests.size() > m_holdFrom)
+            m_held.append({socket, request});
+        else if (m_behaviour != Behaviour::Silent)
             handleRequest(*s, request);
     }
 }

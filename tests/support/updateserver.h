@@ -56,6 +56,11 @@ public:
     // (0: as fast as the connection takes them).
     void setTrickle(int bytesPerSecond) { m_trickleRate = bytesPerSecond; }
     void setBehaviour(Behaviour behaviour, int faultChunk = 0);
+    // Requests from the `first`-th on (0-based, counted over the server's
+    // life) are read but not answered until release(), which answers those
+    // held and holds no more.
+    void holdFrom(int first) { m_holdFrom = first; }
+    void release();
 
     QList<QJsonObject> requests() const { return m_requests; }
     QStringList acknowledgements() const { return m_acks; }
@@ -89,6 +94,8 @@ private:
     qint64 m_announcedSize = -1;
     int m_chunkSize = 1000;
     int m_trickleRate = 0;
+    int m_holdFrom = -1;
+    QList<QPair<QPointer<QTcpSocket>, QJsonObject>> m_held;
     Behaviour m_behaviour = Behaviour::Normal;
     int m_faultChunk = 0;
     QList<QJsonObject> m_requests;
