@@ -78,6 +78,11 @@ QString MainWindow::getLocalLastFw(const QString &devID)
 
 void MainWindow::checkUpdates()
 {
+    if (net->exchangeRunning() && net->downloading()) {
+        // A download the person accepted tells its own end.
+        qCDebug(lcApp) << "Update check skipped: a configurator download is running";
+        return;
+    }
     ui->checkUpdatesButton->setEnabled(false);
     state->displayDeviceStatus(2, QT_TRANSLATE_NOOP("MainWindow", "Ожидание ответа от сервера"));
     reportUpdaterResult = true;
@@ -88,8 +93,7 @@ void MainWindow::checkUpdates()
         qCDebug(lcApp) << "Update check asked for while one runs: its end is told";
         if (net->checkingFirmware())
             fwCheckState = 0;
-        if (!net->downloading())
-            swCheckState = 0;
+        swCheckState = 0;
         return;
     }
     fwCheckState = 0;
