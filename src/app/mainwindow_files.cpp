@@ -185,9 +185,9 @@ void MainWindow::offerLeftoverRemoval(const QString &why, qint64 done, qint64 si
     auto *box = new QMessageBox(QMessageBox::Question, tr("Запись файла"), text, QMessageBox::Yes | QMessageBox::No,
                                 this);
     box->setTextFormat(Qt::PlainText);
-    Platform::openMessageBox(box, [this](int button) {
+    Platform::openMessageBox(box, [this, file](int button) {
         if (button == QMessageBox::Yes)
-            filePage->removeLeftover();
+            filePage->removeLeftover(file);
     });
 }
 

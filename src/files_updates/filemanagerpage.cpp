@@ -565,14 +565,14 @@ bool FileManagerPage::writeLeavesPartialFile(bool writing, qint64 size) const
     return writing && size >= 0 && m_transferCreatesFile && !m_transferPath.isEmpty();
 }
 
-void FileManagerPage::removeLeftover()
+void FileManagerPage::removeLeftover(const QString &devPath)
 {
-    const int slash = m_transferPath.lastIndexOf(QLatin1Char('/'));
-    if (slash < 0 || slash == m_transferPath.size() - 1)
+    const int slash = devPath.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0 || slash == devPath.size() - 1)
         return;
-    qCDebug(lcFiles).noquote() << "Removing the incomplete file" << m_transferPath;
+    qCDebug(lcFiles).noquote() << "Removing the incomplete file" << devPath;
     waitIdle();
-    emit delFile(m_transferPath.left(slash + 1), m_transferPath.mid(slash + 1));
+    emit delFile(devPath.left(slash + 1), devPath.mid(slash + 1));
 }
 
 void FileManagerPage::refreshFs()

@@ -123,9 +123,10 @@ public slots:
     // A transfer's own end as the link reports it: a read for viewing that
     // ended whole opens the viewer; any other end leaves none waiting.
     void transferFinished(bool writing, bool done);
-    // Removes the partial file a failed write left (transferPath) with the
+    // Removes the partial file a failed write left at `devPath` (its
+    // transferPath then: a later transfer may have begun meanwhile) with the
     // file system's own remove; the folder is listed again after it.
-    void removeLeftover();
+    void removeLeftover(const QString &devPath);
 
 signals:
     void readFolders(QString path);

@@ -442,7 +442,7 @@ private slots:
             return;
         QVERIFY(link->fs.exists("/flash/" + name));
         const int sent = link->commands.size();
-        page->removeLeftover();
+        page->removeLeftover(page->transferPath());
         QCOMPARE(commandsSince(sent).value(0), "RmFile /flash/" + name);
         QVERIFY(!link->fs.exists("/flash/" + name));
         QVERIFY(!names().contains(name));
