@@ -2642,6 +2642,30 @@ Reason: %2</translation>
             <translation>Not yet written; the tracker holds “%1”</translation>
         </message>
         <message>
+            <source>Файл: %1</source>
+            <translation>File: %1</translation>
+        </message>
+        <message>
+            <source>Причина: %1</source>
+            <translation>Reason: %1</translation>
+        </message>
+        <message>
+            <source>На трекере остался неполный файл %1: подтверждено %2 из %3 байт. Удалить его?</source>
+            <translation>An incomplete file %1 was left on the tracker: %2 of %3 bytes were acknowledged. Remove it?</translation>
+        </message>
+        <message>
+            <source>трекер не ответил</source>
+            <translation>the tracker did not answer</translation>
+        </message>
+        <message>
+            <source>Сервер обновлений передаёт данные слишком медленно. Загрузка прервана, повторите попытку позже.</source>
+            <translation>The update server sends data too slowly. The download was stopped; try again later.</translation>
+        </message>
+        <message>
+            <source>Сервер обновлений слишком медленный</source>
+            <translation>The update server is too slow</translation>
+        </message>
+        <message>
             <source>Аналоговый</source>
             <translation>Analog</translation>
         </message>

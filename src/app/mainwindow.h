@@ -309,6 +309,8 @@ private:
     void connectFileSystemLink();
     // A transfer cut off with the link: which file, and how much of it went.
     void tellTransferCutOff(bool writing, qint64 done, qint64 size);
+    // A failed write that left part of its file on the tracker: told, and its removal offered.
+    void offerLeftoverRemoval(const QString &why, qint64 done, qint64 size);
     // The update client, the firmware store lookup and the firmware upload (mainwindow_updates.cpp)
     void createUpdateParts();
     // The newest firmware version of model `devID` in the local store ("0.0.0"

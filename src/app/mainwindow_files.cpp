@@ -19,12 +19,24 @@
 #include <QDebug>
 
 namespace {
-// The tracker's file system did not do what was asked, and said no more;
-// `title` names what was asked.
-void showFileSystemError(QWidget *window, const QString &title)
+// The box's text for what the tracker's file system did not do: the file it
+// was about and the reason the log has, where they are known.
+QString fileSystemErrorText(const QString &file, const QString &why)
 {
-    Platform::openMessageBox(new QMessageBox(QMessageBox::Critical, title, MainWindow::tr("Ошибка файловой системы"),
-                                             QMessageBox::Ok, window));
+    QString text = MainWindow::tr("Ошибка файловой системы");
+    if (!file.isEmpty())
+        text += QLatin1Char('\n') + MainWindow::tr("Файл: %1").arg(file);
+    if (!why.isEmpty())
+        text += QLatin1Char('\n') + MainWindow::tr("Причина: %1").arg(why);
+    return text;
+}
+
+// The tracker's file system did not do what was asked; `title` names what was asked.
+void showFileSystemError(QWidget *window, const QString &title, const QString &file, const QString &why)
+{
+    auto *box = new QMessageBox(QMessageBox::Critical, title, fileSystemErrorText(file, why), QMessageBox::Ok, window);
+    box->setTextFormat(Qt::PlainText);
+    Platform::openMessageBox(box);
 }
 } // namespace
 
@@ -138,8 +150,11 @@ void MainWindow::fileTransferEnded(bool writing, int end, QString why, qint64 do
             return;
         if (deviceInterface->linkEnding())
             tellTransferCutOff(writing, done, size);
+        else if (filePage->writeLeavesPartialFile(writing, size))
+            offerLeftoverRemoval(why, done, size);
         else
-            showFileSystemError(this, writing ? tr("Запись файла") : tr("Чтение файла"));
+            showFileSystemError(this, writing ? tr("Запись файла") : tr("Чтение файла"), filePage->transferPath(),
+                                why);
         return;
     }
     if (transferStopReason.isEmpty())
@@ -155,6 +170,25 @@ void MainWindow::fileTransferEnded(bool writing, int end, QString why, qint64 do
     state->setGlobalState(STATE_READY);
     state->displayPassingStatus(2, writing ? QT_TRANSLATE_NOOP("MainWindow", "Запись файла прервана")
                                            : QT_TRANSLATE_NOOP("MainWindow", "Чтение файла прервано"));
+}
+
+// The write's failure, and the partial file it left under the real name,
+// offered for removal once the box is answered from the event loop.
+void MainWindow::offerLeftoverRemoval(const QString &why, qint64 done, qint64 size)
+{
+    const QString file = filePage->transferPath();
+    const QString text = fileSystemErrorText(file, why) + QStringLiteral("\n\n")
+                         + tr("На трекере остался неполный файл %1: подтверждено %2 из %3 байт. Удалить его?")
+                               .arg(file)
+                               .arg(done)
+                               .arg(size);
+    auto *box = new QMessageBox(QMessageBox::Question, tr("Запись файла"), text, QMessageBox::Yes | QMessageBox::No,
+                                this);
+    box->setTextFormat(Qt::PlainText);
+    Platform::openMessageBox(box, [this, file](int button) {
+        if (button == QMessageBox::Yes)
+            filePage->removeLeftover(file);
+    });
 }
 
 void MainWindow::tellTransferCutOff(bool writing, qint64 done, qint64 size)
@@ -204,7 +238,7 @@ void MainWindow::fileStepEnded(int step, int end, QString why)
                                  [this](int) { fsAuthorizationRequest(); });
         return;
     }
-    showFileSystemError(this, tr("Ошибка ФС"));
+    showFileSystemError(this, tr("Ошибка ФС"), step == int(FileStep::Login) ? QString() : filePage->stepPath(), why);
 }
 
 namespace {
@@ -228,7 +262,7 @@ void MainWindow::listingRefused(QString status, bool accessRefused)
     }
     if (status.isEmpty()) {
         qCWarning(lcApp).noquote() << "Tracker folder not listed: no answer";
-        showFileSystemError(this, tr("Ошибка ФС"));
+        showFileSystemError(this, tr("Ошибка ФС"), filePage->devCurrentPath(), tr("трекер не ответил"));
         return;
     }
     const QString shown = shownStatus(status);

@@ -78,20 +78,37 @@ QString MainWindow::getLocalLastFw(const QString &devID)
 
 void MainWindow::checkUpdates()
 {
+    if (net->exchangeRunning() && net->downloading()) {
+        // A download the person accepted tells its own end.
+        qCDebug(lcApp) << "Update check skipped: a configurator download is running";
+        return;
+    }
+    ui->checkUpdatesButton->setEnabled(false);
+    state->displayDeviceStatus(2, QT_TRANSLATE_NOOP("MainWindow", "Ожидание ответа от сервера"));
+    reportUpdaterResult = true;
+    if (net->exchangeRunning()) {
+        // The check already under way (the automatic one) becomes this
+        // press's own: its result or its failure is told. A firmware step
+        // that has ended keeps its result for the configurator's.
+        qCDebug(lcApp) << "Update check asked for while one runs: its end is told";
+        if (net->checkingFirmware())
+            fwCheckState = 0;
+        swCheckState = 0;
+        return;
+    }
     fwCheckState = 0;
     swCheckState = 0;
-    reportUpdaterResult = true;
-    state->displayDeviceStatus(2, QT_TRANSLATE_NOOP("MainWindow", "Ожидание ответа от сервера"));
     startUpdater();
 }
 
+// The automatic check leaves the button usable: a press meanwhile takes the
+// check over (checkUpdates).
 void MainWindow::startUpdater()
 {
     if (net->exchangeRunning()) {
         qCDebug(lcApp) << "Update check skipped: an update exchange is running";
         return;
     }
-    ui->checkUpdatesButton->setEnabled(false);
     if (fwCheckState == kFwCheckFailed)
         fwCheckState = 0;
     net->checkUpdates(getLocalLastFw(binding->devId()), binding->devModelName(), true);
@@ -280,6 +297,14 @@ void MainWindow::reportExchangeEnd(int exitCode, bool checkGoesOn)
             break;
         Platform::critical(this, tr("Проверка обновлений"), tr("Ошибка обмена данными с сервером"));
         state->displayDeviceStatus(3, QT_TRANSLATE_NOOP("MainWindow", "Ошибка обмена данными с сервером"));
+        break;
+    case Net::TooSlow:
+        // Not a server that is gone: one that sends, but too slowly to wait for.
+        reportUpdaterResult = false;
+        Platform::critical(this, tr("Проверка обновлений"),
+                           tr("Сервер обновлений передаёт данные слишком медленно. Загрузка прервана, "
+                              "повторите попытку позже."));
+        state->displayDeviceStatus(3, QT_TRANSLATE_NOOP("MainWindow", "Сервер обновлений слишком медленный"));
         break;
     default:
         break;

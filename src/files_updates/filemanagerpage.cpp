@@ -76,6 +76,23 @@ FileManagerPage::FileManagerPage(const Widgets &widgets, QWidget *window, QObjec
     m_menu->addActions({m_cutFile, m_pasteFile, m_renameFile, m_delFile});
 
     setPathParts({QStringLiteral("/")});
+    // What each request is about, so that its failure can name it.
+    connect(this, &FileManagerPage::makeDirectory, this,
+            [this](const QString &dir, const QString &name) { m_stepPath = dir + name; });
+    connect(this, &FileManagerPage::makeFile, this,
+            [this](const QString &dir, const QString &name) { m_stepPath = dir + name; });
+    connect(this, &FileManagerPage::delFile, this,
+            [this](const QString &dir, const QString &name) { m_stepPath = dir + name; });
+    connect(this, &FileManagerPage::renameFile, this,
+            [this](const QString &dir, const QString &oldName, const QString &) { m_stepPath = dir + oldName; });
+    connect(this, &FileManagerPage::moveFile, this,
+            [this](const QString &, const QString &oldPath, const QString &) { m_stepPath = oldPath; });
+    // A new or replaced file is created before it is written; a block file
+    // is only written over.
+    connect(this, &FileManagerPage::writeNewDevFile, this, [this] { m_transferCreatesFile = true; });
+    connect(this, &FileManagerPage::overwriteDevFile, this, [this] { m_transferCreatesFile = true; });
+    connect(this, &FileManagerPage::overwriteBlockFile, this, [this] { m_transferCreatesFile = false; });
+    connect(this, &FileManagerPage::getFileFromDevice, this, [this] { m_transferCreatesFile = false; });
     if (ui.deviceFs)
         ui.deviceFs->setContextMenuPolicy(Qt::CustomContextMenu);
     // A tool tip set here is not the form's own: it is told again after a language change.
@@ -540,6 +557,22 @@ void FileManagerPage::transferFinished(bool writing, bool done)
     transferEnded();
     if (!writing && m_viewFilePending)
         viewFile();
+}
+
+bool FileManagerPage::writeLeavesPartialFile(bool writing, qint64 size) const
+{
+    // A size means the file was created and its write had begun.
+    return writing && size >= 0 && m_transferCreatesFile && !m_transferPath.isEmpty();
+}
+
+void FileManagerPage::removeLeftover(const QString &devPath)
+{
+    const int slash = devPath.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0 || slash == devPath.size() - 1)
+        return;
+    qCDebug(lcFiles).noquote() << "Removing the incomplete file" << devPath;
+    waitIdle();
+    emit delFile(devPath.left(slash + 1), devPath.mid(slash + 1));
 }
 
 void FileManagerPage::refreshFs()

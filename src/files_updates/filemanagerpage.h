@@ -78,6 +78,12 @@ public:
     // The tracker path of the file last sent or asked for, to name it when
     // its transfer breaks off.
     QString transferPath() const { return m_transferPath; }
+    // The tracker path of the entry the last create, remove, rename or move
+    // was about.
+    QString stepPath() const { return m_stepPath; }
+    // A write that failed with `size` bytes to go left a partial file on the
+    // tracker under its real name: it was created before its write began.
+    bool writeLeavesPartialFile(bool writing, qint64 size) const;
     bool selectedIsBlockFile() const { return m_selectedIsBlockFile; }
     QFileSystemModel *pcFsModel() const { return m_pcFsModel; }
     FileDialogForm *fileDialogForm() const { return m_fileDialogForm; }
@@ -117,6 +123,10 @@ public slots:
     // A transfer's own end as the link reports it: a read for viewing that
     // ended whole opens the viewer; any other end leaves none waiting.
     void transferFinished(bool writing, bool done);
+    // Removes the partial file a failed write left at `devPath` (its
+    // transferPath then: a later transfer may have begun meanwhile) with the
+    // file system's own remove; the folder is listed again after it.
+    void removeLeftover(const QString &devPath);
 
 signals:
     void readFolders(QString path);
@@ -174,6 +184,8 @@ private:
     QString m_pcDirPath;
     QString m_cutFilePath;
     QString m_transferPath;
+    bool m_transferCreatesFile = false;
+    QString m_stepPath;
     QFileSystemModel *m_pcFsModel = nullptr;
     QPointer<FileDialogForm> m_fileDialogForm;
     QPointer<ViewFileForm> m_viewFileForm;

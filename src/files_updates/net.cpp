@@ -30,8 +30,6 @@ constexpr qint64 kMaxArchiveBytes = 512 * 1024 * 1024;
 constexpr int kMaxRejectsInARow = 16;
 // The FTP service delivers 16 bytes of its own before the archive.
 constexpr int kFtpPrefixBytes = 16;
-// An FTP download slower than this on average is given up at its deadline.
-constexpr qint64 kSlowestFtpBytesPerSecond = 1024;
 const QString kDefaultFtpLogin = QStringLiteral("klerm");
 
 QString setting(const char *key, const QString &fallback)
@@ -168,6 +166,7 @@ void Net::connectToServer()
     receivedBytes = 0;
     errorCount = 0;
     rejectsInARow = 0;
+    ftpTooSlow = false;
 
     tcpSocket = new QTcpSocket(this);
     // A server that floods is held back by the connection, not by our memory.
@@ -545,7 +544,7 @@ void Net::setDeadline(int ms)
 
 int Net::ftpDeadlineMs() const
 {
-    const qint64 ms = qint64(answerTimeoutMs) + sizeLimit() * 1000 / kSlowestFtpBytesPerSecond;
+    const qint64 ms = qint64(answerTimeoutMs) + sizeLimit() * 1000 / qMax(1, ftpSlowestBytesPerSecond);
     return int(qMin<qint64>(ms, std::numeric_limits<int>::max()));
 }
 
@@ -612,9 +611,12 @@ void Net::answerTimeout()
         return;
     if (ftpReply) {
         // Bytes that trickle in keep the stall watch quiet, not the deadline.
+        // However small the archive, its end is a failed FTP attempt like any
+        // other: the chunks are tried next (ftpFinished).
         qCWarning(lcFiles).noquote() << "FTP download not done by its deadline at" << receivedBytes
                                      << "bytes; nothing of it is kept";
-        finish(NoAnswer);
+        ftpTooSlow = receivedBytes > 0;
+        ftpReply->abort();
         return;
     }
     if (tcpSocket && tcpSocket->state() != QAbstractSocket::ConnectedState) {
@@ -622,8 +624,22 @@ void Net::answerTimeout()
         finish(Unreachable);
         return;
     }
-    qCWarning(lcFiles).noquote() << "UPDATER: Timed out response. Disconnect from server." << "/C:12";
-    finish(NoAnswer);
+    const bool tooSlow = cutWhileSending();
+    qCWarning(lcFiles).noquote() << (tooSlow ? "UPDATER: The server sends too slowly. Disconnect from server."
+                                             : "UPDATER: Timed out response. Disconnect from server.")
+                                 << "/C:12";
+    finish(tooSlow ? TooSlow : NoAnswer);
+}
+
+// A file part still arriving when its answer is due, or an FTP attempt that
+// was still sending at its deadline, tells a slow server from a silent one.
+bool Net::cutWhileSending() const
+{
+    if (mode == Mode::SoftwareCheck)
+        return false;
+    static const QByteArray chunkWord = QByteArrayLiteral("WRFILE");
+    const bool partOfChunk = inbox.left(chunkWord.size()).compare(chunkWord, Qt::CaseInsensitive) == 0;
+    return partOfChunk || ftpTooSlow;
 }
 
 void Net::dropFtpProbe()

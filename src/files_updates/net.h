@@ -32,7 +32,7 @@ class Net : public QObject
 {
     Q_OBJECT
 public:
-    enum ExitCode { Closed = 0, Unreachable = 1, NoAnswer = 2, DownloadFailed = 3, Broken = 4 };
+    enum ExitCode { Closed = 0, Unreachable = 1, NoAnswer = 2, DownloadFailed = 3, Broken = 4, TooSlow = 5 };
 
     Net(const QString &host, int port, QObject *parent = nullptr);
     ~Net() override;
@@ -60,12 +60,14 @@ public:
     // `answerTimeoutMs` of the request (or of the answer before it), however
     // many bytes trickle in meanwhile. A chunk whose Base64 text stops short
     // is judged after `chunkGapMs` without further bytes. An FTP download
-    // that goes quiet for `ftpStallTimeoutMs` gives way to the chunks; one
-    // that goes on too slowly is over at its deadline (ftpDeadlineMs).
+    // that goes quiet for `ftpStallTimeoutMs`, or is not done by its deadline
+    // (one answer time-out and its size at `ftpSlowestBytesPerSecond`),
+    // gives way to the chunks.
     int answerTimeoutMs = 10000;
     int ftpProbeTimeoutMs = 5000;
     int ftpStallTimeoutMs = 60000;
     int chunkGapMs = 2000;
+    int ftpSlowestBytesPerSecond = 1024;
 
 signals:
     void fwDownloaded();
@@ -121,6 +123,8 @@ private:
     // The whole FTP download is due within one answer time-out and the time
     // its size takes at the slowest rate waited for.
     int ftpDeadlineMs() const;
+    // The deadline passed while a file was still coming.
+    bool cutWhileSending() const;
     void downloadUpdateSw();
     void startFtp();
     bool takeFtpBytes();
@@ -155,5 +159,6 @@ private:
     qint64 ftpPrefixLeft = 0;   // of the FTP service's own bytes before the archive
     int errorCount = 0;
     int rejectsInARow = 0;
+    bool ftpTooSlow = false;   // the FTP attempt was still sending at its deadline
     QElapsedTimer clock;
 };

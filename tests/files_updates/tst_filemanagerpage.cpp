@@ -406,6 +406,48 @@ private slots:
         QCOMPARE(link->fs.fileData("/flash/settings.bin").left(16), QByteArray(16, 'x'));
     }
 
+    // A write that fails once its file is created leaves part of it under
+    // its real name, which the page removes when asked; a block file written
+    // in place, or a create refused, leaves nothing of the page's making.
+    void failedWriteLeavesItsPart_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<bool>("leftover");
+        QTest::newRow("new file") << "new.bin" << "" << true;
+        QTest::newRow("replaced file") << "old.bin" << "" << true;
+        QTest::newRow("block file") << "settings.bin" << "" << false;
+        QTest::newRow("create refused") << "new.bin" << "MkFile" << false;
+    }
+    void failedWriteLeavesItsPart()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, refused);
+        QFETCH(bool, leftover);
+        enter("flash");
+        link->fs.putFile("/flash/old.bin", "old");
+        page->refreshFs();
+        if (!refused.isEmpty())
+            link->refusedWords << refused;
+        link->fs.setTransferFault(TrackerFileSystem::TransferFault::ErrorStatus, 1);
+        QSignalSpy ended(link.get(), &FakeFileLink::fileTransferEnded);
+        clickPc(pcFile(name, QByteArray(3000, 'p')));
+        ui->sendFileToDevice->click();
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(ended.at(0).at(1).toInt(), 1);
+        QCOMPARE(page->transferPath(), "/flash/" + name);
+        QCOMPARE(page->writeLeavesPartialFile(true, ended.at(0).at(4).toLongLong()), leftover);
+        QVERIFY(!page->writeLeavesPartialFile(false, 3000));
+        if (!leftover)
+            return;
+        QVERIFY(link->fs.exists("/flash/" + name));
+        const int sent = link->commands.size();
+        page->removeLeftover(page->transferPath());
+        QCOMPARE(commandsSince(sent).value(0), "RmFile /flash/" + name);
+        QVERIFY(!link->fs.exists("/flash/" + name));
+        QVERIFY(!names().contains(name));
+    }
+
     void sendChecksThePcSideFirst()
     {
         // At the root nothing is written.

@@ -258,24 +258,28 @@ private slots:
     }
 
     // Each answer has a deadline from its request: bytes that trickle in
-    // without making an answer do not put it off.
+    // without making an answer do not put it off. A file part still coming
+    // at the deadline tells a slow server from one that says nothing useful.
     void tricklingServerTimesOut_data()
     {
         QTest::addColumn<QByteArray>("first");
         QTest::addColumn<QByteArray>("each");
-        QTest::newRow("blanks") << QByteArray(" ") << QByteArray(" ");
-        QTest::newRow("words") << QByteArray("busy") << QByteArray(" busy");
-        QTest::newRow("a chunk that never ends") << QByteArray("WRFILE a,0,1000;") << QByteArray("AAAA");
+        QTest::addColumn<int>("code");
+        QTest::newRow("blanks") << QByteArray(" ") << QByteArray(" ") << int(Net::NoAnswer);
+        QTest::newRow("words") << QByteArray("busy") << QByteArray(" busy") << int(Net::NoAnswer);
+        QTest::newRow("a chunk that never ends") << QByteArray("WRFILE a,0,1000;") << QByteArray("AAAA")
+                                                 << int(Net::TooSlow);
     }
     void tricklingServerTimesOut()
     {
         QFETCH(QByteArray, first);
         QFETCH(QByteArray, each);
+        QFETCH(int, code);
         RawServer raw(first, each, 20, 1 << 20);
         makeNet(raw.server.serverPort());
         net->answerTimeoutMs = 300;
         net->checkUpdates("1.0.0", "Orvo500", true);
-        QTRY_COMPARE(codes(), QList<int>{Net::NoAnswer});
+        QTRY_COMPARE(codes(), QList<int>{code});
     }
 
     // N chunks arrive in the store byte for byte, whatever the server does
@@ -640,21 +644,46 @@ private slots:
     }
 
     // An FTP service that takes the connection and then says nothing is
-    // given up on; the archive then comes over the connection.
-    void stalledFtpFallsBack()
+    // given up on, by its stall watch or by the deadline of a small archive,
+    // whichever comes first; the archive then comes over the connection.
+    void silentFtpFallsBack_data()
     {
+        QTest::addColumn<bool>("deadlineFirst");
+        QTest::newRow("stall watch first") << false;
+        QTest::newRow("deadline first") << true;
+    }
+    void silentFtpFallsBack()
+    {
+        QFETCH(bool, deadlineFirst);
         QTcpServer mute;
         QVERIFY(mute.listen(QHostAddress::LocalHost, 0));
         setFtpPort(mute.serverPort());
-        net->ftpStallTimeoutMs = 300;
+        if (deadlineFirst) {
+            // Only the deadline (some 12 s, here 1.2 s) can end the FTP attempt.
+            Platform::setTimerScale(0.1);
+            net->ftpStallTimeoutMs = 1 << 24;
+        } else {
+            net->ftpStallTimeoutMs = 300;
+        }
+        LogCapture log;
         downloadsInChunks(archiveBytes(2000));
+        QCOMPARE(codes(), QList<int>{Net::Closed});
+        QCOMPARE(LogCapture::lines().filter("FTP download not done by its deadline").isEmpty(), !deadlineFirst);
     }
 
-    // An FTP download that trickles on is over at its deadline, however each
-    // piece keeps the stall watch quiet: nothing of it is saved, the update
-    // downloaded before stays, and it ends like an answer that never came.
-    void slowFtpDownloadOverAtItsDeadline()
+    // An FTP download that trickles on is given up at its deadline, however
+    // each piece keeps the stall watch quiet; nothing of it is kept and the
+    // chunks are tried. When they trickle too, the exchange ends as one with
+    // a server too slow, and the update downloaded before stays.
+    void slowFtpDownloadFallsBack_data()
     {
+        QTest::addColumn<bool>("chunksSlow");
+        QTest::newRow("chunks bring it") << false;
+        QTest::newRow("chunks slow too") << true;
+    }
+    void slowFtpDownloadFallsBack()
+    {
+        QFETCH(bool, chunksSlow);
         const QByteArray archive = archiveBytes(20000);
         QTemporaryDir ftpRoot;
         QFile served(ftpRoot.filePath("conf_1.4.0.zip"));
@@ -672,18 +701,28 @@ private slots:
         previous.write("previous update");
         previous.close();
         server->setConfigurator("1.4.0", archive, "conf_1.4.0.zip");
+        if (chunksSlow)
+            server->setTrickle(100);
+        net->chunkGapMs = 1 << 24;   // a part still coming is never judged short
 
-        // Its deadline of some 30 s comes after 1.5 s; only the deadline may end it.
-        Platform::setTimerScale(0.05);
+        // Its deadline of some 30 s comes after 3 s; only the deadline may end it.
+        Platform::setTimerScale(0.1);
         net->ftpProbeTimeoutMs = 1 << 24;
         net->ftpStallTimeoutMs = 1 << 24;
         QSignalSpy downloaded(net.get(), &Net::swDownloaded);
         LogCapture log;
         net->reqestDownloadSw("1.3.5", archive.size(), "conf_1.4.0.zip");
-        QTRY_COMPARE_WITH_TIMEOUT(codes(), QList<int>{Net::NoAnswer}, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(finished->size(), 1, 30000);
         QVERIFY(!LogCapture::lines().filter("FTP download not done by its deadline").isEmpty());
+        QCOMPARE(server->requests().size(), 1);   // the chunks were asked for
+        if (!chunksSlow) {
+            QCOMPARE(codes(), QList<int>{Net::Closed});
+            QTRY_COMPARE(downloaded.size(), 1);
+            QCOMPARE(readFile(Net::archivePath()), archive);
+            return;
+        }
+        QCOMPARE(codes(), QList<int>{Net::TooSlow});
         QCOMPARE(downloaded.size(), 0);
-        QCOMPARE(server->requests().size(), 0);   // no chunks asked for after it
         QCOMPARE(readFile(Net::archivePath()), QByteArray("previous update"));
         QCOMPARE(QDir(Net::updatesFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"update.zip"});
     }

@@ -32,7 +32,25 @@ Handler.authorizer = authorizer
 config_logging()
 FTPServer(("127.0.0.1", 0), Handler).serve_forever()
 )";
+
+const char *const kSilentServer = R"(
+import socket
+listener = socket.socket()
+listener.bind(("127.0.0.1", 0))
+listener.listen(16)
+print("starting FTP server on 127.0.0.1:%d" % listener.getsockname()[1], flush=True)
+held = []
+while True:
+    held.append(listener.accept()[0])
+)";
 } // namespace
+
+bool FtpService::startSilent()
+{
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_process.start(QStringLiteral("/usr/bin/python3"), {"-c", QString::fromLatin1(kSilentServer)});
+    return waitUntilListening();
+}
 
 bool FtpService::start(const QString &root, const QString &user, const QString &password, int bytesPerSecond)
 {
@@ -43,6 +61,11 @@ bool FtpService::start(const QString &root, const QString &user, const QString &
     else
         m_process.start(QStringLiteral("/usr/bin/python3"),
                         {"-m", "pyftpdlib", "-i", "127.0.0.1", "-p", "0", "-d", root, "-u", user, "-P", password});
+    return waitUntilListening();
+}
+
+bool FtpService::waitUntilListening()
+{
     if (!m_process.waitForStarted()) {
         m_error = QStringLiteral("python3 -m pyftpdlib (Debian python3-pyftpdlib) does not start");
         return false;

@@ -13,10 +13,15 @@ public:
     // Starts it and waits until it listens; false with the reason in error().
     // With `bytesPerSecond` it sends files no faster than that, in small pieces.
     bool start(const QString &root, const QString &user, const QString &password, int bytesPerSecond = 0);
+    // A service that takes every connection and then never says a word, not
+    // even its greeting.
+    bool startSilent();
     quint16 port() const { return m_port; }
     QString error() const { return m_error; }
 
 private:
+    bool waitUntilListening();
+
     QProcess m_process;
     quint16 m_port = 0;
     QString m_error;

@@ -1,11 +1,13 @@
 #include "updateserver.h"
 
 #include <limits>
+#include <utility>
 
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QtEndian>
 
 struct UpdateServer::Session
@@ -20,6 +22,8 @@ struct UpdateServer::Session
     bool faultDone = false;
     bool repeatPending = false;
     QByteArray expectedAck;
+    QByteArray trickling;      // of a file part, what is still to go out slowly
+    QTimer *trickle = nullptr;
 };
 
 UpdateServer::UpdateServer(QObject *parent)
@@ -66,6 +70,17 @@ void UpdateServer::setBehaviour(Behaviour behaviour, int faultChunk)
 {
     m_behaviour = behaviour;
     m_faultChunk = faultChunk;
+}
+
+void UpdateServer::release()
+{
+    m_holdFrom = -1;
+    const auto held = std::exchange(m_held, {});
+    for (const auto &request : held) {
+        Session *s = request.first ? m_sessions.value(request.first) : nullptr;
+        if (s && m_behaviour != Behaviour::Silent)
+            handleRequest(*s, request.second);
+    }
 }
 
 bool UpdateServer::isNewer(const QString &a, const QString &b)
@@ -170,7 +185,9 @@ void UpdateServer::onReadyRead(QTcpSocket *socket)
         s->inbox.remove(0, end);
         m_requests << request;
         emit requestReceived(request);
-        if (m_behaviour != Behaviour::Silent)
+        if (m_holdFrom >= 0 && m_requests.size() > m_holdFrom)
+            m_held.append({socket, request});
+        else if (m_behaviour != Behaviour::Silent)
             handleRequest(*s, request);
     }
 }
@@ -262,6 +279,28 @@ void UpdateServer::sendChunk(Session &s, bool)
     } else if (m_behaviour == Behaviour::CompleteWithLastChunk && last) {
         s.socket->write(packet + "complite");
     } else {
-        s.socket->write(packet);
+        writePart(s, packet);
+    }
+}
+
+void UpdateServer::writePart(Session &s, const QByteArray &bytes)
+{
+    if (m_trickleRate <= 0) {
+        s.socket->write(bytes);
+        return;
+    }
+    s.trickling += bytes;
+    if (!s.trickle) {
+        s.trickle = new QTimer(s.socket);
+        QTcpSocket *socket = s.socket;
+        connect(s.trickle, &QTimer::timeout, socket, [this, socket] {
+            Session *session = m_sessions.value(socket);
+            if (!session || session->trickling.isEmpty())
+                return;
+            const int piece = qMax(1, m_trickleRate / 10);
+            socket->write(session->trickling.left(piece));
+            session->trickling.remove(0, piece);
+        });
+        s.trickle->start(100);
     }
 }

@@ -52,7 +52,15 @@ public:
     // The size the offer announces; by default the archive's.
     void setAnnouncedSize(qint64 size) { m_announcedSize = size; }
     void setChunkSize(int bytes) { m_chunkSize = bytes; }
+    // File parts go out no faster than this, in pieces ten times a second
+    // (0: as fast as the connection takes them).
+    void setTrickle(int bytesPerSecond) { m_trickleRate = bytesPerSecond; }
     void setBehaviour(Behaviour behaviour, int faultChunk = 0);
+    // Requests from the `first`-th on (0-based, counted over the server's
+    // life) are read but not answered until release(), which answers those
+    // held and holds no more.
+    void holdFrom(int first) { m_holdFrom = first; }
+    void release();
 
     QList<QJsonObject> requests() const { return m_requests; }
     QStringList acknowledgements() const { return m_acks; }
@@ -74,6 +82,7 @@ private:
     void handleRequest(Session &s, const QJsonObject &request);
     void startTransfer(Session &s, const QByteArray &file, const QString &name);
     void sendChunk(Session &s, bool faulty);
+    void writePart(Session &s, const QByteArray &bytes);
     static void closeLater(QTcpSocket *socket);
 
     QTcpServer *m_server;
@@ -84,6 +93,9 @@ private:
     QString m_archiveName;
     qint64 m_announcedSize = -1;
     int m_chunkSize = 1000;
+    int m_trickleRate = 0;
+    int m_holdFrom = -1;
+    QList<QPair<QPointer<QTcpSocket>, QJsonObject>> m_held;
     Behaviour m_behaviour = Behaviour::Normal;
     int m_faultChunk = 0;
     QList<QJsonObject> m_requests;

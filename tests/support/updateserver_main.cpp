@@ -51,13 +51,16 @@ int main(int argc, char **argv)
     const QCommandLineOption modeOpt("mode", "normal, silent, bad-chunk, repeat-chunk, complete-with-last, split.",
                                      "mode", "normal");
     const QCommandLineOption chunkOpt("chunk", "Chunk size in bytes (default 1000).", "bytes", "1000");
+    const QCommandLineOption trickleOpt("trickle", "Send file parts no faster than this (bytes per second).",
+                                        "bytes", "0");
     parser.addOptions({portOpt, settingsOpt, writeOpt, fwOpt, makeFwOpt, appOpt, archiveOpt, ftpDirOpt, modeOpt,
-                       chunkOpt});
+                       chunkOpt, trickleOpt});
     parser.process(app);
     QTextStream out(stdout);
 
     UpdateServer server;
     server.setChunkSize(parser.value(chunkOpt).toInt());
+    server.setTrickle(parser.value(trickleOpt).toInt());
     const QMap<QString, UpdateServer::Behaviour> modes{
         {"normal", UpdateServer::Behaviour::Normal},
         {"silent", UpdateServer::Behaviour::Silent},

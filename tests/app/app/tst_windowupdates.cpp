@@ -5,6 +5,7 @@
 #include "app/mainwindow.h"
 #include "config/configdocuments.h"
 #include "device/devicetypes.h"
+#include "files_updates/net.h"
 #include "platform/appdir.h"
 #include "platform/desktop.h"
 #include "platform/timerscale.h"
@@ -191,6 +192,49 @@ private slots:
         QTRY_COMPARE(boxes.size(), 1);
     }
 
+    // "Check for updates" pressed while the automatic check still runs gets
+    // an answer of its own: the result, or that the check failed.
+    void manualCheckDuringAutomaticOne_data()
+    {
+        QTest::addColumn<bool>("timesOut");
+        QTest::addColumn<bool>("inFirmwareStep");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("times out, firmware step") << true << true << "Ошибка обмена данными с сервером";
+        QTest::newRow("times out, configurator step") << true << false << "Ошибка обмена данными с сервером";
+        QTest::newRow("up to date, firmware step") << false << true << "На сервере нет доступных обновлений";
+        QTest::newRow("up to date, configurator step") << false << false << "На сервере нет доступных обновлений";
+    }
+    void manualCheckDuringAutomaticOne()
+    {
+        QFETCH(bool, timesOut);
+        QFETCH(bool, inFirmwareStep);
+        QFETCH(QString, message);
+        // The step's answer waits until the press has come (or never comes).
+        server->holdFrom(inFirmwareStep ? 0 : 1);
+        if (timesOut)
+            Platform::setTimerScale(0.1);
+        MainWindow w;
+        quietWindow(w);
+        Net *net = w.findChild<Net *>();
+        QVERIFY(net);
+        QSignalSpy requests(server.get(), &UpdateServer::requestReceived);
+        QVERIFY(QMetaObject::invokeMethod(&w, "startUpdater"));
+        QTRY_COMPARE(requests.size(), inFirmwareStep ? 1 : 2);
+        QVERIFY(net->exchangeRunning());
+        QCOMPARE(net->checkingFirmware(), inFirmwareStep);
+        QVERIFY(checkButton(w)->isEnabled());
+        checkButton(w)->click();
+        QVERIFY(!checkButton(w)->isEnabled());
+        QCOMPARE(statusText(w), QStringLiteral("Ожидание ответа от сервера"));
+        if (!timesOut)
+            server->release();
+        QTRY_COMPARE_WITH_TIMEOUT(texts(), QStringList{message}, 20000);
+        QTRY_VERIFY(checkButton(w)->isEnabled());
+        QVERIFY(!net->exchangeRunning());
+        QCoreApplication::processEvents();
+        QCOMPARE(boxes.size(), 1);
+    }
+
     // A failed FTP download names its address in Qt's error text; neither the
     // log nor anything shown holds the login.
     void ftpLoginStaysOut()
@@ -249,12 +293,39 @@ private slots:
         QTRY_COMPARE(state(w)->globalState(), int(STATE_DISCONNECTED));
     }
 
-    // An FTP download that trickles on is over at its deadline: told as a
-    // download that failed, the bar empty again, nothing saved or offered for
-    // installing, and the update downloaded before kept.
-    void slowFtpDownloadTold()
+    // An FTP service that takes the connection and then says nothing, with
+    // an archive small enough for the download's deadline to come before the
+    // stall watch: the chunks bring the archive, and it is installed.
+    void silentFtpSmallArchiveInstalled()
     {
-        const QByteArray archive = zipWithScript() + QByteArray(20000, 'z');
+        const QByteArray archive = ZipBuilder::ofSize(30000);
+        FtpService ftp;
+        QVERIFY2(ftp.startSilent(), qPrintable(ftp.error()));
+        useFtp(ftp);
+        keepPreviousUpdate();
+        server->setConfigurator("9.0.0", archive, "conf_9.0.0.zip");
+        // The deadline of some 40 s comes after 4 s, the stall watch after 6 s.
+        Platform::setTimerScale(0.1);
+        LogCapture log;
+        MainWindow w;
+        quietWindow(w);
+        answers = {QMessageBox::Yes, QMessageBox::Yes};   // download; install
+        check(w);
+        QTRY_COMPARE_WITH_TIMEOUT(processEnds, 1, 30000);
+        QCOMPARE(texts(), (QStringList{"Доступно обновление конфигуратора v9.0.0<br>Загрузить обновление?",
+                                       "Обновление загружено. Установить его сейчас?\nКонфигуратор будет закрыт."}));
+        QVERIFY(!LogCapture::lines().filter("FTP download not done by its deadline at 0 bytes").isEmpty());
+        QCOMPARE(server->requests().size(), 3);   // the checks and the chunks
+        QCOMPARE(started, QStringList{path("updates/startupd.cmd")});
+    }
+
+    // An FTP download that trickles on is given up at its deadline and the
+    // chunks are tried; when they trickle too, the download is told as cut
+    // for a server too slow, the bar empty again, nothing saved or offered
+    // for installing, and the update downloaded before kept.
+    void slowServerTold()
+    {
+        const QByteArray archive = ZipBuilder::ofSize(20000);
         QTemporaryDir ftpRoot;
         QFile served(ftpRoot.filePath("conf_9.0.0.zip"));
         QVERIFY(served.open(QIODevice::WriteOnly));
@@ -267,24 +338,27 @@ private slots:
         QFile previous(path("updates/update.zip"));
         QFile script(path("updates/startupd.cmd"));
         server->setConfigurator("9.0.0", archive, "conf_9.0.0.zip");
+        server->setTrickle(100);
         // The deadline of some 30 s comes after 3 s; the pauses of the FTP
         // service (2 s) stay well within the stall watch (6 s).
         Platform::setTimerScale(0.1);
         MainWindow w;
         quietWindow(w);
+        w.findChild<Net *>()->chunkGapMs = 1 << 24;   // a part still coming is never judged short
         answers = {QMessageBox::Yes, QMessageBox::Yes};   // download; install (never asked)
         check(w);
-        QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 2, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 2, 30000);
         QTRY_VERIFY(checkButton(w)->isEnabled());
         QCOMPARE(texts(), (QStringList{"Доступно обновление конфигуратора v9.0.0<br>Загрузить обновление?",
-                                       "Ошибка обмена данными с сервером"}));
-        QCOMPARE(statusText(w), QStringLiteral("Ошибка обмена данными с сервером"));
+                                       "Сервер обновлений передаёт данные слишком медленно. Загрузка прервана, "
+                                       "повторите попытку позже."}));
+        QCOMPARE(statusText(w), QStringLiteral("Сервер обновлений слишком медленный"));
         auto *bar = w.findChild<QProgressBar *>("progressBar");
         QCOMPARE(bar->value(), 0);
         QCOMPARE(bar->maximum(), 1000);
         QVERIFY(started.isEmpty());
         QCOMPARE(processEnds, 0);
-        QCOMPARE(server->requests().size(), 2);   // the checks; no chunks asked for
+        QCOMPARE(server->requests().size(), 3);   // the checks and the chunks
         QVERIFY(previous.open(QIODevice::ReadOnly));
         QCOMPARE(previous.readAll(), QByteArray("previous update"));
         QCOMPARE(QDir(path("updates")).entryList(QDir::Files | QDir::Hidden),

@@ -940,7 +940,8 @@ private slots:
         WAIT_READY();
         QVERIFY(sim.isLoggedIn());
 
-        const QString fileError = QStringLiteral("Ошибка файловой системы");
+        const QString fileError =
+            QStringLiteral("Ошибка файловой системы\nПричина: the PC folder cannot be written");
         bool unplugged = false;
         bool replugged = false;
         // Unplugged and plugged in again while the box is open.

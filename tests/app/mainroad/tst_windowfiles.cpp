@@ -296,15 +296,19 @@ private slots:
         QTest::addColumn<QString>("text");
         using Mode = SimulatedTracker::Mode;
         const QString fsTitle = QStringLiteral("Ошибка ФС");
-        const QString fsText = QStringLiteral("Ошибка файловой системы");
-        QTest::newRow("create refused") << "create" << -1 << fsTitle << fsText;
-        QTest::newRow("create not answered") << "create" << int(Mode::Silent) << fsTitle << fsText;
+        const QString fsText = QStringLiteral("Ошибка файловой системы\nФайл: %1\nПричина: %2");
+        QTest::newRow("create refused") << "create" << -1 << fsTitle
+                                        << fsText.arg("/sd/new.txt", "refused, status 1");
+        QTest::newRow("create not answered") << "create" << int(Mode::Silent) << fsTitle
+                                             << fsText.arg("/sd/new.txt", "not answered");
         QTest::newRow("create, line gone") << "create" << int(Mode::Dropped) << QString() << QString();
-        QTest::newRow("rename refused") << "rename" << -1 << fsTitle << fsText;
-        QTest::newRow("rename not answered") << "rename" << int(Mode::Silent) << fsTitle << fsText;
+        QTest::newRow("rename refused") << "rename" << -1 << fsTitle << fsText.arg("/sd/log.txt", "refused, status 1");
+        QTest::newRow("rename not answered") << "rename" << int(Mode::Silent) << fsTitle
+                                             << fsText.arg("/sd/log.txt", "not answered");
         QTest::newRow("login refused") << "login" << -1 << "Ошибка" << "Неверный код доступа";
         // No answer is no wrong code: nothing is asked again.
-        QTest::newRow("login not answered") << "login" << int(Mode::Silent) << fsTitle << fsText;
+        QTest::newRow("login not answered") << "login" << int(Mode::Silent) << fsTitle
+                                            << "Ошибка файловой системы\nПричина: not answered";
         QTest::newRow("login, line gone") << "login" << int(Mode::Dropped) << QString() << QString();
     }
     void stepEndsToldOnce()
@@ -362,16 +366,21 @@ private slots:
     }
 
     // An ordinary file's write or read that the tracker breaks off says so in
-    // one box, whatever state follows.
+    // one box that names the file and the reason, whatever state follows. A
+    // write leaves part of the file on the tracker under its real name: the
+    // box says so and offers to remove it.
     void failedTransferToldOnce_data()
     {
         QTest::addColumn<bool>("writing");
-        QTest::newRow("write") << true;
-        QTest::newRow("read") << false;
+        QTest::addColumn<int>("answer");
+        QTest::newRow("write, partial file kept") << true << int(QMessageBox::No);
+        QTest::newRow("write, partial file removed") << true << int(QMessageBox::Yes);
+        QTest::newRow("read") << false << int(QMessageBox::Ok);
     }
     void failedTransferToldOnce()
     {
         QFETCH(bool, writing);
+        QFETCH(int, answer);
         openFilePage();
         enter("sd");
         waitForNames({"empty.txt", "log.txt"});
@@ -385,6 +394,7 @@ private slots:
         page()->refreshFs();
         waitForNames({"big.bin", "empty.txt", "log.txt"});
         fs().setTransferFault(TrackerFileSystem::TransferFault::ErrorStatus, 1);
+        answers = {answer};
         if (writing) {
             page()->setPcFilePath(page()->pcFsModel()->index(pcFolder + "/data.bin"));
             window->findChild<QPushButton *>("sendFileToDevice")->click();
@@ -395,8 +405,22 @@ private slots:
         }
         QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 10000);
         QCOMPARE(boxes.at(0).title, writing ? QStringLiteral("Запись файла") : QStringLiteral("Чтение файла"));
-        QCOMPARE(boxes.at(0).text, QStringLiteral("Ошибка файловой системы"));
+        const QString told = QStringLiteral("Ошибка файловой системы\nФайл: %1\nПричина: the tracker answered status 1")
+                                 .arg(writing ? "/sd/data.bin" : "/sd/big.bin");
+        if (writing)
+            QCOMPARE(boxes.at(0).text, told + "\n\nНа трекере остался неполный файл /sd/data.bin: подтверждено "
+                                              "1024 из 3000 байт. Удалить его?");
+        else
+            QCOMPARE(boxes.at(0).text, told);
         QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_READY), 5000);
+        if (writing && answer == QMessageBox::Yes) {
+            QTRY_VERIFY_WITH_TIMEOUT(!fs().exists("/sd/data.bin"), 5000);
+            QVERIFY(fileCommands().contains("RmFile /sd/data.bin"));
+            waitForNames({"big.bin", "empty.txt", "log.txt"});
+        } else if (writing) {
+            QVERIFY(fs().exists("/sd/data.bin"));
+            QVERIFY(!fileCommands().contains("RmFile /sd/data.bin"));
+        }
         // The folder listed after the write is the last word: no second box.
         page()->refreshFs();
         QTRY_VERIFY_WITH_TIMEOUT(names().contains("log.txt"), 5000);
