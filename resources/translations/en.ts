@@ -2598,10 +2598,6 @@ Reason: %2</translation>
             <translation>“%1” is given twice in the file; the second one is not taken.</translation>
         </message>
         <message>
-            <source>Терминал хранит показанное значение, ещё не записано: «%1»</source>
-            <translation>The tracker holds the value shown; not yet written: “%1”</translation>
-        </message>
-        <message>
             <source>Значение «%1» не может быть пустым.</source>
             <translation>The value “%1” cannot be empty.</translation>
         </message>

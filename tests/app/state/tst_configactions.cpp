@@ -286,10 +286,13 @@ void TestConfigActions::pendingChangesSurviveARead()
     buffer.setData(read.toString(1).toUtf8());
     f.state->setGlobalState(STATE_READ_CONFIG);
     f.actions->readXmlBuffer(&buffer);
-    // Shown as the tracker holds it, still pending beside it.
+    // Still pending and shown as the next write sends it; the tracker's value is kept beside it.
     QVERIFY(f.docs.hasPendingChanges());
     const QDomElement shown = f.docs.configDoc()->documentElement().firstChildElement(QStringLiteral("device_name"));
-    QCOMPARE(shown.attribute(QStringLiteral("name")), QStringLiteral("old"));
+    QCOMPARE(shown.attribute(QStringLiteral("name")), QStringLiteral("edited"));
+    QCOMPARE(f.docs.trackerDoc().documentElement().firstChildElement(QStringLiteral("device_name")).attribute(
+                 QStringLiteral("name")),
+             QStringLiteral("old"));
     QCOMPARE(f.docs.changesDoc()->documentElement().firstChildElement(QStringLiteral("device_name")).attribute(
                  QStringLiteral("name")),
              QStringLiteral("edited"));
