@@ -2494,6 +2494,10 @@ Close the configurator?</translation>
             <translation>The value “%1” holds “%2”: the tracker cannot keep it unchanged.</translation>
         </message>
         <message>
+            <source>Значение «%1» начинается или оканчивается на «&quot;»: терминал не сохранит его без искажений.</source>
+            <translation>The value “%1” begins or ends with “&quot;”: the tracker cannot keep it unchanged.</translation>
+        </message>
+        <message>
             <source>Терминал принимает не больше %1 значений «%2».</source>
             <translation>The tracker takes no more than %1 values of “%2”.</translation>
         </message>
