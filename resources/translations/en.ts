@@ -2182,8 +2182,12 @@ and power it on.</translation>
             <translation>Update the tracker firmware to version </translation>
         </message>
         <message>
-            <source>Эти значения файла терминал не сохранит без искажений, они не будут записаны:</source>
-            <translation>The tracker cannot keep these values of the file unchanged; they will not be written:</translation>
+            <source>Эти значения файла не будут записаны:</source>
+            <translation>These values of the file will not be written:</translation>
+        </message>
+        <message>
+            <source>… и ещё %1, всего %2 (все они перечислены в журнале).</source>
+            <translation>… and %1 more, %2 in all (the log lists every one).</translation>
         </message>
         <message>
             <source>пробел</source>
@@ -2598,8 +2602,8 @@ Reason: %2</translation>
             <translation>“%1”: the tracker's firmware does not support these values.</translation>
         </message>
         <message>
-            <source>«%1» задан в файле дважды, второе значение не принято.</source>
-            <translation>“%1” is given twice in the file; the second one is not taken.</translation>
+            <source>«%1» задан в файле несколько раз, ни одно из значений не будет записано.</source>
+            <translation>“%1” is given more than once in the file; none of its values will be written.</translation>
         </message>
         <message>
             <source>Значение «%1» не может быть пустым.</source>

@@ -266,27 +266,42 @@ QDomDocument writableGroups(const QDomDocument &opened, QStringList *refusals, c
     QDomElement root = changes.documentElement();
     const QDomElement heldRoot = held.documentElement();
     bool refused = false;
-    QSet<QString> seen;
+    QSet<QString> seen, repeated;
+    for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        if (seen.contains(e.tagName()))
+            repeated << e.tagName();
+        seen << e.tagName();
+    }
+    seen.clear();
     for (QDomElement e = root.firstChildElement(); !e.isNull();) {
         const QDomElement next = e.nextSiblingElement();
         const QString tag = e.tagName();
         QString why;
-        // Two values for one group: neither can be told the one meant.
-        if (seen.contains(tag))
-            why = userText(QT_TRANSLATE_NOOP("MainWindow", "«%1» задан в файле дважды, второе значение не принято."))
-                      .arg(ParameterTable::shownName(tag.left(40)));
-        if (why.isEmpty())
+        if (repeated.contains(tag)) {
+            // Two values for one group: neither can be told the one meant, so
+            // none is written; the group is named once.
+            if (!seen.contains(tag))
+                why = userText(QT_TRANSLATE_NOOP("MainWindow",
+                                                 "«%1» задан в файле несколько раз, ни одно из значений не будет "
+                                                 "записано."))
+                          .arg(ParameterTable::shownName(tag.left(40)));
+            seen << tag;
+            root.removeChild(e);
+            refused = true;
+        } else {
             why = fileGroupRefusal(e, heldRoot.isNull() ? QDomElement() : heldRoot.firstChildElement(tag));
-        if (why.isEmpty() && unsupported)
-            why = unsupported(tag);
-        seen << tag;
+            if (why.isEmpty() && unsupported)
+                why = unsupported(tag);
+            if (!why.isEmpty()) {
+                root.removeChild(e);
+                refused = true;
+            }
+        }
         if (!why.isEmpty()) {
             qCWarning(lcConfig).noquote() << "Group of the file not taken for writing: " << tag.left(40) << why
                                           << "/C:12";
             if (refusals)
                 *refusals << why;
-            root.removeChild(e);
-            refused = true;
         }
         e = next;
     }

@@ -359,8 +359,7 @@ private slots:
             QTest::newRow(name) << QString::fromUtf8(groups) << QString::fromLatin1(forbidden)
                                 << QString::fromLatin1(sent);
         };
-        row("group twice", "<period min=\"20\" max=\"60\"/><period min=\"30\" max=\"90\"/>", "PERIOD 30",
-            "PERIOD 20,60");
+        row("group twice", "<period min=\"20\" max=\"60\"/><period min=\"30\" max=\"90\"/>", "PERIOD");
         row("text in a number field", "<period min=\"abc\" max=\"60\"/>", "PERIOD");
         row("number beyond 32 bits", "<charge_settings enabled=\"1\" capasity=\"4294967296\"/>", "CHARGE");
         row("auto answer beyond 32 bits",
