@@ -2268,6 +2268,12 @@ Save the configuration to a file before the update?</translation>
 The configurator will close.</translation>
         </message>
         <message>
+            <source>Обновление загружено. Распаковать его сейчас?
+Его сценарий установки написан для Windows: папка с обновлением будет открыта для установки вручную, конфигуратор останется открытым.</source>
+            <translation>The update has been downloaded. Unpack it now?
+Its install script is written for Windows: the folder of the update will be opened for you to install it, and the configurator stays open.</translation>
+        </message>
+        <message>
             <source>Архив обновления повреждён или небезопасен. Обновление не установлено.</source>
             <translation>The update archive is damaged or unsafe. The update has not been installed.</translation>
         </message>
