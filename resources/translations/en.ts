@@ -2182,8 +2182,12 @@ and power it on.</translation>
             <translation>Update the tracker firmware to version </translation>
         </message>
         <message>
-            <source>Эти значения файла терминал не сохранит без искажений, они не будут записаны:</source>
-            <translation>The tracker cannot keep these values of the file unchanged; they will not be written:</translation>
+            <source>Эти значения файла не будут записаны:</source>
+            <translation>These values of the file will not be written:</translation>
+        </message>
+        <message>
+            <source>… и ещё %1, всего %2 (все они перечислены в журнале).</source>
+            <translation>… and %1 more, %2 in all (the log lists every one).</translation>
         </message>
         <message>
             <source>пробел</source>
@@ -2262,6 +2266,12 @@ Save the configuration to a file before the update?</translation>
 Конфигуратор будет закрыт.</source>
             <translation>The update has been downloaded. Install it now?
 The configurator will close.</translation>
+        </message>
+        <message>
+            <source>Обновление загружено. Распаковать его сейчас?
+Его сценарий установки написан для Windows: папка с обновлением будет открыта для установки вручную, конфигуратор останется открытым.</source>
+            <translation>The update has been downloaded. Unpack it now?
+Its install script is written for Windows: the folder of the update will be opened for you to install it, and the configurator stays open.</translation>
         </message>
         <message>
             <source>Архив обновления повреждён или небезопасен. Обновление не установлено.</source>
@@ -2494,6 +2504,10 @@ Close the configurator?</translation>
             <translation>The value “%1” holds “%2”: the tracker cannot keep it unchanged.</translation>
         </message>
         <message>
+            <source>Значение «%1» начинается или оканчивается на «&quot;»: терминал не сохранит его без искажений.</source>
+            <translation>The value “%1” begins or ends with “&quot;”: the tracker cannot keep it unchanged.</translation>
+        </message>
+        <message>
             <source>Терминал принимает не больше %1 значений «%2».</source>
             <translation>The tracker takes no more than %1 values of “%2”.</translation>
         </message>
@@ -2594,12 +2608,8 @@ Reason: %2</translation>
             <translation>“%1”: the tracker's firmware does not support these values.</translation>
         </message>
         <message>
-            <source>«%1» задан в файле дважды, второе значение не принято.</source>
-            <translation>“%1” is given twice in the file; the second one is not taken.</translation>
-        </message>
-        <message>
-            <source>Терминал хранит показанное значение, ещё не записано: «%1»</source>
-            <translation>The tracker holds the value shown; not yet written: “%1”</translation>
+            <source>«%1» задан в файле несколько раз, ни одно из значений не будет записано.</source>
+            <translation>“%1” is given more than once in the file; none of its values will be written.</translation>
         </message>
         <message>
             <source>Значение «%1» не может быть пустым.</source>

@@ -39,6 +39,19 @@ QString tagList(const QStringList &tags)
     return quoted.join(QStringLiteral(", "));
 }
 
+// A file may hold thousands of refused groups: the box names the first few
+// and how many there are in all, so it stays on the screen; the log has each.
+QString refusalList(const QStringList &refusals)
+{
+    constexpr int kShown = 10;
+    if (refusals.size() <= kShown)
+        return refusals.join(QLatin1Char('\n'));
+    return refusals.mid(0, kShown).join(QLatin1Char('\n')) + QLatin1Char('\n')
+           + QCoreApplication::translate("MainWindow", "… и ещё %1, всего %2 (все они перечислены в журнале).")
+                 .arg(refusals.size() - kShown)
+                 .arg(refusals.size());
+}
+
 // The tags of the groups a changes document holds, in its order.
 QStringList changedTags(const QDomDocument &changes)
 {
@@ -450,12 +463,11 @@ void ConfigActions::openFileSlot()
     emit configurationLoaded(m_docs->configDoc()->documentElement());
     state()->setEditCaptureBlocked(false);
     ui->saveFileButton->setEnabled(true);
+    // Each line says why its group is not written.
     if (!unwritable.isEmpty())
         Platform::warning(m_window, QCoreApplication::translate("MainWindow", "Предупреждение"),
-                          QCoreApplication::translate("MainWindow",
-                                  "Эти значения файла терминал не сохранит без искажений, они не будут "
-                                          "записаны:")
-                              + QLatin1Char('\n') + unwritable.join(QLatin1Char('\n')));
+                          QCoreApplication::translate("MainWindow", "Эти значения файла не будут записаны:")
+                              + QLatin1Char('\n') + refusalList(unwritable));
 }
 
 bool ConfigActions::saveFileSlot()

@@ -131,6 +131,11 @@ void MainWindow::retranslateKeepingReadings()
         if (auto *label = binding ? formWidget<QLabel>(QLatin1String(name)) : nullptr)
             readings.append({label, label->text()});
     }
+    // The form numbers the fuel sensor rows; only a sensor that answered shows its number.
+    if (binding && poller) {
+        for (QLabel *label : poller->fuelNumberLabels())
+            readings.append({label, label->text()});
+    }
     const bool titled = ui->mainTitleWindow->text().contains(QLatin1String(" SN: "));
     ui->retranslateUi(this);
     for (const auto &[label, text] : qAsConst(readings)) {

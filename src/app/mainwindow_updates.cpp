@@ -185,9 +185,15 @@ void MainWindow::swDownloaded()
 {
     appDownloadArrived = true;
     // Downloaded code runs only when the user says so, and never over unsaved work.
-    const QMessageBox::StandardButton answer = Platform::question(
-        this, tr("Обновление конфигуратора"),
-        tr("Обновление загружено. Установить его сейчас?\nКонфигуратор будет закрыт."));
+#ifdef Q_OS_WIN
+    const QString text = tr("Обновление загружено. Установить его сейчас?\nКонфигуратор будет закрыт.");
+#else
+    // Here the update's Windows script is not run (Platform::startUpdateScript).
+    const QString text = tr("Обновление загружено. Распаковать его сейчас?\nЕго сценарий установки написан для "
+                            "Windows: папка с обновлением будет открыта для установки вручную, конфигуратор "
+                            "останется открытым.");
+#endif
+    const QMessageBox::StandardButton answer = Platform::question(this, tr("Обновление конфигуратора"), text);
     if (answer != QMessageBox::Yes || !offerSavingChanges()) {
         qCDebug(lcApp) << "Configurator update not installed now; the archive stays in" << Net::archivePath();
         endAppDownload();

@@ -123,6 +123,16 @@ void StatusPoller::clearFuelLabels()
     }
 }
 
+QList<QLabel *> StatusPoller::fuelNumberLabels() const
+{
+    QList<QLabel *> out;
+    for (QLabel *label : m_dutNumber) {
+        if (label)
+            out << label;
+    }
+    return out;
+}
+
 void StatusPoller::deviceStateChanged(int code)
 {
     m_deviceState = code;

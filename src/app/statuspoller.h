@@ -50,6 +50,8 @@ public:
 
     // Empties the fuel sensor table.
     void clearFuelLabels();
+    // The labels that number the table's rows, those the form has.
+    QList<QLabel *> fuelNumberLabels() const;
 
     static QString gsmPicture(int dbm);
 

@@ -171,7 +171,15 @@ QString unwritableValue(const QString &tag, const QStringList &pairs)
     }
 
     const auto value = [&pairs](const char *name) { return pairValue(pairs, QLatin1String(name)); };
-    if (tag == QLatin1String("server_params")) {
+    if (tag == QLatin1String("device_name")) {
+        // The tracker takes quotes at a name's ends for its frame (NAME "" clears
+        // it) and drops them; a quote inside the name it keeps.
+        const QString name = value("name");
+        if (name.startsWith(QLatin1Char('"')) || name.endsWith(QLatin1Char('"')))
+            return userText(QT_TRANSLATE_NOOP("MainWindow", "Значение «%1» начинается или оканчивается на «\"»: "
+                                                            "терминал не сохранит его без искажений."))
+                .arg(ParameterTable::shownName(tag, QStringLiteral("name")));
+    } else if (tag == QLatin1String("server_params")) {
         const bool altHost = !value("dn").isEmpty(), altPort = !value("dn_port").isEmpty();
         const bool thirdHost = !value("third_ip").isEmpty(), thirdPort = !value("third_port").isEmpty();
         if (altHost != altPort || thirdHost != thirdPort)
@@ -258,27 +266,42 @@ QDomDocument writableGroups(const QDomDocument &opened, QStringList *refusals, c
     QDomElement root = changes.documentElement();
     const QDomElement heldRoot = held.documentElement();
     bool refused = false;
-    QSet<QString> seen;
+    QSet<QString> seen, repeated;
+    for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        if (seen.contains(e.tagName()))
+            repeated << e.tagName();
+        seen << e.tagName();
+    }
+    seen.clear();
     for (QDomElement e = root.firstChildElement(); !e.isNull();) {
         const QDomElement next = e.nextSiblingElement();
         const QString tag = e.tagName();
         QString why;
-        // Two values for one group: neither can be told the one meant.
-        if (seen.contains(tag))
-            why = userText(QT_TRANSLATE_NOOP("MainWindow", "«%1» задан в файле дважды, второе значение не принято."))
-                      .arg(ParameterTable::shownName(tag.left(40)));
-        if (why.isEmpty())
+        if (repeated.contains(tag)) {
+            // Two values for one group: neither can be told the one meant, so
+            // none is written; the group is named once.
+            if (!seen.contains(tag))
+                why = userText(QT_TRANSLATE_NOOP("MainWindow",
+                                                 "«%1» задан в файле несколько раз, ни одно из значений не будет "
+                                                 "записано."))
+                          .arg(ParameterTable::shownName(tag.left(40)));
+            seen << tag;
+            root.removeChild(e);
+            refused = true;
+        } else {
             why = fileGroupRefusal(e, heldRoot.isNull() ? QDomElement() : heldRoot.firstChildElement(tag));
-        if (why.isEmpty() && unsupported)
-            why = unsupported(tag);
-        seen << tag;
+            if (why.isEmpty() && unsupported)
+                why = unsupported(tag);
+            if (!why.isEmpty()) {
+                root.removeChild(e);
+                refused = true;
+            }
+        }
         if (!why.isEmpty()) {
             qCWarning(lcConfig).noquote() << "Group of the file not taken for writing: " << tag.left(40) << why
                                           << "/C:12";
             if (refusals)
                 *refusals << why;
-            root.removeChild(e);
-            refused = true;
         }
         e = next;
     }

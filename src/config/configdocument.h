@@ -51,8 +51,8 @@ QString fileGroupRefusal(const QDomElement &element, const QDomElement &held = Q
 // The attributes of `element` whose values `held` holds as they are.
 QStringList heldAttributes(const QDomElement &element, const QDomElement &held);
 // The groups of an opened configuration that are to be written: a copy
-// without those fileGroupRefusal() refuses, without a second group of a tag
-// already given, and without those `unsupported` names a reason for (groups
+// without those fileGroupRefusal() refuses, without any group the file gives
+// more than once, and without those `unsupported` names a reason for (groups
 // the connected tracker's firmware does not take); the reasons go to
 // `refusals`. A null document when none is left.
 QDomDocument writableGroups(const QDomDocument &opened, QStringList *refusals,

@@ -78,11 +78,18 @@ void ConfigDocuments::restoreElement(const QString &elementName, const QDomEleme
     emit elementReplaced(elementName);
 }
 
+namespace {
+void layOver(QDomDocument &base, const QDomDocument &over, bool withIdentification, bool keepMissing);
+} // namespace
+
 int ConfigDocuments::takeReadConfiguration(const QDomDocument &read)
 {
-    config = read;
-    // A copy of its own: edits change the configuration, never what was read.
+    // Copies of their own: edits change the configuration, never what was read.
+    config = read.cloneNode(true).toDocument();
     tracker = read.cloneNode(true).toDocument();
+    // What the next write sends is what is shown: the edits still pending
+    // take the place of the values read, the tracker's stay in `tracker`.
+    layOver(config, changes, false, true);
     int count = 0;
     for (QDomElement e = changes.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
         ++count;

@@ -34,10 +34,11 @@ public:
     // (a null element: the document had none), as an edit given up leaves it.
     void restoreElement(const QString &elementName, const QDomElement &known, const QDomElement &pending);
 
-    // A configuration read from the tracker replaces the full configuration
-    // as the tracker holds it; changes still pending (a write refused in part,
-    // a link that dropped) stay pending beside it, and the form marks them,
-    // rather than passing them off as the tracker's. Returns how many are pending.
+    // A configuration read from the tracker becomes what the tracker holds and
+    // the full configuration; changes still pending (a write refused in part,
+    // a link that dropped) stay pending and take their groups' place in the
+    // full configuration, so the form shows what the next write sends (and
+    // marks it against the tracker's). Returns how many are pending.
     int takeReadConfiguration(const QDomDocument &read);
     // The groups of a file that are to be written (writableGroups) take the
     // place of their groups in the full configuration and join the pending

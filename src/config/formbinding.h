@@ -206,7 +206,8 @@ private:
     void flagBreaches(const ParameterTable::Group &g, int instance, const QDomElement &e);
     // Marks each value still waiting to be written where the tracker holds
     // another (or nothing known): at once when typed, chosen or opened, and
-    // with the value waiting when the form shows what the tracker holds.
+    // after a read, which keeps such values shown (what the next write sends)
+    // with the tracker's in the tool tip.
     void markPending();
     void setMark(QWidget *w, const char *property, const QString &text);
     // Widget properties: the length limit for typing, the rule a shown value

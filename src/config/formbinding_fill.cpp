@@ -171,7 +171,6 @@ void FormBinding::setMark(QWidget *w, const char *property, const QString &text)
 void FormBinding::markPending()
 {
     const QDomElement pendingRoot = docs->changesDoc()->documentElement();
-    const QDomElement shownRoot = docs->configDoc()->documentElement();
     const QDomElement trackerRoot = docs->trackerDoc().documentElement();
     auto child = [](const QDomElement &root, const QString &tag) {
         return root.isNull() ? QDomElement() : root.firstChildElement(tag);
@@ -180,7 +179,6 @@ void FormBinding::markPending()
         for (int instance = 0; instance < (g.twoInstances ? 2 : 1); ++instance) {
             const QString tag = g.tag(instance);
             const QDomElement pending = child(pendingRoot, tag);
-            const QDomElement shown = child(shownRoot, tag);
             const QDomElement held = child(trackerRoot, tag);
             for (const ParameterTable::Attribute &a : g.fields) {
                 QWidget *w = a.widget.isEmpty() ? nullptr : widgets.value(g.widgetOf(a, instance));
@@ -193,10 +191,6 @@ void FormBinding::markPending()
                 QString text;
                 if (pending.isNull() || !given)
                     text.clear();
-                else if (value != shown.attribute(a.name))   // read again before the write
-                    text = QCoreApplication::translate("MainWindow", "Терминал хранит показанное значение, "
-                                                                     "ещё не записано: «%1»")
-                               .arg(masked(value));
                 else if (held.isNull())   // no tracker read yet
                     text = QCoreApplication::translate("MainWindow", "Ещё не записано в терминал");
                 else if (held.attribute(a.name) != value)   // typed, chosen or opened

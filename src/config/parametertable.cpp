@@ -138,7 +138,7 @@ QVector<Group> firstSeries()
 {
     QVector<Group> t;
     Group g = row("device_name", 101, "Name", 1, WM::Always,
-                  {A("name", K::Text, QStringLiteral("nameLine")).length(10).matching("[_A-Za-z\\d]+").mayBeEmpty()}, "\"");
+                  {A("name", K::Text, QStringLiteral("nameLine")).length(10).matching("[_A-Za-z\\d]+").mayBeEmpty()});
     g.formNumbers = {1};
     g.capture = Capture::Typed;
     t << own(g, true, true, true, false);
@@ -263,6 +263,7 @@ QVector<Group> firstSeriesInputs()
              A("alt", K::Choice, QStringLiteral("altServProtoComboBox")).anyText().mayBeLeftOut(),
              A("third", K::Choice, QStringLiteral("thirdServProtoComboBox")).anyText().mayBeLeftOut()},
             ",");
+    g.dropEmptyPieces = true;   // "SETPROTOCOL=0,,2": the alternative is 2
     g.formNumbers = {19};
     t << own(g, false, true, true, true);
 

@@ -68,6 +68,7 @@ struct Group
     QString answerKey;
     bool dropBlanks = false;      // the answer's blanks are layout, not values
     bool piecesPresent = false;   // one attribute per piece the answer has, not all of them
+    bool dropEmptyPieces = false; // an empty piece is a place the tracker leaves out: the next one moves up
 
     // Groups whose answer, command or form side does not follow the regular
     // path; the link and the binding keep a named function for each of them.

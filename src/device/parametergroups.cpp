@@ -148,12 +148,14 @@ bool regularAnswer(const Row &row, const QString &a, QStringList &pairs)
     stripLeading(r, row.answerKey);
     if (row.dropBlanks)
         r.remove(QLatin1Char(' '));
+    const QStringList pieces
+        = r.split(QLatin1Char(','), row.dropEmptyPieces ? Qt::SkipEmptyParts : Qt::KeepEmptyParts);
     if (row.attributes.size() == 1)
         pairs << row.attributes.at(0) << r;
     else if (row.piecesPresent)
-        pairs = existingPairs(row.attributes, r.split(QLatin1Char(',')));
+        pairs = existingPairs(row.attributes, pieces);
     else
-        pairs = fixedPairs(row.attributes, r.split(QLatin1Char(',')));
+        pairs = fixedPairs(row.attributes, pieces);
     return true;
 }
 
@@ -168,9 +170,11 @@ bool nameAnswer(const Row &, const QString &a, Parsed &out)
     QString r = a;
     if (!stripLeading(r, QStringLiteral("Device Name ")))
         stripLeading(r, QStringLiteral("NAME "));
-    // The answer quotes the name: the enclosing quotes go, the name stays whole.
-    if (r.size() >= 2 && r.startsWith(QLatin1Char('"')) && r.endsWith(QLatin1Char('"')))
-        r = r.mid(1, r.size() - 2);
+    // The answer quotes the name: the enclosing quotes go, with blanks the
+    // answer puts outside them; the name between them stays whole.
+    const QString framed = r.trimmed();
+    if (framed.size() >= 2 && framed.startsWith(QLatin1Char('"')) && framed.endsWith(QLatin1Char('"')))
+        r = framed.mid(1, framed.size() - 2);
     out.pairs << QStringLiteral("name") << r;
     return true;
 }

@@ -185,6 +185,33 @@ private slots:
         QCOMPARE(held("device_name", "name"), QStringLiteral("Bus12"));
     }
 
+    // Read again over edits still pending: what is shown is what the next
+    // write sends (the edits, a value a file's group left out as read), and
+    // what the tracker holds is the read.
+    void readAgainShowsThePendingEdits()
+    {
+        ConfigDocuments docs;
+        QDomDocument read;
+        QVERIFY(read.setContent(QByteArray("<configuration><imei param=\"356\"/><period min=\"30\" max=\"120\"/>"
+                                           "<device_name name=\"Bus12\"/><sim_mode param=\"1\"/></configuration>")));
+        docs.takeReadConfiguration(read);
+        QVERIFY(docs.replaceElement("device_name", {"name", "Truck7"}));
+        QDomDocument opened;
+        QVERIFY(opened.setContent(QByteArray("<configuration><period min=\"40\"/><imei param=\"999\"/></configuration>")));
+        docs.takeOpenedConfiguration(opened);
+        QCOMPARE(docs.takeReadConfiguration(read), 3);
+        const QDomElement shown = docs.configDoc()->documentElement();
+        QCOMPARE(shown.firstChildElement("device_name").attribute("name"), QStringLiteral("Truck7"));
+        QCOMPARE(shown.firstChildElement("period").attribute("min"), QStringLiteral("40"));
+        QCOMPARE(shown.firstChildElement("period").attribute("max"), QStringLiteral("120"));
+        QCOMPARE(shown.firstChildElement("sim_mode").attribute("param"), QStringLiteral("1"));
+        QCOMPARE(shown.firstChildElement("imei").attribute("param"), QStringLiteral("356"));
+        QCOMPARE(tags(*docs.configDoc()), tags(read));
+        const QDomElement held = docs.trackerDoc().documentElement();
+        QCOMPARE(held.firstChildElement("device_name").attribute("name"), QStringLiteral("Bus12"));
+        QCOMPARE(held.firstChildElement("period").attribute("min"), QStringLiteral("30"));
+    }
+
     void commandBreakingValuesAreRefused_data()
     {
         QTest::addColumn<QString>("element");

@@ -583,11 +583,11 @@ void TestFormBinding::capture_data()
         << QStringList{"gprs_settings_0 apn=ab[2Jcd pass= user="} << QStringList{control}
         << QStringList{"gprs0_apn_line=ab[2Jcd"};
     // Values a tracker command cannot carry are refused, not written as something else.
-    QTest::newRow("1 quote in the name")
-        << QStringList{"nameLine=a\"b"} << 1 << QStringList()
-        << QStringList{QStringLiteral("Значение «device_name.name» содержит «\"»: терминал не сохранит его без "
-                                      "искажений.") + notSaved}
-        << QStringList{"nameLine=a\"b"};
+    QTest::newRow("1 quote ending the name")
+        << QStringList{"nameLine=ab\""} << 1 << QStringList()
+        << QStringList{QStringLiteral("Значение «device_name.name» начинается или оканчивается на «\"»: терминал "
+                                      "не сохранит его без искажений.") + notSaved}
+        << QStringList{"nameLine=ab\""};
     QTest::newRow("3 comma in the access point")
         << QStringList{"gprs0_apn_line=my,apn"} << 3 << QStringList()
         << QStringList{QStringLiteral("Значение «gprs_settings_0.apn» содержит «,»: терминал не сохранит "

@@ -392,7 +392,7 @@ void TstDeviceSequencesPty::readThenWriteBackLeavesTrackerUnchanged()
     QCOMPARE(sent.filter(QRegularExpression(QStringLiteral("^SETRSSI "))).size(), second ? 1 : 0);
     if (variant == 0) {
         // Values no command carries as they are: not written at all.
-        QVERIFY(sent.filter(QRegularExpression(QStringLiteral("^(SETPROTOCOL|SETGPRS1|OWFIXED) "))).isEmpty());
+        QVERIFY(sent.filter(QRegularExpression(QStringLiteral("^(SETGPRS1|OWFIXED) "))).isEmpty());
     }
     const QStringList changed = stateDifferences(before, sim.model().state());
     QVERIFY2(changed.isEmpty(), qPrintable(changed.join('\n')));

@@ -173,6 +173,9 @@ void TstParameterGroups::parse_data()
                                                      << L{"name", "NAME x"} << none;
     QTest::newRow("device_name quote inside") << 101 << 0 << "Device Name \"a\"b\"" << "device_name"
                                               << L{"name", "a\"b"} << none;
+    // Blanks outside the quotes are the answer's layout, not the name's.
+    QTest::newRow("device_name blanks after the quotes") << 101 << 0 << "Device Name \"Orvo500 demo\"   "
+                                                         << "device_name" << L{"name", "Orvo500 demo"} << none;
     QTest::newRow("server one") << 109 << 0 << "SERVER=1.2.3.4:5000" << "server_params"
                                 << L{"ip", "1.2.3.4", "port", "5000"} << none;
     QTest::newRow("server two") << 109 << 0 << "SERVER=1.2.3.4:5000,alt.example.com:6000" << "server_params"
@@ -231,9 +234,9 @@ void TstParameterGroups::parse_data()
                                                    << L{"log0", "SETLIM1=5", "log1", "6"} << none;
     QTest::newRow("max_acc") << 143 << 0 << "MAXACC=5,10" << "max_acc" << L{"sensitivity", "5", "delay", "10"} << none;
     QTest::newRow("protocol") << 140 << 0 << "SETPROTOCOL=0,1,2" << "protocol" << L{"main", "0", "alt", "1", "third", "2"} << none;
-    // An empty alternative keeps its place: the third protocol stays third.
+    // An empty place is left out: the protocol after it is the alternative.
     QTest::newRow("protocol empty alt") << 40 << 0 << "SETPROTOCOL=0,,2" << "protocol"
-                                        << L{"main", "0", "alt", "", "third", "2"} << none;
+                                        << L{"main", "0", "alt", "2", "third", ""} << none;
     QTest::newRow("roaming small letters") << 208 << 0 << "roaming0=1" << "roaming_sim0" << L{"param", "1"} << none;
     QTest::newRow("roaming keyword in value") << 208 << 0 << "ROAMING0=ROAMING1=1" << "roaming_sim0"
                                               << L{"param", "ROAMING1=1"} << none;
@@ -506,7 +509,8 @@ void TstParameterGroups::unwritableValuesRefused_data()
     QTest::addColumn<QStringList>("attributes");
     using L = QStringList;
     // A separator of the command or the answer inside a value.
-    QTest::newRow("quote in name") << "device_name" << L{"name", "a\"b"};
+    QTest::newRow("quote at a name's end") << "device_name" << L{"name", "ab\""};
+    QTest::newRow("quote at a name's start") << "device_name" << L{"name", "\"ab"};
     QTest::newRow("blank in host") << "server_params" << L{"ip", "1.2. 3.4", "port", "5000"};
     QTest::newRow("colon in port") << "server_params" << L{"ip", "a", "port", "1:2"};
     QTest::newRow("comma in alternative host") << "server_params" << L{"ip", "a", "port", "1", "dn", "b,c", "dn_port", "2"};
@@ -562,6 +566,9 @@ void TstParameterGroups::readValuesOpenAgain_data()
         << "PHONES 1234 (0)=89001234567 (1)=+79001234567w123 (2)= (3)= (4)=";
     QTest::newRow("white list beyond 32 bits") << 237 << "WHITELIST=1,89001234567,+7900w1"
                                                << "WHITELIST 1,89001234567,+7900w1,,,";
+    QTest::newRow("quote inside a name") << 101 << "Device Name \"a\"b\"" << "NAME a\"b";
+    QTest::newRow("name with blanks after its quotes") << 101 << "Device Name \"Orvo500 demo\"  " << "NAME Orvo500 demo";
+    QTest::newRow("protocol with an empty place") << 140 << "SETPROTOCOL=ORVO,,EGTS" << "SETPROTOCOL ORVO,EGTS";
 }
 
 void TstParameterGroups::readValuesOpenAgain()

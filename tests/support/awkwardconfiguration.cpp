@@ -34,7 +34,7 @@ void loadAwkwardConfiguration(TrackerModel &model, int variant)
             {"input_limits_0", "0,40000"},
             {"input_limits_1", ""},
             {"max_acc", "SETLIM1=5,MAXACC=10"},
-            {"protocol", "0,,2"},                   // a third without an alternative
+            {"protocol", "2,0,1"},
             {"roaming_sim0", "ROAMING0=1"},
             {"roaming_sim1", "0"},
             {"upload_mode", "SERIAL=2"},

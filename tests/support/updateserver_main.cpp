@@ -1,5 +1,6 @@
 // A loopback update server to try the configurator's update check by hand.
 #include "updateserver.h"
+#include "zipbuilder.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -44,6 +45,10 @@ int main(int argc, char **argv)
                                        "Offer a generated image: TYPE:VERSION:BYTES, e.g. 1:1.2.99:200000.", "spec");
     const QCommandLineOption appOpt("app-version", "Configurator version offered.", "version");
     const QCommandLineOption archiveOpt("archive", "Configurator update archive (zip).", "file");
+    const QCommandLineOption makeArchiveOpt("make-archive",
+                                            "Write a small sound update archive (a start script and one file) "
+                                            "to this file first, then offer it as --archive does.",
+                                            "file");
     const QCommandLineOption ftpDirOpt("ftp-dir",
                                        "Also put the archive, with the FTP service's 16-byte prefix, into this "
                                        "folder for an FTP server.",
@@ -53,8 +58,8 @@ int main(int argc, char **argv)
     const QCommandLineOption chunkOpt("chunk", "Chunk size in bytes (default 1000).", "bytes", "1000");
     const QCommandLineOption trickleOpt("trickle", "Send file parts no faster than this (bytes per second).",
                                         "bytes", "0");
-    parser.addOptions({portOpt, settingsOpt, writeOpt, fwOpt, makeFwOpt, appOpt, archiveOpt, ftpDirOpt, modeOpt,
-                       chunkOpt, trickleOpt});
+    parser.addOptions({portOpt, settingsOpt, writeOpt, fwOpt, makeFwOpt, appOpt, archiveOpt, makeArchiveOpt, ftpDirOpt,
+                       modeOpt, chunkOpt, trickleOpt});
     parser.process(app);
     QTextStream out(stdout);
 
@@ -85,8 +90,20 @@ int main(int argc, char **argv)
         const QStringList spec = parser.value(makeFwOpt).split(':');
         server.setFirmware("*", makeFirmware(quint16(spec.value(0).toUInt()), spec.value(1), spec.value(2).toInt()));
     }
-    if (parser.isSet(appOpt) && parser.isSet(archiveOpt)) {
-        QFile f(parser.value(archiveOpt));
+    if (parser.isSet(makeArchiveOpt)) {
+        ZipBuilder::Entry script, file;
+        script.name = QStringLiteral("startupd.cmd");
+        script.data = "copy new\\*.* .\r\n";
+        file.name = QStringLiteral("new/readme.txt");
+        file.data = "A configurator update for trying.\n";
+        if (!ZipBuilder::write(parser.value(makeArchiveOpt), {script, file})) {
+            out << "cannot write " << parser.value(makeArchiveOpt) << "\n";
+            return 2;
+        }
+    }
+    const QString archivePath = parser.isSet(makeArchiveOpt) ? parser.value(makeArchiveOpt) : parser.value(archiveOpt);
+    if (parser.isSet(appOpt) && !archivePath.isEmpty()) {
+        QFile f(archivePath);
         if (!f.open(QIODevice::ReadOnly)) {
             out << "cannot read " << f.fileName() << "\n";
             return 2;

@@ -662,6 +662,29 @@ private slots:
                      qPrintable(about->findChild<QLabel *>("aboutText")->text()));
     }
 
+    // With no tracker the status page shows no reading, before a language
+    // switch and after it: no fuel sensor numbers, no placeholder texts.
+    void languageSwitchWithNoTrackerShowsNoReadings()
+    {
+        QVERIFY(QDir(dir->path()).mkpath("translations"));
+        QVERIFY(QFile::copy(ORVO_TRANSLATIONS_DIR "/en.qm", path("translations/en.qm")));
+        QSettings(path("settings.conf"), QSettings::IniFormat).setValue("Language/lang", "ru");
+        MainWindow w;
+        w.buildAllPages();
+        QMap<QLabel *, QString> readings;   // the labels that show nothing, or "-"
+        for (QLabel *label : w.findChild<QWidget *>("statusPage")->findChildren<QLabel *>()) {
+            if (label->text().isEmpty() || label->text() == QLatin1String("-"))
+                readings.insert(label, label->text());
+        }
+        QVERIFY(readings.contains(w.findChild<QLabel *>("dutN0_lbl")));
+        for (const char *code : {"en", "ru"}) {
+            QVERIFY(QMetaObject::invokeMethod(&w, "changeLanguage", Q_ARG(QString, code)));
+            for (auto it = readings.begin(); it != readings.end(); ++it)
+                QVERIFY2(it.key()->text() == it.value(),
+                         qPrintable(it.key()->objectName() + QStringLiteral(": ") + it.key()->text()));
+        }
+    }
+
     // The form's texts put back by a language switch, from the about box or
     // not, leave the status line saying the state, in the language chosen.
     void statusLineSaysTheStateAfterALanguageSwitch()

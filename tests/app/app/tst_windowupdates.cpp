@@ -438,7 +438,15 @@ private slots:
         check(w);
         QTRY_VERIFY(boxes.size() >= 2);
         QTRY_VERIFY(checkButton(w)->isEnabled());
+#ifdef Q_OS_WIN
         QCOMPARE(boxes.at(1).text, QStringLiteral("Обновление загружено. Установить его сейчас?\nКонфигуратор будет закрыт."));
+#else
+        // The Windows script is not run here: the question says the program stays open.
+        QVERIFY2(boxes.at(1).text.startsWith(QStringLiteral("Обновление загружено. Распаковать его сейчас?"))
+                     && boxes.at(1).text.endsWith(QStringLiteral("конфигуратор останется открытым."))
+                     && !boxes.at(1).text.contains(QStringLiteral("будет закрыт")),
+                 qPrintable(boxes.at(1).text));
+#endif
         QVERIFY(started.isEmpty());
         QTRY_COMPARE(state(w)->globalState(), int(STATE_DISCONNECTED));
         QFile saved(path("updates/update.zip"));

@@ -311,8 +311,8 @@ private slots:
         // Values no command carries as they are. Values that break their
         // field's rule but are the tracker's own (its words as accelerometer
         // numbers, a negative microphone gain) go back as they were.
-        const QStringList refused{"protocol", "ow_adr_settings"};
-        QTest::newRow("fw500_1 values 0") << "fw500_1" << 0 << QStringList{"protocol"};
+        const QStringList refused{"ow_adr_settings"};
+        QTest::newRow("fw500_1 values 0") << "fw500_1" << 0 << none;
         QTest::newRow("fw501_1 values 1") << "fw501_1" << 1 << none;
         QTest::newRow("fw501_2 values 0") << "fw501_2" << 0 << refused;
         QTest::newRow("fw510_2 values 1") << "fw510_2" << 1 << none;
@@ -521,9 +521,9 @@ private slots:
             QVERIFY(sawBox(QStringLiteral("Отсутствуют изменения для записи в терминал")));
         } else {
             QVERIFY(boxes.isEmpty());
-            // Shown as the tracker holds it, the edit marked as still to be written.
-            QCOMPARE(widget<QLineEdit>("nameLine")->text(), QStringLiteral("Bus12"));
-            QVERIFY(widget<QLineEdit>("nameLine")->toolTip().contains(QStringLiteral("«Truck7»")));
+            // The edit is shown, as the next write sends it, marked against what the tracker holds.
+            QCOMPARE(widget<QLineEdit>("nameLine")->text(), QStringLiteral("Truck7"));
+            QVERIFY(widget<QLineEdit>("nameLine")->toolTip().contains(QStringLiteral("«Bus12»")));
         }
         QCOMPARE(sim.parameter("device_name"), QStringLiteral("Bus12"));
     }
@@ -884,14 +884,14 @@ private slots:
                  qPrintable(report.text));
         QVERIFY(!report.text.contains(QStringLiteral("«Система: Имя терминала»")));
 
-        // Read again: the form shows what the tracker holds; the refused
-        // change is still pending, and its field says so.
+        // Read again: the refused change is still pending, and its field
+        // shows it, as the next write sends it, beside what the tracker holds.
         const QDomDocument *changes = documents()->changesDoc();
         QCOMPARE(attribute(changes, "period", "min"), QStringLiteral("45"));
         QVERIFY(changes->documentElement().firstChildElement("quality_track").isNull());
         QVERIFY(changes->documentElement().firstChildElement("device_name").isNull());
-        QCOMPARE(widget<QLineEdit>("periodMinLine")->text(), QStringLiteral("30"));
-        QVERIFY2(widget<QLineEdit>("periodMinLine")->toolTip().contains(QStringLiteral("«45»")),
+        QCOMPARE(widget<QLineEdit>("periodMinLine")->text(), QStringLiteral("45"));
+        QVERIFY2(widget<QLineEdit>("periodMinLine")->toolTip().contains(QStringLiteral("«30»")),
                  qPrintable(widget<QLineEdit>("periodMinLine")->toolTip()));
         QVERIFY(!widget<QLineEdit>("periodMaxLine")->toolTip().contains(QStringLiteral("«")));
         QCOMPARE(widget<QLineEdit>("nameLine")->text(), QStringLiteral("Truck7"));

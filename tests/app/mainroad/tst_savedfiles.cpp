@@ -1,7 +1,7 @@
 // Files this program saved open again: a configuration read from a tracker
 // in each of the simulated tracker's profiles and in awkward states (a
 // factory state, an empty port, a short answer, values outside the form's
-// ranges, numbers with blanks and brackets, a name with a blank, phone
+// ranges, numbers with blanks and brackets, a name with a blank or a quote, phone
 // numbers beyond 32 bits or with a dialler's wait, blanks after commas,
 // choice and flag codes the form does not offer) is saved,
 // opened with no tracker, on the same tracker and on another one, and
@@ -144,6 +144,7 @@ private:
             {"numbers with blanks and brackets", "fw500_2",
              "phones.0=+7 (900) 111-22-33\nphones.1=8 900 222 33 44\nwhite_list=1,+7 (900) 111-22-33"},
             {"name with a blank", "fw500_2", "device_name=Bus 12"},
+            {"name with a quote", "fw500_2", "device_name=a\"b"},
             {"long phone numbers", "fw500_2",
              "phones.0=89001234567\nwhite_list=1,89001234567,+79001112233\ndial_list=1,89001234567"},
             {"phone number with a wait", "fw500_2", "phones.1=+79001234567w123\ndial_list=1,+79001234567w1"},

@@ -359,8 +359,7 @@ private slots:
             QTest::newRow(name) << QString::fromUtf8(groups) << QString::fromLatin1(forbidden)
                                 << QString::fromLatin1(sent);
         };
-        row("group twice", "<period min=\"20\" max=\"60\"/><period min=\"30\" max=\"90\"/>", "PERIOD 30",
-            "PERIOD 20,60");
+        row("group twice", "<period min=\"20\" max=\"60\"/><period min=\"30\" max=\"90\"/>", "PERIOD");
         row("text in a number field", "<period min=\"abc\" max=\"60\"/>", "PERIOD");
         row("number beyond 32 bits", "<charge_settings enabled=\"1\" capasity=\"4294967296\"/>", "CHARGE");
         row("auto answer beyond 32 bits",
@@ -496,9 +495,10 @@ private slots:
         QCOMPARE(write(), QStringList{QStringLiteral("NAME Good_1")});
     }
 
-    // A name the tracker refuses: read again after the write, the header and
-    // the field show the name it holds, the field marks the one still pending.
-    void refusedNameShownAsTheTrackerHoldsIt()
+    // A name the tracker refuses: read again after the write, the field shows
+    // the name still pending, the one Write sends, marked against the one the
+    // tracker holds.
+    void refusedNameShownAsTheNextWriteSendsIt()
     {
         QVERIFY(openOn({}));
         tracker->sim.addAnswer(QStringLiteral("^NAME .+"), QStringLiteral("ERR"));
@@ -510,11 +510,11 @@ private slots:
                                      .contains(QStringLiteral("WHO")),
                                  10000);
         WAIT_READY();
-        QTRY_COMPARE_WITH_TIMEOUT(widget<QLabel>(QStringLiteral("deviceName_lbl"))->text(), QStringLiteral("Bus12"),
+        QTRY_COMPARE_WITH_TIMEOUT(widget<QLabel>(QStringLiteral("deviceName_lbl"))->text(), QStringLiteral("Truck7"),
                                   5000);
         auto *name = widget<QLineEdit>(QStringLiteral("nameLine"));
-        QCOMPARE(name->text(), QStringLiteral("Bus12"));
-        QVERIFY2(name->toolTip().contains(QStringLiteral("«Truck7»")), qPrintable(name->toolTip()));
+        QCOMPARE(name->text(), QStringLiteral("Truck7"));
+        QVERIFY2(name->toolTip().contains(QStringLiteral("«Bus12»")), qPrintable(name->toolTip()));
         QCOMPARE(fieldColour(name), kPendingColour);
         QVERIFY(!pending(QStringLiteral("device_name")).isEmpty());
         // Typed again: the field shows what goes, still marked, against what the tracker holds.
@@ -528,6 +528,56 @@ private slots:
         QVERIFY2(!name->toolTip().contains(QStringLiteral("«")), qPrintable(name->toolTip()));
         QCOMPARE(fieldColour(name), fieldColour(widget<QLineEdit>(QStringLiteral("periodMinLine"))));
         QVERIFY(fieldColour(name) != kPendingColour);
+    }
+
+    // A write broken off by a pulled cable: read again when the tracker is
+    // back, each field whose edit is still pending shows that edit, amber,
+    // with what the tracker holds in its tool tip, and the next write sends
+    // exactly what the fields show.
+    void brokenOffWriteShowsWhatTheNextWriteSends()
+    {
+        QVERIFY(openOn({{QStringLiteral("device_name"), QStringLiteral("Orvo500 demo")}}));
+        WAIT_READY();
+        const QStringList edits{QStringLiteral("gprs0_apn_line=apn.remote"), QStringLiteral("in0Log0Line=3300"),
+                                QStringLiteral("nameLine=Remote1")};
+        for (const QString &e : edits)
+            edit(e);
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
+        SimulatedTracker &sim = tracker->sim;
+        // The line goes at the first command of the write, before any answer.
+        const QMetaObject::Connection pull = connect(&sim, &SimulatedTracker::commandReceived, &sim,
+                                                     [&sim](const QString &command) {
+                                                         if (command.startsWith(QLatin1String("SETGPRS0 ")))
+                                                             sim.dropLine();
+                                                     });
+        widget<QAbstractButton>(QStringLiteral("writeConfigButton"))->click();
+        QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_DISCONNECTED), 10000);
+        disconnect(pull);
+        QCOMPARE(sim.parameter(QStringLiteral("device_name")), QStringLiteral("Orvo500 demo"));
+        QVERIFY(sim.start());
+        Platform::setSerialPortOverride({trackerPortEntry(sim)});
+        QTRY_VERIFY_WITH_TIMEOUT(sim.receivedCommands().contains(QStringLiteral("WHO")), 20000);
+        WAIT_READY();
+        struct Shown
+        {
+            const char *line;
+            const char *text;
+            const char *held;
+        };
+        for (const Shown &s : {Shown{"gprs0_apn_line", "apn.remote", "«internet»"},
+                               Shown{"in0Log0Line", "3300", "«3000»"},
+                               Shown{"nameLine", "Remote1", "«Orvo500 demo»"}}) {
+            auto *line = widget<QLineEdit>(QLatin1String(s.line));
+            QCOMPARE(line->text(), QLatin1String(s.text));
+            QVERIFY2(line->property("pendingValue").isValid(), s.line);
+            QVERIFY2(line->toolTip().contains(QString::fromUtf8(s.held)), qPrintable(line->toolTip()));
+            QVERIFY2(!line->property("ruleBreach").isValid(), qPrintable(line->property("ruleBreach").toString()));
+            QCOMPARE(fieldColour(line), kPendingColour);
+        }
+        boxes.clear();
+        const QStringList commands = write();
+        for (const char *sent : {"SETGPRS0 apn.remote,gdata,gdata", "SETLIM0 3300,9000", "NAME Remote1"})
+            QVERIFY2(commands.contains(QLatin1String(sent)), qPrintable(commands.join(" | ")));
     }
 
     // A value is marked as soon as it is pending, typed, taken from a preset

@@ -56,6 +56,7 @@ private slots:
     void saveThenOpenGivesSameDocument();
     void unwritableGroupsOfAFileAreNotPending();
     void groupsBreakingRulesOrUnknownAreLeftOutAtOpen();
+    void repeatedAndManyUnknownGroupsAtOpen();
     void refusedFileLeavesConfiguration_data();
     void refusedFileLeavesConfiguration();
     void saveFailuresAreReported();
@@ -151,7 +152,7 @@ void TestConfigActions::unwritableGroupsOfAFileAreNotPending()
     StateFixture f(false);
     f.dialogAnswer = f.dir.path() + QStringLiteral("/odd.xml");
     QVERIFY(writeFile(f.dialogAnswer, "<configuration>"
-                                      "<device_name name=\"a&quot;b\"/>"
+                                      "<device_name name=\"ab&quot;\"/>"
                                       "<period min=\"10\" max=\"60\"/>"
                                       "<protocol main=\"0\" alt=\"\" third=\"2\"/>"
                                       "</configuration>"));
@@ -163,7 +164,7 @@ void TestConfigActions::unwritableGroupsOfAFileAreNotPending()
     // Without the window the values go by their own names.
     QVERIFY(f.boxes.first().text.contains(QStringLiteral("«device_name.name»")));
     QVERIFY(f.boxes.first().text.contains(QStringLiteral("«protocol»")));
-    QVERIFY(!f.docs.configText().contains(QStringLiteral("a&quot;b")));
+    QVERIFY(!f.docs.configText().contains(QStringLiteral("ab&quot;")));
     const QDomElement pending = f.docs.changesDoc()->documentElement();
     QCOMPARE(pending.firstChildElement().tagName(), QStringLiteral("period"));
     QVERIFY(pending.firstChildElement().nextSiblingElement().isNull());
@@ -174,6 +175,36 @@ void TestConfigActions::unwritableGroupsOfAFileAreNotPending()
     f.actions->openFileSlot();
     QCOMPARE(f.boxes.size(), 2);
     QCOMPARE(f.docs.changesText(), before);
+}
+
+// A group given twice is not written at all, and said so once; twenty
+// thousand groups no tracker knows make a box of a few lines that says how
+// many there are.
+void TestConfigActions::repeatedAndManyUnknownGroupsAtOpen()
+{
+    StateFixture f(false);
+    f.dialogAnswer = f.dir.path() + QStringLiteral("/many.xml");
+    QByteArray unknown;
+    for (int i = 0; i < 20000; ++i)
+        unknown += "<group" + QByteArray::number(i) + "/>";
+    QVERIFY(writeFile(f.dialogAnswer, "<configuration><period min=\"20\" max=\"60\"/><device_name name=\"Good_1\"/>"
+                                      + unknown + "<period min=\"30\" max=\"90\"/><period min=\"40\" max=\"90\"/>"
+                                      "</configuration>"));
+    f.actions->openFileSlot();
+    QCOMPARE(f.boxes.size(), 1);
+    const QStringList lines = f.boxes.first().text.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 12);   // the heading, ten groups, how many in all
+    QCOMPARE(lines.first(), QStringLiteral("Эти значения файла не будут записаны:"));
+    QVERIFY2(lines.at(1).contains(QStringLiteral("«period»")) && lines.at(1).contains(QStringLiteral("ни одно")),
+             qPrintable(lines.at(1)));
+    QCOMPARE(f.boxes.first().text.count(QStringLiteral("«period»")), 1);
+    QVERIFY2(lines.last().contains(QStringLiteral("19991")) && lines.last().contains(QStringLiteral("20001")),
+             qPrintable(lines.last()));
+    // Neither copy is pending or shown; the rest of the file is.
+    const QDomElement pending = f.docs.changesDoc()->documentElement();
+    QCOMPARE(pending.firstChildElement().tagName(), QStringLiteral("device_name"));
+    QVERIFY(pending.firstChildElement().nextSiblingElement().isNull());
+    QVERIFY(f.docs.configDoc()->documentElement().firstChildElement(QStringLiteral("period")).isNull());
 }
 
 void TestConfigActions::groupsBreakingRulesOrUnknownAreLeftOutAtOpen()
@@ -286,10 +317,13 @@ void TestConfigActions::pendingChangesSurviveARead()
     buffer.setData(read.toString(1).toUtf8());
     f.state->setGlobalState(STATE_READ_CONFIG);
     f.actions->readXmlBuffer(&buffer);
-    // Shown as the tracker holds it, still pending beside it.
+    // Still pending and shown as the next write sends it; the tracker's value is kept beside it.
     QVERIFY(f.docs.hasPendingChanges());
     const QDomElement shown = f.docs.configDoc()->documentElement().firstChildElement(QStringLiteral("device_name"));
-    QCOMPARE(shown.attribute(QStringLiteral("name")), QStringLiteral("old"));
+    QCOMPARE(shown.attribute(QStringLiteral("name")), QStringLiteral("edited"));
+    QCOMPARE(f.docs.trackerDoc().documentElement().firstChildElement(QStringLiteral("device_name")).attribute(
+                 QStringLiteral("name")),
+             QStringLiteral("old"));
     QCOMPARE(f.docs.changesDoc()->documentElement().firstChildElement(QStringLiteral("device_name")).attribute(
                  QStringLiteral("name")),
              QStringLiteral("edited"));

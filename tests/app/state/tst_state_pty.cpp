@@ -109,18 +109,21 @@ void TestStatePty::writeKeptOnDropAndClearedAfterRestart()
     QCOMPARE(f.docs.changesText(), pending);
     QVERIFY(f.state->globalState() != STATE_RELOAD);
 
-    // Back on the line, read again: the configuration is what the tracker
-    // holds, the change is still pending beside it, and a write that the
-    // tracker takes leaves nothing pending.
+    // Back on the line, read again: what the tracker holds is known, the
+    // change is still pending and shown, and a write that the tracker takes
+    // leaves nothing pending.
     const QString held = sim.parameter(QStringLiteral("device_name"));
     sim.setMode(SimulatedTracker::Mode::Instant);
     QVERIFY(tracker.start());
     f.state->setGlobalState(STATE_DISCONNECTED);
     f.state->enumerateTimer()->start(1);
     QTRY_COMPARE_WITH_TIMEOUT(f.state->globalState(), int(STATE_READY), 10000);
-    QCOMPARE(f.docs.configDoc()->documentElement().firstChildElement(QStringLiteral("device_name"))
+    QCOMPARE(f.docs.trackerDoc().documentElement().firstChildElement(QStringLiteral("device_name"))
                  .attribute(QStringLiteral("name")),
              held);
+    QCOMPARE(f.docs.configDoc()->documentElement().firstChildElement(QStringLiteral("device_name"))
+                 .attribute(QStringLiteral("name")),
+             QStringLiteral("Truck7"));
     QCOMPARE(f.docs.changesText(), pending);
 
     sim.clearReceived();
