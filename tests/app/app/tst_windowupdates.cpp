@@ -312,8 +312,10 @@ private slots:
         answers = {QMessageBox::Yes, QMessageBox::Yes};   // download; install
         check(w);
         QTRY_COMPARE_WITH_TIMEOUT(processEnds, 1, 30000);
-        QCOMPARE(texts(), (QStringList{"Доступно обновление конфигуратора v9.0.0<br>Загрузить обновление?",
-                                       "Обновление загружено. Установить его сейчас?\nКонфигуратор будет закрыт."}));
+        // Offered, then downloaded through the chunks and asked about (the question's wording is the platform's).
+        QCOMPARE(texts().size(), 2);
+        QCOMPARE(texts().at(0), QStringLiteral("Доступно обновление конфигуратора v9.0.0<br>Загрузить обновление?"));
+        QVERIFY2(texts().at(1).startsWith(QStringLiteral("Обновление загружено.")), qPrintable(texts().at(1)));
         QVERIFY(!LogCapture::lines().filter("FTP download not done by its deadline at 0 bytes").isEmpty());
         QCOMPARE(server->requests().size(), 3);   // the checks and the chunks
         QCOMPARE(started, QStringList{path("updates/startupd.cmd")});
