@@ -9,12 +9,12 @@
 // field, where the tracker gives one, tells it). A tracker may move
 // fewer bytes per chunk than asked: the next request starts where its
 // acknowledged bytes end. A tracker that names no offset cannot show whose
-// answer a chunk answer is: there the transfer goes on after a re-sent chunk,
+// answer a chunk answer is: there a transfer goes on after a re-sent chunk,
 // and ends, only once a listing of the file is answered with no chunk answer
-// before it but a re-sent chunk's second one. Only "done" is reported as done: a read reaches its
-// PC file only then, through a temporary file in the same folder that replaces
-// the old one whole. Every end of an upload lists its folder again, as a
-// partial file may be left there.
+// before it but the re-sent chunk's second one (any other fails it). Only
+// "done" is reported as done: a read reaches its PC file only then, through
+// a temporary file in the same folder that replaces the old one whole. Every
+// end of an upload lists its folder again, as a partial file may be left there.
 #include "deviceinterface.h"
 
 #include "devicelog.h"
