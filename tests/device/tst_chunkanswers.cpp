@@ -8,6 +8,7 @@
 #include "readlink.h"
 
 #include "device/deviceinterface.h"
+#include "device/exchangeengine.h"
 #include "device/filetransfer.h"
 #include "platform/appdir.h"
 #include "platform/questions.h"
@@ -416,6 +417,46 @@ private slots:
         }
         QCOMPARE(ended.at(0).at(1).toInt(), int(TransferEnd::Failed));
         QCOMPARE(states(*stateSpy).last(), int(writing ? STATE_WRITE_FILE_ERROR : STATE_READ_FILE_ERROR));
+        verifyReadFile(old);
+    }
+
+    // The file's listing after the last chunk, from a tracker that leaves the
+    // second field at 0, is never answered: sent again like a chunk, then
+    // the transfer fails as any unanswered chunk does, and a read keeps the
+    // PC file that was there.
+    void checkUnanswered_data()
+    {
+        QTest::addColumn<bool>("writing");
+        QTest::newRow("read") << false;
+        QTest::newRow("write") << true;
+    }
+    void checkUnanswered()
+    {
+        QFETCH(bool, writing);
+        Platform::setTimerScale(1.0);   // the time-outs come when the test says
+        const QByteArray file = pattern(2 * kChunk);
+        const QByteArray old("the file read before");
+        {
+            QFile pc(m_dir->filePath("in/f.bin"));
+            QVERIFY(pc.open(QIODevice::WriteOnly) && pc.write(old) == old.size());
+        }
+        QSignalSpy ended(di.get(), &DeviceInterface::fileTransferEnded);
+        beginTransfer(writing, file);
+        if (QTest::currentTestFailed())
+            return;
+        t->feed(constantAnswer(writing, file, 0));
+        Platform::setTimerScale(0.01);   // a write's second answer is held a moment
+        t->feed(constantAnswer(writing, file, 1));
+        Platform::setTimerScale(1.0);
+        QTRY_COMPARE(lastChunkCommand(), QStringLiteral("RdDir /sd/f.bin"));
+        int questions = 0;
+        connect(di.get(), &DeviceInterface::questionAsked, this, [&questions] { ++questions; });
+        for (int i = 0; i <= ExchangeEngine::kMaxResends && ended.isEmpty(); ++i)
+            di->answerTimeout();
+        QCOMPARE(t->writtenLines().filter("RdDir /sd/f.bin").size(), (writing ? 1 : 2) + ExchangeEngine::kMaxResends);
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(ended.at(0).at(1).toInt(), int(TransferEnd::Failed));
+        QCOMPARE(questions, 0);   // told as a failed transfer, not asked about
         verifyReadFile(old);
     }
 
