@@ -194,12 +194,12 @@ private slots:
         QSignalSpy listed(di, &DeviceInterface::setRootDirectories);
         QSignalSpy states(di, &DeviceInterface::changeDeviceStatus);
         QSignalSpy commandEnded(di, &DeviceInterface::commandEnded);
-        // What the window's state machine does on the image write's end: a
-        // whole image restarts the tracker into it, nothing else does.
         g_chunkAnswersDropped = 0;
         g_previousHandler = qInstallMessageHandler(countChunkDrops);
         const auto restoreHandler = qScopeGuard([] { qInstallMessageHandler(g_previousHandler); });
         int droppedAtEnd = -1;
+        // What the window's state machine does on the image write's end: a
+        // whole image restarts the tracker into it, nothing else does.
         connect(di, &DeviceInterface::fileTransferEnded, this, [di, firmware, &droppedAtEnd](bool writing, int end) {
             droppedAtEnd = g_chunkAnswersDropped;
             if (firmware && writing && end == int(TransferEnd::Done))
