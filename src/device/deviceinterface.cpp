@@ -4,6 +4,7 @@
 #include "commands.h"
 #include "devicelog.h"
 #include "exchangeengine.h"
+#include "fsanswers.h"
 #include "fscommands.h"
 #include "parametergroups.h"
 #include "serialtransport.h"
@@ -177,6 +178,11 @@ bool DeviceInterface::sendTyped(const QString &command, CommandNumber cmd, bool 
 AnswerMatch::Verdict DeviceInterface::takesAnswer(CommandNumber cmd, const QString &commandText,
                                                   const QString &answer)
 {
+    // What comes before the check's own answer is owed to no chunk, or to a re-sent one.
+    if (cmd == FsCmd::TransferCheck && m_transfer.isChecking() && FsAnswers::isChunkAnswer(answer)) {
+        m_transfer.surplusAnswer(answer);
+        return AnswerMatch::Verdict::Foreign;
+    }
     const AnswerMatch::Verdict verdict = AnswerMatch::judge(cmd, commandText, answer);
     if (verdict != AnswerMatch::Verdict::Own
         || (cmd != FsCmd::ReadChunk && cmd != FsCmd::ReadOpenEnded && cmd != FsCmd::WriteChunk))
@@ -220,6 +226,7 @@ bool DeviceInterface::isChangingRequest(CommandNumber cmd) const
     case FsCmd::ReadChunk:
     case FsCmd::ReadOpenEnded:
     case FsCmd::WriteChunk:
+    case FsCmd::TransferCheck:
     case FsCmd::MakeEntry:
     case FsCmd::RemoveEntry:
     case FsCmd::MakeBeforeWrite:

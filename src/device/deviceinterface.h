@@ -427,6 +427,10 @@ private:
     bool chunkAnswerUsable(bool ok, int status);
     void handleChunkRead(CommandNumber cmd, const QString &answer);
     void handleChunkWritten(const QString &answer);
+    // After a chunk answer: true when the check that no chunk answer is owed
+    // goes first (or could not go, which fails the transfer).
+    bool checkChunkAnswers(bool last);
+    void handleTransferCheck();
     void handleFileStep(CommandNumber cmd, const QString &answer);
     void readFileFromDevice(const QString &listedSize);
     void requestReadChunk();

@@ -166,6 +166,10 @@ void DeviceInterface::handleFileAnswer(CommandNumber cmd, const QString &answer)
         if (m_transfer.isWriting())
             handleChunkWritten(answer);
         return;
+    case FsCmd::TransferCheck:
+        if (m_transfer.isChecking())
+            handleTransferCheck();
+        return;
     default:
         handleFileStep(cmd, answer);
         return;

@@ -8,10 +8,13 @@
 // still owes is dropped by the exchange (the offset in the answer's second
 // field, where the tracker gives one, tells it). A tracker may move
 // fewer bytes per chunk than asked: the next request starts where its
-// acknowledged bytes end. Only "done" is reported as done: a read reaches its
-// PC file only then, through a temporary file in the same folder that replaces
-// the old one whole. Every end of an upload lists its folder again, as a
-// partial file may be left there.
+// acknowledged bytes end. A tracker that names no offset cannot show whose
+// answer a chunk answer is: there a transfer goes on after a re-sent chunk,
+// and ends, only once a listing of the file is answered with no chunk answer
+// before it but the re-sent chunk's second one (any other fails it). Only
+// "done" is reported as done: a read reaches its PC file only then, through
+// a temporary file in the same folder that replaces the old one whole. Every
+// end of an upload lists its folder again, as a partial file may be left there.
 #include "deviceinterface.h"
 
 #include "devicelog.h"
@@ -137,12 +140,47 @@ void DeviceInterface::handleChunkRead(CommandNumber cmd, const QString &answer)
         return;
     }
     qCDebug(lcDevice).noquote() << "Size counter: " << m_transfer.done();
-    if (openEnded ? chunk.count < m_maxPackSize : m_transfer.isComplete()) {
+    const bool last = openEnded ? chunk.count < m_maxPackSize : m_transfer.isComplete();
+    if (checkChunkAnswers(last))
+        return;
+    if (last) {
         qCDebug(lcDevice).noquote() << "End read file";
         endReadFile();
         return;
     }
     requestReadChunk();
+}
+
+bool DeviceInterface::checkChunkAnswers(bool last)
+{
+    // Read before anything is sent: the next request starts its own count.
+    const bool resent = m_engine->requestResent();
+    if (!m_transfer.checkDue(resent, last))
+        return false;
+    m_transfer.checkSent(resent, last);
+    const QString path = m_transfer.isReading() ? m_transfer.devPath() : m_transfer.devPath() + m_transfer.devName();
+    if (!sendFileCommand(QStringLiteral("RdDir ") + path, FsCmd::TransferCheck))
+        failTransfer(QStringLiteral("the check of the chunk answers could not be sent"));
+    return true;
+}
+
+void DeviceInterface::handleTransferCheck()
+{
+    const FileTransfer::Checked checked = m_transfer.checkAnswered();
+    const bool reading = m_transfer.isReading();
+    if (!checked.matched) {
+        // Some chunk took another's answer: which bytes went where is not known.
+        failTransfer(QStringLiteral("a chunk answer came that no chunk was owed"));
+        return;
+    }
+    if (checked.last) {
+        qCDebug(lcDevice).noquote() << (reading ? "End read file" : "End write file");
+        reading ? endReadFile() : endWriteFile();
+    } else if (reading) {
+        requestReadChunk();
+    } else {
+        sendWriteChunk();
+    }
 }
 
 void DeviceInterface::endReadFile()
@@ -296,6 +334,8 @@ void DeviceInterface::handleChunkWritten(const QString &answer)
         return;
     }
     m_transfer.acknowledged(QByteArray(), written.count);
+    if (checkChunkAnswers(m_transfer.isComplete()))
+        return;
     if (m_transfer.isComplete()) {
         qCDebug(lcDevice).noquote() << "End write file";
         endWriteFile();

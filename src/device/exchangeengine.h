@@ -88,6 +88,9 @@ public:
     CommandNumber awaited() const { return m_request.cmd; }
     // The request in flight is a changing one.
     bool inFlightChanging() const { return m_request.changing && m_request.state != State::Idle; }
+    // The request last sent or answered went again after a time-out: an
+    // answer of its first send may still come (a chunk's answer twice).
+    bool requestResent() const { return m_request.resends > 0; }
 
     void setEraseTimeoutMs(int ms) { m_eraseTimeoutMs = ms; }
     int eraseTimeoutMs() const { return m_eraseTimeoutMs; }

@@ -24,6 +24,7 @@ bool FileTransfer::startReading(const QString &listedSize)
     m_done = 0;
     m_echo = Echo::Unknown;
     m_lastAnswer.clear();
+    m_check = Check::None;
     m_localError.clear();
     // Unbuffered: a chunk the disk does not take shows at once.
     m_localFile.reset(new QSaveFile(localTarget()));
@@ -45,6 +46,7 @@ void FileTransfer::startWriting(const QByteArray &bytes, const QString &devFolde
     m_done = 0;
     m_echo = Echo::Unknown;
     m_lastAnswer.clear();
+    m_check = Check::None;
     m_state = State::Writing;
 }
 
@@ -100,7 +102,38 @@ FileTransfer::Stopped FileTransfer::end()
     m_chunk = 0;
     m_echo = Echo::Unknown;
     m_lastAnswer.clear();
+    m_check = Check::None;
     return stopped;
+}
+
+bool FileTransfer::checkDue(bool resent, bool last) const
+{
+    // An echoing tracker's answers tell their chunk; before that is known,
+    // a second answer of the first chunk is held in doubt instead.
+    if (m_echo == Echo::Offsets)
+        return false;
+    return resent || (last && m_echo == Echo::Constant);
+}
+
+void FileTransfer::checkSent(bool resent, bool last)
+{
+    m_check = last ? Check::Closing : Check::AfterResend;
+    m_checkResent = resent;
+    m_mismatch = false;
+}
+
+void FileTransfer::surplusAnswer(const QString &answer)
+{
+    if (m_check != Check::None && (!m_checkResent || answer != m_lastAnswer))
+        m_mismatch = true;
+}
+
+FileTransfer::Checked FileTransfer::checkAnswered()
+{
+    const Checked checked{!m_mismatch, m_check == Check::Closing};
+    m_check = Check::None;
+    m_mismatch = false;
+    return checked;
 }
 
 FileTransfer::Take FileTransfer::takesOtherOffset(const QString &answer) const

@@ -68,6 +68,26 @@ public:
     // The chunk in flight took `answer`, which named `offset` (-1: none).
     void answerTaken(const QString &answer, qint64 offset);
 
+    // On a tracker whose answers name no offset, an answer owed to a chunk
+    // sent twice (a time-out's re-send, a tracker answering twice) would be
+    // taken for the next chunk. The check is a request of another kind: its
+    // own answer comes only after every chunk answer owed before it. It is
+    // due once a re-sent chunk is answered, and before a transfer from such
+    // a tracker is told done (`last`).
+    bool checkDue(bool resent, bool last) const;
+    void checkSent(bool resent, bool last);
+    bool isChecking() const { return m_check != Check::None; }
+    // A chunk answer came while the check was in flight. Only a re-sent
+    // chunk's second answer is owed: the very text its first one was.
+    void surplusAnswer(const QString &answer);
+    // The check is answered: whether every chunk had its own answer, and
+    // whether the transfer ends with it.
+    struct Checked {
+        bool matched = false;
+        bool last = false;
+    };
+    Checked checkAnswered();
+
     // The one end of a transfer, done or not: the bytes go, and so does a
     // read's file unless saved. What stood when it ended comes back (nothing
     // running: Idle).
@@ -92,4 +112,8 @@ private:
     qint64 m_chunk = 0;   // bytes asked for or sent by the request in flight
     Echo m_echo = Echo::Unknown;
     QString m_lastAnswer; // the chunk answer taken last
+    enum class Check { None, AfterResend, Closing };
+    Check m_check = Check::None;
+    bool m_checkResent = false;   // the chunk answered before the check went twice
+    bool m_mismatch = false;      // the check saw an answer no chunk was owed
 };

@@ -182,6 +182,14 @@ ChunkWritten parseChunkWritten(const QString &answer)
     return out;
 }
 
+bool isChunkAnswer(const QString &answer)
+{
+    const QString text = answer.trimmed();
+    if (text.startsWith(QLatin1String("RDDIR"), Qt::CaseInsensitive))
+        return false;
+    return !afterPrefix(text, QStringLiteral("RDFILE")).isNull() || !afterPrefix(text, QStringLiteral("WRFILE")).isNull();
+}
+
 bool isSafeLocalName(const QString &name)
 {
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))

@@ -66,6 +66,10 @@ struct ChunkWritten
 };
 ChunkWritten parseChunkWritten(const QString &answer);
 
+// True for an answer to a chunk request, read or write, whatever its status
+// or payload (a listing that happens to hold the words is none).
+bool isChunkAnswer(const QString &answer);
+
 // True for a name that may become a file in a PC folder as it is: not empty,
 // not "." or "..", without "/", "\" or control characters.
 bool isSafeLocalName(const QString &name);

@@ -12,6 +12,8 @@ constexpr CommandNumber FileProperties = 301;
 constexpr CommandNumber ReadChunk = 302;
 constexpr CommandNumber WriteChunk = 303;
 constexpr CommandNumber MakeEntry = 304;
+// The listing of a transferred file that shows no chunk answer is owed any more.
+constexpr CommandNumber TransferCheck = 305;
 constexpr CommandNumber RemoveEntry = 306;
 constexpr CommandNumber Login = 309;
 constexpr CommandNumber Logout = 310;

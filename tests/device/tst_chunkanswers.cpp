@@ -8,6 +8,7 @@
 #include "readlink.h"
 
 #include "device/deviceinterface.h"
+#include "device/exchangeengine.h"
 #include "device/filetransfer.h"
 #include "platform/appdir.h"
 #include "platform/questions.h"
@@ -101,6 +102,16 @@ class TstChunkAnswers : public QObject
     static QString chunkCommand(bool writing, int offset, const QString &path = QStringLiteral("/sd/f.bin"))
     {
         return QString("%1 %2,%3,%4").arg(writing ? "WrFile" : "RdFile", path).arg(offset).arg(kChunk);
+    }
+    // A chunk answer of a tracker that leaves the second field at 0.
+    static QByteArray constantAnswer(bool writing, const QByteArray &file, int chunk)
+    {
+        QByteArray answer = writing ? writeAnswer(chunk * kChunk) : readAnswer(file, chunk * kChunk);
+        return answer.replace("=0," + QByteArray::number(chunk * kChunk) + ',', "=0,0,");
+    }
+    static QByteArray fileListed(const QByteArray &file)
+    {
+        return "RDDIR=0;f.bin,-rw-rw-rw-," + QByteArray::number(file.size()) + ";\r\n";
     }
     void verifyReadFile(const QByteArray &file, const QString &name = QStringLiteral("f.bin"))
     {
@@ -277,8 +288,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         auto answerAt = [&](int chunk) {
-            QByteArray answer = writing ? writeAnswer(chunk * kChunk) : readAnswer(file, chunk * kChunk);
-            return answer.replace("=0," + QByteArray::number(chunk * kChunk) + ',', "=0," + field + ',');
+            return constantAnswer(writing, file, chunk).replace("=0,0,", "=0," + field + ',');
         };
         const bool ambiguous = field == "0" && (writing || sameChunks);
         int timeouts = 0;
@@ -297,6 +307,13 @@ private slots:
                 QCOMPARE(lastChunkCommand(), chunkCommand(writing, chunk * kChunk));
             }
             t->feed(answerAt(chunk));
+            if (chunk == kLost || chunk == kChunks - 1) {
+                // The re-sent chunk's answer, and the last one, wait for the
+                // file's listing: no chunk answer is owed before it.
+                QCOMPARE(lastChunkCommand(), QStringLiteral("RdDir /sd/f.bin"));
+                QVERIFY(ended.isEmpty());
+                t->feed(fileListed(file));
+            }
         }
         QCOMPARE(ended.size(), 1);
         QCOMPARE(ended.at(0).at(1).toInt(), int(TransferEnd::Done));
@@ -305,6 +322,142 @@ private slots:
         QCOMPARE(t->writtenLines().filter(writing ? "WrFile" : "RdFile").size(), kChunks + timeouts);
         if (!writing)
             verifyReadFile(file);
+    }
+
+    // A tracker that leaves the second field at 0 answers one chunk twice:
+    // once on its own (the copy is then taken for the next chunk, and every
+    // later answer for the chunk after its own), or after a time-out and
+    // its re-send, the second answer apart or in the same read. A re-sent
+    // chunk's answer waits for the file's listing, which shows its second
+    // answer for what it is, and the transfer goes on whole; a copy nothing
+    // accounts for shows before the listing that ends the transfer, which
+    // fails it: a read keeps the PC file that was there.
+    void constantSecondFieldAnsweredTwice_data()
+    {
+        QTest::addColumn<bool>("writing");
+        QTest::addColumn<int>("twice");     // the chunk answered twice
+        QTest::addColumn<bool>("resent");   // after its time-out and re-send
+        QTest::addColumn<bool>("oneRead");
+        for (bool writing : {false, true}) {
+            const char *kind = writing ? "write" : "read";
+            QTest::addRow("%s, copy", kind) << writing << 2 << false << false;
+            QTest::addRow("%s, copy in one read", kind) << writing << 2 << false << true;
+            QTest::addRow("%s, re-sent chunk", kind) << writing << 2 << true << false;
+            QTest::addRow("%s, re-sent chunk, one read", kind) << writing << 2 << true << true;
+            QTest::addRow("%s, re-sent last chunk", kind) << writing << 3 << true << false;
+        }
+    }
+    void constantSecondFieldAnsweredTwice()
+    {
+        QFETCH(bool, writing);
+        QFETCH(int, twice);
+        QFETCH(bool, resent);
+        QFETCH(bool, oneRead);
+        constexpr int kChunks = 4;
+        Platform::setTimerScale(1.0);   // the time-out comes when the test says
+        const QByteArray file = pattern(kChunks * kChunk);
+        const QByteArray old("the file read before");
+        {
+            QFile pc(m_dir->filePath("in/f.bin"));
+            QVERIFY(pc.open(QIODevice::WriteOnly) && pc.write(old) == old.size());
+        }
+        QSignalSpy ended(di.get(), &DeviceInterface::fileTransferEnded);
+        beginTransfer(writing, file);
+        if (QTest::currentTestFailed())
+            return;
+        const QString check = QStringLiteral("RdDir /sd/f.bin");
+        int answered = 0;   // chunk answers written, each chunk's in its turn
+        auto answerNext = [&] {
+            // A write's second answer is its first one's text again: held a moment.
+            const bool held = writing && answered == 1;
+            Platform::setTimerScale(held ? 0.01 : 1.0);
+            t->feed(constantAnswer(writing, file, answered++));
+            Platform::setTimerScale(1.0);
+            if (held)
+                QTRY_COMPARE(lastChunkCommand(), chunkCommand(writing, 2 * kChunk));
+        };
+        while (answered < twice)
+            answerNext();
+        QCOMPARE(lastChunkCommand(), chunkCommand(writing, twice * kChunk));
+        if (resent) {
+            di->answerTimeout();
+            QCOMPARE(lastChunkCommand(), chunkCommand(writing, twice * kChunk));
+        }
+        const QByteArray again = constantAnswer(writing, file, twice);
+        if (oneRead) {
+            t->feed(again + again);
+        } else {
+            t->feed(again);
+            t->feed(again);
+        }
+        ++answered;
+        if (resent && twice < kChunks - 1) {
+            // The listing drains the second answer; the next chunk goes after it.
+            QCOMPARE(lastChunkCommand(), check);
+            t->feed(fileListed(file));
+            while (answered < kChunks)
+                answerNext();
+        } else if (!resent) {
+            // The copy was taken for the next chunk, and so on to the last.
+            while (lastChunkCommand() != check && answered < kChunks)
+                answerNext();
+        }
+        QCOMPARE(lastChunkCommand(), check);
+        QVERIFY(ended.isEmpty());
+        if (!resent)
+            answerNext();   // the last chunk's own answer: owed to none any more
+        t->feed(fileListed(file));
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(t->writtenLines().filter(writing ? "WrFile" : "RdFile").size(), kChunks + (resent ? 1 : 0));
+        if (resent) {
+            QCOMPARE(ended.at(0).at(1).toInt(), int(TransferEnd::Done));
+            if (!writing)
+                verifyReadFile(file);
+            return;
+        }
+        QCOMPARE(ended.at(0).at(1).toInt(), int(TransferEnd::Failed));
+        QCOMPARE(states(*stateSpy).last(), int(writing ? STATE_WRITE_FILE_ERROR : STATE_READ_FILE_ERROR));
+        verifyReadFile(old);
+    }
+
+    // The file's listing after the last chunk, from a tracker that leaves the
+    // second field at 0, is never answered: sent again like a chunk, then
+    // the transfer fails as any unanswered chunk does, and a read keeps the
+    // PC file that was there.
+    void checkUnanswered_data()
+    {
+        QTest::addColumn<bool>("writing");
+        QTest::newRow("read") << false;
+        QTest::newRow("write") << true;
+    }
+    void checkUnanswered()
+    {
+        QFETCH(bool, writing);
+        Platform::setTimerScale(1.0);   // the time-outs come when the test says
+        const QByteArray file = pattern(2 * kChunk);
+        const QByteArray old("the file read before");
+        {
+            QFile pc(m_dir->filePath("in/f.bin"));
+            QVERIFY(pc.open(QIODevice::WriteOnly) && pc.write(old) == old.size());
+        }
+        QSignalSpy ended(di.get(), &DeviceInterface::fileTransferEnded);
+        beginTransfer(writing, file);
+        if (QTest::currentTestFailed())
+            return;
+        t->feed(constantAnswer(writing, file, 0));
+        Platform::setTimerScale(0.01);   // a write's second answer is held a moment
+        t->feed(constantAnswer(writing, file, 1));
+        Platform::setTimerScale(1.0);
+        QTRY_COMPARE(lastChunkCommand(), QStringLiteral("RdDir /sd/f.bin"));
+        int questions = 0;
+        connect(di.get(), &DeviceInterface::questionAsked, this, [&questions] { ++questions; });
+        for (int i = 0; i <= ExchangeEngine::kMaxResends && ended.isEmpty(); ++i)
+            di->answerTimeout();
+        QCOMPARE(t->writtenLines().filter("RdDir /sd/f.bin").size(), (writing ? 1 : 2) + ExchangeEngine::kMaxResends);
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(ended.at(0).at(1).toInt(), int(TransferEnd::Failed));
+        QCOMPARE(questions, 0);   // told as a failed transfer, not asked about
+        verifyReadFile(old);
     }
 
     // A read stopped with its chunk sent twice: both late answers come, one

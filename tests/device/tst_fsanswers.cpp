@@ -183,6 +183,27 @@ private slots:
         }
     }
 
+    // What the check after a transfer counts as a chunk answer no chunk
+    // asked for: any chunk answer, however damaged, and no listing.
+    void chunkAnswer_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("chunk");
+        QTest::newRow("read") << "RDFILE=0,0,3;YWJj" << true;
+        QTest::newRow("read refused") << "rdfile=1,0,0;" << true;
+        QTest::newRow("written, blank before") << " WRFILE=0,0,1024" << true;
+        QTest::newRow("written, no count") << "WRFILE=0" << true;
+        QTest::newRow("listing") << "RDDIR=0;f.bin,-rw-rw-rw-,4096;" << false;
+        QTest::newRow("listing of a file named like an answer") << "RDDIR=0;WRFILE=0,-rw-rw-rw-,4;" << false;
+        QTest::newRow("not supported") << "Not supported!" << false;
+        QTest::newRow("keyword without its sign") << "RDFILE" << false;
+    }
+    void chunkAnswer()
+    {
+        QFETCH(QString, answer);
+        QTEST(FsAnswers::isChunkAnswer(answer), "chunk");
+    }
+
     // One reading of the status for every file answer: the word "OK" is 0
     // wherever a number may stand, any other word is no status.
     void statusWordEveryAnswer_data()

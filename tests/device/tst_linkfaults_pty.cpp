@@ -298,6 +298,18 @@ private slots:
         QStringList sent = sim.receivedCommands();
         if (op == Op::Write)
             sent.removeAll(QStringLiteral("RELOAD"));
+        if (fault == Fault::NoEcho || fault == Fault::NoEchoAfterLoss) {
+            // Without offsets the file is listed once the re-sent chunk is
+            // answered and before the transfer is told done.
+            const QString check = QStringLiteral("RdDir ")
+                                + (op == Op::Get        ? QStringLiteral("/sd/f.bin")
+                                   : op == Op::Firmware ? QStringLiteral("/flash/update.bin")
+                                                        : QStringLiteral("/sd/up.bin"));
+            const int checks = fault == Fault::NoEchoAfterLoss ? 2 : 1;
+            QCOMPARE(sent.count(check), checks + (op == Op::Get ? 1 : 0));
+            for (int i = 0; i < checks; ++i)
+                sent.removeOne(check);
+        }
         const QString wrongCounts = miscounted(sent, op == Op::Read ? readCounts : QMap<QString, int>(), pattern, resends);
         QVERIFY2(wrongCounts.isEmpty(), qPrintable(wrongCounts));
         QVERIFY2(m_trial->boxes.isEmpty(), qPrintable(m_trial->boxes.join(QLatin1Char('|'))));

@@ -2,8 +2,10 @@
 // tracker paced like a 115200-baud serial line (ten bit times a byte, both
 // ways), the link's time-outs scaled down with every fault delay scaled alike.
 //   - a download, an upload and a firmware upload with one chunk answered
-//     twice: the file ends byte for byte the same, or a failure is told and
-//     the tracker is not restarted into the image;
+//     twice, or answered past its time-out and again after its re-send, from
+//     a tracker that echoes chunk offsets and from one that leaves them at 0,
+//     also slow: the file ends byte for byte the same, or a failure is told
+//     and the tracker is not restarted into the image;
 //   - a read pressed while the poll's STATUS answer is 11 s late (past the
 //     poll's time-out and its re-send's): the read ends with the tracker's
 //     values, the late answers taken by nobody;
@@ -25,6 +27,7 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QMap>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -41,6 +44,10 @@ constexpr int kBaud = 115200;
 constexpr int kWaitMs = 20000;   // far beyond any trial here (40 chunks at 115200 take some 5 s)
 
 enum class Op { Get, Upload, Firmware };
+// How the tracker answers the chunk at 2048 twice: a copy of its answer, or
+// its answer past the time-out and the re-send's after it.
+enum class Twice { Copy, Late };
+constexpr int kChunkTimeoutMs = 15000;   // unscaled
 
 QByteArray contents(const QString &path)
 {
@@ -54,9 +61,22 @@ const QString kWritten = QStringLiteral(
     "<device_name name=\"Trial 1\"/>"
     "<owbtn_upload param=\"0\"/>");
 
+// Chunk answers the link has dropped, counted from its log.
+int g_chunkAnswersDropped = 0;
+QtMessageHandler g_previousHandler = nullptr;
+void countChunkDrops(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.contains(QLatin1String("Answer dropped"))
+        && (message.contains(QLatin1String("WRFILE")) || message.contains(QLatin1String("binary"))))
+        ++g_chunkAnswersDropped;
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Op)
+Q_DECLARE_METATYPE(Twice)
 
 class TstReleaseTrialsPty : public QObject
 {
@@ -81,27 +101,45 @@ private slots:
         m_trial.reset();
     }
 
-    // One chunk answer written twice with no re-send asked for it: the copy
-    // is the answer of no other chunk. The firmware goes the window's road:
-    // the file-system login with the serial number backwards, the listing
-    // of /flash/, the old image replaced, the restart on a whole write only.
+    // One chunk answered twice: a copy with no re-send asked for it, or late
+    // and again after the re-send. The second answer is the answer of no
+    // other chunk, whether the answers name their offset or not. The
+    // firmware goes the window's road: the file-system login with the serial
+    // number backwards, the listing of /flash/, the old image replaced, the
+    // restart on a whole write only.
     void chunkAnsweredTwice_data()
     {
         QTest::addColumn<Op>("op");
-        QTest::addColumn<int>("gapMs");   // between the two copies (0: in one write)
+        QTest::addColumn<Twice>("twice");
+        QTest::addColumn<int>("gapMs");      // between the two copies (0: in one write)
+        QTest::addColumn<bool>("noEcho");    // every chunk answer names offset 0
+        QTest::addColumn<bool>("slow");      // every answer 300 to 700 ms (scaled)
         for (const auto &[name, op] :
              {std::pair{"download", Op::Get}, std::pair{"upload", Op::Upload}, std::pair{"firmware upload", Op::Firmware}}) {
-            QTest::newRow(qPrintable(QStringLiteral("%1, in one write").arg(QLatin1String(name)))) << op << 0;
+            const QString n = QLatin1String(name);
+            QTest::newRow(qPrintable(n + QStringLiteral(", in one write"))) << op << Twice::Copy << 0 << false << false;
             // The copy while the next request is on its way, and well after it.
             for (int gapMs : {40, 200})
-                QTest::newRow(qPrintable(QStringLiteral("%1, %2 ms apart").arg(QLatin1String(name)).arg(gapMs)))
-                    << op << gapMs;
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2 ms apart").arg(n).arg(gapMs)))
+                    << op << Twice::Copy << gapMs << false << false;
+            QTest::newRow(qPrintable(n + QStringLiteral(", late"))) << op << Twice::Late << 0 << false << false;
+            for (bool slow : {false, true}) {
+                const QString kind = n + (slow ? QStringLiteral(", slow, no offset echo") : QStringLiteral(", no offset echo"));
+                QTest::newRow(qPrintable(kind + QStringLiteral(", in one write")))
+                    << op << Twice::Copy << 0 << true << slow;
+                QTest::newRow(qPrintable(kind + QStringLiteral(", 40 ms apart")))
+                    << op << Twice::Copy << 40 << true << slow;
+                QTest::newRow(qPrintable(kind + QStringLiteral(", late"))) << op << Twice::Late << 0 << true << slow;
+            }
         }
     }
     void chunkAnsweredTwice()
     {
         QFETCH(Op, op);
+        QFETCH(Twice, twice);
         QFETCH(int, gapMs);
+        QFETCH(bool, noEcho);
+        QFETCH(bool, slow);
         TrackerFixture tracker;
         SimulatedTracker &sim = tracker.sim;
         QVERIFY(sim.loadProfile(QStringLiteral("fw500_2")));
@@ -141,16 +179,29 @@ private slots:
         sim.clearReceived();
         const QString chunk = (op == Op::Get ? QStringLiteral("RdFile ") : QStringLiteral("WrFile "))
                             + QRegularExpression::escape(target) + QStringLiteral(",2048,.*");
-        sim.setFault(SimulatedTracker::Fault::AnswerTwice, chunk, 1, gapMs);
+        const bool late = twice == Twice::Late;
+        if (late)
+            sim.setLateAnswer(chunk, Platform::scaledMs(kChunkTimeoutMs * 14 / 10), Platform::scaledMs(kChunkTimeoutMs / 20));
+        else
+            sim.setFault(SimulatedTracker::Fault::AnswerTwice, chunk, 1, gapMs);
+        if (noEcho)
+            sim.setFault(SimulatedTracker::Fault::NoOffsetEcho, QStringLiteral("(RdFile|WrFile) .*"), -1);
+        if (slow)
+            sim.setLatencyRange(Platform::scaledMs(300), Platform::scaledMs(700), 7);
 
         QSignalSpy transferEnded(di, &DeviceInterface::fileTransferEnded);
         QSignalSpy listingEnded(di, &DeviceInterface::listingEnded);
         QSignalSpy listed(di, &DeviceInterface::setRootDirectories);
         QSignalSpy states(di, &DeviceInterface::changeDeviceStatus);
         QSignalSpy commandEnded(di, &DeviceInterface::commandEnded);
+        g_chunkAnswersDropped = 0;
+        g_previousHandler = qInstallMessageHandler(countChunkDrops);
+        const auto restoreHandler = qScopeGuard([] { qInstallMessageHandler(g_previousHandler); });
+        int droppedAtEnd = -1;
         // What the window's state machine does on the image write's end: a
         // whole image restarts the tracker into it, nothing else does.
-        connect(di, &DeviceInterface::fileTransferEnded, this, [di, firmware](bool writing, int end) {
+        connect(di, &DeviceInterface::fileTransferEnded, this, [di, firmware, &droppedAtEnd](bool writing, int end) {
+            droppedAtEnd = g_chunkAnswersDropped;
             if (firmware && writing && end == int(TransferEnd::Done))
                 di->reloadDevice();
             di->setFwUpdateMode(false);
@@ -181,6 +232,9 @@ private slots:
         const QByteArray result = op == Op::Get ? contents(pcIn + QStringLiteral("/f.bin")) : fs.fileData(target);
         QVERIFY2(end == int(TransferEnd::Done) || end == int(TransferEnd::Failed),
                  qPrintable(QStringLiteral("ended %1").arg(end)));
+        // The second answer of a re-sent chunk is owed to it: accounted for, never a doubt.
+        if (late)
+            QCOMPARE(end, int(TransferEnd::Done));
         if (end == int(TransferEnd::Done)) {
             // Told done: every byte where it belongs.
             QCOMPARE(result.size(), file.size());
@@ -189,12 +243,12 @@ private slots:
             // Told failed: no part of it is kept as the file.
             QVERIFY(!QFile::exists(pcIn + QStringLiteral("/f.bin")));
         }
-        // Every chunk goes once: the copy costs no re-send. A transfer told
-        // failed sends nothing after its end.
+        // Every chunk goes once: the copy costs no re-send, the late answer
+        // one. A transfer told failed sends nothing after its end.
         const QStringList chunks = sim.receivedCommands().filter(QRegularExpression(QStringLiteral("^(RdFile|WrFile) ")));
-        QCOMPARE(miscounted(chunks), QString());
+        QCOMPARE(miscounted(chunks, {}, chunk, late ? 1 : 0), QString());
         if (end == int(TransferEnd::Done))
-            QCOMPARE(chunks.size(), file.size() / 1024);
+            QCOMPARE(chunks.size(), file.size() / 1024 + (late ? 1 : 0));
         else
             qInfo().noquote() << "Told failed after" << chunks.size() << "chunks:" << transferEnded.at(0).at(2).toString();
 
@@ -222,6 +276,14 @@ private slots:
             QCOMPARE(sim.receivedCommands().count(QStringLiteral("RELOAD")), restarted ? 1 : 0);
         }
         QVERIFY2(m_trial->boxes.isEmpty(), qPrintable(m_trial->boxes.join(QLatin1Char('|'))));
+        // The re-send's answer, owed after a late one, has come and gone.
+        QTRY_VERIFY_WITH_TIMEOUT(!di->answerTimerActive(), kWaitMs);
+        // Told done, every chunk had its own answer: none came after the end.
+        if (end == int(TransferEnd::Done))
+            QCOMPARE(g_chunkAnswersDropped, droppedAtEnd);
+        sim.clearFaults();
+        sim.setLateAnswer(QString(), 0);
+        sim.setLatencyRange(0, 0);
 
         if (firmware && end == int(TransferEnd::Done)) {
             // The restart ended the link: the tracker is found again first.

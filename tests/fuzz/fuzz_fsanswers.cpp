@@ -57,6 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                            || (answer.contains(QLatin1String("FW: ")) && answer.contains(QLatin1String("SN: "))),
                        answer);
     }
+    // An answer a chunk's reading takes is a chunk answer to the check after
+    // a transfer, unless it is a listing.
+    if ((read.ok || written.ok) && !answer.trimmed().startsWith(QLatin1String("RDDIR"), Qt::CaseInsensitive))
+        FUZZ_CHECK(FsAnswers::isChunkAnswer(answer), answer);
     FUZZ_CHECK(AnswerMatch::answeredOffset(FsCmd::ReadChunk, answer) == read.offset, answer);
     FUZZ_CHECK(AnswerMatch::answeredOffset(FsCmd::WriteChunk, answer) == written.offset, answer);
 
