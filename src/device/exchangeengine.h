@@ -88,6 +88,8 @@ public:
     CommandNumber awaited() const { return m_request.cmd; }
     // The request in flight is a changing one.
     bool inFlightChanging() const { return m_request.changing && m_request.state != State::Idle; }
+    // The command text of the request in flight (or of the last one sent).
+    QString inFlightText() const { return m_request.text; }
 
     void setEraseTimeoutMs(int ms) { m_eraseTimeoutMs = ms; }
     int eraseTimeoutMs() const { return m_eraseTimeoutMs; }
@@ -129,6 +131,8 @@ signals:
     void printToTerminal(QString html);
     void commandRefused(QString command, QString reason);
     void logFailed(QString path, QString reason);
+    // A line no request took (dropped): it may still tell what the tracker did.
+    void lineUnclaimed(QString line);
 
 private:
     enum class Retry { Resend, Never, Once };
