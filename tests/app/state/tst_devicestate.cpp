@@ -7,6 +7,9 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -44,6 +47,7 @@ private slots:
     void fsLoginListsRootOncePerConnection();
     void fileTransferProgressAndFirmwareUpload();
     void passingLineEndsWithTheNextState();
+    void withdrawnQuestionClosesOrIsNeverShown();
 };
 
 // Expected controls: read, restart, save, refresh, write, erase, updateFw,
@@ -399,6 +403,39 @@ void TestDeviceState::passingLineEndsWithTheNextState()
     QCOMPARE(f.statusLine(), QStringLiteral("Чтение файла"));
     f.state->setGlobalState(STATE_STATUS_REQUEST);
     QCOMPARE(f.statusLine(), QStringLiteral("Чтение файла"));
+}
+
+// The link's question about an unanswered request closes when the request
+// ends (the link withdraws it); one withdrawn before its turn is never shown,
+// and neither is answered to the link.
+void TestDeviceState::withdrawnQuestionClosesOrIsNeverShown()
+{
+    StateFixture f;
+    DeviceInterface *link = f.link.get();
+    int shown = 0;
+    int closed = 0;
+    Platform::setMessageBoxHandler([&](QMessageBox &box) {
+        ++shown;
+        QEventLoop loop;
+        QObject::connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(0, link, [link] { emit link->questionWithdrawn(DeviceInterface::NotAnswering); });
+        box.open();
+        loop.exec();
+        ++closed;
+        return box.result();
+    });
+    Platform::Question question;
+    question.title = QStringLiteral("Чтение конфигурации");
+    question.text = QStringLiteral("Терминал не отвечает на команду.");
+    question.buttons = Platform::Yes | Platform::No;
+    emit link->questionAsked(DeviceInterface::NotAnswering, question);
+    QTRY_COMPARE(closed, 1);
+    QCOMPARE(shown, 1);
+
+    emit link->questionAsked(DeviceInterface::NotAnswering, question);
+    emit link->questionWithdrawn(DeviceInterface::NotAnswering);
+    QCoreApplication::processEvents();
+    QCOMPARE(shown, 1);
 }
 
 QTEST_MAIN(TestDeviceState)
