@@ -410,18 +410,29 @@ private slots:
         QCOMPARE(t->writtenLines(), QStringList({"WHO", "USB 1234"}));
     }
 
-    // Before a login "Access denied!" is just a refused command.
+    // The identification needs no login: an "Access denied!" while it is
+    // awaited (a copy of one that went before) is not its answer, and the
+    // read goes on with the identification that follows.
     void accessDeniedBeforeLoginIsNoLostSession()
     {
         auto *t = new FakeTransport;
         DeviceInterface di(t);
         answerLinkQuestions(&di);
         QSignalSpy lost(&di, &DeviceInterface::sessionLost);
+        QSignalSpy ended(&di, &DeviceInterface::configReadEnded);
         connect(&di, &DeviceInterface::getSupportedCommands, this, [this] { return m_supported; });
         t->setName(QStringLiteral("ttyFAKE"));
         di.readConfiguration();
         t->feed("Access denied!\r\n");
+        QCoreApplication::processEvents();
         QCOMPARE(lost.count(), 0);
+        QCOMPARE(ended.count(), 0);
+        QCOMPARE(di.awaitedCommand(), CommandNumber(Cmd::Who));
+        t->feed(kWho);
+        QCOMPARE(t->writtenLines(), QStringList({"WHO", "USB 1234"}));
+        t->feed("Access denied!\r\nPASS OK\r\n");
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(ended.at(0).at(0).toBool(), true);
     }
 
     // A login answer no read waits for (a login left over from an ended
