@@ -1,7 +1,5 @@
 #include "desktop.h"
 
-#include <QPointer>
-
 #include "questions.h"
 
 #include <QAbstractButton>
@@ -95,7 +93,8 @@ int askWithMessageBox(const Question &q)
 
 void closeQuestionBox(const Question &q)
 {
-    for (const QPointer<QMessageBox> &box : openQuestionBoxes()) {
+    const QList<QPointer<QMessageBox>> boxes = openQuestionBoxes();
+    for (const QPointer<QMessageBox> &box : boxes) {
         if (box && box->windowTitle() == q.title && box->text() == q.text)
             box->done(NoButton);
     }

@@ -48,6 +48,7 @@ private slots:
     void fileTransferProgressAndFirmwareUpload();
     void passingLineEndsWithTheNextState();
     void withdrawnQuestionClosesOrIsNeverShown();
+    void readWithoutSomeGroupsNamesThem();
 };
 
 // Expected controls: read, restart, save, refresh, write, erase, updateFw,
@@ -436,6 +437,17 @@ void TestDeviceState::withdrawnQuestionClosesOrIsNeverShown()
     emit link->questionWithdrawn(DeviceInterface::NotAnswering);
     QCoreApplication::processEvents();
     QCOMPARE(shown, 1);
+}
+
+// A read that could not read some groups says which, as a write says what
+// it did not write.
+void TestDeviceState::readWithoutSomeGroupsNamesThem()
+{
+    StateFixture f;
+    emit f.link->readGroupsMissed({QStringLiteral("period"), QStringLiteral("gprs_settings_1")});
+    QTRY_COMPARE(f.boxes.size(), 1);
+    QCOMPARE(f.boxes.first().icon, int(QMessageBox::Warning));
+    QVERIFY2(f.boxes.first().text.endsWith(QStringLiteral("period, gprs_settings_1")), qPrintable(f.boxes.first().text));
 }
 
 QTEST_MAIN(TestDeviceState)
