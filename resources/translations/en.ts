@@ -478,6 +478,21 @@ Try again?</translation>
             <source>Терминал перезапустился: повторный вход и чтение конфигурации</source>
             <translation>The tracker has restarted: logging in and reading the configuration again</translation>
         </message>
+        <message>
+            <source>Терминал завершил сеанс и запросил пароль: повторный вход и повтор команды</source>
+            <translation>The tracker ended the session and asks for the password: logging in again and repeating the command</translation>
+        </message>
+    </context>
+    <context>
+        <name>DeviceStateController</name>
+        <message>
+            <source>Чтение конфигурации</source>
+            <translation>Reading the configuration</translation>
+        </message>
+        <message>
+            <source>Эти параметры не удалось прочитать из терминала:</source>
+            <translation>These settings could not be read from the tracker:</translation>
+        </message>
     </context>
     <context>
         <name>EraseForm</name>

@@ -137,15 +137,36 @@ void DeviceStateController::connectLink()
     connect(this, &DeviceStateController::rebootDev, m_link, &DeviceInterface::reloadDevice);
     // The link's questions are asked from the event loop, never inside its
     // answer handling; the link reads on meanwhile and takes the answer back.
+    // A question whose request ended meanwhile is closed, or never shown.
     connect(m_link, &DeviceInterface::questionAsked, this, [this](int kind, const Platform::Question &question) {
+        if (kind == DeviceInterface::NoticeOnly) {
+            QMetaObject::invokeMethod(this, [question] { Platform::ask(question); }, Qt::QueuedConnection);
+            return;
+        }
+        const quint64 serial = ++m_questionSerial;
+        m_openQuestions.insert(kind, {serial, question});
         QMetaObject::invokeMethod(
             this,
-            [this, kind, question] {
+            [this, kind, serial, question] {
+                if (m_openQuestions.value(kind).serial != serial)
+                    return;
                 const int button = Platform::ask(question);
+                if (m_openQuestions.value(kind).serial != serial)
+                    return;
+                m_openQuestions.remove(kind);
                 if (m_link)
                     m_link->answerQuestion(kind, button);
             },
             Qt::QueuedConnection);
+    });
+    connect(m_link, &DeviceInterface::questionWithdrawn, this, [this](int kind) {
+        if (m_openQuestions.contains(kind))
+            Platform::withdraw(m_openQuestions.take(kind).question);
+    });
+    connect(m_link, &DeviceInterface::readGroupsMissed, this, [this](const QStringList &tags) {
+        resultBox(int(QMessageBox::Warning), tr("Чтение конфигурации"),
+                  tr("Эти параметры не удалось прочитать из терминала:") + QLatin1Char('\n')
+                      + tags.join(QStringLiteral(", ")));
     });
     connect(m_link, &DeviceInterface::sessionLost, this, [this](const QString &text) {
         qCWarning(lcApp).noquote() << text;

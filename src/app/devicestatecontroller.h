@@ -1,10 +1,13 @@
 #pragma once
 #include <QDialog>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
+
+#include "platform/questions.h"
 
 class DB_Worker;
 class DeviceInterface;
@@ -242,4 +245,11 @@ private:
     bool m_quitAfterWrite = false;
     bool m_selectedIsBlockFile = false;
     int m_pinSimNum = -1;
+    // The link's questions asked and not yet answered or withdrawn, by kind.
+    struct OpenQuestion {
+        quint64 serial = 0;
+        Platform::Question question;
+    };
+    QHash<int, OpenQuestion> m_openQuestions;
+    quint64 m_questionSerial = 0;
 };

@@ -27,10 +27,18 @@ void ConfigRead::clearDocument()
         root.removeChild(root.firstChild());
 }
 
+void ConfigRead::resetWalk()
+{
+    check.reset();
+    m_asked = 0;
+    m_taken = 0;
+    m_missed.clear();
+}
+
 void ConfigRead::begin()
 {
     clearDocument();
-    check.reset();
+    resetWalk();
     m_state = State::Identifying;
 }
 
@@ -64,7 +72,7 @@ QByteArray ConfigRead::finish()
 {
     const QByteArray text = m_doc.toString(1).toUtf8();
     m_doc.clear();
-    check.reset();
+    resetWalk();
     m_state = State::Idle;
     return text;
 }
@@ -73,7 +81,7 @@ bool ConfigRead::end()
 {
     const bool running = isRunning();
     clearDocument();
-    check.reset();
+    resetWalk();
     m_state = State::Idle;
     return running;
 }

@@ -44,6 +44,19 @@ public:
     // True when a read was under way.
     bool end();
 
+    // A group request of the walk went; one answer was taken; a group was
+    // given up (its tag, with the instance for a two-instance group).
+    void asked() { ++m_asked; }
+    void taken() { ++m_taken; }
+    void missed(const QString &tag)
+    {
+        if (!m_missed.contains(tag))
+            m_missed.append(tag);
+    }
+    int askedCount() const { return m_asked; }
+    int takenCount() const { return m_taken; }
+    QStringList missedGroups() const { return m_missed; }
+
     // The serial number the tracker last identified itself with.
     QString serialNumber() const { return m_serialNumber; }
 
@@ -51,10 +64,14 @@ public:
 
 private:
     void clearDocument();
+    void resetWalk();
 
     State m_state = State::Idle;
     QList<int> m_supported;
     int m_index = 0;
     QDomDocument m_doc;
     QString m_serialNumber;
+    int m_asked = 0;
+    int m_taken = 0;
+    QStringList m_missed;
 };

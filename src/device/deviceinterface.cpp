@@ -67,6 +67,7 @@ void DeviceInterface::init(Transport *port)
     connect(m_engine, &ExchangeEngine::printToTerminal, this, &DeviceInterface::printToTerminal);
     connect(m_engine, &ExchangeEngine::commandRefused, this, &DeviceInterface::commandRefused);
     connect(m_engine, &ExchangeEngine::logFailed, this, &DeviceInterface::exchangeLogFailed);
+    connect(m_engine, &ExchangeEngine::lineUnclaimed, this, &DeviceInterface::lineUnclaimed);
     connect(m_port, &Transport::errorOccurred, this, &DeviceInterface::errorHandler);
     useTransport(m_port);
 
@@ -183,6 +184,14 @@ AnswerMatch::Verdict DeviceInterface::takesAnswer(CommandNumber cmd, const QStri
         m_transfer.surplusAnswer(answer);
         return AnswerMatch::Verdict::Foreign;
     }
+    // The identification and the login are answered in any session: an
+    // "Access denied!" meanwhile is a copy of one that went before.
+    if ((cmd == Cmd::Who || cmd == Cmd::Login) && answer.contains(QLatin1String("Access denied!"), Qt::CaseInsensitive))
+        return AnswerMatch::Verdict::Foreign;
+    // A restart is the answer of a restart command only: to anything else it
+    // tells the tracker restarted (lineUnclaimed).
+    if (cmd != Cmd::Reload && cmd != Cmd::Reset && answer.contains(QLatin1String("Reloading..."), Qt::CaseInsensitive))
+        return AnswerMatch::Verdict::Foreign;
     const AnswerMatch::Verdict verdict = AnswerMatch::judge(cmd, commandText, answer);
     if (verdict != AnswerMatch::Verdict::Own
         || (cmd != FsCmd::ReadChunk && cmd != FsCmd::ReadOpenEnded && cmd != FsCmd::WriteChunk))
@@ -242,7 +251,7 @@ bool DeviceInterface::send(const QString &command, CommandNumber cmd)
 {
     // A new request settles the question about the one before.
     if (m_openQuestion == NotAnswering)
-        m_openQuestion = NoQuestion;
+        withdrawQuestion();
     return m_engine->request(command, cmd, isChangingRequest(cmd));
 }
 
@@ -292,7 +301,8 @@ bool DeviceInterface::lineHeld() const
     const bool otherInFlight = m_engine->answerTimerActive() && !Commands::isPoll(m_engine->awaited());
     return otherInFlight || m_read.isRunning() || m_write.isRunning()
         || m_transfer.isRunning() || m_steps.isRunning() || m_upload.isCleaningUp() || m_oneShot.isRunning()
-        || m_openQuestion == NotAnswering || m_openQuestion == EraseOverdue || m_openQuestion == LoginUnreadable;
+        || m_openQuestion == NotAnswering || m_openQuestion == EraseOverdue || m_openQuestion == LoginUnreadable
+        || m_relogin.loggingIn;
 }
 
 bool DeviceInterface::pollMayGo() const
@@ -346,11 +356,10 @@ void DeviceInterface::runQueued()
 
 bool DeviceInterface::sessionGone(CommandNumber cmd, const QString &answer) const
 {
-    if (m_session != Session::LoggedIn || cmd == 0 || cmd == Cmd::Login || cmd == Cmd::Console
-        || cmd == Cmd::DebugMode)
+    // The identification and the login need no session; what a person typed
+    // is answered as typed.
+    if (cmd == 0 || cmd == Cmd::Who || cmd == Cmd::Login || cmd == Cmd::Console || cmd == Cmd::DebugMode)
         return false;
-    // An identification nobody asked for is no request's answer and never
-    // gets here: the tracker's refusal of the next request tells the loss.
     return answer.contains(QLatin1String("Access denied!"), Qt::CaseInsensitive);
 }
 
@@ -358,16 +367,109 @@ void DeviceInterface::answerReceived(CommandNumber cmd, const QString &answer)
 {
     // An answer that came while the person was asked about it settles the question.
     if (m_openQuestion == NotAnswering || m_openQuestion == EraseOverdue)
-        m_openQuestion = NoQuestion;
+        withdrawQuestion();
     if (sessionGone(cmd, answer)) {
-        qCWarning(lcDevice).noquote() << "Tracker session lost, cmd: " << cmd << "/C:12";
-        endLink(LinkEnd::SessionLost);
-        emit sessionLost(tr("Терминал перезапустился: повторный вход и чтение конфигурации"));
-        startRead();
-        return;
+        if (m_write.isRestarting() && cmd == Cmd::Reload) {
+            // Every change was taken in a session that has ended since: the
+            // tracker restarted, and the write's restart with it.
+            restartSeen(QStringLiteral("the write's restart found the session over"));
+            return;
+        }
+        if (!m_relogin.repeated || m_relogin.cmd != cmd) {
+            logInAgain(cmd);
+            return;
+        }
+        // Refused again right after a login: that is the request's answer.
+        qCWarning(lcDevice).noquote() << "Access denied again after a new login, cmd: " << cmd << "/C:12";
     }
+    if (cmd != Cmd::Login)
+        m_relogin = Relogin();
+    m_identityJustTaken = cmd == Cmd::Who;
     route(cmd, answer);
     runQueued();
+}
+
+void DeviceInterface::logInAgain(CommandNumber cmd)
+{
+    qCWarning(lcDevice).noquote() << "Access denied, the tracker asks for its login again, cmd: " << cmd << "/C:12";
+    m_relogin = Relogin{cmd, m_engine->inFlightText(), isChangingRequest(cmd), true, false};
+    m_session = Session::None;
+    m_engine->stopAnswerTimer();
+    emit sessionLost(tr("Терминал завершил сеанс и запросил пароль: повторный вход и повтор команды"));
+    authenticationDevice(m_devicePassword);
+}
+
+void DeviceInterface::reloginAnswered(const QString &answer)
+{
+    if (answer.contains(QLatin1String("PASS OK"), Qt::CaseInsensitive)) {
+        m_session = Session::LoggedIn;
+        m_relogin.loggingIn = false;
+        m_relogin.repeated = true;
+        if (!m_engine->request(m_relogin.text, m_relogin.cmd, m_relogin.changing))
+            endRelogin(QStringLiteral("the refused request could not be sent again"));
+        return;
+    }
+    m_engine->expect(0);
+    if (answer.contains(QLatin1String("PASS FAIL"), Qt::CaseInsensitive)) {
+        // The person gives the password (authenticationDevice logs in with
+        // it); a prompt cancelled ends the link, and the action as refused.
+        emit authenticationFail();
+        return;
+    }
+    endRelogin(QStringLiteral("the answer to the new login is unreadable"));
+}
+
+void DeviceInterface::endRelogin(const QString &why)
+{
+    const Relogin relogin = std::exchange(m_relogin, Relogin());
+    qCWarning(lcDevice).noquote() << "New login failed: " << why << "/C:12";
+    m_engine->stopAnswerTimer();
+    m_engine->expect(0);
+    if (m_read.isRunning()) {
+        endReadWithError(why);
+    } else if (m_write.isRunning()) {
+        failWrite(why);
+    } else if (!endUnansweredFileRequest(relogin.cmd)) {
+        endOneShot(false);
+        if (Commands::isPoll(relogin.cmd))
+            emit pollFailed(relogin.cmd, QString());
+    }
+    runQueued();
+}
+
+void DeviceInterface::lineUnclaimed(const QString &line)
+{
+    if (m_endingLink || !activeTransport() || !activeTransport()->isOpen())
+        return;
+    QString why;
+    if (line.contains(QLatin1String("Reloading..."), Qt::CaseInsensitive)) {
+        why = QStringLiteral("\"Reloading...\" nobody asked for");
+    } else if (line.contains(QLatin1String("FW"), Qt::CaseInsensitive) && !m_identityJustTaken
+               && m_read.state() != ConfigRead::State::Identifying
+               && AnswerMatch::judge(Cmd::Who, Commands::getterText(Cmd::Who), line) == AnswerMatch::Verdict::Own) {
+        // A copy of the identification just taken is the line doubling it.
+        why = QStringLiteral("an identification nobody asked for");
+    }
+    if (why.isEmpty() || !m_restartSeen.isEmpty())
+        return;
+    // Judged now, acted on once the line in hand is done with; an end of the
+    // link meanwhile makes it moot.
+    m_restartSeen = why;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_restartSeen.isEmpty())
+                restartSeen(QString(m_restartSeen));
+        },
+        Qt::QueuedConnection);
+}
+
+void DeviceInterface::restartSeen(const QString &why)
+{
+    qCWarning(lcDevice).noquote() << "The tracker restarted: " << why << "/C:12";
+    endLink(LinkEnd::Restart);
+    emit sessionLost(tr("Терминал перезапустился: повторный вход и чтение конфигурации"));
+    startRead();
 }
 
 void DeviceInterface::route(CommandNumber cmd, const QString &answer)
@@ -402,6 +504,12 @@ void DeviceInterface::resend(CommandNumber cmd)
     case Cmd::Login:
         authenticationDevice(m_devicePassword);
         return;
+    case Cmd::Reload:
+        // The write's restart may have been lost on the way; a person's restart is never repeated.
+        if (m_write.isRestarting())
+            send(Commands::reload(), Cmd::Reload);
+        runQueued();
+        return;
     case Cmd::Status:
         getStatus();
         runQueued();
@@ -427,9 +535,18 @@ void DeviceInterface::askUser(LinkQuestion kind, Platform::QuestionIcon icon, co
     question.buttons = buttons;
     question.styleSheet = QString::fromLatin1(kBoxStyle);
     question.fixedSize = fixedSize;
-    if (kind != NoticeOnly)
+    if (kind != NoticeOnly) {
+        withdrawQuestion();
         m_openQuestion = kind;
+    }
     emit questionAsked(kind, question);
+}
+
+void DeviceInterface::withdrawQuestion()
+{
+    const LinkQuestion open = std::exchange(m_openQuestion, NoQuestion);
+    if (open != NoQuestion)
+        emit questionWithdrawn(open);
 }
 
 void DeviceInterface::answerQuestion(int kind, int button)
@@ -482,16 +599,19 @@ void DeviceInterface::answerNotAnswering(int answer)
 {
     const CommandNumber cmd = m_engine->awaited();
     if (answer == Platform::Yes) {
-        if (m_write.isRestarting() && cmd == Cmd::Reload)
+        if (m_relogin.loggingIn && cmd == Cmd::Login)
+            endRelogin(QStringLiteral("no answer to the new login"));
+        else if (m_write.isRestarting() && cmd == Cmd::Reload)
             // Every element went, but the tracker has not restarted with them.
             failWrite(QStringLiteral("the tracker did not answer the restart"));
         else if (m_write.isSending())
             nextProcessParam();
         else if (m_read.isRunning() && (cmd == Cmd::Who || cmd == Cmd::Login))
             // Without identification or login there is nothing to walk.
-            endReadWithError(QStringLiteral("no answer to identification or login"));
+            endReadWithError(cmd == Cmd::Who ? QStringLiteral("no answer to the identification")
+                                             : QStringLiteral("no answer to the login"));
         else if (m_read.isRunning())
-            nextReadCommand();
+            skipReadGroup(cmd);
         else
             abandonRequest();
         return;

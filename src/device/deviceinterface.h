@@ -184,9 +184,16 @@ signals:
     // output, remote switch, erase, console): `answered` when its answer came,
     // false when none came, the link went or it could not be sent.
     void commandEnded(int cmd, bool answered);
-    // The tracker's session was lost (a restart under an open port): the link
-    // logs in and reads again; one line for the status bar.
+    // The tracker's session was lost (a restart under an open port, or a
+    // tracker asking for its password again): the link logs in again, and
+    // after a restart reads again; one line for the status bar.
     void sessionLost(QString text);
+    // A read ended without these groups (their answers missed twice or
+    // never came): the document read lacks them.
+    void readGroupsMissed(QStringList tags);
+    // The question of `kind` asked before is moot (its request ended): the
+    // window closes it unanswered.
+    void questionWithdrawn(int kind);
 
 public slots:
     // serial link and discovery
@@ -367,8 +374,22 @@ private:
     bool pollMayGo() const;
     void holdBackPoll(CommandNumber cmd);
     void runQueued();
-    // "Access denied!" or an identification where another answer was awaited.
+    // "Access denied!" to a request that needs the session: the tracker lost it.
     bool sessionGone(CommandNumber cmd, const QString &answer) const;
+    // The session is logged in again with the stored password (or the one
+    // the person gives), then the refused request is sent once more.
+    void logInAgain(CommandNumber cmd);
+    void reloginAnswered(const QString &answer);
+    // The new login did not come through: the action it served ends with `why`.
+    void endRelogin(const QString &why);
+    // A line no request took; "Reloading..." or an identification nobody
+    // asked for means the tracker restarted.
+    void lineUnclaimed(const QString &line);
+    // The tracker restarted unseen: the session ends as in a restart and the
+    // tracker is read again.
+    void restartSeen(const QString &why);
+    // The open question, if any, is withdrawn: its request has ended.
+    void withdrawQuestion();
     Transport *activeTransport() const;
     // Makes `transport` the one the exchange runs over.
     void useTransport(Transport *transport);
@@ -412,6 +433,7 @@ private:
     void handleConfigAnswer(CommandNumber cmd, const QString &answer);
     QString answerLines(const QString &answer) const;
     void missedKeyword(CommandNumber cmd);
+    void skipReadGroup(CommandNumber cmd);
     void continueSequence();
     void endReadWithError(const QString &why);
     void fetchSupportedCommands(int divisorExtra);
@@ -505,6 +527,18 @@ private:
     // Logged in: from the password accepted until the link ends.
     enum class Session { None, LoggedIn };
     Session m_session = Session::None;
+    // The request that got "Access denied!", repeated once after the new login.
+    struct Relogin {
+        CommandNumber cmd = 0;
+        QString text;
+        bool changing = false;
+        bool loggingIn = false;   // the new login is under way (or its password asked for)
+        bool repeated = false;    // the request went again after the login
+    } m_relogin;
+    // The last answer taken was an identification: another copy of it is an
+    // echo of the line, not a restart.
+    bool m_identityJustTaken = false;
+    QString m_restartSeen;   // a restart an unclaimed line showed, acted on from the event loop
 
     int m_maxPackSize = 1024;
 

@@ -88,6 +88,7 @@ void DeviceInterface::fetchSupportedCommands(int divisorExtra)
 void DeviceInterface::endReadWithError(const QString &why)
 {
     qCWarning(lcDevice).noquote() << "Configuration read failed: " << why << "/C:12";
+    withdrawQuestion();
     m_engine->stopAnswerTimer();
     m_engine->expect(0);
     m_read.end();
@@ -104,7 +105,9 @@ void DeviceInterface::handleWho(CommandNumber, const QString &answer)
     // request takes ("Not supported!"): without one there is no firmware
     // group and no login, and a walk would read with a wrong command list.
     if (!answer.contains(QLatin1String("FW"), Qt::CaseInsensitive)) {
-        endReadWithError(QStringLiteral("no identification answer"));
+        endReadWithError(answer.contains(QLatin1String("Not supported!"))
+                             ? QStringLiteral("the tracker does not support the identification command")
+                             : QStringLiteral("the identification answer names no firmware: ") + answer.left(80));
         return;
     }
 
@@ -132,6 +135,10 @@ void DeviceInterface::handleWho(CommandNumber, const QString &answer)
 
 void DeviceInterface::handleLogin(CommandNumber, const QString &answer)
 {
+    if (m_relogin.loggingIn) {
+        reloginAnswered(answer);
+        return;
+    }
     // Only the login of the read under way counts: a stray "PASS OK" never
     // revives an ended read nor starts a walk in another session.
     if (m_read.state() != ConfigRead::State::LoggingIn) {
@@ -167,6 +174,8 @@ void DeviceInterface::handleIdentity(CommandNumber cmd, const QString &answer)
         missedKeyword(cmd);
         return;
     }
+    if (ok && !m_write.isSending())
+        m_read.taken();
     walk().retried = false;
     continueSequence();
 }
@@ -179,9 +188,11 @@ void DeviceInterface::nextReadCommand()
         case Cmd::GprsConfig:
         case Cmd::PinStatus:
         case Cmd::RoamingSim:
+            m_read.asked();
             request(CommandNumber(number), walk().instance);
             return;
         case Cmd::Output:
+            m_read.asked();
             request(Cmd::Output, 0);
             return;
         case Cmd::HostIp:
@@ -189,6 +200,7 @@ void DeviceInterface::nextReadCommand()
             break;    // no getter in the walk
         default:
             if (Commands::isGetter(CommandNumber(number))) {
+                m_read.asked();
                 request(CommandNumber(number), 0);
                 return;
             }
@@ -206,7 +218,19 @@ void DeviceInterface::addElement(QString elementName, QStringList params)
 void DeviceInterface::deviceExchangeEnd()
 {
     m_engine->expect(0);
+    withdrawQuestion();
+    // A walk that asked and got nothing read no configuration.
+    if (m_read.askedCount() > 0 && m_read.takenCount() == 0) {
+        endReadWithError(QStringLiteral("no group answer could be read"));
+        return;
+    }
+    const QStringList missed = m_read.missedGroups();
     const QByteArray document = m_read.finish();
+    if (!missed.isEmpty()) {
+        qCWarning(lcDevice).noquote() << "Configuration read without: " << missed.join(QStringLiteral(", "))
+                                      << "/C:12";
+        emit readGroupsMissed(missed);
+    }
     if (m_configBuffer->isOpen())
         m_configBuffer->close();
     if (!m_configBuffer->open(QIODevice::ReadWrite)) {
@@ -239,7 +263,28 @@ void DeviceInterface::missedKeyword(CommandNumber cmd)
         return;
     }
     walk().retried = false;
-    continueSequence();
+    if (!m_write.isSending() && m_read.isRunning())
+        skipReadGroup(cmd);
+    else
+        continueSequence();
+}
+
+// A group of the read given up (its answer missed twice, or none came and
+// the person went on): the read goes on and tells at its end it lacks it.
+void DeviceInterface::skipReadGroup(CommandNumber cmd)
+{
+    const ParameterGroups::Row *row = ParameterGroups::rowForNumber(cmd);
+    if (row)
+        m_read.missed(row->twoInstances ? row->element + QString::number(walk().instance) : row->element);
+    walk().retried = false;
+    if (row && row->twoInstances && walk().instance == 0) {
+        // The second instance is a request of its own.
+        walk().instance = 1;
+        request(CommandNumber(row->readNumber), 1);
+        return;
+    }
+    walk().instance = 0;
+    nextReadCommand();
 }
 
 void DeviceInterface::continueSequence()
@@ -270,6 +315,8 @@ void DeviceInterface::handleConfigAnswer(CommandNumber cmd, const QString &answe
     }
     walk().retried = false;
     m_write.confirmInFlight();
+    if (!m_write.isSending())
+        m_read.taken();
     if (parsed.special == QLatin1String(ParameterGroups::SpecialOutputState))
         emit setOutputState(parsed.pairs.value(1));
     else if (!m_write.isSending() && parsed.special != QLatin1String(ParameterGroups::SpecialNoElement))

@@ -28,12 +28,18 @@ void DeviceInterface::endLink(LinkEnd why)
     // sequences under way have reported theirs.
     RequestQueue waiting;
     std::swap(waiting, m_queue);
-    m_openQuestion = NoQuestion;
+    withdrawQuestion();
     m_session = Session::None;
+    m_restartSeen.clear();
+    // A login asked for again and not given (the password prompt cancelled)
+    // ends the action as a refused login, not as a lost line.
+    const bool loginRefused = std::exchange(m_relogin, Relogin()).loggingIn;
+    if (loginRefused)
+        qCWarning(lcDevice).noquote() << "The action ends: the tracker's new login was refused" << "/C:12";
     if (m_read.end())
         emit configReadEnded(false);
 
-    const bool portWent = why == LinkEnd::PortLost || why == LinkEnd::ServerClosed;
+    const bool portWent = why == LinkEnd::PortLost || why == LinkEnd::ServerClosed || why == LinkEnd::Restart;
     if (m_write.isRestarting() && portWent) {
         // Every group went (those refused are reported already) and the
         // restart is out: the tracker restarting before its answer was read
@@ -44,7 +50,7 @@ void DeviceInterface::endLink(LinkEnd why)
         emit changeDeviceStatus(STATE_RELOAD);
     } else if (m_write.isRunning()) {
         qCWarning(lcDevice).noquote() << "Configuration write broken off: the link is gone" << "/C:12";
-        endWrite(true);
+        endWrite(!loginRefused);
     }
 
     // Part of an image may be on the tracker: it is removed in the next

@@ -126,6 +126,7 @@ void DeviceInterface::refuseWrite(const QByteArray &changes, int state)
 
 void DeviceInterface::reportWriteEnd(bool written, bool lineLost)
 {
+    withdrawQuestion();
     const ConfigWrite::Report report = m_writeReport;
     m_writeReport = ConfigWrite::Report();
     qCDebug(lcDevice).noquote() << "Write ended, written:" << written << "not written:" << report.failed.size()

@@ -347,6 +347,8 @@ void ExchangeEngine::dropLine(const QString &line, const char *why)
     qCWarning(lcDevice).noquote() << "Answer dropped (" << why << "), cmd: " << m_request.cmd << ": "
                                   << (isBinary(line) ? QStringLiteral("binary") : Commands::maskedAnswer(line).left(80))
                                   << "/C:12";
+    if (!isBinary(line))
+        emit lineUnclaimed(line);
 }
 
 void ExchangeEngine::finishAnswer()

@@ -91,6 +91,8 @@ public:
     // The request last sent or answered went again after a time-out: an
     // answer of its first send may still come (a chunk's answer twice).
     bool requestResent() const { return m_request.resends > 0; }
+    // The command text of the request in flight (or of the last one sent).
+    QString inFlightText() const { return m_request.text; }
 
     void setEraseTimeoutMs(int ms) { m_eraseTimeoutMs = ms; }
     int eraseTimeoutMs() const { return m_eraseTimeoutMs; }
@@ -132,6 +134,8 @@ signals:
     void printToTerminal(QString html);
     void commandRefused(QString command, QString reason);
     void logFailed(QString path, QString reason);
+    // A line no request took (dropped): it may still tell what the tracker did.
+    void lineUnclaimed(QString line);
 
 private:
     enum class Retry { Resend, Never, Once };

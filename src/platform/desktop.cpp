@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
 #include <QTimer>
 
@@ -67,6 +68,13 @@ QWidget *questionParent()
     return hidden;
 }
 
+// The question boxes open now, innermost last.
+QList<QPointer<QMessageBox>> &openQuestionBoxes()
+{
+    static QList<QPointer<QMessageBox>> boxes;
+    return boxes;
+}
+
 // Questions of the window-less parts become modal message boxes over the
 // program's window, run through execMessageBox like every other box.
 int askWithMessageBox(const Question &q)
@@ -77,13 +85,26 @@ int askWithMessageBox(const Question &q)
         box.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     if (!q.styleSheet.isEmpty())
         box.setStyleSheet(q.styleSheet);
-    return execMessageBox(box);
+    openQuestionBoxes().append(&box);
+    const int answer = execMessageBox(box);
+    openQuestionBoxes().removeAll(&box);
+    return answer;
+}
+
+void closeQuestionBox(const Question &q)
+{
+    const QList<QPointer<QMessageBox>> boxes = openQuestionBoxes();
+    for (const QPointer<QMessageBox> &box : boxes) {
+        if (box && box->windowTitle() == q.title && box->text() == q.text)
+            box->done(NoButton);
+    }
 }
 
 // Whatever program links the message boxes answers questions with them.
 void installQuestionBoxes()
 {
     setDefaultQuestionHandler(askWithMessageBox);
+    setDefaultWithdrawHandler(closeQuestionBox);
 }
 Q_CONSTRUCTOR_FUNCTION(installQuestionBoxes)
 } // namespace

@@ -33,4 +33,23 @@ void setDefaultQuestionHandler(QuestionHandler handler) { defaultHandler() = std
 
 void setQuestionHandler(QuestionHandler handler) { testHandler() = std::move(handler); }
 
+namespace {
+std::function<void(const Question &)> &withdrawHandler()
+{
+    static std::function<void(const Question &)> h;
+    return h;
+}
+} // namespace
+
+void withdraw(const Question &question)
+{
+    if (withdrawHandler())
+        withdrawHandler()(question);
+}
+
+void setDefaultWithdrawHandler(std::function<void(const Question &)> handler)
+{
+    withdrawHandler() = std::move(handler);
+}
+
 } // namespace Platform

@@ -32,12 +32,18 @@ struct Question {
 // or when nobody can be asked.
 int ask(const Question &question);
 
+// Closes a question still open as if closed without a choice (its ask()
+// returns NoButton); a question no longer open is left alone.
+void withdraw(const Question &question);
+
 using QuestionHandler = std::function<int(const Question &)>;
 // The handler that answers when no test has set one (the widget layer sets it
 // to show message boxes).
 void setDefaultQuestionHandler(QuestionHandler handler);
 // A test's own handler; empty restores the default one.
 void setQuestionHandler(QuestionHandler handler);
+// What closes an open question of the default handler.
+void setDefaultWithdrawHandler(std::function<void(const Question &)> handler);
 
 } // namespace Platform
 

@@ -33,6 +33,9 @@ private slots:
     // read walk
     void missingKeywordResendsOnceThenGoesOn_data();
     void missingKeywordResendsOnceThenGoesOn();
+    void readOfNothingFails();
+    void questionWithdrawnWithItsRequest_data();
+    void questionWithdrawnWithItsRequest();
     void resendOfIndexedGetterKeepsIndex();
     void yesToQuestionMidWalkGoesOn();
     void lineLostMidReadLeavesNothingRunning();
@@ -121,6 +124,7 @@ void TstLinkSequences::missingKeywordResendsOnceThenGoesOn()
     answerLinkQuestions(&di);
     QSignalSpy done(&di, &DeviceInterface::parceAnswerComplite);
     QSignalSpy unsupported(&di, &DeviceInterface::commandNotSupported);
+    QSignalSpy missed(&di, &DeviceInterface::readGroupsMissed);
     login(di, t, {101, 113});
     t->feed("PASS OK\r\n");
     QCOMPARE(t->writtenLines(), QStringList{"PERIOD"});
@@ -138,6 +142,70 @@ void TstLinkSequences::missingKeywordResendsOnceThenGoesOn()
     const QDomElement root = doc.documentElement();
     QCOMPARE(root.firstChildElement("device_name").attribute("name"), QStringLiteral("Bus 12"));
     QVERIFY(root.firstChildElement("period").isNull());
+    // The read says what it lacks, as a write says what it did not write.
+    QCOMPARE(missed.count(), 1);
+    QCOMPARE(missed.at(0).at(0).toStringList(), QStringList{"period"});
+}
+
+// A walk that got no group at all read no configuration: the read fails
+// rather than hand over an empty document as read.
+void TstLinkSequences::readOfNothingFails()
+{
+    auto *t = new FakeTransport;
+    DeviceInterface di(t);
+    answerLinkQuestions(&di);
+    QSignalSpy done(&di, &DeviceInterface::parceAnswerComplite);
+    QSignalSpy ended(&di, &DeviceInterface::configReadEnded);
+    QSignalSpy states(&di, &DeviceInterface::changeDeviceStatus);
+    login(di, t, {101, 113});
+    t->feed("PASS OK\r\n");
+    // Each group asked twice, neither answer its own.
+    const QStringList asked{"PERIOD", "PERIOD", "Name", "Name"};
+    for (int i = 0; i < asked.size(); ++i) {
+        QTRY_COMPARE(t->writtenLines(), asked.mid(0, i + 1));
+        t->feed("OK\r\n");
+    }
+    QTRY_COMPARE(ended.count(), 1);
+    QCOMPARE(ended.at(0).at(0).toBool(), false);
+    QCOMPARE(done.count(), 0);
+    QCOMPARE(states.last().at(0).toInt(), int(STATE_READ_ERROR));
+    QVERIFY(g_log.join('\n').contains(QStringLiteral("no group answer could be read")));
+}
+
+// The question about an unanswered request is withdrawn when that request
+// ends, however: a late answer, the link's end, a restart read again.
+void TstLinkSequences::questionWithdrawnWithItsRequest_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::newRow("late answer") << "answer";
+    QTest::newRow("port lost") << "port";
+    QTest::newRow("restart seen") << "restart";
+}
+
+void TstLinkSequences::questionWithdrawnWithItsRequest()
+{
+    QFETCH(QString, end);
+    Platform::setTimerScale(1.0);
+    auto *t = new FakeTransport;
+    DeviceInterface di(t);   // nobody answers: the question stays open
+    QSignalSpy asked(&di, &DeviceInterface::questionAsked);
+    QSignalSpy withdrawn(&di, &DeviceInterface::questionWithdrawn);
+    login(di, t, {101, 113});
+    t->feed("PASS OK\r\n");
+    for (int i = 0; i < 4; ++i)
+        di.answerTimeout();
+    QCOMPARE(asked.count(), 1);
+    QCOMPARE(withdrawn.count(), 0);
+    if (end == QLatin1String("answer"))
+        t->feed("PERIOD min=30, max=120\r\n");
+    else if (end == QLatin1String("port"))
+        t->fail(Transport::ResourceError);
+    else
+        t->feed("Reloading...\r\n");
+    QTRY_COMPARE(withdrawn.count(), 1);
+    QCOMPARE(withdrawn.at(0).at(0).toInt(), asked.at(0).at(0).toInt());
+    if (end == QLatin1String("restart"))
+        QCOMPARE(t->writtenLines().last(), QStringLiteral("WHO"));
 }
 
 void TstLinkSequences::resendOfIndexedGetterKeepsIndex()
@@ -178,7 +246,9 @@ void TstLinkSequences::yesToQuestionMidWalkGoesOn()
     QTRY_COMPARE(m_boxes.size(), 1);
     QVERIFY(m_boxes.at(0).endsWith(QStringLiteral("Продолжить чтение конфигурации?")));
     QCOMPARE(t->writtenLines(), QStringList({"PERIOD", "PERIOD", "PERIOD", "PERIOD", "Name"}));
+    QSignalSpy missed(&di, &DeviceInterface::readGroupsMissed);
     t->feed("NAME Bus 12\r\n");
+    QCOMPARE(missed.count(), 1);
     QCOMPARE(done.count(), 1);
     QVERIFY(QString::fromUtf8(di.configBuffer()->data()).contains("Bus 12"));
     QVERIFY(!states.isEmpty());

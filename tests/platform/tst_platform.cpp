@@ -3,10 +3,13 @@
 #include "platform/timerscale.h"
 #include "platform/desktop.h"
 #include "platform/filewrite.h"
+#include "platform/questions.h"
 #include "platform/textsafety.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QMessageBox>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -50,6 +53,25 @@ private slots:
     }
 
     // A run without a person answers every box as if Escape closed it.
+    // A question withdrawn while its box is open closes the box unanswered;
+    // another question's box stays.
+    void withdrawnQuestionClosesItsBox()
+    {
+        Platform::Question question;
+        question.title = QStringLiteral("Чтение конфигурации");
+        question.text = QStringLiteral("Терминал не отвечает на команду.");
+        question.buttons = Platform::Yes | Platform::No;
+        Platform::Question other = question;
+        other.text = QStringLiteral("Другой вопрос");
+        QTimer::singleShot(0, [&] {
+            Platform::withdraw(other);
+            QVERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
+            Platform::withdraw(question);
+        });
+        QCOMPARE(Platform::ask(question), int(Platform::NoButton));
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
     void escapeAnswer_data()
     {
         QTest::addColumn<int>("buttons");

@@ -402,6 +402,13 @@ void SimulatedTracker::handleLine(const QByteArray &line, int wireBytes, qint64 
         // The answer goes out first; the restart follows once the line is quiet.
         QTimer::singleShot(0, this, &SimulatedTracker::beginRestart);
     }
+    if (takeFault(Fault::DropAnswer, command))
+        return;
+    const bool reboot = takeFault(Fault::Reboot, command) != nullptr;
+    if (reboot) {
+        answer += QStringLiteral("\nReloading...");
+        QTimer::singleShot(0, this, &SimulatedTracker::beginRestart);
+    }
     static const QRegularExpression chunkAnswer(QStringLiteral("^((?:RDFILE|WRFILE)=\\d+,)\\d+"),
                                                 QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch chunk = chunkAnswer.match(answer);
@@ -578,6 +585,8 @@ bool SimulatedTracker::parseFault(const QString &name, Fault *fault)
         {QStringLiteral("two-lines"), Fault::TwoLines},
         {QStringLiteral("lose"), Fault::Lose},
         {QStringLiteral("no-offset-echo"), Fault::NoOffsetEcho},
+        {QStringLiteral("drop-answer"), Fault::DropAnswer},
+        {QStringLiteral("reboot"), Fault::Reboot},
     };
     if (!names.contains(name.toLower()))
         return false;

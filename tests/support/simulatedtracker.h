@@ -76,7 +76,11 @@ public:
     //               answer, no effect
     // NoOffsetEcho  RDFILE= and WRFILE= answers carry 0 as their second field
     //               (the offset, which the tracker need not echo)
-    enum class Fault { AnswerTwice, TwoLines, Lose, NoOffsetEcho };
+    // DropAnswer    the command acts (a restart included) but its answer is
+    //               lost on the way back
+    // Reboot        after its answer the tracker says "Reloading..." unasked
+    //               and restarts (as setRestart says; the port stays when none)
+    enum class Fault { AnswerTwice, TwoLines, Lose, NoOffsetEcho, DropAnswer, Reboot };
     Q_ENUM(Fault)
 
     explicit SimulatedTracker(QObject *parent = nullptr);
@@ -145,7 +149,8 @@ public:
     void clearFaults() { m_faults.clear(); }
     // How many more commands the fault will hit (0 once used up or never armed).
     int faultRemaining(Fault fault, const QString &commandRegex) const;
-    // Names for the command line: twice, two-lines, lose, no-offset-echo.
+    // Names for the command line: twice, two-lines, lose, no-offset-echo,
+    // drop-answer, reboot.
     static bool parseFault(const QString &name, Fault *fault);
     // Every answer gets a latency of its own between minMs and maxMs (both
     // included), drawn from a generator seeded with `seed`: the same commands

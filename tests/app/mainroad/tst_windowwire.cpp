@@ -182,9 +182,10 @@ private slots:
         QCOMPARE(widget<QLabel>("snLabel")->text(), sim->serialNumber());
     }
 
-    // The tracker restarted under the open port: the link logs in and reads
-    // again by itself. What it read is shown, so a write of one edited field
-    // leaves the group's other fields as the tracker holds them.
+    // The tracker restarted under the open port ("Reloading..." nobody asked
+    // for): the link logs in and reads again by itself. What it read is
+    // shown, so a write of one edited field leaves the group's other fields
+    // as the tracker holds them.
     void rereadAfterALostSessionIsShownAndWrittenWhole()
     {
         sim->setSessionLogin(true);
@@ -193,7 +194,7 @@ private slots:
         connect(actions(), &ConfigActions::configurationLoaded, this, [&shown] { ++shown; });
         sim->setParameter("device_name", "Other");
         sim->setParameter("traffic", "20,120,1024");
-        sim->endSession();
+        sim->setFault(SimulatedTracker::Fault::Reboot, QStringLiteral("IMEI"));
         QTRY_VERIFY_WITH_TIMEOUT(shown > 0, 15000);
         WAIT_READY();
         QTRY_COMPARE_WITH_TIMEOUT(widget<QLineEdit>("nameLine")->text(), QStringLiteral("Other"), 5000);

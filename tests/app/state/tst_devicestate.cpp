@@ -7,6 +7,9 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -44,6 +47,8 @@ private slots:
     void fsLoginListsRootOncePerConnection();
     void fileTransferProgressAndFirmwareUpload();
     void passingLineEndsWithTheNextState();
+    void withdrawnQuestionClosesOrIsNeverShown();
+    void readWithoutSomeGroupsNamesThem();
 };
 
 // Expected controls: read, restart, save, refresh, write, erase, updateFw,
@@ -399,6 +404,50 @@ void TestDeviceState::passingLineEndsWithTheNextState()
     QCOMPARE(f.statusLine(), QStringLiteral("Чтение файла"));
     f.state->setGlobalState(STATE_STATUS_REQUEST);
     QCOMPARE(f.statusLine(), QStringLiteral("Чтение файла"));
+}
+
+// The link's question about an unanswered request closes when the request
+// ends (the link withdraws it); one withdrawn before its turn is never shown,
+// and neither is answered to the link.
+void TestDeviceState::withdrawnQuestionClosesOrIsNeverShown()
+{
+    StateFixture f;
+    DeviceInterface *link = f.link.get();
+    int shown = 0;
+    int closed = 0;
+    Platform::setMessageBoxHandler([&](QMessageBox &box) {
+        ++shown;
+        QEventLoop loop;
+        QObject::connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(0, link, [link] { emit link->questionWithdrawn(DeviceInterface::NotAnswering); });
+        box.open();
+        loop.exec();
+        ++closed;
+        return box.result();
+    });
+    Platform::Question question;
+    question.title = QStringLiteral("Чтение конфигурации");
+    question.text = QStringLiteral("Терминал не отвечает на команду.");
+    question.buttons = Platform::Yes | Platform::No;
+    emit link->questionAsked(DeviceInterface::NotAnswering, question);
+    QTRY_COMPARE(closed, 1);
+    QCOMPARE(shown, 1);
+
+    emit link->questionAsked(DeviceInterface::NotAnswering, question);
+    emit link->questionWithdrawn(DeviceInterface::NotAnswering);
+    QCoreApplication::processEvents();
+    QCOMPARE(shown, 1);
+}
+
+// A read that could not read some groups says which, as a write says what
+// it did not write.
+void TestDeviceState::readWithoutSomeGroupsNamesThem()
+{
+    StateFixture f;
+    emit f.link->readGroupsMissed({QStringLiteral("period"), QStringLiteral("gprs_settings_1")});
+    QTRY_COMPARE(f.boxes.size(), 1);
+    QCOMPARE(f.boxes.first().icon, int(QMessageBox::Warning));
+    QVERIFY2(f.boxes.first().text.endsWith(QStringLiteral("period, gprs_settings_1")), qPrintable(f.boxes.first().text));
 }
 
 QTEST_MAIN(TestDeviceState)
