@@ -31,11 +31,22 @@ inline bool accepts(CommandNumber cmd, const QString &commandText, const QString
     return judge(cmd, commandText, answer) != Verdict::Foreign;
 }
 
-// Whether `answer`, its lines so far, is whole by its own shape: a chunk
-// answer, a group's answer with its last field, an identification with its
-// IMEI. One that is not (a listing, the status, a console command, a group
-// cut short) is whole once the line goes quiet.
+// How the answer, its lines so far, stands by its own reading: whole (a
+// group's line, a status with its last field, an identification with its
+// IMEI, a chunk answer, a refusal), cut (its reading knows more must come:
+// an identification without its IMEI, a group's fields cut at a comma), or
+// one that may go on over lines (a listing, a typed command's output), which
+// is whole once the line has been quiet a few character times.
+enum class Shape { Whole, Cut, MayGoOn };
+Shape shape(CommandNumber cmd, const QString &commandText, const QString &answer);
 bool isWhole(CommandNumber cmd, const QString &commandText, const QString &answer);
+// Whether `line`, after the first lines of an answer to `cmd` that is not
+// whole, is more of that answer: never a line of the tracker's own (debug
+// output, a module's notice) nor another request's answer.
+bool continues(CommandNumber cmd, const QString &line);
+// A line the tracker writes on its own ("[ALL/I] GPS: fix 3D", "GSM:
+// registered"): no request's answer and no refusal.
+bool isUnsolicitedLine(const QString &line);
 
 // The instance a command of a two-instance group names ("SETGPRS1", "SETLIM0 1,2",
 // "ROAMING1 0", "PIN0"), or -1.
