@@ -76,7 +76,13 @@ public:
     //               answer, no effect
     // NoOffsetEcho  RDFILE= and WRFILE= answers carry 0 as their second field
     //               (the offset, which the tracker need not echo)
-    enum class Fault { AnswerTwice, TwoLines, Lose, NoOffsetEcho };
+    // Unsolicited  after the answer, gapMs later (0: in the same write), a
+    //               line of the tracker's own: debug output ("[ALL/I] GPS:
+    //               fix 3D", "[ALL/I] SRV: keepalive sent") or a module's
+    //               notice ("GSM: registered"), in turn
+    // Echo          the command line given back before the answer
+    // LeadingBlank  every line of the answer begins with one blank
+    enum class Fault { AnswerTwice, TwoLines, Lose, NoOffsetEcho, Unsolicited, Echo, LeadingBlank };
     Q_ENUM(Fault)
 
     explicit SimulatedTracker(QObject *parent = nullptr);
@@ -145,7 +151,8 @@ public:
     void clearFaults() { m_faults.clear(); }
     // How many more commands the fault will hit (0 once used up or never armed).
     int faultRemaining(Fault fault, const QString &commandRegex) const;
-    // Names for the command line: twice, two-lines, lose, no-offset-echo.
+    // Names for the command line: twice, two-lines, lose, no-offset-echo,
+    // unsolicited, echo, leading-blank.
     static bool parseFault(const QString &name, Fault *fault);
     // Every answer gets a latency of its own between minMs and maxMs (both
     // included), drawn from a generator seeded with `seed`: the same commands
@@ -248,6 +255,7 @@ private:
     } m_late;
 
     QList<FaultRule> m_faults;
+    int m_unsolicitedSent = 0;
     int m_latencyMinMs = 0;
     int m_latencyMaxMs = 0;    // 0: the fixed m_latencyMs
     QRandomGenerator m_latencyRng;
