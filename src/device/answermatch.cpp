@@ -69,10 +69,15 @@ bool lineStarts(const QString &answer, const QString &keyword, Qt::CaseSensitivi
     return false;
 }
 
-bool isOneShotAnswer(CommandNumber cmd, const QString &answer)
+bool isOneShotAnswer(CommandNumber cmd, const QString &commandText, const QString &answer)
 {
     const char *keyword = oneShotKeyword(cmd);
-    return keyword && lineStarts(answer, QLatin1String(keyword));
+    if (!keyword)
+        return false;
+    // A PIN command's answer names its SIM ("PIN0 OK").
+    static const QRegularExpression pin(QStringLiteral("^PIN\\d"));
+    const QRegularExpressionMatch sim = pin.match(commandText);
+    return lineStarts(answer, sim.hasMatch() ? sim.captured() : QString::fromLatin1(keyword));
 }
 
 bool isFsAnswer(CommandNumber cmd, const QString &answer)
@@ -102,7 +107,7 @@ bool namesARequest(const QString &answer)
             return true;
     }
     for (CommandNumber cmd : kOneShots) {
-        if (isOneShotAnswer(cmd, answer))
+        if (isOneShotAnswer(cmd, QString(), answer))
             return true;
     }
     for (const ParameterGroups::Row &row : ParameterGroups::rows()) {
@@ -144,7 +149,7 @@ Verdict ownAnswer(CommandNumber cmd, const QString &commandText, const QString &
     case Cmd::Who:
         return verdict(isIdentification(answer));
     case Cmd::Login:
-        return verdict(has(answer, "PASS"));
+        return verdict(lineStarts(answer, QStringLiteral("PASS")));
     case FsCmd::ReadChunk:
     case FsCmd::ReadOpenEnded:
         return verdict(has(answer, "RDFILE"));
@@ -158,7 +163,7 @@ Verdict ownAnswer(CommandNumber cmd, const QString &commandText, const QString &
     if (ParameterGroups::rowForNumber(cmd))
         return configVerdict(cmd, commandText, answer);
     // A one-shot command's own answer, or its refusal.
-    return refusalOr(isOneShotAnswer(cmd, answer), answer);
+    return refusalOr(isOneShotAnswer(cmd, commandText, answer), answer);
 }
 
 } // namespace

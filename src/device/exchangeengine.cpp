@@ -48,8 +48,12 @@ void ExchangeEngine::setTransport(Transport *transport)
     if (m_transport)
         disconnect(m_transport, &Transport::readyRead, this, &ExchangeEngine::readAvailable);
     m_transport = transport;
-    if (m_transport)
+    m_trackerEchoes = false;
+    if (m_transport) {
         connect(m_transport, &Transport::readyRead, this, &ExchangeEngine::readAvailable);
+        // Whether the tracker echoes is learnt anew on every port opened.
+        connect(m_transport, &Transport::opened, this, &ExchangeEngine::forgetEchoes, Qt::UniqueConnection);
+    }
 }
 
 void ExchangeEngine::stopAnswerTimer()
@@ -81,7 +85,6 @@ void ExchangeEngine::forgetRequests()
 {
     stopAnswerTimer();
     m_request = Request();
-    m_trackerEchoes = false;
 }
 
 int ExchangeEngine::timeoutOf(const Request &request) const
@@ -314,12 +317,13 @@ void ExchangeEngine::takeLine(const QString &line)
         dropLine(bare, "no request awaits it");
         return;
     }
-    // The tracker's echo of the command is no answer and no fault. One that
-    // echoes every command (as seen on its getters) echoes a write too, even
-    // one whose answer reads as its own text: its first such line is the echo.
+    // The tracker's echo of the command is no answer and no fault, nor ever
+    // its refusal. One that echoes commands (as seen since its port opened)
+    // echoes a write too, even one whose answer reads as its own text: its
+    // first such line is the echo.
     const bool echo = bare.trimmed().compare(m_request.text.trimmed(), Qt::CaseInsensitive) == 0;
-    if (echo && (verdict == Verdict::Foreign || (m_trackerEchoes && m_request.echoes < m_request.sends))) {
-        m_trackerEchoes = m_trackerEchoes || verdict == Verdict::Foreign;
+    if (echo && (verdict != Verdict::Own || (m_trackerEchoes && m_request.echoes < m_request.sends))) {
+        m_trackerEchoes = m_trackerEchoes || verdict != Verdict::Own;
         ++m_request.echoes;
         return;
     }

@@ -156,6 +156,7 @@ private:
 
     bool sendLine(const QString &command, bool changing, Retry retry, bool crlfOnEveryLink);
     void takeLine(const QString &line);
+    void forgetEchoes() { m_trackerEchoes = false; }
     // Hands the answer on once whole by its reading, or waits for its rest.
     void frame();
     int lineQuietMs() const;

@@ -55,7 +55,7 @@ public:
     // lines (a listing, console output) is whole: some character times of
     // the line, and enough for the pauses a tracker makes between writes
     // (up to 15 ms on a USB serial line).
-    virtual int lineQuietMs() const { return 20; }
+    virtual int lineQuietMs() const { return 25; }
     // True for a link that reaches the tracker through a server.
     virtual bool isRemote() const { return false; }
 

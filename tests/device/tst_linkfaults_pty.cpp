@@ -209,7 +209,8 @@ private slots:
             break;
         case Fault::Lose: sim.setFault(SimFault::Lose, pattern); break;
         case Fault::Twice: sim.setFault(SimFault::AnswerTwice, pattern, -1, 20); break;
-        case Fault::TwoLines: sim.setFault(SimFault::TwoLines, pattern, -1, 20); break;
+        // The longest pause a tracker makes inside one answer.
+        case Fault::TwoLines: sim.setFault(SimFault::TwoLines, pattern, -1, 15); break;
         case Fault::TwoLinesAfterTimeout: sim.setFault(SimFault::TwoLines, pattern, -1, 0); break;
         case Fault::NoEchoAfterLoss:
             sim.setFault(SimFault::Lose, pattern);
