@@ -69,15 +69,10 @@ bool lineStarts(const QString &answer, const QString &keyword, Qt::CaseSensitivi
     return false;
 }
 
-bool isOneShotAnswer(CommandNumber cmd, const QString &commandText, const QString &answer)
+bool isOneShotAnswer(CommandNumber cmd, const QString &answer)
 {
     const char *keyword = oneShotKeyword(cmd);
-    if (!keyword)
-        return false;
-    // A PIN command's answer names its SIM ("PIN0 OK").
-    static const QRegularExpression pin(QStringLiteral("^PIN\\d"));
-    const QRegularExpressionMatch sim = pin.match(commandText);
-    return lineStarts(answer, sim.hasMatch() ? sim.captured() : QString::fromLatin1(keyword));
+    return keyword && lineStarts(answer, QLatin1String(keyword));
 }
 
 bool isFsAnswer(CommandNumber cmd, const QString &answer)
@@ -107,7 +102,7 @@ bool namesARequest(const QString &answer)
             return true;
     }
     for (CommandNumber cmd : kOneShots) {
-        if (isOneShotAnswer(cmd, QString(), answer))
+        if (isOneShotAnswer(cmd, answer))
             return true;
     }
     for (const ParameterGroups::Row &row : ParameterGroups::rows()) {
@@ -163,7 +158,7 @@ Verdict ownAnswer(CommandNumber cmd, const QString &commandText, const QString &
     if (ParameterGroups::rowForNumber(cmd))
         return configVerdict(cmd, commandText, answer);
     // A one-shot command's own answer, or its refusal.
-    return refusalOr(isOneShotAnswer(cmd, commandText, answer), answer);
+    return refusalOr(isOneShotAnswer(cmd, answer), answer);
 }
 
 } // namespace

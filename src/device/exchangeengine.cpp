@@ -306,7 +306,8 @@ void ExchangeEngine::takeLine(const QString &line)
                 return;
             }
             m_quiet->stop();
-            dropLine(QString(std::exchange(m_answer, QString())).remove(QLatin1Char('\r')).remove(QLatin1Char('\n')), "its request's own answer followed");
+            dropLine(QString(std::exchange(m_answer, QString())).remove(QLatin1Char('\r')).remove(QLatin1Char('\n')),
+                     "its request's own answer followed");
         }
     } else {
         if (blank)

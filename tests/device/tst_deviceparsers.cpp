@@ -480,8 +480,11 @@ void TstDeviceParsers::everyReadingAgainstEveryAnswer()
             return StatusParsers::parseIdentification(answer).ok;
         return true;
     };
-    // Two requests whose answers open with the same word share them.
-    const auto word = [](const QString &answer) { return answer.trimmed().section(QRegularExpression("[ =:,]"), 0, 0); };
+    // Two requests whose answers open with the same word share them (a
+    // two-instance group's instance is its reading's own test, above).
+    const auto word = [](const QString &answer) {
+        return answer.trimmed().section(QRegularExpression("[ =:,]"), 0, 0).remove(QRegularExpression("\\d+$"));
+    };
     const QStringList trackersOwn = {"[ALL/I] GPS: fix 3D", "[ALL/I] SRV: keepalive sent", "GSM: registered"};
     QStringList wrong;
     const auto expect = [&wrong](bool holds, const QString &what) {
