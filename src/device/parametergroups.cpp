@@ -384,8 +384,9 @@ QStringList answerKeywords(const Row &row)
 }
 
 // Where the group's answer begins: the last line that opens with one of its
-// keywords (blanks before it aside), so an echo of the command or other lines before the answer are
-// passed over. Only line starts count: "DISCHARGE=" is no answer of CHARGE.
+// keywords (blanks before it aside), so an echo of the command or other
+// lines before the answer are passed over. Only line starts count:
+// "DISCHARGE=" is no answer of CHARGE.
 // -1 when no line opens with a keyword.
 int answerStart(const Row &row, const QString &answer)
 {

@@ -49,15 +49,11 @@ QString answerOf(CommandNumber cmd, const QString &answer)
     if (!r)
         return QString();
     const QLatin1String keyword(r->keyword);
-    QString found;
-    int at = 0;
-    while (at <= answer.size()) {
-        int end = answer.indexOf(QLatin1Char('\n'), at);
-        const int cr = answer.indexOf(QLatin1Char('\r'), at);
-        if (end < 0 || (cr >= 0 && cr < end))
-            end = cr;
-        if (end < 0)
-            end = answer.size();
+    int found = -1;
+    for (int at = 0; at <= answer.size();) {
+        int end = at;
+        while (end < answer.size() && answer.at(end) != QLatin1Char('\r') && answer.at(end) != QLatin1Char('\n'))
+            ++end;
         int start = at;
         while (start < end && (answer.at(start) == QLatin1Char(' ') || answer.at(start) == QLatin1Char('\t')))
             ++start;
@@ -66,14 +62,16 @@ QString answerOf(CommandNumber cmd, const QString &answer)
         if (line.startsWith(keyword, r->cs)
             && (keyword.back() == QLatin1Char('=') || line.size() == keyword.size()
                 || !isWordChar(line.at(keyword.size()))))
-            found = QString(answer.mid(start)).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+            found = start;
         at = end + 1;
     }
-    // An identification holds "IMEI: " and "SN: " too, but is WHO's alone.
-    if (!found.isNull() && (cmd == Cmd::Imei || cmd == Cmd::ImeiStatus || cmd == Cmd::SerialNumber)
-        && parseIdentification(found).ok)
+    if (found < 0)
         return QString();
-    return found;
+    const QString own = QString(answer.mid(found)).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    // An identification holds "IMEI: " and "SN: " too, but is WHO's alone.
+    if ((cmd == Cmd::Imei || cmd == Cmd::ImeiStatus || cmd == Cmd::SerialNumber) && parseIdentification(own).ok)
+        return QString();
+    return own;
 }
 
 Identification parseIdentification(const QString &answer)
