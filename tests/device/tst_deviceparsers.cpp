@@ -530,6 +530,18 @@ void TstDeviceParsers::answerWhole_data()
     QTest::newRow("status") << int(Cmd::Status) << "STATUS" << "ID=1 Soft=2" << false;
     QTest::newRow("listing") << int(FsCmd::ReadDir) << "RdDir /" << "RDDIR=0;a,-rw-rw-rw-,1;" << false;
     QTest::newRow("chunk") << int(FsCmd::ReadChunk) << "RdFile /a,0,3" << "RDFILE=0,0,3;YWJj" << true;
+    // A tracker that does not use every slot: whole at its line end.
+    QTest::newRow("group, last fields empty") << int(Cmd::WhiteTelList) << "WHITELIST"
+                                              << "WHITELIST=0,+79007654321,,,,\r\n" << true;
+    QTest::newRow("group, fewer fields") << int(Cmd::RfidSettings) << "SETRFID" << "SETRFID=1\r\n" << true;
+    QTest::newRow("sim answer, password empty") << 107 << "SETGPRS1" << "GPRS1: APN=a,user=b,pass=\r\n" << true;
+    QTest::newRow("sim answer cut at a comma") << 107 << "SETGPRS1" << "GPRS1: APN=a,user=b,\r\n" << false;
+    QTest::newRow("status with its last field") << int(Cmd::Status) << "STATUS" << "ID=1 Soft=2 Course=3" << true;
+    QTest::newRow("file's own entry") << int(FsCmd::FileProperties) << "RdDir /a.bin" << "RDDIR=0;a.bin,-rw-rw-rw-,3;"
+                                      << true;
+    QTest::newRow("listing refused") << int(FsCmd::ReadDir) << "RdDir /a/" << "RDDIR=1" << true;
+    QTest::newRow("refusal of a group") << int(Cmd::Period) << "PERIOD" << "ERR" << true;
+    QTest::newRow("typed command") << int(Cmd::Console) << "HELP" << "HELP: commands" << false;
 }
 
 void TstDeviceParsers::answerWhole()
