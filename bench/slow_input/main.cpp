@@ -121,6 +121,23 @@ int main(int argc, char **argv)
             t->feed("\r\n");
         };
     });
+    // A typed command answered by a stream of lines (a tracker's debug
+    // output), each line a read of its own: the cost per line stays flat.
+    measure("console stream, a read per line", [](int size) {
+        const int lines = size / 32;
+        return [lines] {
+            auto *t = new FakeTransport;
+            t->setName(QStringLiteral("ttyBENCH"));
+            DeviceInterface link(t);
+            QObject::connect(&link, &DeviceInterface::getSupportedCommands, [] { return QList<int>(); });
+            link.readConfiguration();
+            t->feed("DEV: Orvo500 FW: 1.2.5 SN: 00012345 OPT: A IMEI: 861234567890123\r\n");
+            t->feed("PASS OK\r\n");
+            link.sendTerminalCmd(QStringLiteral("SYSLOG LEVEL=ALL,I"));
+            for (int i = 0; i < lines; ++i)
+                t->feed("[ALL/I] GPS: fix 3D, sats 9+7 \r\n");
+        };
+    });
     measure("configuration file open", [](int size) {
         QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<configuration>\n";
         xml += repeated(" <device_name name=\"Bus 12\" note=\"a group the tracker does not know\"/>\n", size - 40);

@@ -4,6 +4,7 @@
 #include "fsanswers.h"
 #include "fscommands.h"
 #include "parametergroups.h"
+#include "statusparsers.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -11,71 +12,33 @@
 namespace AnswerMatch {
 namespace {
 
+QString bare(const QString &answer)
+{
+    return QString(answer).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+}
+
 bool has(const QString &answer, const char *keyword)
 {
     return answer.contains(QLatin1String(keyword), Qt::CaseInsensitive);
 }
 
-// A line of the answer starts with the word (blanks before it aside).
-bool lineStarts(const QString &answer, const QString &keyword, Qt::CaseSensitivity cs = Qt::CaseInsensitive)
-{
-    const QStringList lines = answer.split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts);
-    for (const QString &line : lines) {
-        if (line.trimmed().startsWith(keyword, cs))
-            return true;
-    }
-    return false;
-}
-
-// The identification's own form: the firmware and the serial number named
-// with their labels. An answer that only holds the words (an IMEI or SN
-// answer, a listing with a file "fw.bin") is not one.
 bool isIdentification(const QString &answer)
 {
-    return answer.contains(QLatin1String("FW: ")) && answer.contains(QLatin1String("SN: "));
+    return StatusParsers::parseIdentification(answer).ok;
 }
 
-// The word each live-status answer starts with; the readings that test
-// their keyword test some of them in capitals.
-struct PollWord {
-    CommandNumber cmd;
-    const char *keyword;
-    Qt::CaseSensitivity cs;
-};
-const PollWord kPollWords[] = {
-    {Cmd::OneWireStatus, "OWSTATUS", Qt::CaseSensitive}, {Cmd::AnalogInput, "INPUTS", Qt::CaseInsensitive},
-    {Cmd::Fuel, "FUEL", Qt::CaseInsensitive},            {Cmd::InternalTemp, "TEMP", Qt::CaseSensitive},
-    {Cmd::AccValues, "ACC", Qt::CaseSensitive},          {Cmd::CanLogData, "CANLOG", Qt::CaseInsensitive},
-    {Cmd::Rfid, "RFID", Qt::CaseInsensitive},            {Cmd::Odometer, "ODM", Qt::CaseInsensitive},
-};
-
-// Text some request's reading takes: a file answer, the status, an
-// identification, a login verdict, a poll's or a group's answer. Anything
-// else is no request's own (a refusal such as "ERR", garbage): the reading
-// of a group or a one-shot command takes it for its request as its refusal.
-bool namesARequest(const QString &answer)
+// A line the tracker writes on its own: its debug log ("[ALL/I] GPS: fix
+// 3D") or a notice of a module ("GSM: registered"). No request's answer, and
+// no refusal either.
+bool isUnsolicited(const QString &line)
 {
-    static const char *const words[] = {"RDFILE=", "WRFILE=", "RDDIR=", "MKFILE=", "RMFILE=", "MVFILE=",
-                                        "FSLOGIN=", "FSLOGOUT=", "ID=", "PASS OK", "PASS FAIL"};
-    for (const char *word : words) {
-        if (lineStarts(answer, QLatin1String(word)))
-            return true;
-    }
-    if (isIdentification(answer))
-        return true;
-    for (const PollWord &poll : kPollWords) {
-        if (lineStarts(answer, QLatin1String(poll.keyword)))
-            return true;
-    }
-    for (const ParameterGroups::Row &row : ParameterGroups::rows()) {
-        if (ParameterGroups::parseAnswer(row.readNumber, answer, 0).ok)
-            return true;
-    }
-    return false;
+    static const QRegularExpression own(QStringLiteral("^\\s*(\\[[^\\]]*\\]|(?!ERR)[A-Z]{2,6}: )"));
+    return own.match(line).hasMatch();
 }
 
-// The word a one-shot command's own answer holds, or nullptr (a refusal
-// is any text that names no request).
+// The word a one-shot command's own answer starts with, or nullptr (its
+// refusal is any text that names no request). The handler reads the same
+// answer for its outcome.
 const char *oneShotKeyword(CommandNumber cmd)
 {
     switch (cmd) {
@@ -88,15 +51,72 @@ const char *oneShotKeyword(CommandNumber cmd)
     case Cmd::EraseMemory: return "ERASE";
     case Cmd::Reload:
     case Cmd::Reset: return "Reloading";
+    case Cmd::DebugMode: return "SYSLOG";
     default: return nullptr;
     }
+}
+const CommandNumber kOneShots[] = {Cmd::ChangePass, Cmd::SetPin,    Cmd::RemCfgEnable, Cmd::OutputState,
+                                   Cmd::EraseMemory, Cmd::Reload, Cmd::DebugMode};
+
+// A line of the answer starts with the word (blanks before it aside).
+bool lineStarts(const QString &answer, const QString &keyword, Qt::CaseSensitivity cs = Qt::CaseInsensitive)
+{
+    const QStringList lines = answer.split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts);
+    for (const QString &line : lines) {
+        if (line.trimmed().startsWith(keyword, cs))
+            return true;
+    }
+    return false;
+}
+
+bool isOneShotAnswer(CommandNumber cmd, const QString &answer)
+{
+    const char *keyword = oneShotKeyword(cmd);
+    return keyword && lineStarts(answer, QLatin1String(keyword));
+}
+
+bool isFsAnswer(CommandNumber cmd, const QString &answer)
+{
+    return answer.contains(FsCmd::commandWord(cmd), Qt::CaseInsensitive);
+}
+
+// Text some request's reading takes: a file answer, a poll's, the
+// identification, a login verdict, a one-shot command's or a group's answer.
+// Anything else but the tracker's own lines is no request's (a refusal such
+// as "ERR", garbage): a group's or a one-shot command's reading takes it for
+// its request's refusal.
+bool namesARequest(const QString &answer)
+{
+    static const char *const words[] = {"RDFILE=", "WRFILE=", "RDDIR=", "MKFILE=", "RMFILE=", "MVFILE=",
+                                        "FSLOGIN=", "FSLOGOUT=", "PASS OK", "PASS FAIL"};
+    for (const char *word : words) {
+        if (lineStarts(answer, QLatin1String(word)))
+            return true;
+    }
+    if (isIdentification(answer))
+        return true;
+    for (CommandNumber cmd : {Cmd::Status, Cmd::OneWireStatus, Cmd::AnalogInput, Cmd::Fuel, Cmd::InternalTemp,
+                              Cmd::AccValues, Cmd::CanLogData, Cmd::Rfid, Cmd::Odometer, Cmd::Imei,
+                              Cmd::SerialNumber}) {
+        if (!StatusParsers::answerOf(cmd, answer).isNull())
+            return true;
+    }
+    for (CommandNumber cmd : kOneShots) {
+        if (isOneShotAnswer(cmd, answer))
+            return true;
+    }
+    for (const ParameterGroups::Row &row : ParameterGroups::rows()) {
+        if (ParameterGroups::parseAnswer(row.readNumber, answer, 0).ok)
+            return true;
+    }
+    return false;
 }
 
 Verdict refusalOr(bool own, const QString &answer)
 {
     if (own)
         return Verdict::Own;
-    return namesARequest(answer) ? Verdict::Foreign : Verdict::Refusal;
+    return namesARequest(answer) || isUnsolicited(answer) ? Verdict::Foreign : Verdict::Refusal;
 }
 
 Verdict configVerdict(CommandNumber cmd, const QString &commandText, const QString &answer)
@@ -118,18 +138,13 @@ Verdict verdict(bool own)
 
 Verdict ownAnswer(CommandNumber cmd, const QString &commandText, const QString &answer)
 {
+    if (StatusParsers::hasReading(cmd))
+        return verdict(!StatusParsers::answerOf(cmd, answer).isNull());
     switch (cmd) {
-    case Cmd::Status:
-        return verdict(answer.trimmed().startsWith(QLatin1String("ID=")));
     case Cmd::Who:
         return verdict(isIdentification(answer));
     case Cmd::Login:
-        return verdict(has(answer, "PASS"));
-    case Cmd::Imei:
-    case Cmd::ImeiStatus:
-        return verdict(has(answer, "IMEI") && !isIdentification(answer));
-    case Cmd::SerialNumber:
-        return verdict(has(answer, "SN") && !isIdentification(answer));
+        return verdict(lineStarts(answer, QStringLiteral("PASS")));
     case FsCmd::ReadChunk:
     case FsCmd::ReadOpenEnded:
         return verdict(has(answer, "RDFILE"));
@@ -138,17 +153,12 @@ Verdict ownAnswer(CommandNumber cmd, const QString &commandText, const QString &
     default:
         break;
     }
-    for (const PollWord &poll : kPollWords) {
-        if (poll.cmd == cmd)
-            return verdict(lineStarts(answer, QLatin1String(poll.keyword), poll.cs));
-    }
     if (cmd >= FsCmd::RootDir && cmd <= FsCmd::CleanupRemove)
-        return verdict(answer.contains(FsCmd::commandWord(cmd), Qt::CaseInsensitive));
+        return verdict(isFsAnswer(cmd, answer));
     if (ParameterGroups::rowForNumber(cmd))
         return configVerdict(cmd, commandText, answer);
     // A one-shot command's own answer, or its refusal.
-    const char *keyword = oneShotKeyword(cmd);
-    return refusalOr(keyword && has(answer, keyword), answer);
+    return refusalOr(isOneShotAnswer(cmd, answer), answer);
 }
 
 } // namespace
@@ -180,33 +190,71 @@ qint64 answeredOffset(CommandNumber cmd, const QString &answer)
     return -1;
 }
 
-bool isWhole(CommandNumber cmd, const QString &commandText, const QString &answer)
+Shape shape(CommandNumber cmd, const QString &commandText, const QString &answer)
 {
     switch (cmd) {
-    case Cmd::Status:
     case Cmd::Console:
+        return Shape::MayGoOn;
+    case Cmd::Who:
+        return StatusParsers::parseIdentification(answer).whole ? Shape::Whole : Shape::Cut;
+    case Cmd::Status:
+        // Its last field closes it; one cut before it waits for the rest.
+        return answer.contains(QLatin1String("Course=")) ? Shape::Whole : Shape::Cut;
     case FsCmd::RootDir:
-    case FsCmd::ReadDir:
-    case FsCmd::FileProperties:
-        return false;
-    case Cmd::Who: {
-        const int at = answer.lastIndexOf(QLatin1String("IMEI: "));
-        return at >= 0 && !answer.mid(at + 6).trimmed().isEmpty();
+    case FsCmd::ReadDir: {
+        // A listing may go on over lines; a refusal of it is whole.
+        const FsAnswers::Directory listing = FsAnswers::parseDirectory(bare(answer));
+        return listing.ok && listing.status == 0 ? Shape::MayGoOn : Shape::Whole;
+    }
+    case FsCmd::FileProperties: {
+        // One file's own entry.
+        const FsAnswers::Directory listing = FsAnswers::parseDirectory(bare(answer));
+        return listing.ok && listing.status == 0 && listing.entries.isEmpty() ? Shape::Cut : Shape::Whole;
     }
     default:
         break;
     }
     const ParameterGroups::Row *row = ParameterGroups::rowForNumber(cmd);
-    if (!row)
+    if (row && row->readNumber == Cmd::GprsConfig) {
+        // Its three fields each with its key: a line cut at a comma lacks one.
+        const QString text = bare(answer);
+        static const QRegularExpression keys(QStringLiteral("APN\\s*=.*,\\s*user\\s*=.*,\\s*pass\\s*="),
+                                             QRegularExpression::CaseInsensitiveOption);
+        return !ParameterGroups::parseAnswer(cmd, text, qMax(0, commandInstance(cmd, commandText))).ok
+                       || keys.match(text).hasMatch()
+                   ? Shape::Whole
+                   : Shape::Cut;
+    }
+    // A group's answer line is whole at its end, empty last fields or fewer
+    // fields than the group has included; so is every other answer.
+    return Shape::Whole;
+}
+
+bool isWhole(CommandNumber cmd, const QString &commandText, const QString &answer)
+{
+    return shape(cmd, commandText, answer) == Shape::Whole;
+}
+
+bool isUnsolicitedLine(const QString &line)
+{
+    return isUnsolicited(line);
+}
+
+bool continues(CommandNumber cmd, const QString &line)
+{
+    if (cmd == Cmd::Console)
         return true;
-    const ParameterGroups::Parsed parsed = ParameterGroups::parseAnswer(
-        cmd, QString(answer).remove(QLatin1Char('\r')).remove(QLatin1Char('\n')), qMax(0, commandInstance(cmd, commandText)));
-    // A refusal, or a group's answer that gives its last field (one that
-    // gives no element may be cut short).
-    if (parsed.special == QLatin1String(ParameterGroups::SpecialNoElement))
+    static const QRegularExpression debugLine(QStringLiteral("^\\s*\\["));
+    if (debugLine.match(line).hasMatch() || namesARequest(line))
         return false;
-    return !parsed.ok || !parsed.special.isEmpty() || row->attributes.isEmpty()
-        || (parsed.pairs.size() >= 2 * row->attributes.size() && !parsed.pairs.last().trimmed().isEmpty());
+    // The identification goes on with its labels; the rest never with a
+    // module's notice.
+    if (cmd != Cmd::Who && isUnsolicited(line))
+        return false;
+    // A listing goes on with entries only.
+    if (cmd == FsCmd::RootDir || cmd == FsCmd::ReadDir || cmd == FsCmd::FileProperties)
+        return line.contains(QLatin1Char(',')) || line.contains(QLatin1Char(';'));
+    return true;
 }
 
 Verdict judge(CommandNumber cmd, const QString &commandText, const QString &answer)
@@ -215,7 +263,8 @@ Verdict judge(CommandNumber cmd, const QString &commandText, const QString &answ
     if (cmd == 0 || cmd == Cmd::Console || cmd == Cmd::DebugMode)
         return Verdict::Own;
     // The command as a port that echoes gives it back is no answer; only a
-    // group's write may be answered with its own text.
+    // group's write may be answered with its own text (the link tells an
+    // echo of it by the tracker's echo of every command).
     const ParameterGroups::Row *row = ParameterGroups::rowForNumber(cmd);
     if (answer.trimmed().compare(commandText.trimmed(), Qt::CaseInsensitive) == 0 && (!row || row->readNumber == cmd))
         return Verdict::Foreign;

@@ -295,15 +295,16 @@ void DeviceInterface::handleOneShot(CommandNumber cmd, const QString &answer)
 // ---------------------------------------------------------------------------
 // Live-status answers
 
-void DeviceInterface::handlePoll(CommandNumber cmd, const QString &answer)
+void DeviceInterface::handlePoll(CommandNumber cmd, const QString &whole)
 {
-    bool ok = true;
-    switch (cmd) {
-    case Cmd::Status:
+    if (cmd == Cmd::Status)
         m_engine->expect(0);
-        ok = answer.startsWith(QLatin1String("ID="));
-        if (ok)
-            parceStatus(answer);
+    // The same reading that judged the answer its poll's: from its keyword on.
+    const QString answer = StatusParsers::answerOf(cmd, answerLines(whole));
+    bool ok = !answer.isNull();
+    switch (ok ? cmd : 0) {
+    case Cmd::Status:
+        parceStatus(answer);
         break;
     case Cmd::ImeiStatus: {
         QString imei;
@@ -361,7 +362,7 @@ void DeviceInterface::handlePoll(CommandNumber cmd, const QString &answer)
     if (!ok) {
         // Reported, not swallowed: the poll chain must be able to go on.
         qCWarning(lcDevice).noquote() << "Status answer not recognised, cmd: " << cmd << "/C:12";
-        emit pollFailed(cmd, answer);
+        emit pollFailed(cmd, whole);
     }
 }
 

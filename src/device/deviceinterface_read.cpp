@@ -6,6 +6,7 @@
 #include "devicelog.h"
 #include "exchangeengine.h"
 #include "parametergroups.h"
+#include "statusparsers.h"
 
 #include <QRegularExpression>
 #include <QTimer>
@@ -104,21 +105,20 @@ void DeviceInterface::handleWho(CommandNumber, const QString &answer)
     // Its request takes only an identification, and the answers every
     // request takes ("Not supported!"): without one there is no firmware
     // group and no login, and a walk would read with a wrong command list.
-    if (!answer.contains(QLatin1String("FW"), Qt::CaseInsensitive)) {
+    // The same reading that judged it an identification parses it.
+    const StatusParsers::Identification id = StatusParsers::parseIdentification(answer);
+    if (!id.ok) {
         endReadWithError(answer.contains(QLatin1String("Not supported!"))
                              ? QStringLiteral("the tracker does not support the identification command")
                              : QStringLiteral("the identification answer names no firmware: ") + answer.left(80));
         return;
     }
-
-    static const QRegularExpression sep(QStringLiteral(" ?[A-Z]{0,4}: "));
-    const QStringList pieces = answer.split(sep);
-    qCDebug(lcDevice).noquote() << "WHO Params: " << pieces;
-    const QString model = pieces.value(1);
-    const QString fw = pieces.value(2);
-    const QString sn = pieces.value(3);
-    const QString opt = pieces.value(4);
-    const QString imei = pieces.value(5);
+    qCDebug(lcDevice).noquote() << "WHO Params: " << QStringList{id.model, id.fw, id.sn, id.opt, id.imei};
+    const QString &model = id.model;
+    const QString &fw = id.fw;
+    const QString &sn = id.sn;
+    const QString &opt = id.opt;
+    const QString &imei = id.imei;
 
     addElement(QStringLiteral("fw_ver"), {QStringLiteral("param"), fw});
     addElement(QStringLiteral("serial_number"), {QStringLiteral("param"), sn});
@@ -165,11 +165,10 @@ void DeviceInterface::handleLogin(CommandNumber, const QString &answer)
     }
 }
 
-// IMEI and serial number: only their keyword is looked for.
+// IMEI and serial number: read as their request judged them.
 void DeviceInterface::handleIdentity(CommandNumber cmd, const QString &answer)
 {
-    const bool ok = answer.contains(cmd == Cmd::Imei ? QLatin1String("IMEI") : QLatin1String("SN"),
-                                    Qt::CaseInsensitive);
+    const bool ok = !StatusParsers::answerOf(cmd, answerLines(answer)).isNull();
     if (!ok && !walk().retried) {
         missedKeyword(cmd);
         return;

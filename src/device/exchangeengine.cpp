@@ -48,8 +48,12 @@ void ExchangeEngine::setTransport(Transport *transport)
     if (m_transport)
         disconnect(m_transport, &Transport::readyRead, this, &ExchangeEngine::readAvailable);
     m_transport = transport;
-    if (m_transport)
+    m_trackerEchoes = false;
+    if (m_transport) {
         connect(m_transport, &Transport::readyRead, this, &ExchangeEngine::readAvailable);
+        // Whether the tracker echoes is learnt anew on every port opened.
+        connect(m_transport, &Transport::opened, this, &ExchangeEngine::forgetEchoes, Qt::UniqueConnection);
+    }
 }
 
 void ExchangeEngine::stopAnswerTimer()
@@ -238,11 +242,17 @@ void ExchangeEngine::readAvailable()
     // Each line is judged by the request in flight as it is then: an answer
     // handled here may have sent the next request, or ended the link.
     const QPointer<Transport> from = m_transport;
+    m_refusalInRead = false;
     for (const QString &line : qAsConst(lines)) {
         if (!from || m_transport != from)
             break;
         takeLine(line);
     }
+    // A refusal is whole at its line end once nothing of its request's own
+    // came in the same read.
+    if (std::exchange(m_refusalInRead, false) && from && m_transport == from && m_held == Verdict::Refusal
+        && !m_answer.isEmpty())
+        finishAnswer();
 }
 
 void ExchangeEngine::takeLine(const QString &line)
@@ -262,64 +272,97 @@ void ExchangeEngine::takeLine(const QString &line)
     const auto judged = [this](const QString &text) {
         return m_judge ? m_judge(m_request.cmd, m_request.text, text) : Verdict::Own;
     };
-    Verdict verdict = judged(bare);
-    const bool typed = m_request.cmd == 0 || m_request.cmd == Cmd::Console;
+    // A typed command's output is all its own.
+    const bool typed = m_request.cmd == Cmd::Console;
+    Verdict verdict = Verdict::Foreign;
     if (!m_answer.isEmpty()) {
-        const Verdict held = judged(QString(m_answer).remove(QLatin1Char('\r')).remove(QLatin1Char('\n')));
-        if (held == Verdict::Refusal || held == Verdict::Doubtful) {
-            // Held while the line is busy: the request's own answer after it
-            // is the answer. A refusal's next lines may make it the request's
-            // own answer cut over lines ("GPRS0:" then its fields).
-            if (verdict != Verdict::Own) {
-                if (held == Verdict::Refusal && !blank) {
+        if (blank)
+            return;
+        if (m_held == Verdict::Own) {
+            // An answer not yet whole: its next line, unless the line is the
+            // tracker's own or another request's (or its request's own anew).
+            verdict = typed ? Verdict::Own : judged(bare);
+            if (typed || (verdict != Verdict::Own && AnswerMatch::continues(m_request.cmd, bare))) {
+                // What a typed command keeps is bounded; its lines are shown all the same.
+                if (m_answer.size() < kMaxTypedAnswerBytes || !typed)
                     m_answer += line + QStringLiteral("\r\n");
-                    const QString joined = QString(m_answer).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
-                    if (judged(joined) == Verdict::Own && AnswerMatch::isWhole(m_request.cmd, m_request.text, m_answer))
-                        finishAnswer();
-                    else
-                        waitQuiet(kQuietMs);
-                }
+                frame();
+                return;
+            }
+            if (verdict != Verdict::Own) {
+                dropLine(bare, "no part of the answer being framed");
+                return;
+            }
+            // A second answer starts; the answer handed on may have sent the
+            // next request, which judges it anew.
+            finishAnswer();
+            verdict = judged(bare);
+        } else {
+            // A refusal or a doubtful chunk answer is held: the request's own
+            // answer after it is the answer.
+            verdict = judged(bare);
+            if (verdict != Verdict::Own) {
+                dropLine(bare, "not for the request in flight");
                 return;
             }
             m_quiet->stop();
             dropLine(QString(std::exchange(m_answer, QString())).remove(QLatin1Char('\r')).remove(QLatin1Char('\n')),
                      "its request's own answer followed");
-        } else if (blank || typed || verdict != Verdict::Own) {
-            // The answer's next line, until it is whole or the line goes quiet.
-            m_answer += line + QStringLiteral("\r\n");
-            if (AnswerMatch::isWhole(m_request.cmd, m_request.text, m_answer))
-                finishAnswer();
-            else
-                waitQuiet(kQuietMs);
-            return;
-        } else {
-            // A second answer starts; the answer handed on may have sent the
-            // next request, which judges it anew.
-            finishAnswer();
-            verdict = judged(bare);
         }
+    } else {
+        if (blank)
+            return;
+        verdict = judged(bare);
     }
-    if (blank)
-        return;
     if (m_request.state == State::Idle) {
         dropLine(bare, "no request awaits it");
         return;
     }
+    // The tracker's echo of the command is no answer and no fault, nor ever
+    // its refusal. One that echoes commands (as seen since its port opened)
+    // echoes a write too, even one whose answer reads as its own text: its
+    // first such line is the echo.
+    const bool echo = bare.trimmed().compare(m_request.text.trimmed(), Qt::CaseInsensitive) == 0;
+    if (echo && (verdict != Verdict::Own || (m_trackerEchoes && m_request.echoes < m_request.sends))) {
+        m_trackerEchoes = m_trackerEchoes || verdict != Verdict::Own;
+        ++m_request.echoes;
+        return;
+    }
     if (verdict == Verdict::Foreign) {
-        // The tracker's echo of the command is no answer and no fault.
-        if (bare.trimmed().compare(m_request.text, Qt::CaseInsensitive) != 0)
-            dropLine(bare, "not for the request in flight");
+        dropLine(bare, "not for the request in flight");
         return;
     }
     m_timer->stop();
     m_answer = line + QStringLiteral("\r\n");
+    m_held = verdict;
+    m_answerClock.start();
     if (verdict == Verdict::Doubtful)
         // Long enough for the request's own answer to follow on a busy line.
         waitQuiet(Platform::scaledMs(timeoutOf(m_request) / 5));
-    else if (verdict == Verdict::Refusal || !AnswerMatch::isWhole(m_request.cmd, m_request.text, m_answer))
-        waitQuiet(kQuietMs);
+    else if (verdict == Verdict::Refusal)
+        // Whole at its line end; only its request's own answer in the same
+        // read may still take its place.
+        m_refusalInRead = true;
     else
+        frame();
+}
+
+void ExchangeEngine::frame()
+{
+    const bool typed = m_request.cmd == Cmd::Console;
+    const AnswerMatch::Shape shape =
+        typed ? AnswerMatch::Shape::MayGoOn : AnswerMatch::shape(m_request.cmd, m_request.text, m_answer);
+    // A stream of output to a typed command ends its answer all the same, so
+    // the requests queued behind it go.
+    if (shape == AnswerMatch::Shape::Whole || (typed && m_answerClock.elapsed() >= kMaxStreamMs))
         finishAnswer();
+    else
+        waitQuiet(shape == AnswerMatch::Shape::Cut ? kQuietMs : lineQuietMs());
+}
+
+int ExchangeEngine::lineQuietMs() const
+{
+    return m_transport ? m_transport->lineQuietMs() : kQuietMs;
 }
 
 void ExchangeEngine::waitQuiet(int ms)
@@ -336,7 +379,7 @@ void ExchangeEngine::quietEnded()
     // of the answer may be waiting unread. It is watched once more.
     if (!m_quietWatchedAgain && m_quietClock.elapsed() >= m_quiet->interval() + kQuietMs) {
         m_quietWatchedAgain = true;
-        m_quiet->start(kQuietMs);
+        m_quiet->start(m_quiet->interval());
         return;
     }
     finishAnswer();

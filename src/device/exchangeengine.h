@@ -27,9 +27,11 @@ class Transport;
 // what comes: an answer it does not accept is logged and dropped, whatever
 // came before. Answers are framed one way at all times: the bytes are cut
 // into lines; an answer starts at a line its request accepts and is whole
-// as soon as its shape says so (AnswerMatch::isWhole), or else (a listing,
-// the status, a group cut over lines, a refusal its own answer may still
-// follow) once the line goes quiet. Nothing of a request outlives it: once
+// as soon as its reading says so (AnswerMatch::shape); one its reading knows
+// cut waits for its rest, one that may go on (a listing, console output)
+// for a few character times of quiet line; a refusal is whole at the end
+// of the read that brought it. A line of the tracker's own (debug output)
+// is never part of an answer. Nothing of a request outlives it: once
 // answered, given up or replaced, what it may still bring is judged by the
 // next one.
 class ExchangeEngine : public QObject
@@ -43,9 +45,15 @@ public:
     static constexpr int kDefaultEraseTimeoutMs = 600000;
     // Far above the longest answer (a file chunk of 1024 bytes in Base64).
     static constexpr int kMaxAnswerBytes = 1 << 20;
-    // How long the line stays quiet before an answer that may run over
-    // lines is whole: a property of the line, not a time-out, so not scaled.
+    // How long an answer its reading knows cut waits for its rest: a
+    // property of the line, not a time-out, so not scaled. One that may go
+    // on (a listing, a typed command's output) waits the transport's few
+    // character times of quiet line instead.
     static constexpr int kQuietMs = 60;
+    // A typed command answered by a stream of lines: its answer ends this
+    // long after its first line, and keeps at most this much.
+    static constexpr int kMaxStreamMs = 500;
+    static constexpr int kMaxTypedAnswerBytes = 64 * 1024;
 
     // Whether `answer` is the one the request `cmd`, sent as `commandText`, waits for.
     using Verdict = AnswerMatch::Verdict;
@@ -150,10 +158,15 @@ private:
         State state = State::Idle;
         int resends = 0;   // re-sends the time-outs asked for
         int sends = 0;     // sends made, the first one included
+        int echoes = 0;    // echoes of them the tracker gave back
     };
 
     bool sendLine(const QString &command, bool changing, Retry retry, bool crlfOnEveryLink);
     void takeLine(const QString &line);
+    void forgetEchoes() { m_trackerEchoes = false; }
+    // Hands the answer on once whole by its reading, or waits for its rest.
+    void frame();
+    int lineQuietMs() const;
     void finishAnswer();
     // Waits for the line to stay quiet `ms`, then the answer is whole.
     void waitQuiet(int ms);
@@ -172,6 +185,10 @@ private:
     bool m_quietWatchedAgain = false;
     QByteArray m_received;      // bytes of a line not yet ended
     QString m_answer;           // lines of the answer being framed
+    Verdict m_held = Verdict::Own; // how its request judged m_answer
+    QElapsedTimer m_answerClock;   // since its first line
+    bool m_refusalInRead = false;  // a refusal came in the read being taken
+    bool m_trackerEchoes = false;  // the tracker gave a command back before its answer
     QString m_lastAnswerText;
     QFile m_log;
     Request m_request;

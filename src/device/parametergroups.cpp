@@ -388,8 +388,9 @@ QStringList answerKeywords(const Row &row)
 }
 
 // Where the group's answer begins: the last line that opens with one of its
-// keywords, so an echo of the command or other lines before the answer are
-// passed over. Only line starts count: "DISCHARGE=" is no answer of CHARGE.
+// keywords (blanks before it aside), so an echo of the command or other
+// lines before the answer are passed over. Only line starts count:
+// "DISCHARGE=" is no answer of CHARGE.
 // -1 when no line opens with a keyword.
 int answerStart(const Row &row, const QString &answer)
 {
@@ -407,8 +408,12 @@ int answerStart(const Row &row, const QString &answer)
         // A line starts after the breaks that end the one before (blank lines too).
         while (at < answer.size() && (answer.at(at) == QLatin1Char('\r') || answer.at(at) == QLatin1Char('\n')))
             ++at;
-        if (opensHere(at))
-            found = at;
+        // Blanks before the keyword are the line's layout, not the answer.
+        int word = at;
+        while (word < answer.size() && (answer.at(word) == QLatin1Char(' ') || answer.at(word) == QLatin1Char('\t')))
+            ++word;
+        if (opensHere(word))
+            found = word;
         const int cr = answer.indexOf(QLatin1Char('\r'), at);
         const int lf = answer.indexOf(QLatin1Char('\n'), at);
         if (cr < 0 && lf < 0)

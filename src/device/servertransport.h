@@ -50,6 +50,8 @@ public:
     QByteArray terminator() const override { return QByteArray(); }
     QString loginWord() const override { return QStringLiteral("REMOTE"); }
     int answerTimeoutMs() const override { return kAnswerTimeoutMs; }
+    // The relay passes a tracker's lines in packets of its own.
+    int lineQuietMs() const override { return 60; }
     int writeAnswerTimeoutMs() const override { return kWriteAnswerTimeoutMs; }
     bool isRemote() const override { return true; }
     bool takeNotice(const QString &answer) override;

@@ -8,7 +8,90 @@ QString part(const QStringList &parts, int i)
 {
     return i < parts.size() ? parts.at(i) : QString();
 }
+// The word each answer starts with; some are written in capitals only.
+struct Reading {
+    CommandNumber cmd;
+    const char *keyword;
+    Qt::CaseSensitivity cs;
+};
+const Reading kReadings[] = {
+    {Cmd::Status, "ID=", Qt::CaseSensitive},           {Cmd::OneWireStatus, "OWSTATUS", Qt::CaseSensitive},
+    {Cmd::AnalogInput, "INPUTS", Qt::CaseInsensitive}, {Cmd::Fuel, "FUEL", Qt::CaseInsensitive},
+    {Cmd::InternalTemp, "TEMP", Qt::CaseSensitive},    {Cmd::AccValues, "ACC", Qt::CaseSensitive},
+    {Cmd::CanLogData, "CANLOG", Qt::CaseInsensitive},  {Cmd::Rfid, "RFID", Qt::CaseInsensitive},
+    {Cmd::Odometer, "ODM", Qt::CaseInsensitive},       {Cmd::ImeiStatus, "IMEI", Qt::CaseInsensitive},
+    {Cmd::Imei, "IMEI", Qt::CaseInsensitive},          {Cmd::SerialNumber, "SN", Qt::CaseInsensitive},
+};
+
+const Reading *readingOf(CommandNumber cmd)
+{
+    for (const Reading &r : kReadings) {
+        if (r.cmd == cmd)
+            return &r;
+    }
+    return nullptr;
+}
+
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
 } // namespace
+
+bool hasReading(CommandNumber cmd)
+{
+    return readingOf(cmd) != nullptr;
+}
+
+QString answerOf(CommandNumber cmd, const QString &answer)
+{
+    const Reading *r = readingOf(cmd);
+    if (!r)
+        return QString();
+    const QLatin1String keyword(r->keyword);
+    int found = -1;
+    for (int at = 0; at <= answer.size();) {
+        int end = at;
+        while (end < answer.size() && answer.at(end) != QLatin1Char('\r') && answer.at(end) != QLatin1Char('\n'))
+            ++end;
+        int start = at;
+        while (start < end && (answer.at(start) == QLatin1Char(' ') || answer.at(start) == QLatin1Char('\t')))
+            ++start;
+        const QStringView line = QStringView(answer).mid(start, end - start);
+        // A word of its own: "SN" opens no "SNR=", "ACC" no "ACCEL".
+        if (line.startsWith(keyword, r->cs)
+            && (keyword.back() == QLatin1Char('=') || line.size() == keyword.size()
+                || !isWordChar(line.at(keyword.size()))))
+            found = start;
+        at = end + 1;
+    }
+    if (found < 0)
+        return QString();
+    const QString own = QString(answer.mid(found)).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    // An identification holds "IMEI: " and "SN: " too, but is WHO's alone.
+    if ((cmd == Cmd::Imei || cmd == Cmd::ImeiStatus || cmd == Cmd::SerialNumber) && parseIdentification(own).ok)
+        return QString();
+    return own;
+}
+
+Identification parseIdentification(const QString &answer)
+{
+    Identification id;
+    const QString joined = QString(answer).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    id.ok = joined.contains(QLatin1String("FW: ")) && joined.contains(QLatin1String("SN: "));
+    if (!id.ok)
+        return id;
+    static const QRegularExpression sep(QStringLiteral(" ?[A-Z]{0,4}: "));
+    const QStringList pieces = joined.split(sep);
+    id.model = pieces.value(1);
+    id.fw = pieces.value(2);
+    id.sn = pieces.value(3);
+    id.opt = pieces.value(4);
+    id.imei = pieces.value(5);
+    const int at = joined.lastIndexOf(QLatin1String("IMEI: "));
+    id.whole = at >= 0 && !joined.mid(at + 6).trimmed().isEmpty();
+    return id;
+}
 
 DEVICE_STATUS statusFields(const QString &answer)
 {

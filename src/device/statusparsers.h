@@ -1,5 +1,6 @@
 #pragma once
 #include "devicerecords.h"
+#include "devicetypes.h"
 
 #include <QList>
 #include <QString>
@@ -8,6 +9,24 @@
 // removed), record out. Those with a keyword return false when the answer is
 // not theirs, so the caller can report a failed poll.
 namespace StatusParsers {
+
+// The answer of a live-status poll, the IMEI or the serial number request
+// (`cmd`): the text from the request's keyword on, taken from the last line
+// that starts with it (blanks before it aside), or a null string when no line
+// does. The link judges whose an answer is and the handler parses it through
+// this one reading, so the two cannot disagree. Null for any other `cmd`.
+QString answerOf(CommandNumber cmd, const QString &answer);
+bool hasReading(CommandNumber cmd);
+
+// The identification (WHO): model, firmware, serial number, options and IMEI
+// named by their labels. `ok` needs the "FW: " and "SN: " labels; `whole`
+// also an IMEI after its label.
+struct Identification {
+    bool ok = false;
+    bool whole = false;
+    QString model, fw, sn, opt, imei;
+};
+Identification parseIdentification(const QString &answer);
 
 // STATUS: only an answer starting with "ID=" (case-sensitive) is a status.
 bool parseStatus(const QString &answer, DEVICE_STATUS &status);

@@ -51,6 +51,11 @@ public:
     // How long an answer may take, outside and inside a changing exchange.
     virtual int answerTimeoutMs() const { return 5000; }
     virtual int writeAnswerTimeoutMs() const { return 15000; }
+    // How long the line stays quiet before an answer that may go on over
+    // lines (a listing, console output) is whole: some character times of
+    // the line, and enough for the pauses a tracker makes between writes
+    // (up to 15 ms on a USB serial line).
+    virtual int lineQuietMs() const { return 25; }
     // True for a link that reaches the tracker through a server.
     virtual bool isRemote() const { return false; }
 

@@ -4,6 +4,8 @@
 #include "device/commands.h"
 #include "device/fscommands.h"
 #include "device/statusparsers.h"
+#include "device/parametergroups.h"
+#include "trackermodel.h"
 
 #include <QtTest>
 
@@ -34,6 +36,7 @@ private slots:
     void rfid();
     void answerOwner_data();
     void answerOwner();
+    void everyReadingAgainstEveryAnswer();
     void answerWhole_data();
     void answerWhole();
     void answeredOffsets_data();
@@ -432,6 +435,86 @@ void TstDeviceParsers::answerOwner()
     QTEST(int(AnswerMatch::judge(CommandNumber(cmd), command, answer)), "verdict");
 }
 
+// Every request against the answers its handler takes and against the
+// answers of every other request, as a tracker gives them (also after a
+// blank), its debug output and its echo: the judge takes its own, and only
+// its own, and the handler's reading parses what the judge took.
+void TstDeviceParsers::everyReadingAgainstEveryAnswer()
+{
+    TrackerModel tracker;
+    QVERIFY(tracker.load(QStringLiteral("fw500_2")));
+    struct Case {
+        CommandNumber cmd;
+        QString command;
+        QString answer;
+    };
+    QList<Case> cases;
+    for (const ParameterGroups::Row &row : ParameterGroups::rows()) {
+        for (int instance = 0; instance < (row.twoInstances ? 2 : 1); ++instance) {
+            const QString command = ParameterGroups::readCommandText(row.readNumber, instance, QStringLiteral("1234"));
+            cases.append({CommandNumber(row.readNumber), command, tracker.answer(command)});
+        }
+    }
+    const QList<QPair<CommandNumber, QString>> others = {
+        {Cmd::Status, "STATUS"},       {Cmd::Fuel, "FUEL"},         {Cmd::AnalogInput, "INPUTS"},
+        {Cmd::OneWireStatus, "OWSTATUS"}, {Cmd::InternalTemp, "TEMP"}, {Cmd::AccValues, "ACC"},
+        {Cmd::CanLogData, "CANLOG"},   {Cmd::Rfid, "RFID"},         {Cmd::Odometer, "ODM"},
+        {Cmd::ImeiStatus, "IMEI"},     {Cmd::SerialNumber, "SN"},   {Cmd::Who, "WHO"},
+        {Cmd::Login, "USB 1234"},      {Cmd::Reload, "RELOAD"},     {Cmd::EraseMemory, "ERASE ALL"},
+        {Cmd::RemCfgEnable, "REMCFG ENABLE"}, {Cmd::SetPin, "PIN0 1234"}, {Cmd::ChangePass, "PASS 1234,5678"},
+        {Cmd::OutputState, "OUTPUT0 1"}};
+    for (const auto &[cmd, command] : others)
+        cases.append({cmd, command, tracker.answer(command)});
+    cases.append({FsCmd::ReadDir, "RdDir /sd/", "RDDIR=0;a.log,-rw-rw-rw-,3;"});
+    cases.append({FsCmd::ReadChunk, "RdFile /a.bin,0,3", "RDFILE=0,0,3;YWJj"});
+    cases.append({FsCmd::WriteChunk, "WrFile /a.bin,0,3;YWJj", "WRFILE=0,0,3"});
+    cases.append({FsCmd::Login, "FsLogin 0000", "FSLOGIN=0"});
+
+    // The handler's own reading of an answer it was handed.
+    const auto handlerTakes = [](const Case &c, const QString &answer) {
+        if (ParameterGroups::rowForNumber(c.cmd))
+            return ParameterGroups::parseAnswer(c.cmd, answer, 0).ok;
+        if (StatusParsers::hasReading(c.cmd))
+            return !StatusParsers::answerOf(c.cmd, answer).isNull();
+        if (c.cmd == Cmd::Who)
+            return StatusParsers::parseIdentification(answer).ok;
+        return true;
+    };
+    // Two requests whose answers open with the same word share them (a
+    // two-instance group's instance is its reading's own test, above).
+    const auto word = [](const QString &answer) {
+        return answer.trimmed().section(QRegularExpression("[ =:,]"), 0, 0).remove(QRegularExpression("\\d+$"));
+    };
+    const QStringList trackersOwn = {"[ALL/I] GPS: fix 3D", "[ALL/I] SRV: keepalive sent", "GSM: registered"};
+    QStringList wrong;
+    const auto expect = [&wrong](bool holds, const QString &what) {
+        if (!holds)
+            wrong << what;
+    };
+    for (const Case &c : cases) {
+        expect(!c.answer.isEmpty(), c.command + " unanswered");
+        for (const QString &answer : {c.answer, QLatin1Char(' ') + c.answer}) {
+            expect(AnswerMatch::judge(c.cmd, c.command, answer) == AnswerMatch::Verdict::Own,
+                   c.command + " not own: " + answer);
+            expect(handlerTakes(c, answer), c.command + " not parsed: " + answer);
+        }
+        // A group's write may be answered with its own text: the link tells its
+        // echo by the tracker's echo of the getters.
+        const ParameterGroups::Row *row = ParameterGroups::rowForNumber(c.cmd);
+        if (!row || row->readNumber == c.cmd)
+            expect(AnswerMatch::judge(c.cmd, c.command, c.command) == AnswerMatch::Verdict::Foreign, c.command + " echo");
+        for (const QString &line : trackersOwn)
+            expect(AnswerMatch::judge(c.cmd, c.command, line) == AnswerMatch::Verdict::Foreign,
+                   c.command + " takes " + line);
+        for (const Case &other : cases) {
+            if (word(other.answer).compare(word(c.answer), Qt::CaseInsensitive) != 0)
+                expect(AnswerMatch::judge(c.cmd, c.command, other.answer) == AnswerMatch::Verdict::Foreign,
+                       c.command + " takes " + other.answer);
+        }
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+}
+
 // Whether an answer is whole by its shape, or waits for the line to go quiet.
 void TstDeviceParsers::answerWhole_data()
 {
@@ -447,6 +530,18 @@ void TstDeviceParsers::answerWhole_data()
     QTest::newRow("status") << int(Cmd::Status) << "STATUS" << "ID=1 Soft=2" << false;
     QTest::newRow("listing") << int(FsCmd::ReadDir) << "RdDir /" << "RDDIR=0;a,-rw-rw-rw-,1;" << false;
     QTest::newRow("chunk") << int(FsCmd::ReadChunk) << "RdFile /a,0,3" << "RDFILE=0,0,3;YWJj" << true;
+    // A tracker that does not use every slot: whole at its line end.
+    QTest::newRow("group, last fields empty") << int(Cmd::WhiteTelList) << "WHITELIST"
+                                              << "WHITELIST=0,+79007654321,,,,\r\n" << true;
+    QTest::newRow("group, fewer fields") << int(Cmd::RfidSettings) << "SETRFID" << "SETRFID=1\r\n" << true;
+    QTest::newRow("sim answer, password empty") << 107 << "SETGPRS1" << "GPRS1: APN=a,user=b,pass=\r\n" << true;
+    QTest::newRow("sim answer cut at a comma") << 107 << "SETGPRS1" << "GPRS1: APN=a,user=b,\r\n" << false;
+    QTest::newRow("status with its last field") << int(Cmd::Status) << "STATUS" << "ID=1 Soft=2 Course=3" << true;
+    QTest::newRow("file's own entry") << int(FsCmd::FileProperties) << "RdDir /a.bin" << "RDDIR=0;a.bin,-rw-rw-rw-,3;"
+                                      << true;
+    QTest::newRow("listing refused") << int(FsCmd::ReadDir) << "RdDir /a/" << "RDDIR=1" << true;
+    QTest::newRow("refusal of a group") << int(Cmd::Period) << "PERIOD" << "ERR" << true;
+    QTest::newRow("typed command") << int(Cmd::Console) << "HELP" << "HELP: commands" << false;
 }
 
 void TstDeviceParsers::answerWhole()

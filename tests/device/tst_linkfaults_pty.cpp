@@ -35,7 +35,12 @@ constexpr int kChangeMs = 15000;  // a changing request's (a written group, a fi
 constexpr int kWaitMs = 20000;    // far beyond any sequence here (a slow read takes some 6 s)
 
 enum class Op { Read, Write, Get, Upload, Firmware, Listing, Console, Poll };
-enum class Fault { Late, Lose, Twice, TwoLines, TwoLinesAfterTimeout, NoEcho, NoEchoAfterLoss, Slow };
+enum class Fault {
+    Late, Lose, Twice, TwoLines, TwoLinesAfterTimeout, NoEcho, NoEchoAfterLoss, Slow,
+    // Lines no request owns, after every answer (or between answers), an
+    // echo of every command, a blank before every answer; also on a slow tracker.
+    Unsolicited, Between, Echo, Blank, SlowBetween, SlowEcho, SlowBlank
+};
 using SimFault = SimulatedTracker::Fault;
 
 const QString kWritten = QStringLiteral(
@@ -124,6 +129,28 @@ private slots:
         QTest::newRow("no offset echo, read after a loss") << Op::Get << Fault::NoEchoAfterLoss << chunk << kChangeMs << 1;
         QTest::newRow("no offset echo, firmware after a loss")
             << Op::Firmware << Fault::NoEchoAfterLoss << fwChunk << kChangeMs << 1;
+        // The tracker's own lines, its echo, a blank before its answers: each
+        // sequence ends with the tracker's own values or the true verdict.
+        const QList<QPair<const char *, Fault>> lineFaults = {
+            {"unsolicited line after each answer", Fault::Unsolicited},
+            {"debug lines between answers", Fault::Between},
+            {"echo of every command", Fault::Echo},
+            {"leading blank", Fault::Blank},
+            {"slow tracker, debug lines between answers", Fault::SlowBetween},
+            {"slow tracker, echo of every command", Fault::SlowEcho},
+            {"slow tracker, leading blank", Fault::SlowBlank}};
+        for (const auto &[name, fault] : lineFaults) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, read").arg(QLatin1String(name))))
+                << Op::Read << fault << "(?!)" << kAnswerMs << 0;
+            QTest::newRow(qPrintable(QStringLiteral("%1, write").arg(QLatin1String(name))))
+                << Op::Write << fault << "(?!)" << kAnswerMs << 0;
+        }
+        QTest::newRow("unsolicited line after each answer, listing")
+            << Op::Listing << Fault::Unsolicited << "(?!)" << kAnswerMs << 0;
+        QTest::newRow("unsolicited line after each answer, poll")
+            << Op::Poll << Fault::Unsolicited << "(?!)" << kAnswerMs << 0;
+        QTest::newRow("echo of every command, listing") << Op::Listing << Fault::Echo << "(?!)" << kAnswerMs << 0;
+        QTest::newRow("leading blank, poll") << Op::Poll << Fault::Blank << "(?!)" << kAnswerMs << 0;
         // A slow tracker: every answer 300 to 700 ms (scaled), seeded.
         const QList<QPair<const char *, Op>> ops = {
             {"read", Op::Read},         {"write", Op::Write},     {"get", Op::Get},         {"upload", Op::Upload},
@@ -182,7 +209,8 @@ private slots:
             break;
         case Fault::Lose: sim.setFault(SimFault::Lose, pattern); break;
         case Fault::Twice: sim.setFault(SimFault::AnswerTwice, pattern, -1, 20); break;
-        case Fault::TwoLines: sim.setFault(SimFault::TwoLines, pattern, -1, 20); break;
+        // The longest pause a tracker makes inside one answer.
+        case Fault::TwoLines: sim.setFault(SimFault::TwoLines, pattern, -1, 15); break;
         case Fault::TwoLinesAfterTimeout: sim.setFault(SimFault::TwoLines, pattern, -1, 0); break;
         case Fault::NoEchoAfterLoss:
             sim.setFault(SimFault::Lose, pattern);
@@ -190,6 +218,19 @@ private slots:
             break;
         case Fault::NoEcho: sim.setFault(SimFault::NoOffsetEcho, pattern, -1); break;
         case Fault::Slow: sim.setLatencyRange(Platform::scaledMs(300), Platform::scaledMs(700), 7); break;
+        case Fault::Unsolicited: sim.setFault(SimFault::Unsolicited, QStringLiteral(".*"), -1); break;
+        case Fault::SlowBetween:
+            sim.setLatencyRange(Platform::scaledMs(300), Platform::scaledMs(700), 7);
+            Q_FALLTHROUGH();
+        case Fault::Between: sim.setFault(SimFault::Unsolicited, QStringLiteral(".*"), -1, 10); break;
+        case Fault::SlowEcho:
+            sim.setLatencyRange(Platform::scaledMs(300), Platform::scaledMs(700), 7);
+            Q_FALLTHROUGH();
+        case Fault::Echo: sim.setFault(SimFault::Echo, QStringLiteral(".*"), -1); break;
+        case Fault::SlowBlank:
+            sim.setLatencyRange(Platform::scaledMs(300), Platform::scaledMs(700), 7);
+            Q_FALLTHROUGH();
+        case Fault::Blank: sim.setFault(SimFault::LeadingBlank, QStringLiteral(".*"), -1); break;
         }
 
         QSignalSpy readEnded(di, &DeviceInterface::configReadEnded);

@@ -12,6 +12,7 @@
 #include "platform/timerscale.h"
 
 #include <QBuffer>
+#include <QDomDocument>
 #include <QSignalSpy>
 #include <QThread>
 #include <QTemporaryDir>
@@ -284,6 +285,171 @@ private slots:
         QTRY_VERIFY(!readEnded.isEmpty() && readEnded.last().at(0).toBool());
         QCOMPARE(t->writtenLines(), QStringList({"WHO", QStringLiteral("USB ") + DeviceInterface::defaultPassword(), "PERIOD", "Name"}));
         QVERIFY(g_log.filter(QStringLiteral("waits for the answer")).isEmpty());
+    }
+
+    // Lines no request owns: the tracker's debug output before, inside the
+    // same read as, or after a group's answer never becomes a value, nor its
+    // refusal; a blank before the keyword is the line's layout. The read ends
+    // with the tracker's own values, each getter sent once.
+    void linesNoRequestOwns_data()
+    {
+        QTest::addColumn<QByteArrayList>("reads");
+        const QByteArray white = "WHITELIST=1,+79001112233,,,,\r\n";
+        const QByteArray rfid = "SETRFID=1\r\n";
+        const QByteArray gps = "[ALL/I] GPS: fix 3D, sats 9+7\r\n";
+        const QByteArray srv = "[ALL/I] SRV: keepalive sent\r\n";
+        QTest::newRow("debug line in the answer's read") << QByteArrayList{rfid + gps, white + srv};
+        QTest::newRow("debug line read alone between") << QByteArrayList{gps, rfid, srv, gps, white};
+        QTest::newRow("debug line before the answer in its read") << QByteArrayList{gps + rfid, srv + white};
+        QTest::newRow("module notice") << QByteArrayList{"GSM: registered\r\n" + rfid, white + "GSM: registered\r\n"};
+        QTest::newRow("leading blank") << QByteArrayList{" " + rfid, " " + white};
+    }
+    void linesNoRequestOwns()
+    {
+        QFETCH(QByteArrayList, reads);
+        m_supported = {Cmd::WhiteTelList, Cmd::RfidSettings};
+        QSignalSpy done(di.get(), &DeviceInterface::parceAnswerComplite);
+        di->readConfiguration();
+        t->feed(kWho);
+        t->feed("PASS OK\r\n");
+        for (const QByteArray &read : reads)
+            t->feed(read);
+        QTRY_VERIFY2(done.count() == 1, qPrintable(t->writtenLines().join('|')));
+        QCOMPARE(t->writtenLines().mid(2), QStringList({"SETRFID", "WHITELIST"}));
+        QDomDocument doc;
+        QVERIFY(doc.setContent(di->configBuffer()->data()));
+        const QDomElement root = doc.documentElement();
+        const QDomElement list = root.firstChildElement(QStringLiteral("white_list"));
+        QCOMPARE(list.attribute(QStringLiteral("enabled")), QStringLiteral("1"));
+        QCOMPARE(list.attribute(QStringLiteral("number_1")), QStringLiteral("+79001112233"));
+        for (int i = 2; i <= 5; ++i)
+            QCOMPARE(list.attribute(QStringLiteral("number_%1").arg(i)), QString());
+        QCOMPARE(root.firstChildElement(QStringLiteral("rfid")).attribute(QStringLiteral("rfid_adr0")), QStringLiteral("1"));
+    }
+
+    // A tracker that echoes every command (learnt from its getters): the echo
+    // of a write is no answer, never its refusal. A refused write is told
+    // refused, a write taken is told written, the echo and its answer in one
+    // read or in two.
+    void echoOfAWrite_data()
+    {
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("oneRead");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("refused, two reads") << "<owbtn_upload param=\"1\"/>" << "OWIBUTTON 1"
+                                            << QByteArray("Wrong parameters!\r\n") << false << false;
+        QTest::newRow("refused, one read") << "<owbtn_upload param=\"1\"/>" << "OWIBUTTON 1"
+                                           << QByteArray("Wrong parameters!\r\n") << true << false;
+        QTest::newRow("taken, two reads") << "<server_params ip=\"1.2.3.4\" port=\"5\"/>" << "SETSERV 1.2.3.4:5"
+                                          << QByteArray("SERVER=1.2.3.4:5\r\n") << false << true;
+        QTest::newRow("answered with its text") << "<owbtn_upload param=\"1\"/>" << "OWIBUTTON 1"
+                                                << QByteArray("OWIBUTTON 1\r\n") << false << true;
+    }
+    void echoOfAWrite()
+    {
+        QFETCH(QString, element);
+        QFETCH(QString, command);
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, oneRead);
+        QFETCH(bool, written);
+        m_supported = {Cmd::Period, Cmd::OwBtnUpload, Cmd::OwBtnUpload + 1, Cmd::Serv};
+        di->readConfiguration();
+        const QMap<QString, QByteArray> answers = {{"WHO", kWho},
+                                                   {"PERIOD", "PERIOD min=30,max=120\r\n"},
+                                                   {"SETSERV", "SERVER=1.2.3.4:5\r\n"},
+                                                   {"OWIBUTTON", "OWIBUTTON=0\r\n"}};
+        for (int sent = 0; sent < 5; ++sent) {
+            const QString asked = t->writtenLines().last();
+            t->feed(asked.toUtf8() + "\r\n" + answers.value(asked, "PASS OK\r\n"));
+        }
+        QTRY_VERIFY(!di->answerTimerActive());
+        QSignalSpy ended(di.get(), &DeviceInterface::configWriteEnded);
+        QSignalSpy failed(di.get(), &DeviceInterface::writeElementsFailed);
+        QBuffer buffer;
+        buffer.setData(("<?xml version=\"1.0\"?><configuration>" + element + "</configuration>").toUtf8());
+        di->writeConfiguration(&buffer);
+        QVERIFY2(t->writtenLines().last() == command, qPrintable(t->writtenLines().join('|')));
+        const QByteArray echo = command.toUtf8() + "\r\n";
+        if (oneRead) {
+            t->feed(echo + answer);
+        } else {
+            t->feed(echo);
+            t->feed(answer);
+        }
+        QTRY_COMPARE(t->writtenLines().last(), QStringLiteral("RELOAD"));
+        QCOMPARE(failed.isEmpty(), written);
+        QCOMPARE(t->writtenLines().filter(command).size(), 1);
+    }
+
+    // A poll's answer far past its time-out, arriving during a write, is no
+    // refusal of the written group: the write is told written.
+    void latePollAnswerDuringAWrite_data()
+    {
+        QTest::addColumn<QByteArray>("late");
+        QTest::newRow("IMEI") << QByteArray("IMEI 861234567890123\r\n");
+        QTest::newRow("serial number") << QByteArray("SN 00012345\r\n");
+        QTest::newRow("restart") << QByteArray("Reloading...\r\n");
+        QTest::newRow("erase") << QByteArray("ERASE ALL OK\r\n");
+        QTest::newRow("remote configuration") << QByteArray("REMCFG=OK\r\n");
+        QTest::newRow("pin") << QByteArray("PIN0 OK\r\n");
+        QTest::newRow("debug level") << QByteArray("SYSLOG=1 LEVEL=ALL,I\r\n");
+    }
+    void latePollAnswerDuringAWrite()
+    {
+        QFETCH(QByteArray, late);
+        QSignalSpy failed(di.get(), &DeviceInterface::writeElementsFailed);
+        QBuffer buffer;
+        buffer.setData("<?xml version=\"1.0\"?><configuration><period min=\"30\" max=\"120\"/></configuration>");
+        di->writeConfiguration(&buffer);
+        QCOMPARE(t->writtenLines(), QStringList{"PERIOD 30,120"});
+        t->feed(late);
+        QCOMPARE(t->writtenLines(), QStringList{"PERIOD 30,120"});
+        t->feed("PERIOD min=30,max=120\r\n");
+        QTRY_COMPARE(t->writtenLines().last(), QStringLiteral("RELOAD"));
+        QCOMPARE(failed.count(), 0);
+    }
+
+    // A status after a blank is the status, read as its poll judged it.
+    void statusAfterABlank()
+    {
+        QString id;
+        connect(di.get(), &DeviceInterface::statusReaded, this, [&id](DEVICE_STATUS *s) { id = s->id; });
+        QSignalSpy failed(di.get(), &DeviceInterface::pollFailed);
+        di->getStatus();
+        t->feed(" ID=0001 Soft=1.2.5 GPS=1 Nav=1 Course=12\r\n");
+        QCOMPARE(id, QStringLiteral("0001"));
+        QCOMPARE(failed.count(), 0);
+    }
+
+    // A typed command answered by a stream of lines: each line is shown as
+    // it comes, the answer it keeps is bounded, and a listing queued behind
+    // it goes while the stream goes on; the stream's lines are not its entries.
+    void consoleStreamLetsTheQueueGo()
+    {
+        QSignalSpy console(di.get(), &DeviceInterface::printToTerminal);
+        QSignalSpy listing(di.get(), &DeviceInterface::setRootDirectories);
+        di->sendTerminalCmd(QStringLiteral("SYSLOG LEVEL=ALL,I"));
+        di->readDirectory(QStringLiteral("/sd/"));
+        QCOMPARE(t->writtenLines(), QStringList{"SYSLOG LEVEL=ALL,I"});
+        int n = 0;
+        QTimer stream;
+        connect(&stream, &QTimer::timeout, this, [&] {
+            QByteArray lines;
+            for (int i = 0; i < 50; ++i)
+                lines += "[ALL/I] GPS: line " + QByteArray::number(n++) + "\r\n";
+            t->feed(lines);
+        });
+        stream.start(2);
+        QTRY_VERIFY_WITH_TIMEOUT(t->writtenLines().contains(QStringLiteral("RdDir /sd/")), 10000);
+        t->feed("RDDIR=0;a.log,-rw-rw-rw-,3;\r\n");
+        QTRY_COMPARE_WITH_TIMEOUT(listing.count(), 1, 10000);
+        stream.stop();
+        QCOMPARE(listed(listing), QStringList{"a.log"});
+        QVERIFY(console.count() >= n);   // every line shown
+        for (const QString &line : g_log.filter(QStringLiteral("Answer: ")))
+            QVERIFY(line.size() <= ExchangeEngine::kMaxTypedAnswerBytes + 100);
     }
 };
 

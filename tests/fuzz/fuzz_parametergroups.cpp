@@ -4,6 +4,7 @@
 #include "fuzzcheck.h"
 
 #include "config/configdocument.h"
+#include "device/answermatch.h"
 #include "device/parametergroups.h"
 #include "platform/textsafety.h"
 
@@ -68,6 +69,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 = ParameterGroups::parseAnswer(row.readNumber, row.readText + QStringLiteral("\r\n") + answer, getterIndex);
             FUZZ_CHECK(echoed.ok && echoed.tag == p.tag && echoed.pairs == p.pairs, answer);
         }
+        // The request judges the answer by the same reading: what it takes as
+        // its own its handler parses, and a blank before it changes nothing.
+        const QString getter = ParameterGroups::readCommandText(row.readNumber, getterIndex % 2, password);
+        if (AnswerMatch::judge(row.readNumber, getter, answer) == AnswerMatch::Verdict::Own
+            && !answer.contains(QLatin1String("Not supported!"))
+            && !answer.contains(QLatin1String("Access denied!"), Qt::CaseInsensitive))
+            FUZZ_CHECK(ParameterGroups::parseAnswer(row.readNumber, answer, getterIndex % 2).ok, answer);
+        if (p.ok && !answer.contains(QLatin1Char('\r')) && !answer.contains(QLatin1Char('\n')))
+            FUZZ_CHECK(ParameterGroups::parseAnswer(row.readNumber, QLatin1Char(' ') + answer, getterIndex).pairs == p.pairs,
+                       answer);
+        AnswerMatch::shape(row.readNumber, getter, answer);
         if (!p.ok || !p.special.isEmpty() || p.tag.isEmpty())
             return 0;
         FUZZ_CHECK(p.pairs.size() % 2 == 0, p.tag);

@@ -1,6 +1,8 @@
-// The live-status parsers fed with any answer text.
+// The live-status parsers fed with any answer text, and the judge of each
+// poll, identity and identification request against the same reading.
 #include "fuzzcheck.h"
 
+#include "device/answermatch.h"
 #include "device/statusparsers.h"
 
 #include <cstddef>
@@ -32,6 +34,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         StatusParsers::parseCanLog(answer);
         StatusParsers::parseRfid(answer);
         StatusParsers::parseOdometer(answer);
+
+        // One reading judges and parses: the request takes the answer
+        // exactly when its handler's reading finds it (the answers every
+        // request takes and the echo of the command aside).
+        const bool everyones = answer.contains(QLatin1String("Not supported!"))
+            || answer.contains(QLatin1String("Access denied!"), Qt::CaseInsensitive);
+        const QList<QPair<CommandNumber, const char *>> polls = {
+            {Cmd::Status, "STATUS"},       {Cmd::Fuel, "FUEL"},          {Cmd::AnalogInput, "INPUTS"},
+            {Cmd::OneWireStatus, "OWSTATUS"}, {Cmd::InternalTemp, "TEMP"}, {Cmd::AccValues, "ACC"},
+            {Cmd::CanLogData, "CANLOG"},   {Cmd::Rfid, "RFID"},          {Cmd::Odometer, "ODM"},
+            {Cmd::ImeiStatus, "IMEI"},     {Cmd::Imei, "IMEI"},          {Cmd::SerialNumber, "SN"}};
+        for (const auto &[cmd, command] : polls) {
+            const QString text = QString::fromLatin1(command);
+            if (everyones || answer.trimmed().compare(text, Qt::CaseInsensitive) == 0)
+                continue;
+            const bool own = AnswerMatch::judge(cmd, text, answer) == AnswerMatch::Verdict::Own;
+            FUZZ_CHECK(own == !StatusParsers::answerOf(cmd, answer).isNull(), text + QLatin1Char(' ') + answer);
+            AnswerMatch::shape(cmd, text, answer);
+        }
+        const StatusParsers::Identification id = StatusParsers::parseIdentification(answer);
+        if (!everyones && answer.trimmed().compare(QLatin1String("WHO"), Qt::CaseInsensitive) != 0) {
+            FUZZ_CHECK((AnswerMatch::judge(Cmd::Who, QStringLiteral("WHO"), answer) == AnswerMatch::Verdict::Own) == id.ok,
+                       answer);
+            FUZZ_CHECK(!id.whole || id.ok, answer);
+        }
     }
     return 0;
 }

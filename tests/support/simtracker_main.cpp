@@ -99,8 +99,10 @@ int main(int argc, char *argv[])
         QStringLiteral("Misbehave for the commands matching the expression (every command when it is left out): "
                        "twice (the answer written twice), two-lines (line by line; a one-line answer broken in "
                        "two), lose (the command never arrives), no-offset-echo (chunk answers carry offset 0), "
-                       "drop-answer (the command acts, its answer is lost) or reboot (the answer, then "
-                       "\"Reloading...\" and a restart); "
+                       "drop-answer (the command acts, its answer is lost), reboot (the answer, then "
+                       "\"Reloading...\" and a restart), "
+                       "unsolicited (a debug line or module notice after the answer), echo (the command given "
+                       "back first) or leading-blank (a blank before every answer line); "
                        "TIMES commands (1 unless given, -1 every one), GAP ms between the writes. "
                        "E.g. lose:2=SETGPRS0, two-lines:-1:50=RdDir .*, twice:1:20=RdFile .*. Repeatable."),
         QStringLiteral("kind[:times[:gap]][=regex]"));
@@ -142,7 +144,8 @@ int main(int argc, char *argv[])
         const int gap = head.size() > 2 ? head.at(2).toInt(&gapOk) : 0;
         if (head.size() > 3 || !SimulatedTracker::parseFault(head.at(0), &fault) || !timesOk || !gapOk
             || times < -1 || gap < 0) {
-            err << "simtracker: --fault needs twice, two-lines, lose, no-offset-echo, drop-answer or reboot, optionally :times:gap "
+            err << "simtracker: --fault needs twice, two-lines, lose, no-offset-echo, drop-answer, reboot, "
+                   "unsolicited, echo or leading-blank, optionally :times:gap "
                    "and =regex, e.g. lose:2=SETGPRS0"
                 << Qt::endl;
             return 2;

@@ -376,7 +376,7 @@ void SimulatedTracker::handleLine(const QByteArray &line, int wireBytes, qint64 
     // A lost command never reached the tracker: no echo, no answer, no effect.
     if (m_mode != Mode::Silent && !m_restarting && takeFault(Fault::Lose, command))
         return;
-    if (m_echo) {
+    if (m_echo || (m_mode != Mode::Silent && !m_restarting && takeFault(Fault::Echo, command))) {
         Job echo;
         echo.bytes = line + "\r\n";
         enqueue(echo);
@@ -415,6 +415,9 @@ void SimulatedTracker::handleLine(const QByteArray &line, int wireBytes, qint64 
     if (chunk.hasMatch() && takeFault(Fault::NoOffsetEcho, command))
         answer = answer.left(chunk.capturedEnd(1)) + QLatin1Char('0') + answer.mid(chunk.capturedEnd());
 
+    if (takeFault(Fault::LeadingBlank, command))
+        answer = QLatin1Char(' ') + QString(answer).replace(QLatin1Char('\n'), QStringLiteral("\n "));
+
     // The writes of this answer, each with its gap after the one before.
     struct Write {
         QByteArray bytes;
@@ -437,6 +440,15 @@ void SimulatedTracker::handleLine(const QByteArray &line, int wireBytes, qint64 
             again[0].gapMs = twice->gapMs;
             writes += again;
         }
+    }
+    if (const FaultRule *own = takeFault(Fault::Unsolicited, command)) {
+        static const char *const lines[] = {"[ALL/I] GPS: fix 3D", "[ALL/I] SRV: keepalive sent",
+                                            "GSM: registered"};
+        const QByteArray line = QByteArray(lines[m_unsolicitedSent++ % 3]) + "\r\n";
+        if (own->gapMs == 0)
+            writes.last().bytes += line;
+        else
+            writes.append({line, own->gapMs});
     }
     if (m_mode == Mode::Garbled) {
         for (Write &w : writes)
@@ -587,6 +599,9 @@ bool SimulatedTracker::parseFault(const QString &name, Fault *fault)
         {QStringLiteral("no-offset-echo"), Fault::NoOffsetEcho},
         {QStringLiteral("drop-answer"), Fault::DropAnswer},
         {QStringLiteral("reboot"), Fault::Reboot},
+        {QStringLiteral("unsolicited"), Fault::Unsolicited},
+        {QStringLiteral("echo"), Fault::Echo},
+        {QStringLiteral("leading-blank"), Fault::LeadingBlank},
     };
     if (!names.contains(name.toLower()))
         return false;

@@ -80,7 +80,13 @@ public:
     //               lost on the way back
     // Reboot        after its answer the tracker says "Reloading..." unasked
     //               and restarts (as setRestart says; the port stays when none)
-    enum class Fault { AnswerTwice, TwoLines, Lose, NoOffsetEcho, DropAnswer, Reboot };
+    // Unsolicited   after the answer, gapMs later (0: in the same write), a
+    //               line of the tracker's own: debug output ("[ALL/I] GPS:
+    //               fix 3D", "[ALL/I] SRV: keepalive sent") or a module's
+    //               notice ("GSM: registered"), in turn
+    // Echo          the command line given back before the answer
+    // LeadingBlank  every line of the answer begins with one blank
+    enum class Fault { AnswerTwice, TwoLines, Lose, NoOffsetEcho, DropAnswer, Reboot, Unsolicited, Echo, LeadingBlank };
     Q_ENUM(Fault)
 
     explicit SimulatedTracker(QObject *parent = nullptr);
@@ -150,7 +156,7 @@ public:
     // How many more commands the fault will hit (0 once used up or never armed).
     int faultRemaining(Fault fault, const QString &commandRegex) const;
     // Names for the command line: twice, two-lines, lose, no-offset-echo,
-    // drop-answer, reboot.
+    // drop-answer, reboot, unsolicited, echo, leading-blank.
     static bool parseFault(const QString &name, Fault *fault);
     // Every answer gets a latency of its own between minMs and maxMs (both
     // included), drawn from a generator seeded with `seed`: the same commands
@@ -253,6 +259,7 @@ private:
     } m_late;
 
     QList<FaultRule> m_faults;
+    int m_unsolicitedSent = 0;
     int m_latencyMinMs = 0;
     int m_latencyMaxMs = 0;    // 0: the fixed m_latencyMs
     QRandomGenerator m_latencyRng;
