@@ -569,6 +569,8 @@ void TstParameterGroups::readValuesOpenAgain_data()
     QTest::newRow("quote inside a name") << 101 << "Device Name \"a\"b\"" << "NAME a\"b";
     QTest::newRow("name with blanks after its quotes") << 101 << "Device Name \"Orvo500 demo\"  " << "NAME Orvo500 demo";
     QTest::newRow("protocol with an empty place") << 140 << "SETPROTOCOL=ORVO,,EGTS" << "SETPROTOCOL ORVO,EGTS";
+    QTest::newRow("servers after blanks") << 109 << "SERVER=host1.ru:100, host2.ru:200, 10.0.0.3: 300"
+                                          << "SETSERV host1.ru:100,host2.ru:200,10.0.0.3:300";
 }
 
 void TstParameterGroups::readValuesOpenAgain()
