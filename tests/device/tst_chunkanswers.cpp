@@ -84,7 +84,7 @@ class TstChunkAnswers : public QObject
             di->writeFileToDevice("/sd/", pc.fileName());
         } else {
             di->getFileProperties("/sd/f.bin", m_dir->filePath("in"));
-            t->feed("RDDIR=0;f.bin,-rw-rw-rw-," + QByteArray::number(file.size()) + ";\r\n");
+            t->feed(fileListed(file));
             // A listing may run over lines: it is whole once the line is quiet.
             QTRY_VERIFY(lastChunkCommand().startsWith("RdFile"));
         }
@@ -112,6 +112,14 @@ class TstChunkAnswers : public QObject
     static QByteArray fileListed(const QByteArray &file)
     {
         return "RDDIR=0;f.bin,-rw-rw-rw-," + QByteArray::number(file.size()) + ";\r\n";
+    }
+    // The PC copy of f.bin an earlier read left, which a failed read must keep.
+    QByteArray fileReadBefore()
+    {
+        const QByteArray old("the file read before");
+        QFile pc(m_dir->filePath("in/f.bin"));
+        [&] { QVERIFY(pc.open(QIODevice::WriteOnly) && pc.write(old) == old.size()); }();
+        return old;
     }
     void verifyReadFile(const QByteArray &file, const QString &name = QStringLiteral("f.bin"))
     {
@@ -356,11 +364,9 @@ private slots:
         constexpr int kChunks = 4;
         Platform::setTimerScale(1.0);   // the time-out comes when the test says
         const QByteArray file = pattern(kChunks * kChunk);
-        const QByteArray old("the file read before");
-        {
-            QFile pc(m_dir->filePath("in/f.bin"));
-            QVERIFY(pc.open(QIODevice::WriteOnly) && pc.write(old) == old.size());
-        }
+        const QByteArray old = fileReadBefore();
+        if (QTest::currentTestFailed())
+            return;
         QSignalSpy ended(di.get(), &DeviceInterface::fileTransferEnded);
         beginTransfer(writing, file);
         if (QTest::currentTestFailed())
@@ -435,11 +441,9 @@ private slots:
         QFETCH(bool, writing);
         Platform::setTimerScale(1.0);   // the time-outs come when the test says
         const QByteArray file = pattern(2 * kChunk);
-        const QByteArray old("the file read before");
-        {
-            QFile pc(m_dir->filePath("in/f.bin"));
-            QVERIFY(pc.open(QIODevice::WriteOnly) && pc.write(old) == old.size());
-        }
+        const QByteArray old = fileReadBefore();
+        if (QTest::currentTestFailed())
+            return;
         QSignalSpy ended(di.get(), &DeviceInterface::fileTransferEnded);
         beginTransfer(writing, file);
         if (QTest::currentTestFailed())
