@@ -167,7 +167,7 @@ private slots:
         };
         QCOMPARE(held("period", "min"), QStringLiteral("30"));
 
-        QSignalSpy dropped(&docs, &ConfigDocuments::changeDropped);
+        QSignalSpy dropped(&docs, &ConfigDocuments::changesDropped);
         QSignalSpy cleared(&docs, &ConfigDocuments::changesCleared);
         QDomDocument written;
         QVERIFY(written.setContent(QByteArray("<period min=\"40\"/>")));   // max left out: sent as held
