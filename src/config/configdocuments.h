@@ -49,6 +49,7 @@ public:
     void takenByTracker(const QDomElement &written);
     // The group is pending no more (written, or not for this firmware).
     void dropChange(const QString &elementName);
+    // Several groups at once (a write's end), told in one signal.
     void dropChanges(const QStringList &elementNames);
 
     // Pending changes exist exactly when the changes document serialises to text.
