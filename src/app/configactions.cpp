@@ -365,8 +365,7 @@ void ConfigActions::failWrite()
     state()->setQuitAfterWrite(false);
     qCWarning(lcApp).noquote() << "Configuration write did not complete, the changes stay pending" << "/C:12";
     // What the firmware cannot take is reported now and pending no more.
-    for (const QString &tag : qAsConst(m_unsupportedTags))
-        m_docs->dropChange(tag);
+    m_docs->dropChanges(m_unsupportedTags);
     if (m_docs->changesDoc()->documentElement().firstChildElement().isNull())
         m_docs->clearChanges();
     reportWrite(false);
@@ -377,6 +376,7 @@ void ConfigActions::confirmWrite()
 {
     QDomDocument *changes = m_docs->changesDoc();
     const QDomElement written = m_written.documentElement();
+    QStringList taken;
     for (QDomElement w = written.firstChildElement(); !w.isNull(); w = w.nextSiblingElement()) {
         if (m_failedTags.contains(w.tagName()))
             continue;
@@ -386,8 +386,9 @@ void ConfigActions::confirmWrite()
         const QDomElement current = changes->documentElement().firstChildElement(w.tagName());
         // A group edited again during the write is still pending.
         if (!current.isNull() && elementText(current) == elementText(w))
-            m_docs->dropChange(w.tagName());
+            taken << w.tagName();
     }
+    m_docs->dropChanges(taken);
     const QDomElement root = changes->documentElement();
     if (root.isNull() || root.firstChildElement().isNull())
         m_docs->clearChanges();

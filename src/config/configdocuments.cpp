@@ -175,13 +175,25 @@ void ConfigDocuments::takenByTracker(const QDomElement &written)
 
 void ConfigDocuments::dropChange(const QString &elementName)
 {
-    if (changes.documentElement().firstChildElement(elementName).isNull())
+    dropChanges({elementName});
+}
+
+void ConfigDocuments::dropChanges(const QStringList &elementNames)
+{
+    QStringList dropped;
+    for (const QString &name : elementNames) {
+        if (changes.documentElement().firstChildElement(name).isNull())
+            continue;
+        delElement(&changes, name);
+        dropped << name;
+    }
+    if (dropped.isEmpty())
         return;
-    delElement(&changes, elementName);
+    // Told once for all: each telling re-marks the whole form.
     if (changes.documentElement().firstChildElement().isNull())
         clearChanges();
     else
-        emit changeDropped(elementName);
+        emit changesDropped(dropped);
 }
 
 bool ConfigDocuments::hasPendingChanges() const

@@ -49,6 +49,8 @@ public:
     void takenByTracker(const QDomElement &written);
     // The group is pending no more (written, or not for this firmware).
     void dropChange(const QString &elementName);
+    // Several groups at once (a write's end), told in one signal.
+    void dropChanges(const QStringList &elementNames);
 
     // Pending changes exist exactly when the changes document serialises to text.
     bool hasPendingChanges() const;
@@ -67,7 +69,7 @@ public:
 signals:
     void elementReplaced(const QString &elementName);
     void changesCleared();
-    void changeDropped(const QString &elementName);
+    void changesDropped(const QStringList &elementNames);
     void unsafeValueRefused(const QString &elementName);
 
 private:

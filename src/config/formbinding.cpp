@@ -38,7 +38,7 @@ FormBinding::FormBinding(QWidget *window, DB_Worker *db, ConfigDocuments *docs, 
     // The marks of values still to be written follow every change of the documents.
     connect(docs, &ConfigDocuments::changesCleared, this, &FormBinding::markPending);
     connect(docs, &ConfigDocuments::elementReplaced, this, &FormBinding::markPending);
-    connect(docs, &ConfigDocuments::changeDropped, this, &FormBinding::markPending);
+    connect(docs, &ConfigDocuments::changesDropped, this, &FormBinding::markPending);
 }
 
 FormBinding::~FormBinding()

@@ -167,7 +167,7 @@ private slots:
         };
         QCOMPARE(held("period", "min"), QStringLiteral("30"));
 
-        QSignalSpy dropped(&docs, &ConfigDocuments::changeDropped);
+        QSignalSpy dropped(&docs, &ConfigDocuments::changesDropped);
         QSignalSpy cleared(&docs, &ConfigDocuments::changesCleared);
         QDomDocument written;
         QVERIFY(written.setContent(QByteArray("<period min=\"40\"/>")));   // max left out: sent as held
@@ -183,6 +183,19 @@ private slots:
         QVERIFY(!docs.hasPendingChanges());
         QCOMPARE(cleared.count(), 1);
         QCOMPARE(held("device_name", "name"), QStringLiteral("Bus12"));
+
+        // Groups dropped together are told once, those not pending left out.
+        QVERIFY(docs.replaceElement("period", {"min", "50", "max", "120"}));
+        QVERIFY(docs.replaceElement("device_name", {"name", "Truck8"}));
+        QVERIFY(docs.replaceElement("leds_settings", {"param", "1"}));
+        docs.dropChanges({"period", "gprs", "leds_settings"});
+        QCOMPARE(dropped.count(), 2);
+        QCOMPARE(dropped.last().first().toStringList(), (QStringList{"period", "leds_settings"}));
+        QCOMPARE(tags(*docs.changesDoc()), QStringList{"device_name"});
+        docs.dropChanges({"device_name", "period"});
+        QCOMPARE(dropped.count(), 2);
+        QCOMPARE(cleared.count(), 2);
+        QVERIFY(!docs.hasPendingChanges());
     }
 
     // Read again over edits still pending: what is shown is what the next
