@@ -174,7 +174,9 @@ bool ExchangeEngine::sendLine(const QString &command, bool changing, Retry retry
         m_quiet->stop();
         m_answer.clear();
         // The number stays the one before until expect() names the new one.
-        m_request = Request{m_request.cmd};
+        const CommandNumber before = m_request.cmd;
+        m_request = Request();
+        m_request.cmd = before;
         m_request.text = command;
         m_request.changing = changing;
         m_request.retry = retry;
