@@ -140,9 +140,11 @@ void FileTransfer::surplusAnswer(const QString &answer)
             m_mismatch = true;
         return;
     }
-    // A chunk sent once is owed one answer more at most.
+    // A tracker that names offsets may answer every chunk twice: its answers
+    // tell their chunk. Otherwise a chunk sent once is owed one more at most.
     if (m_surplus > 1) {
-        m_mismatch = true;
+        if (m_echo != Echo::Offsets || FsAnswers::parseChunkWritten(answer).offset > m_doubtOffset)
+            m_mismatch = true;
     } else if (answer == m_lastAnswer) {
         m_echo = Echo::Constant;
     } else {

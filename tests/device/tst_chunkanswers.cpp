@@ -464,7 +464,8 @@ private slots:
         QTest::newRow("the copy again") << writeAnswer(0) << false << true;
         QTest::newRow("its own with another count") << shortOwn << true << false;
         QTest::newRow("a later chunk's") << writeAnswer(2 * kChunk) << true << false;
-        QTest::newRow("its own and the copy") << writeAnswer(kChunk) + writeAnswer(0) << true << false;
+        QTest::newRow("its own twice") << writeAnswer(kChunk) + writeAnswer(kChunk) << true << true;
+        QTest::newRow("the copy and a later chunk's") << writeAnswer(0) + writeAnswer(2 * kChunk) << false << false;
     }
     void secondWriteAnswerRepeated()
     {
