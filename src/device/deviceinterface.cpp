@@ -201,8 +201,9 @@ AnswerMatch::Verdict DeviceInterface::takesAnswer(CommandNumber cmd, const QStri
     const qint64 named = AnswerMatch::answeredOffset(cmd, answer);
     if (named < 0 || named == AnswerMatch::chunkOffset(commandText))
         return verdict;
-    switch (m_transfer.takesOtherOffset(answer)) {
+    switch (m_transfer.takesOtherOffset(answer, m_engine->requestResent())) {
     case FileTransfer::Take::Yes:
+    case FileTransfer::Take::Checked:
         return verdict;
     case FileTransfer::Take::InDoubt:
         return AnswerMatch::Verdict::Doubtful;

@@ -123,7 +123,7 @@ void DeviceInterface::handleChunkRead(CommandNumber cmd, const QString &answer)
     const FsAnswers::ChunkRead chunk = FsAnswers::parseChunkRead(answer);
     if (!chunkAnswerUsable(chunk.ok, chunk.status))
         return;
-    m_transfer.answerTaken(answer, chunk.offset);
+    m_transfer.answerTaken(answer, chunk.offset, m_engine->requestResent());
     // The count must be what the payload holds and no more than asked for;
     // a known size read on from a chunk of nothing would never end.
     const bool openEnded = cmd == FsCmd::ReadOpenEnded;
@@ -325,7 +325,7 @@ void DeviceInterface::handleChunkWritten(const QString &answer)
     const FsAnswers::ChunkWritten written = FsAnswers::parseChunkWritten(answer);
     if (!chunkAnswerUsable(written.ok, written.status))
         return;
-    m_transfer.answerTaken(answer, written.offset);
+    m_transfer.answerTaken(answer, written.offset, m_engine->requestResent());
     // Fewer bytes than sent are taken as they are: the rest goes again.
     if (written.count <= 0 || written.count > m_transfer.chunk()) {
         failTransfer(QStringLiteral("the tracker acknowledged %1 of %2 bytes sent")

@@ -1,5 +1,7 @@
 #include "filetransfer.h"
 
+#include "fsanswers.h"
+
 #include <QSaveFile>
 
 FileTransfer::FileTransfer() = default;
@@ -25,6 +27,7 @@ bool FileTransfer::startReading(const QString &listedSize)
     m_echo = Echo::Unknown;
     m_lastAnswer.clear();
     m_check = Check::None;
+    m_doubt = false;
     m_localError.clear();
     // Unbuffered: a chunk the disk does not take shows at once.
     m_localFile.reset(new QSaveFile(localTarget()));
@@ -47,6 +50,7 @@ void FileTransfer::startWriting(const QByteArray &bytes, const QString &devFolde
     m_echo = Echo::Unknown;
     m_lastAnswer.clear();
     m_check = Check::None;
+    m_doubt = false;
     m_state = State::Writing;
 }
 
@@ -103,6 +107,7 @@ FileTransfer::Stopped FileTransfer::end()
     m_echo = Echo::Unknown;
     m_lastAnswer.clear();
     m_check = Check::None;
+    m_doubt = false;
     return stopped;
 }
 
@@ -110,6 +115,8 @@ bool FileTransfer::checkDue(bool resent, bool last) const
 {
     // An echoing tracker's answers tell their chunk; before that is known,
     // a second answer of the first chunk is held in doubt instead.
+    if (m_doubt)
+        return true;
     if (m_echo == Echo::Offsets)
         return false;
     return resent || (last && m_echo == Echo::Constant);
@@ -120,23 +127,50 @@ void FileTransfer::checkSent(bool resent, bool last)
     m_check = last ? Check::Closing : Check::AfterResend;
     m_checkResent = resent;
     m_mismatch = false;
+    m_surplus = 0;
 }
 
 void FileTransfer::surplusAnswer(const QString &answer)
 {
-    if (m_check != Check::None && (!m_checkResent || answer != m_lastAnswer))
-        m_mismatch = true;
+    if (m_check == Check::None)
+        return;
+    ++m_surplus;
+    if (!m_doubt) {
+        if (!m_checkResent || answer != m_lastAnswer)
+            m_mismatch = true;
+        return;
+    }
+    // A tracker that names offsets may answer every chunk twice: its answers
+    // tell their chunk. Otherwise a chunk sent once is owed one more at most.
+    if (m_surplus > 1) {
+        if (m_echo != Echo::Offsets || FsAnswers::parseChunkWritten(answer).offset > m_doubtOffset)
+            m_mismatch = true;
+    } else if (answer == m_lastAnswer) {
+        m_echo = Echo::Constant;
+    } else {
+        const FsAnswers::ChunkWritten own = FsAnswers::parseChunkWritten(answer);
+        if (own.ok && own.status == 0 && own.offset == m_doubtOffset && own.count == m_doubtCount)
+            m_echo = Echo::Offsets;
+        else
+            m_mismatch = true;
+    }
 }
 
 FileTransfer::Checked FileTransfer::checkAnswered()
 {
+    // No answer before the check's own: the one taken was the chunk's, and
+    // named no offset.
+    if (m_doubt && m_surplus == 0)
+        m_echo = Echo::Constant;
     const Checked checked{!m_mismatch, m_check == Check::Closing};
     m_check = Check::None;
     m_mismatch = false;
+    m_doubt = false;
+    m_surplus = 0;
     return checked;
 }
 
-FileTransfer::Take FileTransfer::takesOtherOffset(const QString &answer) const
+FileTransfer::Take FileTransfer::takesOtherOffset(const QString &answer, bool resent) const
 {
     switch (m_echo) {
     case Echo::Offsets:
@@ -149,11 +183,25 @@ FileTransfer::Take FileTransfer::takesOtherOffset(const QString &answer) const
     // An echoing tracker's answer naming another offset can only be an
     // earlier chunk's again (the very text taken before, or a stopped
     // transfer's): its own answer follows it at once.
+    if (isRepeatInDoubt(answer, resent))
+        return Take::Checked;
     return m_done == 0 || answer == m_lastAnswer ? Take::InDoubt : Take::Yes;
 }
 
-void FileTransfer::answerTaken(const QString &answer, qint64 offset)
+bool FileTransfer::isRepeatInDoubt(const QString &answer, bool resent) const
 {
+    return isWriting() && !resent && m_echo == Echo::Unknown && m_done > 0 && answer == m_lastAnswer;
+}
+
+void FileTransfer::answerTaken(const QString &answer, qint64 offset, bool resent)
+{
+    if (offset >= 0 && offset != m_done && isRepeatInDoubt(answer, resent)) {
+        // Whose answer it is, the check tells before the next chunk goes.
+        m_doubt = true;
+        m_doubtOffset = m_done;
+        m_doubtCount = FsAnswers::parseChunkWritten(answer).count;
+        return;
+    }
     // The first chunk's offset is 0, as a constant field may be: only a later
     // chunk tells the two kinds of tracker apart.
     if (m_echo == Echo::Unknown && (m_done > 0 || offset != 0))

@@ -63,10 +63,13 @@ public:
     // does not, always. Until that is known, an answer on the first chunk or
     // one just like the answer taken before may be an earlier chunk's answer
     // again: in doubt (taken only if the chunk's own answer does not follow).
-    enum class Take { No, Yes, InDoubt };
-    Take takesOtherOffset(const QString &answer) const;
+    // A write chunk sent once whose answer is the one taken before is taken
+    // at once instead, and the check before the next chunk tells whose it was
+    // (Checked): a read would have stored the bytes by then.
+    enum class Take { No, Yes, InDoubt, Checked };
+    Take takesOtherOffset(const QString &answer, bool resent) const;
     // The chunk in flight took `answer`, which named `offset` (-1: none).
-    void answerTaken(const QString &answer, qint64 offset);
+    void answerTaken(const QString &answer, qint64 offset, bool resent);
 
     // On a tracker whose answers name no offset, an answer owed to a chunk
     // sent twice (a time-out's re-send, a tracker answering twice) would be
@@ -78,7 +81,10 @@ public:
     void checkSent(bool resent, bool last);
     bool isChecking() const { return m_check != Check::None; }
     // A chunk answer came while the check was in flight. Only a re-sent
-    // chunk's second answer is owed: the very text its first one was.
+    // chunk's second answer is owed: the very text its first one was. After
+    // an answer taken in doubt, one more answer may come: that text again
+    // (the tracker names no offsets) or the chunk's own naming its offset
+    // with the same count (it does, and the first was a copy).
     void surplusAnswer(const QString &answer);
     // The check is answered: whether every chunk had its own answer, and
     // whether the transfer ends with it.
@@ -99,6 +105,7 @@ public:
 
 private:
     void dropLocalFile();
+    bool isRepeatInDoubt(const QString &answer, bool resent) const;
 
     State m_state = State::Idle;
     QByteArray m_bytes;   // write: the PC file's bytes
@@ -116,4 +123,10 @@ private:
     Check m_check = Check::None;
     bool m_checkResent = false;   // the chunk answered before the check went twice
     bool m_mismatch = false;      // the check saw an answer no chunk was owed
+    // The chunk answered last took the answer before it again, in doubt:
+    // the check tells whose it was. Its offset and the count taken.
+    bool m_doubt = false;
+    qint64 m_doubtOffset = 0;
+    qint64 m_doubtCount = 0;
+    int m_surplus = 0;            // chunk answers the check saw
 };

@@ -239,9 +239,19 @@ private slots:
             t->feed(answerAt(0));
             QCOMPARE(lastChunkCommand(), chunkCommand(writing, kChunk));
             t->feed(answerAt(0));
-            QCOMPARE(lastChunkCommand(), chunkCommand(writing, kChunk));
-            for (int offset : {kChunk, 2 * kChunk})
-                t->feed(answerAt(offset));
+            if (writing) {
+                // Taken at once: the check before the next chunk sees the
+                // chunk's own answer and shows the first for a copy.
+                QCOMPARE(lastChunkCommand(), QStringLiteral("RdDir /sd/f.bin"));
+                t->feed(answerAt(kChunk));
+                t->feed(fileListed(file));
+                QTRY_COMPARE(lastChunkCommand(), chunkCommand(writing, 2 * kChunk));
+            } else {
+                // Held: bytes taken from a copy would be stored at once.
+                QCOMPARE(lastChunkCommand(), chunkCommand(writing, kChunk));
+                t->feed(answerAt(kChunk));
+            }
+            t->feed(answerAt(2 * kChunk));
         } else {
             startTransfer(writing, file);
             if (oneRead) {
@@ -302,6 +312,15 @@ private slots:
         int timeouts = 0;
         for (int chunk = 0; chunk < kChunks; ++chunk) {
             QCOMPARE(lastChunkCommand(), chunkCommand(writing, chunk * kChunk));
+            if (chunk == 1 && ambiguous && writing) {
+                // The first answer's text again: taken, and the file's listing
+                // shows no other answer owed before it.
+                t->feed(answerAt(chunk));
+                QCOMPARE(lastChunkCommand(), QStringLiteral("RdDir /sd/f.bin"));
+                t->feed(fileListed(file));
+                QTRY_COMPARE(lastChunkCommand(), chunkCommand(writing, (chunk + 1) * kChunk));
+                continue;
+            }
             if (chunk == 1 && ambiguous) {
                 t->feed(answerAt(chunk));   // the first answer's text again: held
                 QCOMPARE(lastChunkCommand(), chunkCommand(writing, chunk * kChunk));
@@ -374,13 +393,15 @@ private slots:
         const QString check = QStringLiteral("RdDir /sd/f.bin");
         int answered = 0;   // chunk answers written, each chunk's in its turn
         auto answerNext = [&] {
-            // A write's second answer is its first one's text again: held a moment.
-            const bool held = writing && answered == 1;
-            Platform::setTimerScale(held ? 0.01 : 1.0);
+            // A write's second answer is its first one's text again: the
+            // file's listing shows whose it is.
+            const bool checked = writing && answered == 1;
             t->feed(constantAnswer(writing, file, answered++));
-            Platform::setTimerScale(1.0);
-            if (held)
+            if (checked) {
+                QCOMPARE(lastChunkCommand(), check);
+                t->feed(fileListed(file));
                 QTRY_COMPARE(lastChunkCommand(), chunkCommand(writing, 2 * kChunk));
+            }
         };
         while (answered < twice)
             answerNext();
@@ -424,6 +445,64 @@ private slots:
         QCOMPARE(ended.at(0).at(1).toInt(), int(TransferEnd::Failed));
         QCOMPARE(states(*stateSpy).last(), int(writing ? STATE_WRITE_FILE_ERROR : STATE_READ_FILE_ERROR));
         verifyReadFile(old);
+    }
+
+    // The second chunk of a write is answered with the first one's text: the
+    // tracker leaves the field at 0, or it echoes offsets and answered the
+    // first chunk twice. The answer is taken at once and the file's listing
+    // goes before the next chunk: no chunk answer before its answer, the
+    // chunk's own naming its offset, or that text once more each tell whose
+    // it was; anything else may have moved the file by a chunk and fails it.
+    void secondWriteAnswerRepeated_data()
+    {
+        QTest::addColumn<QByteArray>("before");   // chunk answers before the listing's
+        QTest::addColumn<bool>("echoes");
+        QTest::addColumn<bool>("done");
+        const QByteArray shortOwn = "WRFILE=0," + QByteArray::number(kChunk) + ",1\r\n";
+        QTest::newRow("none") << QByteArray() << false << true;
+        QTest::newRow("the chunk's own") << writeAnswer(kChunk) << true << true;
+        QTest::newRow("the copy again") << writeAnswer(0) << false << true;
+        QTest::newRow("its own with another count") << shortOwn << true << false;
+        QTest::newRow("a later chunk's") << writeAnswer(2 * kChunk) << true << false;
+        QTest::newRow("its own twice") << writeAnswer(kChunk) + writeAnswer(kChunk) << true << true;
+        QTest::newRow("the copy and a later chunk's") << writeAnswer(0) + writeAnswer(2 * kChunk) << false << false;
+    }
+    void secondWriteAnswerRepeated()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(bool, echoes);
+        QFETCH(bool, done);
+        const QByteArray file = pattern(4 * kChunk);
+        const QString check = QStringLiteral("RdDir /sd/f.bin");
+        QSignalSpy ended(di.get(), &DeviceInterface::fileTransferEnded);
+        beginTransfer(true, file);
+        if (QTest::currentTestFailed())
+            return;
+        t->feed(writeAnswer(0));
+        t->feed(writeAnswer(0));
+        QCOMPARE(lastChunkCommand(), check);   // not held: the listing goes at once
+        if (!before.isEmpty())
+            t->feed(before);
+        t->feed(fileListed(file));
+        if (!done) {
+            QTRY_COMPARE(ended.size(), 1);
+            QCOMPARE(ended.at(0).at(1).toInt(), int(TransferEnd::Failed));
+            QCOMPARE(t->writtenLines().filter("WrFile").size(), 2);
+            return;
+        }
+        for (int chunk : {2, 3}) {
+            QTRY_COMPARE(lastChunkCommand(), chunkCommand(true, chunk * kChunk));
+            t->feed(echoes ? writeAnswer(chunk * kChunk) : writeAnswer(0));
+        }
+        if (!echoes) {
+            // Known to name no offsets: the last answer waits for the listing too.
+            QCOMPARE(lastChunkCommand(), check);
+            t->feed(fileListed(file));
+        }
+        QTRY_COMPARE(ended.size(), 1);
+        QCOMPARE(ended.at(0).at(1).toInt(), int(TransferEnd::Done));
+        QCOMPARE(ended.at(0).at(3).toLongLong(), qint64(file.size()));
+        QCOMPARE(t->writtenLines().filter("WrFile").size(), 4);
     }
 
     // The file's listing after the last chunk, from a tracker that leaves the

@@ -347,7 +347,12 @@ private slots:
                                    : op == Op::Firmware ? QStringLiteral("/flash/update.bin")
                                                         : QStringLiteral("/sd/up.bin"));
             const int checks = fault == Fault::NoEchoAfterLoss ? 2 : 1;
-            QCOMPARE(sent.count(check), checks + (op == Op::Get ? 1 : 0));
+            // A write's second answer repeats its first: listed once more,
+            // unless that chunk was the one lost (re-sent, it is checked anyway).
+            const int more = op == Op::Get || fault == Fault::NoEcho || op == Op::Firmware ? 1 : 0;
+            QCOMPARE(sent.count(check), checks + more);
+            if (op != Op::Get && more)
+                sent.removeOne(check);
             for (int i = 0; i < checks; ++i)
                 sent.removeOne(check);
         }
