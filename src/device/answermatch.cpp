@@ -235,11 +235,6 @@ bool isWhole(CommandNumber cmd, const QString &commandText, const QString &answe
     return shape(cmd, commandText, answer) == Shape::Whole;
 }
 
-bool isUnsolicitedLine(const QString &line)
-{
-    return isUnsolicited(line);
-}
-
 bool continues(CommandNumber cmd, const QString &line)
 {
     if (cmd == Cmd::Console)

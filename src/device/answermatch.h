@@ -47,9 +47,6 @@ bool isWhole(CommandNumber cmd, const QString &commandText, const QString &answe
 // whole, is more of that answer: never a line of the tracker's own (debug
 // output, a module's notice) nor another request's answer.
 bool continues(CommandNumber cmd, const QString &line);
-// A line the tracker writes on its own ("[ALL/I] GPS: fix 3D", "GSM:
-// registered"): no request's answer and no refusal.
-bool isUnsolicitedLine(const QString &line);
 
 // The instance a command of a two-instance group names ("SETGPRS1", "SETLIM0 1,2",
 // "ROAMING1 0", "PIN0"), or -1.
