@@ -95,12 +95,8 @@ bool namesARequest(const QString &answer)
     }
     if (isIdentification(answer))
         return true;
-    for (CommandNumber cmd : {Cmd::Status, Cmd::OneWireStatus, Cmd::AnalogInput, Cmd::Fuel, Cmd::InternalTemp,
-                              Cmd::AccValues, Cmd::CanLogData, Cmd::Rfid, Cmd::Odometer, Cmd::Imei,
-                              Cmd::SerialNumber}) {
-        if (!StatusParsers::answerOf(cmd, answer).isNull())
-            return true;
-    }
+    if (StatusParsers::isAnyReading(answer))
+        return true;
     for (CommandNumber cmd : kOneShots) {
         if (isOneShotAnswer(cmd, answer))
             return true;

@@ -43,6 +43,15 @@ bool hasReading(CommandNumber cmd)
     return readingOf(cmd) != nullptr;
 }
 
+bool isAnyReading(const QString &answer)
+{
+    for (const Reading &r : kReadings) {
+        if (!answerOf(r.cmd, answer).isNull())
+            return true;
+    }
+    return false;
+}
+
 QString answerOf(CommandNumber cmd, const QString &answer)
 {
     const Reading *r = readingOf(cmd);

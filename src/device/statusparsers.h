@@ -17,6 +17,8 @@ namespace StatusParsers {
 // this one reading, so the two cannot disagree. Null for any other `cmd`.
 QString answerOf(CommandNumber cmd, const QString &answer);
 bool hasReading(CommandNumber cmd);
+// Whether some request with a reading here would take `answer` as its own.
+bool isAnyReading(const QString &answer);
 
 // The identification (WHO): model, firmware, serial number, options and IMEI
 // named by their labels. `ok` needs the "FW: " and "SN: " labels; `whole`
