@@ -15,12 +15,6 @@
 #include <QTimer>
 
 namespace {
-const char *const kBoxStyle =
-    "QMessageBox { background-color: rgb(162, 173, 188); } QLabel { font: 12px; font-family: \"PT Sans\"; } "
-    "QPushButton{ color: rgb(255, 255, 255); font: 13px; "
-    "font-family: \"PT Sans\"; background-color: rgb(27, 34, 40); border:none; min-width: 81px; min-height: 23px; "
-    "} QPushButton:hover{ background-color: rgb(61, 108, 138); }";
-
 bool isWho(CommandNumber cmd) { return cmd == Cmd::Who; }
 bool isLogin(CommandNumber cmd) { return cmd == Cmd::Login; }
 bool isIdentity(CommandNumber cmd) { return cmd == Cmd::Imei || cmd == Cmd::SerialNumber; }
@@ -355,15 +349,6 @@ void DeviceInterface::runQueued()
 // ---------------------------------------------------------------------------
 // Answers
 
-bool DeviceInterface::sessionGone(CommandNumber cmd, const QString &answer) const
-{
-    // The identification and the login need no session; what a person typed
-    // is answered as typed.
-    if (cmd == 0 || cmd == Cmd::Who || cmd == Cmd::Login || cmd == Cmd::Console || cmd == Cmd::DebugMode)
-        return false;
-    return answer.contains(QLatin1String("Access denied!"), Qt::CaseInsensitive);
-}
-
 void DeviceInterface::answerReceived(CommandNumber cmd, const QString &answer)
 {
     // An answer that came while the person was asked about it settles the question.
@@ -388,89 +373,6 @@ void DeviceInterface::answerReceived(CommandNumber cmd, const QString &answer)
     m_identityJustTaken = cmd == Cmd::Who;
     route(cmd, answer);
     runQueued();
-}
-
-void DeviceInterface::logInAgain(CommandNumber cmd)
-{
-    qCWarning(lcDevice).noquote() << "Access denied, the tracker asks for its login again, cmd: " << cmd << "/C:12";
-    m_relogin = Relogin{cmd, m_engine->inFlightText(), isChangingRequest(cmd), true, false};
-    m_session = Session::None;
-    m_engine->stopAnswerTimer();
-    emit sessionLost(tr("Терминал завершил сеанс и запросил пароль: повторный вход и повтор команды"));
-    authenticationDevice(m_devicePassword);
-}
-
-void DeviceInterface::reloginAnswered(const QString &answer)
-{
-    if (answer.contains(QLatin1String("PASS OK"), Qt::CaseInsensitive)) {
-        m_session = Session::LoggedIn;
-        m_relogin.loggingIn = false;
-        m_relogin.repeated = true;
-        if (!m_engine->request(m_relogin.text, m_relogin.cmd, m_relogin.changing))
-            endRelogin(QStringLiteral("the refused request could not be sent again"));
-        return;
-    }
-    m_engine->expect(0);
-    if (answer.contains(QLatin1String("PASS FAIL"), Qt::CaseInsensitive)) {
-        // The person gives the password (authenticationDevice logs in with
-        // it); a prompt cancelled ends the link, and the action as refused.
-        emit authenticationFail();
-        return;
-    }
-    endRelogin(QStringLiteral("the answer to the new login is unreadable"));
-}
-
-void DeviceInterface::endRelogin(const QString &why)
-{
-    const Relogin relogin = std::exchange(m_relogin, Relogin());
-    qCWarning(lcDevice).noquote() << "New login failed: " << why << "/C:12";
-    m_engine->stopAnswerTimer();
-    m_engine->expect(0);
-    if (m_read.isRunning()) {
-        endReadWithError(why);
-    } else if (m_write.isRunning()) {
-        failWrite(why);
-    } else if (!endUnansweredFileRequest(relogin.cmd)) {
-        endOneShot(false);
-        if (Commands::isPoll(relogin.cmd))
-            emit pollFailed(relogin.cmd, QString());
-    }
-    runQueued();
-}
-
-void DeviceInterface::lineUnclaimed(const QString &line)
-{
-    if (m_endingLink || !activeTransport() || !activeTransport()->isOpen())
-        return;
-    QString why;
-    if (line.contains(QLatin1String("Reloading..."), Qt::CaseInsensitive)) {
-        why = QStringLiteral("\"Reloading...\" nobody asked for");
-    } else if (line.contains(QLatin1String("FW"), Qt::CaseInsensitive) && !m_identityJustTaken
-               && m_read.state() != ConfigRead::State::Identifying
-               && AnswerMatch::judge(Cmd::Who, Commands::getterText(Cmd::Who), line) == AnswerMatch::Verdict::Own) {
-        // A copy of the identification just taken is the line doubling it.
-        why = QStringLiteral("an identification nobody asked for");
-    }
-    if (why.isEmpty() || !m_restartSeen.isEmpty())
-        return;
-    // Judged now, acted on once the line in hand is done with; an end of the
-    // link meanwhile makes it moot.
-    m_restartSeen = why;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (!m_restartSeen.isEmpty())
-                restartSeen(QString(m_restartSeen));
-        },
-        Qt::QueuedConnection);
-}
-
-void DeviceInterface::restartSeen(const QString &why)
-{
-    qCWarning(lcDevice).noquote() << "The tracker restarted: " << why << "/C:12";
-    endLink(LinkEnd::Restart);
-    emit sessionLost(tr("Терминал перезапустился: повторный вход и чтение конфигурации"));
-    startRead();
 }
 
 void DeviceInterface::route(CommandNumber cmd, const QString &answer)
@@ -526,62 +428,6 @@ void DeviceInterface::resend(CommandNumber cmd)
     }
 }
 
-void DeviceInterface::askUser(LinkQuestion kind, Platform::QuestionIcon icon, const QString &title,
-                              const QString &text, int buttons, bool fixedSize)
-{
-    Platform::Question question;
-    question.icon = icon;
-    question.title = title;
-    question.text = text;
-    question.buttons = buttons;
-    question.styleSheet = QString::fromLatin1(kBoxStyle);
-    question.fixedSize = fixedSize;
-    if (kind != NoticeOnly) {
-        withdrawQuestion();
-        m_openQuestion = kind;
-    }
-    emit questionAsked(kind, question);
-}
-
-void DeviceInterface::withdrawQuestion()
-{
-    const LinkQuestion open = std::exchange(m_openQuestion, NoQuestion);
-    if (open != NoQuestion)
-        emit questionWithdrawn(open);
-}
-
-void DeviceInterface::answerQuestion(int kind, int button)
-{
-    if (kind == NoticeOnly || kind != m_openQuestion)
-        return;   // settled meanwhile, or the link it was about has ended
-    m_openQuestion = NoQuestion;
-    switch (kind) {
-    case NotAnswering:
-        answerNotAnswering(button);
-        break;
-    case EraseOverdue:
-        answerEraseOverdue(button);
-        break;
-    case LoginUnreadable:
-        // The read may have ended meanwhile (the link went): nothing to log in to.
-        if (button == Platform::Yes && m_read.state() == ConfigRead::State::LoggingIn && activeTransport()->isOpen())
-            authenticationDevice(m_devicePassword);
-        else if (m_read.isRunning())
-            endReadWithError(QStringLiteral("unexpected login answer"));
-        break;
-    case BackToLocal:
-        if (button == Platform::Yes && isRemote()) {
-            disconnectFromServer();
-            m_backToLocal = true;
-        }
-        break;
-    default:
-        break;
-    }
-    // The person's requests waited for the answer.
-    runQueued();
-}
-
 void DeviceInterface::askAfterRetries(CommandNumber)
 {
     if (endUnansweredFileRequest(m_engine->awaited()))
@@ -594,76 +440,6 @@ void DeviceInterface::askAfterRetries(CommandNumber)
             tr("Терминал не отвечает на команду.") + QLatin1Char('\n')
                 + (writing ? tr("Продолжить запись конфигурации?") : tr("Продолжить чтение конфигурации?")),
             Platform::Yes | Platform::No, true);
-}
-
-void DeviceInterface::answerNotAnswering(int answer)
-{
-    const CommandNumber cmd = m_engine->awaited();
-    if (answer == Platform::Yes) {
-        if (m_relogin.loggingIn && cmd == Cmd::Login)
-            endRelogin(QStringLiteral("no answer to the new login"));
-        else if (m_write.isRestarting() && cmd == Cmd::Reload)
-            // Every element went, but the tracker has not restarted with them.
-            failWrite(QStringLiteral("the tracker did not answer the restart"));
-        else if (m_write.isSending())
-            nextProcessParam();
-        else if (m_read.isRunning() && (cmd == Cmd::Who || cmd == Cmd::Login))
-            // Without identification or login there is nothing to walk.
-            endReadWithError(cmd == Cmd::Who ? QStringLiteral("no answer to the identification")
-                                             : QStringLiteral("no answer to the login"));
-        else if (m_read.isRunning())
-            skipReadGroup(cmd);
-        else
-            abandonRequest();
-        return;
-    }
-    // No, or a box closed another way (or nobody to ask): the link must
-    // not stay waiting for an answer that will not come.
-    qCDebug(lcDevice).noquote() << "Device not respond, port closed!";
-    endLink(LinkEnd::NotAnswering);
-    activeTransport()->close();
-    emit changeDeviceStatus(STATE_NOT_RESPOND);
-}
-
-// A request outside a read or write that the user chose to skip: it is given
-// up on its own, so a poll chain goes on and no sequence is started by mistake.
-void DeviceInterface::abandonRequest()
-{
-    const CommandNumber cmd = m_engine->awaited();
-    qCWarning(lcDevice).noquote() << "Request abandoned, cmd: " << cmd << "/C:12";
-    m_engine->stopAnswerTimer();
-    endOneShot(false);
-    m_engine->expect(0);
-    if (Commands::isPoll(cmd))
-        emit pollFailed(cmd, QString());
-    runQueued();
-}
-
-// An erase is never repeated. A long one is no silent tracker: the person
-// decides whether to wait longer or give the link up.
-void DeviceInterface::requestGivenUp(CommandNumber)
-{
-    const int seconds = m_engine->eraseTimeoutMs() / 1000;
-    qCWarning(lcDevice).noquote() << "Erase not answered within " << seconds << " s" << "/C:12";
-    askUser(EraseOverdue, Platform::QuestionIcon::Question, tr("Очистка памяти"),
-            tr("Терминал не ответил на команду очистки памяти за %1 с.\n"
-               "Подождать ещё?").arg(seconds),
-            Platform::Yes | Platform::No, true);
-}
-
-void DeviceInterface::answerEraseOverdue(int answer)
-{
-    if (answer == Platform::Yes && m_engine->awaited() == Cmd::EraseMemory && activeTransport()->isOpen()) {
-        m_engine->waitLonger();
-        return;
-    }
-    if (m_engine->awaited() != Cmd::EraseMemory)
-        return;   // answered, or the link went, while the box was open
-    qCWarning(lcDevice).noquote() << "Erase not answered, port closed!" << "/C:12";
-    endLink(LinkEnd::NotAnswering);
-    activeTransport()->close();
-    m_port->setName(QString());
-    emit changeDeviceStatus(STATE_NOT_RESPOND);
 }
 
 // ---------------------------------------------------------------------------

@@ -351,6 +351,7 @@ private:
     void init(Transport *port);
     // Hands an answer to the handler of the request it answers.
     void route(CommandNumber cmd, const QString &answer);
+    // the link's questions (deviceinterface_questions.cpp)
     // Every question and notice of the link, in the link's own box style.
     void askUser(LinkQuestion kind, Platform::QuestionIcon icon, const QString &title, const QString &text,
                  int buttons, bool fixedSize = false);
@@ -358,6 +359,8 @@ private:
     void answerEraseOverdue(int button);
     // The one end of every link: sequences end and report, nothing stays awaited.
     void endLink(LinkEnd why);
+    // endLink()'s part for the transfers, file steps, listings and the firmware image.
+    void endFileWork(CommandNumber inFlight);
     // The person's request waits while another request is in flight, a
     // sequence holds the line or earlier requests wait; true when queued.
     // `dropped` runs when the link ends before the request's turn.
@@ -374,6 +377,7 @@ private:
     bool pollMayGo() const;
     void holdBackPoll(CommandNumber cmd);
     void runQueued();
+    // the session lost and logged in again, a restart seen late (deviceinterface_relogin.cpp)
     // "Access denied!" to a request that needs the session: the tracker lost it.
     bool sessionGone(CommandNumber cmd, const QString &answer) const;
     // The session is logged in again with the stored password (or the one

@@ -53,6 +53,23 @@ void DeviceInterface::endLink(LinkEnd why)
         endWrite(!loginRefused);
     }
 
+    endFileWork(inFlight);
+    if (m_oneShot.isRunning())
+        qCWarning(lcDevice).noquote() << "Command not answered, the link is gone, cmd: " << m_oneShot.command()
+                                      << "/C:12";
+    endOneShot(false);
+    if (m_progressValue != 0) {
+        m_progressValue = 0;
+        emit setProgress(0);
+    }
+    waiting.clear();
+    emit linkEnded();
+    m_endingLink = nested;
+}
+
+// Every file sequence under way, and the file request in flight, reports its end with the link.
+void DeviceInterface::endFileWork(CommandNumber inFlight)
+{
     // Part of an image may be on the tracker: it is removed in the next
     // session, so a removal asked for on the write's end below is not needed.
     const bool removalAsked = m_upload.removalAsked();
@@ -80,17 +97,6 @@ void DeviceInterface::endLink(LinkEnd why)
         endFileStep(FsCmd::CleanupRemove, StepEnd::LinkGone, gone);
     if (inFlight == FsCmd::RootDir || inFlight == FsCmd::ReadDir)
         emit listingEnded(false);
-    if (m_oneShot.isRunning())
-        qCWarning(lcDevice).noquote() << "Command not answered, the link is gone, cmd: " << m_oneShot.command()
-                                      << "/C:12";
-    endOneShot(false);
     if (imageLeft)
         qCWarning(lcDevice).noquote() << "Firmware image left partial: it is removed in the next session" << "/C:12";
-    if (m_progressValue != 0) {
-        m_progressValue = 0;
-        emit setProgress(0);
-    }
-    waiting.clear();
-    emit linkEnded();
-    m_endingLink = nested;
 }

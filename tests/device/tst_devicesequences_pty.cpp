@@ -1,6 +1,7 @@
 // The configuration read and write sequences against the simulated tracker.
 #include "awkwardconfiguration.h"
 #include "trackerfixture.h"
+#include "writesupport.h"
 
 #include "device/deviceinterface.h"
 #include "device/parametergroups.h"
@@ -18,34 +19,6 @@
 namespace {
 QStringList g_log;
 void captureLog(QtMsgType, const QMessageLogContext &, const QString &msg) { g_log.append(msg); }
-
-bool firstSeries(int n) { return (n >= 1 && n <= 157) || n == 202 || n == 203 || n == 204 || n == 207 || n == 208; }
-
-// What the catalogue lists for a firmware group: the identification reads and
-// the read and write numbers of the groups of its series.
-QList<int> supportedFor(bool withSecondSeries)
-{
-    QList<int> list{6, 205, 2, 5, 14, 15};
-    for (const ParameterGroups::Row &r : ParameterGroups::rows()) {
-        for (int n : {int(r.readNumber), int(r.writeNumber)}) {
-            if (n == 0 || list.contains(n))
-                continue;
-            if (firstSeries(n) || withSecondSeries)
-                list.append(n);
-        }
-    }
-    return list;
-}
-
-QByteArray docText(const QList<QDomElement> &elements)
-{
-    QDomDocument doc;
-    QDomElement root = doc.createElement(QStringLiteral("configuration"));
-    doc.appendChild(root);
-    for (const QDomElement &e : elements)
-        root.appendChild(doc.importNode(e, true));
-    return doc.toByteArray(1);
-}
 } // namespace
 
 class TstDeviceSequencesPty : public QObject
@@ -65,8 +38,6 @@ private slots:
     void readThenWriteBackLeavesTrackerUnchanged_data();
     void readThenWriteBackLeavesTrackerUnchanged();
     void linesBeforeTheAnswerPassedOver();
-    void sessionFaultsEndWithTheTrackerReadAgain_data();
-    void sessionFaultsEndWithTheTrackerReadAgain();
 
 private:
     QTemporaryDir *m_dir = nullptr;
@@ -423,86 +394,4 @@ void TstDeviceSequencesPty::linesBeforeTheAnswerPassedOver()
              QStringLiteral("2000"));
     for (const QString &getter : {QStringLiteral("Name"), QStringLiteral("TRACK"), QStringLiteral("CHARGE")})
         QCOMPARE(sim.receivedCommands().count(getter), 1);
-}
-
-// A tracker that restarts or ends its login session under the write: the
-// link logs in again or sees the restart, the write is told what really
-// happened (a group the tracker confirmed is never "not written"), and the
-// tracker is read again. On a slow line too.
-void TstDeviceSequencesPty::sessionFaultsEndWithTheTrackerReadAgain_data()
-{
-    QTest::addColumn<QString>("fault");
-    QTest::addColumn<int>("maxLatencyMs");
-    for (int latency : {0, 700}) {
-        const QByteArray slow = latency ? ", slow" : "";
-        QTest::newRow("restart mid-write" + slow) << "reboot" << latency;
-        QTest::newRow("access denied doubled" + slow) << "denied twice" << latency;
-        QTest::newRow("reloading lost" + slow) << "reloading lost" << latency;
-        QTest::newRow("password asked again" + slow) << "new password" << latency;
-    }
-}
-
-void TstDeviceSequencesPty::sessionFaultsEndWithTheTrackerReadAgain()
-{
-    QFETCH(QString, fault);
-    QFETCH(int, maxLatencyMs);
-    TrackerFixture tracker;
-    QVERIFY(tracker.start(QStringLiteral("fw500_2")));
-    SimulatedTracker &sim = tracker.sim;
-    sim.setSessionLogin(true);
-    DeviceInterface *di = tracker.link(supportedFor(true));
-    const QDomDocument doc = tracker.read(20000);
-    QVERIFY(!doc.isNull());
-    if (maxLatencyMs > 0)
-        sim.setLatencyRange(300, maxLatencyMs, 7);
-
-    const QDomElement root = doc.documentElement();
-    QDomElement track = root.firstChildElement(QStringLiteral("quality_track")).cloneNode().toElement();
-    track.setAttribute(QStringLiteral("distance"), QStringLiteral("777"));
-    QDomElement name = root.firstChildElement(QStringLiteral("device_name")).cloneNode().toElement();
-    name.setAttribute(QStringLiteral("name"), QStringLiteral("Truck7"));
-    if (fault == QLatin1String("reboot")) {
-        sim.setFault(SimulatedTracker::Fault::Reboot, QStringLiteral("TRACK.*"));
-    } else if (fault == QLatin1String("denied twice")) {
-        sim.endSession();
-        sim.setFault(SimulatedTracker::Fault::AnswerTwice, QStringLiteral("TRACK.*"));
-    } else if (fault == QLatin1String("reloading lost")) {
-        sim.setRestart(SimulatedTracker::Restart::PortStays, 300);
-        sim.setFault(SimulatedTracker::Fault::DropAnswer, QStringLiteral("RELOAD"));
-    } else {
-        sim.setParameter(QStringLiteral("password"), QStringLiteral("5678"));
-        sim.endSession();
-        connect(di, &DeviceInterface::authenticationFail, di,
-                [di] { di->authenticationDevice(QStringLiteral("5678")); });
-    }
-
-    QBuffer buf;
-    buf.setData(docText({track, name}));
-    QSignalSpy ended(di, &DeviceInterface::configWriteEnded);
-    QSignalSpy reads(di, &DeviceInterface::parceAnswerComplite);
-    QSignalSpy readEnds(di, &DeviceInterface::configReadEnded);
-    QSignalSpy states(di, &DeviceInterface::changeDeviceStatus);
-    di->writeConfiguration(&buf);
-    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 30000);
-    sim.setLatencyRange(0, 0);   // the read again need not be slow
-    const QStringList notWritten = ended.first().at(1).toStringList();
-    QVERIFY2(!notWritten.contains(QStringLiteral("quality_track")), qPrintable(notWritten.join(',')));
-    QVERIFY(sim.parameter(QStringLiteral("quality_track")).contains(QStringLiteral("777")));
-    if (fault != QLatin1String("reboot")) {
-        // Only the restart nobody asked for may cut the last group off.
-        QCOMPARE(ended.first().at(0).toBool(), true);
-        QCOMPARE(notWritten, QStringList());
-        QCOMPARE(sim.parameter(QStringLiteral("device_name")), QStringLiteral("Truck7"));
-    }
-    QVERIFY(!states.contains(QVariantList{int(STATE_WRITE_ERROR)}));
-
-    // The tracker is read again: by the link itself after a restart it saw
-    // coming, by the next search after the one it asked for.
-    if (reads.isEmpty() && states.contains(QVariantList{int(STATE_RELOAD)}))
-        QVERIFY(tracker.find(20000));
-    QTRY_VERIFY_WITH_TIMEOUT(!reads.isEmpty(), 20000);
-    for (const QList<QVariant> &end : qAsConst(readEnds))
-        QVERIFY(end.at(0).toBool());
-    QVERIFY2(!g_log.join('\n').contains(QStringLiteral("no identification")), qPrintable(g_log.join('\n')));
-    QCOMPARE(m_boxes, QStringList());
 }

@@ -2,8 +2,7 @@
 // a write broken off by a lost port or a new read reports what did not go and
 // never reaches the next session; a transfer does not survive the link; the
 // restart after a whole write is no failure; the person's work waits for the
-// poll in flight, not the other way round; a session lost under an open port
-// logs in and reads again.
+// poll in flight, not the other way round.
 #include "linkquestions.h"
 #include "readlink.h"
 
@@ -22,6 +21,7 @@
 
 namespace {
 using ReadLink::kWho;
+using ReadLink::startWrite;
 using ReadLink::states;
 } // namespace
 
@@ -35,12 +35,6 @@ class TstLinkEnds : public QObject
 
     // A link logged in and read (nothing supported beyond identification).
     void readDone(DeviceInterface &di, FakeTransport *t) { ReadLink::readDone(this, di, t, &m_supported); }
-    static void startWrite(DeviceInterface &di, const QByteArray &changes)
-    {
-        QBuffer buffer;
-        buffer.setData("<?xml version=\"1.0\"?><configuration>" + changes + "</configuration>");
-        di.writeConfiguration(&buffer);
-    }
 
 private slots:
     void init()
@@ -244,195 +238,6 @@ private slots:
         QCOMPARE(t->writtenLines(), QStringList{"STATUS"});
         t->feed("ID=0001 Soft=1.2.5 GPS=A\r\n");
         QTRY_COMPARE(t->writtenLines(), QStringList({"STATUS", "PERIOD 30,120"}));
-    }
-
-    // "Access denied!" is the tracker asking for its login again: the link
-    // logs in with the stored password and sends the refused request once
-    // more, whatever the request (a poll, a write's group, the person's
-    // command); a copy of the refusal is no answer of the login. Nothing is
-    // read again and nothing ends.
-    void accessDeniedLogsInAndRepeats_data()
-    {
-        QTest::addColumn<QString>("action");
-        QTest::addColumn<QByteArray>("refusal");
-        QTest::addColumn<QString>("request");
-        QTest::addColumn<QByteArray>("answer");
-        const QByteArray denied = "Access denied!\r\n";
-        QTest::newRow("poll") << "poll" << denied << "STATUS" << QByteArray("ID=0001 Soft=1.2.5 GPS=A\r\n");
-        QTest::newRow("write") << "write" << denied << "PERIOD 30,120" << QByteArray("PERIOD min=30, max=120\r\n");
-        QTest::newRow("write, refusal doubled") << "write" << denied + denied << "PERIOD 30,120"
-                                                << QByteArray("PERIOD min=30, max=120\r\n");
-        QTest::newRow("output switch") << "output" << denied << "OUTPUT0 1" << QByteArray("OUTPUT0=1\r\n");
-    }
-    void accessDeniedLogsInAndRepeats()
-    {
-        QFETCH(QString, action);
-        QFETCH(QByteArray, refusal);
-        QFETCH(QString, request);
-        QFETCH(QByteArray, answer);
-        auto *t = new FakeTransport;
-        DeviceInterface di(t);
-        answerLinkQuestions(&di);
-        readDone(di, t);
-        QSignalSpy lost(&di, &DeviceInterface::sessionLost);
-        QSignalSpy written(&di, &DeviceInterface::configWriteEnded);
-        QSignalSpy ended(&di, &DeviceInterface::commandEnded);
-        QSignalSpy status(&di, &DeviceInterface::statusReaded);
-        if (action == QLatin1String("poll"))
-            di.getStatus();
-        else if (action == QLatin1String("write"))
-            startWrite(di, "<period min=\"30\" max=\"120\"/>");
-        else
-            di.changeOutputState(true);
-        t->feed(refusal);
-        QTRY_COMPARE(t->writtenLines(), QStringList({request, "USB 1234"}));
-        t->feed("PASS OK\r\n");
-        QCOMPARE(t->writtenLines(), QStringList({request, "USB 1234", request}));
-        t->feed(answer);
-        QCOMPARE(lost.count(), 1);
-        QVERIFY(!t->writtenLines().contains(QStringLiteral("WHO")));
-        if (action == QLatin1String("poll")) {
-            QTRY_COMPARE(status.count(), 1);
-        } else if (action == QLatin1String("write")) {
-            QCOMPARE(t->writtenLines().last(), QStringLiteral("RELOAD"));
-            t->feed("Reloading...\r\n");
-            QCOMPARE(written.count(), 1);
-            QCOMPARE(written.at(0).at(0).toBool(), true);
-            QCOMPARE(written.at(0).at(1).toStringList(), QStringList());
-        } else {
-            QCOMPARE(ended.count(), 1);
-            QCOMPARE(ended.at(0).at(1).toBool(), true);
-        }
-    }
-
-    // The stored password refused: the person is asked and the link logs in
-    // with theirs. A prompt cancelled (the window then disconnects) ends the
-    // write as a refused login, not as a line lost mid-write.
-    void refusedLoginAsksThePerson_data()
-    {
-        QTest::addColumn<bool>("cancelled");
-        QTest::newRow("password given") << false;
-        QTest::newRow("prompt cancelled") << true;
-    }
-    void refusedLoginAsksThePerson()
-    {
-        QFETCH(bool, cancelled);
-        auto *t = new FakeTransport;
-        DeviceInterface di(t);
-        answerLinkQuestions(&di);
-        readDone(di, t);
-        QSignalSpy asked(&di, &DeviceInterface::authenticationFail);
-        QSignalSpy written(&di, &DeviceInterface::configWriteEnded);
-        startWrite(di, "<period min=\"30\" max=\"120\"/>");
-        t->feed("Access denied!\r\n");
-        QTRY_COMPARE(t->writtenLines(), QStringList({"PERIOD 30,120", "USB 1234"}));
-        t->feed("PASS FAIL\r\n");
-        QCOMPARE(asked.count(), 1);
-        QCOMPARE(t->writtenLines(), QStringList({"PERIOD 30,120", "USB 1234"}));
-        // Nothing else takes the line while the person is asked.
-        di.getStatus();
-        QCOMPARE(t->writtenLines().size(), 2);
-        if (cancelled) {
-            di.disconnectDevice();
-            QCOMPARE(written.count(), 1);
-            QCOMPARE(written.at(0).at(0).toBool(), false);
-            QCOMPARE(written.at(0).at(1).toStringList(), QStringList{"period"});
-            QCOMPARE(written.at(0).at(3).toBool(), false);
-            return;
-        }
-        di.authenticationDevice(QStringLiteral("5678"));
-        t->feed("PASS OK\r\n");
-        QCOMPARE(t->writtenLines(), QStringList({"PERIOD 30,120", "USB 1234", "USB 5678", "PERIOD 30,120"}));
-        t->feed("PERIOD min=30, max=120\r\n");
-        t->feed("Reloading...\r\n");
-        QCOMPARE(written.count(), 1);
-        QCOMPARE(written.at(0).at(0).toBool(), true);
-    }
-
-    // An answer showing the tracker restarted unseen ("Reloading..." or an
-    // identification nobody asked for) ends the session as a restart does:
-    // the write is told what it really did and the tracker is read again. A
-    // copy of the identification just taken is no restart.
-    void unaskedRestartEndsTheSession_data()
-    {
-        QTest::addColumn<QByteArray>("line");
-        QTest::addColumn<bool>("restartSent");
-        QTest::newRow("reloading mid-write") << QByteArray("Reloading...\r\n") << false;
-        QTest::newRow("identification mid-write") << kWho << false;
-        // Every group went and the restart's answer was lost: the session
-        // found over is that restart.
-        QTest::newRow("restart refused for want of a login") << QByteArray("Access denied!\r\n") << true;
-    }
-    void unaskedRestartEndsTheSession()
-    {
-        QFETCH(QByteArray, line);
-        QFETCH(bool, restartSent);
-        auto *t = new FakeTransport;
-        DeviceInterface di(t);
-        answerLinkQuestions(&di);
-        readDone(di, t);
-        QSignalSpy lost(&di, &DeviceInterface::sessionLost);
-        QSignalSpy written(&di, &DeviceInterface::configWriteEnded);
-        startWrite(di, "<period min=\"30\" max=\"120\"/><device_name name=\"Bus 7\"/>");
-        t->feed("PERIOD min=30, max=120\r\n");
-        QCOMPARE(t->writtenLines().size(), 2);
-        if (restartSent) {
-            t->feed("Device Name \"Bus 7\"\r\n");
-            QCOMPARE(t->writtenLines().last(), QStringLiteral("RELOAD"));
-        }
-        t->feed(line);
-        QTRY_COMPARE(t->writtenLines().last(), QStringLiteral("WHO"));
-        QCOMPARE(lost.count(), 1);
-        QCOMPARE(written.count(), 1);
-        // The group the tracker confirmed is never told "not written".
-        QCOMPARE(written.at(0).at(0).toBool(), restartSent);
-        QCOMPARE(written.at(0).at(1).toStringList(), restartSent ? QStringList() : QStringList{"device_name"});
-        t->feed(kWho);
-        QCOMPARE(t->writtenLines().last(), QStringLiteral("USB 1234"));
-    }
-
-    void doubledIdentificationIsNoRestart()
-    {
-        auto *t = new FakeTransport;
-        DeviceInterface di(t);
-        answerLinkQuestions(&di);
-        QSignalSpy lost(&di, &DeviceInterface::sessionLost);
-        QSignalSpy done(&di, &DeviceInterface::parceAnswerComplite);
-        connect(&di, &DeviceInterface::getSupportedCommands, this, [] { return QList<int>{}; });
-        t->setName(QStringLiteral("ttyFAKE"));
-        di.readConfiguration();
-        t->feed(kWho + kWho);
-        QCOMPARE(t->writtenLines(), QStringList({"WHO", "USB 1234"}));
-        t->feed("PASS OK\r\n");
-        QCOMPARE(done.count(), 1);
-        QCoreApplication::processEvents();
-        QCOMPARE(lost.count(), 0);
-        QCOMPARE(t->writtenLines(), QStringList({"WHO", "USB 1234"}));
-    }
-
-    // The identification needs no login: an "Access denied!" while it is
-    // awaited (a copy of one that went before) is not its answer, and the
-    // read goes on with the identification that follows.
-    void accessDeniedBeforeLoginIsNoLostSession()
-    {
-        auto *t = new FakeTransport;
-        DeviceInterface di(t);
-        answerLinkQuestions(&di);
-        QSignalSpy lost(&di, &DeviceInterface::sessionLost);
-        QSignalSpy ended(&di, &DeviceInterface::configReadEnded);
-        connect(&di, &DeviceInterface::getSupportedCommands, this, [this] { return m_supported; });
-        t->setName(QStringLiteral("ttyFAKE"));
-        di.readConfiguration();
-        t->feed("Access denied!\r\n");
-        QCoreApplication::processEvents();
-        QCOMPARE(lost.count(), 0);
-        QCOMPARE(ended.count(), 0);
-        QCOMPARE(di.awaitedCommand(), CommandNumber(Cmd::Who));
-        t->feed(kWho);
-        QCOMPARE(t->writtenLines(), QStringList({"WHO", "USB 1234"}));
-        t->feed("Access denied!\r\nPASS OK\r\n");
-        QCOMPARE(ended.count(), 1);
-        QCOMPARE(ended.at(0).at(0).toBool(), true);
     }
 
     // A login answer no read waits for (a login left over from an ended

@@ -1,10 +1,12 @@
 #pragma once
 // A device link over the in-memory transport, identified and logged in, for
-// tests of what follows a read; and the device states a spy caught.
+// tests of what follows a read; a write started on it; and the device states
+// a spy caught.
 #include "faketransport.h"
 
 #include "device/deviceinterface.h"
 
+#include <QBuffer>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -32,6 +34,14 @@ inline void readDone(QObject *context, DeviceInterface &di, FakeTransport *t, co
     t->feed("PASS OK\r\n");
     QCOMPARE(done.count(), 1);
     t->written.clear();
+}
+
+// Starts a write of `changes` (the groups of a configuration document).
+inline void startWrite(DeviceInterface &di, const QByteArray &changes)
+{
+    QBuffer buffer;
+    buffer.setData("<?xml version=\"1.0\"?><configuration>" + changes + "</configuration>");
+    di.writeConfiguration(&buffer);
 }
 
 } // namespace ReadLink
