@@ -304,7 +304,7 @@ bool ConfigActions::handOverWrite()
 }
 
 void ConfigActions::writeEnded(bool written, const QStringList &notWritten, const QStringList &unsupported,
-                               bool lineLost)
+                               bool lineLost, const QStringList &confirmed)
 {
     if (m_writesInFlight.isEmpty())
         return;   // not a write handed over from here
@@ -315,6 +315,7 @@ void ConfigActions::writeEnded(bool written, const QStringList &notWritten, cons
     m_unsupportedTags = unsupported;
     m_unsupportedTags.removeDuplicates();
     m_lineLost = lineLost;
+    m_confirmedTags = confirmed;
     if (written)
         confirmWrite();
     else
@@ -330,10 +331,7 @@ void ConfigActions::reportWrite(bool completed)
         if (m_lineLost)
             parts << text(QT_TRANSLATE_NOOP("MainWindow", "Связь с терминалом прервалась во время записи: "
                                                           "терминал мог принять часть изменений и не перезагружен."));
-        const QStringList pending = changedTags(*m_docs->changesDoc());
-        if (!pending.isEmpty())
-            parts << text(QT_TRANSLATE_NOOP("MainWindow", "Изменения остаются не записанными:")) + QLatin1Char('\n')
-                         + tagList(pending);
+        parts << brokenOffParts();
     } else if (!m_failedTags.isEmpty()) {
         parts << text(QT_TRANSLATE_NOOP("MainWindow",
                                         "Эти изменения не записаны в терминал и остаются не записанными:"))
@@ -344,6 +342,7 @@ void ConfigActions::reportWrite(bool completed)
                                         "Прошивка терминала не поддерживает эти параметры, они исключены из изменений:"))
                      + QLatin1Char('\n') + tagList(m_unsupportedTags);
     m_unsupportedTags.clear();
+    m_confirmedTags.clear();
     m_lineLost = false;
     if (parts.isEmpty())
         return;
@@ -359,9 +358,29 @@ void ConfigActions::reportWrite(bool completed)
     });
 }
 
+QStringList ConfigActions::brokenOffParts() const
+{
+    QStringList parts;
+    if (!m_confirmedTags.isEmpty())
+        parts << QCoreApplication::translate("MainWindow", "Терминал подтвердил запись этих изменений:")
+                     + QLatin1Char('\n') + tagList(m_confirmedTags);
+    // A group confirmed and edited again since is pending with what it holds now.
+    QStringList pending;
+    const QDomElement changes = m_docs->changesDoc()->documentElement();
+    for (const QString &tag : changedTags(*m_docs->changesDoc())) {
+        const QDomElement written = m_written.documentElement().firstChildElement(tag);
+        if (!m_confirmedTags.contains(tag) || written.isNull()
+            || elementText(written) != elementText(changes.firstChildElement(tag)))
+            pending << tag;
+    }
+    if (!pending.isEmpty())
+        parts << QCoreApplication::translate("MainWindow", "Изменения остаются не записанными:") + QLatin1Char('\n')
+                     + tagList(pending);
+    return parts;
+}
+
 void ConfigActions::failWrite()
 {
-    m_written.clear();
     state()->setQuitAfterWrite(false);
     qCWarning(lcApp).noquote() << "Configuration write did not complete, the changes stay pending" << "/C:12";
     // What the firmware cannot take is reported now and pending no more.
@@ -369,6 +388,7 @@ void ConfigActions::failWrite()
     if (m_docs->changesDoc()->documentElement().firstChildElement().isNull())
         m_docs->clearChanges();
     reportWrite(false);
+    m_written.clear();
     emit writeFinished(false);
 }
 

@@ -61,8 +61,10 @@ public slots:
     // The end of the write handed over, as the link reports it: `written`
     // when the tracker took the changes and restarts with them; the elements
     // that did not go stay pending, those the firmware does not support are
-    // reported and pending no more; `lineLost`: the write broke off with the link.
-    void writeEnded(bool written, const QStringList &notWritten, const QStringList &unsupported, bool lineLost);
+    // reported and pending no more; `lineLost`: the write broke off with the link;
+    // `confirmed`: what the tracker confirmed, also of a write broken off.
+    void writeEnded(bool written, const QStringList &notWritten, const QStringList &unsupported, bool lineLost,
+                    const QStringList &confirmed = {});
 
 
 signals:
@@ -82,6 +84,9 @@ private:
     void confirmWrite();
     // Tells the person what did not go, once the state machine has settled.
     void reportWrite(bool completed);
+    // What a write that did not complete leaves: the groups the tracker
+    // confirmed, and every pending change that is not one of them as written.
+    QStringList brokenOffParts() const;
     DeviceStateController *state() const;
 
     Ui::MainWindow *ui;
@@ -98,6 +103,7 @@ private:
     QDomDocument m_written;         // what the write ending now handed over
     QStringList m_failedTags;       // elements the link could not write
     QStringList m_unsupportedTags;  // elements the firmware does not support
+    QStringList m_confirmedTags;    // elements the tracker confirmed
     bool m_lineLost = false;        // the write broke off with the link
     QString m_changesFor;           // the tracker the pending changes are made for
 };

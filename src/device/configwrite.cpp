@@ -20,6 +20,7 @@ void ConfigWrite::startSending()
     m_state = State::Sending;
     m_failed.clear();
     m_unsupported.clear();
+    m_written.clear();
     m_inFlightTag.clear();
     m_inFlightDone = false;
     check.reset();
@@ -34,6 +35,8 @@ ConfigWrite::Step ConfigWrite::next(const QList<int> &supported, const QString &
     // request too: whatever was in flight did not go.
     if (!m_inFlightTag.isEmpty() && !m_inFlightDone)
         inFlightFailed();
+    else if (!m_inFlightTag.isEmpty() && !m_written.contains(m_inFlightTag))
+        m_written.append(m_inFlightTag);
     m_inFlightTag.clear();
     m_inFlightDone = false;
 
@@ -94,9 +97,10 @@ void ConfigWrite::inFlightUnsupported()
 
 ConfigWrite::Report ConfigWrite::takeReport(State next)
 {
-    Report report{m_failed, m_unsupported};
+    Report report{m_failed, m_unsupported, m_written};
     m_failed.clear();
     m_unsupported.clear();
+    m_written.clear();
     m_inFlightTag.clear();
     m_cursor = QDomNode();
     check.reset();

@@ -18,10 +18,12 @@ public:
     enum class State { Idle, Sending, Restarting };
 
     // What a write did not do: elements still pending (refused, unanswered or
-    // not reached) and elements the firmware does not support.
+    // not reached) and elements the firmware does not support; and those the
+    // tracker confirmed.
     struct Report {
         QStringList failed;
         QStringList unsupported;
+        QStringList written;
         bool isEmpty() const { return failed.isEmpty() && unsupported.isEmpty(); }
     };
 
@@ -47,6 +49,9 @@ public:
     Step next(const QList<int> &supported, const QString &password);
     // The element in flight was confirmed by the tracker.
     void confirmInFlight() { m_inFlightDone = true; }
+    // Elements went, and the tracker confirmed none of them: a write that
+    // wrote nothing, not one to restart the tracker with.
+    bool wroteNothing() const { return m_written.isEmpty() && !m_failed.isEmpty(); }
     // The element in flight is one the firmware does not know.
     void inFlightUnsupported();
     // Every element passed: the restart goes out. What did not go is handed
@@ -68,6 +73,7 @@ private:
     QDomNode m_cursor;
     QStringList m_failed;
     QStringList m_unsupported;
+    QStringList m_written;
     QString m_inFlightTag;
     bool m_inFlightDone = false;
 };

@@ -144,10 +144,13 @@ signals:
     void configReadEnded(bool ok);
     // The one end of every configuration write, whoever started it and
     // however it ended: `written` when the tracker took the changes and
-    // restarts with them; the elements that did not go (`notWritten`, still
-    // pending) and those the firmware does not support; `lineLost` when the
-    // link went mid-write (the tracker may hold part of it).
-    void configWriteEnded(bool written, QStringList notWritten, QStringList unsupported, bool lineLost);
+    // restarts with them (a write of which it confirmed nothing is not); the
+    // elements that did not go (`notWritten`, still pending) and those the
+    // firmware does not support; `lineLost` when the link went mid-write (the
+    // tracker may hold part of it); the elements the tracker `confirmed`,
+    // also of a write that did not end written.
+    void configWriteEnded(bool written, QStringList notWritten, QStringList unsupported, bool lineLost,
+                          QStringList confirmed);
     // The exchange log could not be opened or written; it is closed.
     void exchangeLogFailed(QString path, QString reason);
     // The one end of every file transfer (a read to the PC or a write to the

@@ -107,6 +107,7 @@ void DeviceInterface::endWrite(bool lineLost)
     emit writeElementsFailed(report.failed, lineLost);
     m_writeReport.failed += report.failed;
     m_writeReport.unsupported += report.unsupported;
+    m_writeReport.written += report.written;
     reportWriteEnd(false, lineLost);
 }
 
@@ -131,7 +132,7 @@ void DeviceInterface::reportWriteEnd(bool written, bool lineLost)
     m_writeReport = ConfigWrite::Report();
     qCDebug(lcDevice).noquote() << "Write ended, written:" << written << "not written:" << report.failed.size()
                                 << "unsupported:" << report.unsupported.size();
-    emit configWriteEnded(written, report.failed, report.unsupported, lineLost);
+    emit configWriteEnded(written, report.failed, report.unsupported, lineLost, report.written);
 }
 
 void DeviceInterface::failWrite(const QString &why)
@@ -149,6 +150,11 @@ void DeviceInterface::failWrite(const QString &why)
 
 void DeviceInterface::deviceWriteEnd()
 {
+    if (m_write.wroteNothing()) {
+        // Nothing for the tracker to restart with, and nothing written to tell.
+        failWrite(QStringLiteral("the tracker took none of the changes"));
+        return;
+    }
     m_progressValue = 0;
     emit setProgress(999);
     emit setProgress(0);
@@ -168,6 +174,7 @@ void DeviceInterface::deviceWriteEnd()
         m_writeReport.failed += notWritten.failed;
         m_writeReport.unsupported += notWritten.unsupported;
     }
+    m_writeReport.written += notWritten.written;
     m_engine->dropPartialAnswer();
     // The restart is the write's last step: its failure fails the write.
     if (!send(Commands::reload(), Cmd::Reload))

@@ -34,6 +34,9 @@ void AuthenticationForm::on_okButton_clicked()
     if (text.isEmpty())
         return;
     ended = true;
+    // Answered, it leaves the screen at once: what the answer brings (a box
+    // that runs its own event loop) does not open over it.
+    hide();
     // Sent exactly as typed: blanks are allowed in a password.
     if (mode == FileSystemCode)
         emit fsLoginOk(text);
@@ -45,6 +48,7 @@ void AuthenticationForm::on_okButton_clicked()
 void AuthenticationForm::on_cancelButton_clicked()
 {
     ended = true;
+    hide();
     if (mode == FileSystemCode)
         emit fsLoginCanceled();
     else

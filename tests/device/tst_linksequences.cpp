@@ -45,6 +45,8 @@ private slots:
     void refusedRestartFailsTheWrite();
     void lineLostMidWriteReportsTheRest();
     void unsupportedReportedApartFromFailed();
+    void writeOfNothingTakenFails_data();
+    void writeOfNothingTakenFails();
     void writeProgressToldOnceCommandIsOut();
 
     // link errors and the erase
@@ -365,6 +367,59 @@ void TstLinkSequences::unsupportedReportedApartFromFailed()
     QCOMPARE(unsupported.at(0).at(0).toStringList(), QStringList({"maxhdop", "device_name"}));
     QCOMPARE(failed.count(), 1);
     QCOMPARE(failed.at(0).at(0).toStringList(), QStringList{"period"});
+}
+
+// A write of which the tracker confirmed nothing (every group refused, or
+// refused again after a new login) wrote nothing: it fails, every group stays
+// pending and no restart follows. One group taken makes it a write.
+void TstLinkSequences::writeOfNothingTakenFails_data()
+{
+    QTest::addColumn<QByteArray>("refusal");
+    QTest::addColumn<bool>("firstTaken");
+    QTest::newRow("every group refused") << QByteArray("Wrong parameters!\r\n") << false;
+    QTest::newRow("every group denied after a new login") << QByteArray("Access denied!\r\n") << false;
+    QTest::newRow("the first group taken") << QByteArray("Wrong parameters!\r\n") << true;
+}
+
+void TstLinkSequences::writeOfNothingTakenFails()
+{
+    QFETCH(QByteArray, refusal);
+    QFETCH(bool, firstTaken);
+    auto *t = new FakeTransport;
+    DeviceInterface di(t);
+    answerLinkQuestions(&di);
+    login(di, t, {});
+    t->feed("PASS OK\r\n");
+    QSignalSpy states(&di, &DeviceInterface::changeDeviceStatus);
+    QSignalSpy ended(&di, &DeviceInterface::configWriteEnded);
+    startWrite(di, "<period min=\"30\" max=\"120\"/><device_name name=\"Bus\"/>");
+    for (const QString &command : {QStringLiteral("PERIOD 30,120"), QStringLiteral("NAME Bus")}) {
+        QTRY_COMPARE(t->writtenLines().last(), command);
+        if (firstTaken && command.startsWith(QLatin1String("PERIOD"))) {
+            t->feed("PERIOD min=30, max=120\r\n");
+            continue;
+        }
+        t->feed(refusal);
+        if (refusal.startsWith("Access denied!")) {
+            QTRY_VERIFY(t->writtenLines().last().startsWith(QLatin1String("USB ")));
+            t->feed("PASS OK\r\n");
+            QCOMPARE(t->writtenLines().last(), command);
+            t->feed(refusal);
+        }
+    }
+    if (firstTaken) {
+        QTRY_COMPARE(t->writtenLines().last(), QStringLiteral("RELOAD"));
+        t->feed("Reloading...\r\n");
+    }
+    QTRY_COMPARE(ended.count(), 1);
+    QCOMPARE(ended.at(0).at(0).toBool(), firstTaken);
+    QCOMPARE(ended.at(0).at(1).toStringList(),
+             firstTaken ? QStringList{"device_name"} : QStringList({"period", "device_name"}));
+    QCOMPARE(ended.at(0).at(4).toStringList(), firstTaken ? QStringList{"period"} : QStringList());
+    QCOMPARE(t->writtenLines().contains(QStringLiteral("RELOAD")), firstTaken);
+    if (!firstTaken)
+        QCOMPARE(states.last().at(0).toInt(), int(STATE_WRITE_ERROR));
+    QVERIFY(!di.isWriteMode());
 }
 
 // Every element passed, skipped ones too, moves the bar one step, but only

@@ -126,7 +126,8 @@ private slots:
 
     // The stored password refused: the person is asked and the link logs in
     // with theirs. A prompt cancelled (the window then disconnects) ends the
-    // write as a refused login, not as a line lost mid-write.
+    // write as a refused login, not as a line lost mid-write, and tells the
+    // group the tracker confirmed before apart from the rest.
     void refusedLoginAsksThePerson_data()
     {
         QTest::addColumn<bool>("cancelled");
@@ -142,30 +143,34 @@ private slots:
         readDone(di, t);
         QSignalSpy asked(&di, &DeviceInterface::authenticationFail);
         QSignalSpy written(&di, &DeviceInterface::configWriteEnded);
-        startWrite(di, "<period min=\"30\" max=\"120\"/>");
+        startWrite(di, "<period min=\"30\" max=\"120\"/><device_name name=\"Bus 7\"/>");
+        t->feed("PERIOD min=30, max=120\r\n");
         t->feed("Access denied!\r\n");
-        QTRY_COMPARE(t->writtenLines(), QStringList({"PERIOD 30,120", "USB 1234"}));
+        const QStringList sent{"PERIOD 30,120", "NAME Bus 7", "USB 1234"};
+        QTRY_COMPARE(t->writtenLines(), sent);
         t->feed("PASS FAIL\r\n");
         QCOMPARE(asked.count(), 1);
-        QCOMPARE(t->writtenLines(), QStringList({"PERIOD 30,120", "USB 1234"}));
+        QCOMPARE(t->writtenLines(), sent);
         // Nothing else takes the line while the person is asked.
         di.getStatus();
-        QCOMPARE(t->writtenLines().size(), 2);
+        QCOMPARE(t->writtenLines(), sent);
         if (cancelled) {
             di.disconnectDevice();
             QCOMPARE(written.count(), 1);
             QCOMPARE(written.at(0).at(0).toBool(), false);
-            QCOMPARE(written.at(0).at(1).toStringList(), QStringList{"period"});
+            QCOMPARE(written.at(0).at(1).toStringList(), QStringList{"device_name"});
             QCOMPARE(written.at(0).at(3).toBool(), false);
+            QCOMPARE(written.at(0).at(4).toStringList(), QStringList{"period"});
             return;
         }
         di.authenticationDevice(QStringLiteral("5678"));
         t->feed("PASS OK\r\n");
-        QCOMPARE(t->writtenLines(), QStringList({"PERIOD 30,120", "USB 1234", "USB 5678", "PERIOD 30,120"}));
-        t->feed("PERIOD min=30, max=120\r\n");
+        QCOMPARE(t->writtenLines(), sent + QStringList({"USB 5678", "NAME Bus 7"}));
+        t->feed("Device Name \"Bus 7\"\r\n");
         t->feed("Reloading...\r\n");
         QCOMPARE(written.count(), 1);
         QCOMPARE(written.at(0).at(0).toBool(), true);
+        QCOMPARE(written.at(0).at(4).toStringList(), QStringList({"period", "device_name"}));
     }
 
     // An answer showing the tracker restarted unseen ("Reloading..." or an

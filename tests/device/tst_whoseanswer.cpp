@@ -378,7 +378,14 @@ private slots:
             t->feed(echo);
             t->feed(answer);
         }
-        QTRY_COMPARE(t->writtenLines().last(), QStringLiteral("RELOAD"));
+        if (written) {
+            QTRY_COMPARE(t->writtenLines().last(), QStringLiteral("RELOAD"));
+        } else {
+            // Its one group refused, the write wrote nothing: it fails, and no restart follows.
+            QTRY_COMPARE(ended.count(), 1);
+            QCOMPARE(ended.at(0).at(0).toBool(), false);
+            QVERIFY(!t->writtenLines().contains(QStringLiteral("RELOAD")));
+        }
         QCOMPARE(failed.isEmpty(), written);
         QCOMPARE(t->writtenLines().filter(command).size(), 1);
     }

@@ -1,7 +1,8 @@
 // The whole window against a simulated tracker on a pseudo-terminal: found,
 // identified, logged in, read, shown, polled, edited, written, read again;
-// save and open, a line dropped mid-write, a wrong password, two trackers,
-// an unknown firmware, a hot-plug notice and a refused file.
+// save and open, a line dropped mid-write, a write the tracker took nothing
+// of, a write cut by a refused new login, a wrong password, two trackers, an
+// unknown firmware, a hot-plug notice and a refused file.
 #include "app/configactions.h"
 #include "app/devicestatecontroller.h"
 #include "app/form/mainform.h"
@@ -22,6 +23,7 @@
 #include "windowsettings.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -434,6 +436,107 @@ private slots:
         QCOMPARE(documents()->changesText(), pending);
         QVERIFY(state()->globalState() != STATE_RELOAD);
         QVERIFY(!sim.receivedCommands().contains("RELOAD"));
+    }
+
+    // Every group refused, "Access denied!" again after the new login
+    // included: the write wrote nothing. It is told failed, its changes stay
+    // pending, and the tracker is not restarted.
+    void writeOfNothingTakenFails_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("refused") << "ERR";
+        QTest::newRow("access denied after the new login") << "Access denied!";
+    }
+    void writeOfNothingTakenFails()
+    {
+        QFETCH(QString, answer);
+        setting("Survey/Status", false);   // only the write on the line
+        TrackerFixture tracker;
+        QVERIFY(startTracker(tracker, "fw500_2"));
+        SimulatedTracker &sim = tracker.sim;
+        sim.addAnswer("^PERIOD .+", answer);
+        sim.addAnswer("^NAME .+", answer);
+        openWindow();
+        WAIT_READY();
+        typeOver(widget<QLineEdit>("periodMinLine"), "45");
+        typeOver(widget<QLineEdit>("nameLine"), "Truck7");
+        const QString pending = documents()->changesText();
+
+        sim.clearReceived();
+        answers = {QMessageBox::Yes};
+        widget<QAbstractButton>("writeConfigButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!actions()->writeInFlight(), 15000);
+        QCOMPARE(state()->globalState(), int(STATE_WRITE_ERROR));
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 2, 5000);   // the write's question, then its report
+        QCOMPARE(boxes.last().text,
+                 QStringLiteral("Конфигурация не записана в терминал.\n\nИзменения остаются не записанными:\n"
+                                "«Навигация: Установка периода записи в память», «Система: Имя терминала»"));
+        QCOMPARE(documents()->changesText(), pending);
+        QVERIFY(sim.receivedCommands().contains("NAME Truck7"));
+        QVERIFY(!sim.receivedCommands().contains("RELOAD"));
+    }
+
+    // The tracker's password changes under the session once it has
+    // confirmed the main server, and the person cancels the password prompt.
+    // The report names the main server as confirmed and only the rest as not
+    // written; the prompt is gone before the report opens.
+    void writeCutByARefusedLoginNamesWhatWent_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("ru") << "ru"
+                            << "Конфигурация не записана в терминал.\n\n"
+                               "Терминал подтвердил запись этих изменений:\n«Сервера: Основной сервер»\n\n"
+                               "Изменения остаются не записанными:\n"
+                               "«Навигация: Установка периода записи в память»";
+        QTest::newRow("en") << "en"
+                            << "The configuration was not written to the tracker.\n\n"
+                               "The tracker confirmed that these changes were written:\n«Servers: Main server»\n\n"
+                               "These changes are still not written:\n«Navigation: Memory logging period»";
+    }
+    void writeCutByARefusedLoginNamesWhatWent()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QString, expected);
+        setting("Survey/Status", false);
+        QVERIFY(QDir(dir->path()).mkpath("translations"));
+        QVERIFY(QFile::copy(ORVO_TRANSLATIONS_DIR "/en.qm", dir->filePath("translations/en.qm")));
+        setting("Language/lang", lang);
+        TrackerFixture tracker;
+        QVERIFY(startTracker(tracker, "fw500_2"));
+        SimulatedTracker &sim = tracker.sim;
+        sim.setSessionLogin(true);
+        openWindow();
+        WAIT_READY();
+        typeOver(widget<QLineEdit>("port0_line"), "20600");
+        typeOver(widget<QLineEdit>("periodMinLine"), "45");
+        const QString pending = documents()->changesText();
+        connect(&sim, &SimulatedTracker::answerSent, &sim, [&sim](const QString &command) {
+            if (command.startsWith(QLatin1String("SETSERV "))) {
+                sim.setParameter("password", "5678");
+                sim.endSession();
+            }
+        });
+        bool promptUnderABox = false;
+        Platform::setMessageBoxHandler([this, &promptUnderABox](QMessageBox &box) {
+            boxes.append({box.windowTitle(), box.text(), box.parentWidget()});
+            promptUnderABox = promptUnderABox || topLevel<AuthenticationForm>() != nullptr;
+            return answers.isEmpty() ? int(QMessageBox::Ok) : answers.takeFirst();
+        });
+
+        answers = {QMessageBox::Yes};
+        widget<QAbstractButton>("writeConfigButton")->click();
+        AuthenticationForm *prompt = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((prompt = topLevel<AuthenticationForm>()) != nullptr, 15000);
+        QVERIFY(sim.parameter("server_params").startsWith("193.0.2.10:20600,"));
+        prompt->findChild<QAbstractButton *>("cancelButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!actions()->writeInFlight(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 2, 5000);   // the write's question, then its report
+        QCOMPARE(boxes.last().text, expected);
+        QVERIFY(!promptUnderABox);
+        QVERIFY(!topLevel<AuthenticationForm>());
+        // Not restarted with it, the main server stays pending with the rest.
+        QCOMPARE(documents()->changesText(), pending);
     }
 
     // A read over unwritten edits asks the close's question first: Cancel

@@ -504,6 +504,8 @@ private slots:
         tracker->sim.addAnswer(QStringLiteral("^NAME .+"), QStringLiteral("ERR"));
         WAIT_READY();
         typeOver(widget<QLineEdit>(QStringLiteral("nameLine")), QStringLiteral("Truck7"));
+        // A group the tracker takes: the write restarts it, and it is read again.
+        typeOver(widget<QLineEdit>(QStringLiteral("periodMinLine")), QStringLiteral("45"));
         QVERIFY(write().contains(QStringLiteral("NAME Truck7")));
         QTRY_VERIFY_WITH_TIMEOUT(tracker->sim.receivedCommands().mid(
                                      tracker->sim.receivedCommands().indexOf(QStringLiteral("RELOAD")))
