@@ -66,6 +66,8 @@ private slots:
     void declinedWriteKeepsChanges();
     void failedWriteKeepsChangesAndClearsQuit_data();
     void failedWriteKeepsChangesAndClearsQuit();
+    void brokenOffWriteNamesWhatTheTrackerConfirmed_data();
+    void brokenOffWriteNamesWhatTheTrackerConfirmed();
     void confirmedWriteClearsWhatWasWritten();
     void writeAskedDuringAWriteEndsOnItsOwn();
     void eachWriteSettlesItsOwnRefusals();
@@ -418,6 +420,42 @@ void TestConfigActions::failedWriteKeepsChangesAndClearsQuit()
     QCOMPARE(f.docs.changesText(), pending);
     QCOMPARE(quits, 0);
     QCOMPARE(finished.count(), 1);
+}
+
+void TestConfigActions::brokenOffWriteNamesWhatTheTrackerConfirmed_data()
+{
+    QTest::addColumn<bool>("editedAgain");
+    QTest::addColumn<QString>("notWritten");
+    // Without the form the groups go by their tags.
+    QTest::newRow("as written") << false << QStringLiteral("«period»");
+    // Its new value is pending: named as not written too.
+    QTest::newRow("edited again during the write") << true << QStringLiteral("«period», «device_name»");
+}
+
+// A write broken off after the tracker confirmed a group: the report names
+// that group apart, and it stays pending with the rest (no restart took it).
+void TestConfigActions::brokenOffWriteNamesWhatTheTrackerConfirmed()
+{
+    QFETCH(bool, editedAgain);
+    QFETCH(QString, notWritten);
+    StateFixture f(false);
+    QVERIFY(f.docs.replaceElement(QStringLiteral("device_name"), {QStringLiteral("name"), QStringLiteral("x")}));
+    QVERIFY(f.docs.replaceElement(QStringLiteral("period"), {QStringLiteral("min"), QStringLiteral("40")}));
+    f.state->setGlobalState(STATE_READY);
+    f.boxAnswers = {QMessageBox::Yes};
+    f.actions->writeConfig();
+    if (editedAgain)
+        QVERIFY(f.docs.replaceElement(QStringLiteral("device_name"), {QStringLiteral("name"), QStringLiteral("y")}));
+    const QString pending = f.docs.changesText();
+    f.boxes.clear();
+    f.actions->writeEnded(false, {QStringLiteral("period")}, {}, false, {QStringLiteral("device_name")});
+    QTRY_COMPARE(f.boxes.size(), 1);
+    QCOMPARE(f.boxes.at(0).text, QStringLiteral("Конфигурация не записана в терминал.\n\n"
+                                                 "Терминал подтвердил запись этих изменений:\n"
+                                                 "«device_name»\n\n"
+                                                 "Изменения остаются не записанными:\n")
+                                     + notWritten);
+    QCOMPARE(f.docs.changesText(), pending);
 }
 
 void TestConfigActions::confirmedWriteClearsWhatWasWritten()
