@@ -475,12 +475,16 @@ Try again?</translation>
             <translation>Writing the configuration</translation>
         </message>
         <message>
-            <source>Терминал перезапустился: повторный вход и чтение конфигурации</source>
-            <translation>The tracker has restarted: logging in and reading the configuration again</translation>
+            <source>Терминал не отвечает на команду «%1».</source>
+            <translation>The tracker does not answer the command for “%1”.</translation>
         </message>
         <message>
-            <source>Терминал завершил сеанс и запросил пароль: повторный вход и повтор команды</source>
-            <translation>The tracker ended the session and asks for the password: logging in again and repeating the command</translation>
+            <source>Терминал запросил пароль: вход и повтор команды</source>
+            <translation>Password asked: logging in again, repeating the command</translation>
+        </message>
+        <message>
+            <source>Терминал перезапустился: вход и чтение заново</source>
+            <translation>The tracker restarted: logging in and reading again</translation>
         </message>
     </context>
     <context>
@@ -1830,11 +1834,11 @@ Try again?</translation>
         </message>
         <message>
             <source>"Среднее"</source>
-            <translation>"Average"</translation>
+            <translation>“Average”</translation>
         </message>
         <message>
             <source>"Сумма"</source>
-            <translation>"Sum"</translation>
+            <translation>“Sum”</translation>
         </message>
         <message>
             <source>CAN-LOG:</source>
@@ -2512,15 +2516,15 @@ Close the configurator?</translation>
         </message>
         <message>
             <source>Группа «%1» неизвестна конфигуратору.</source>
-            <translation>The configurator does not know the group «%1».</translation>
+            <translation>The configurator does not know the group “%1”.</translation>
         </message>
         <message>
             <source>Значение «%1» содержит «%2»: терминал не сохранит его без искажений.</source>
             <translation>The value “%1” holds “%2”: the tracker cannot keep it unchanged.</translation>
         </message>
         <message>
-            <source>Значение «%1» начинается или оканчивается на «&quot;»: терминал не сохранит его без искажений.</source>
-            <translation>The value “%1” begins or ends with “&quot;”: the tracker cannot keep it unchanged.</translation>
+            <source>Значение «%1» начинается или оканчивается на «"»: терминал не сохранит его без искажений.</source>
+            <translation>The value “%1” begins or ends with “"”: the tracker cannot keep it unchanged.</translation>
         </message>
         <message>
             <source>Терминал принимает не больше %1 значений «%2».</source>
@@ -2691,6 +2695,14 @@ Reason: %2</translation>
             <translation>The update server is too slow</translation>
         </message>
         <message>
+            <source>«%1»</source>
+            <translation>“%1”</translation>
+        </message>
+        <message>
+            <source>«%1» задан в файле дважды, второе значение не принято.</source>
+            <translation>“%1” is given twice in the file; the second one is not taken.</translation>
+        </message>
+        <message>
             <source>Аналоговый</source>
             <translation>Analog</translation>
         </message>
@@ -2727,6 +2739,10 @@ Reason: %2</translation>
             <translation>Counter</translation>
         </message>
         <message>
+            <source>Терминал хранит показанное значение, ещё не записано: «%1»</source>
+            <translation>The tracker holds the value shown; not yet written: “%1”</translation>
+        </message>
+        <message>
             <source>Укажите адрес датчика от 0 до 254</source>
             <translation>Enter a sensor address from 0 to 254</translation>
         </message>
@@ -2737,6 +2753,10 @@ Reason: %2</translation>
         <message>
             <source>Укажите номер порта от 0 до 65535</source>
             <translation>Enter a port number from 0 to 65535</translation>
+        </message>
+        <message>
+            <source>Эти значения файла терминал не сохранит без искажений, они не будут записаны:</source>
+            <translation>The tracker cannot keep these values of the file unchanged; they will not be written:</translation>
         </message>
     </context>
     <context>
@@ -3495,7 +3515,7 @@ x(xx)xxx-xx-xx</translation>
         </message>
         <message>
             <source>Если объём пролива совпадает с фактическим нажмине кнопку "Продолжить", для изменения значения пролива нажмите кнопку "Изменить"</source>
-            <translation>If the fill volume matches the actual one, press "Continue"; to change the fill volume, press "Change the current fill"</translation>
+            <translation>If the fill volume matches the actual one, press “Continue”; to change the fill volume, press “Change the current fill”</translation>
         </message>
         <message>
             <source>Пролито </source>

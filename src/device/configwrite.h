@@ -49,6 +49,8 @@ public:
     void confirmInFlight() { m_inFlightDone = true; }
     // The element in flight is one the firmware does not know.
     void inFlightUnsupported();
+    // The tag of the element whose command is in flight; empty between them.
+    QString inFlightTag() const { return m_inFlightTag; }
     // Every element passed: the restart goes out. What did not go is handed
     // back and forgotten, the write now waits for the restart only.
     Report restart();

@@ -396,7 +396,7 @@ void DeviceInterface::logInAgain(CommandNumber cmd)
     m_relogin = Relogin{cmd, m_engine->inFlightText(), isChangingRequest(cmd), true, false};
     m_session = Session::None;
     m_engine->stopAnswerTimer();
-    emit sessionLost(tr("Терминал завершил сеанс и запросил пароль: повторный вход и повтор команды"));
+    emit sessionLost(tr("Терминал запросил пароль: вход и повтор команды"));
     authenticationDevice(m_devicePassword);
 }
 
@@ -469,7 +469,7 @@ void DeviceInterface::restartSeen(const QString &why)
 {
     qCWarning(lcDevice).noquote() << "The tracker restarted: " << why << "/C:12";
     endLink(LinkEnd::Restart);
-    emit sessionLost(tr("Терминал перезапустился: повторный вход и чтение конфигурации"));
+    emit sessionLost(tr("Терминал перезапустился: вход и чтение заново"));
     startRead();
 }
 
@@ -582,16 +582,27 @@ void DeviceInterface::answerQuestion(int kind, int button)
     runQueued();
 }
 
-void DeviceInterface::askAfterRetries(CommandNumber)
+void DeviceInterface::askAfterRetries(CommandNumber cmd)
 {
     if (endUnansweredFileRequest(m_engine->awaited()))
         return;
     emit setProgress(0);
     // The restart that ends a write belongs to the write.
     const bool writing = m_write.isRunning() || m_engine->inFlightChanging();
+    // The group whose command went unanswered, named as the window shows it.
+    QString tag;
+    if (const ParameterGroups::Row *row = ParameterGroups::rowForNumber(cmd)) {
+        if (m_write.isSending() && row->writeNumber == cmd && m_write.inFlightTag().startsWith(row->element))
+            tag = m_write.inFlightTag();
+        else if (m_read.isRunning() && row->readNumber == cmd)
+            tag = row->twoInstances ? row->element + QString::number(walk().instance) : row->element;
+    }
+    const QString unanswered = tag.isEmpty() ? tr("Терминал не отвечает на команду.")
+                                             : tr("Терминал не отвечает на команду «%1».")
+                                                   .arg(ParameterTable::shownName(tag));
     askUser(NotAnswering, Platform::QuestionIcon::Critical,
             writing ? tr("Запись конфигурации") : tr("Чтение конфигурации"),
-            tr("Терминал не отвечает на команду.") + QLatin1Char('\n')
+            unanswered + QLatin1Char('\n')
                 + (writing ? tr("Продолжить запись конфигурации?") : tr("Продолжить чтение конфигурации?")),
             Platform::Yes | Platform::No, true);
 }
