@@ -19,9 +19,11 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDialog>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QSettings>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -438,6 +440,51 @@ private slots:
         QCOMPARE(shownValue(field), shown);
         const QStringList commands = write();
         QVERIFY2(commands.contains(sent), qPrintable(commands.join(" | ")));
+    }
+
+    // A number a list's rule refuses (here a length narrowed for the test)
+    // joins no list: the list shows what Save and Write take, in both languages.
+    void refusedNumberLeavesTheListAsHeld_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("ru") << "ru";
+        QTest::newRow("en") << "en";
+    }
+    void refusedNumberLeavesTheListAsHeld()
+    {
+        QFETCH(QString, language);
+        useLanguage(language);
+        QVector<ParameterTable::Group> table = ParameterTable::groups();
+        for (ParameterTable::Group &g : table) {
+            for (ParameterTable::Attribute &a : g.fields) {
+                if (g.element == QLatin1String("white_list") && a.name.startsWith(QLatin1String("number_")))
+                    a.maxLength = 5;
+            }
+        }
+        ParameterTable::setGroups(table);
+        QVERIFY(openOn({}));
+        WAIT_READY();
+        auto *list = widget<QListWidget>(QStringLiteral("whiteTelList"));
+        const QStringList held{QStringLiteral("+79001112233"), QStringLiteral("+79002223344")};
+        auto shown = [list] {
+            QStringList numbers;
+            for (int i = 0; i < list->count(); ++i)
+                numbers << list->item(i)->text();
+            return numbers;
+        };
+        QCOMPARE(shown(), held);
+        widget<QAbstractButton>(QStringLiteral("addWhiteTelButton"))->click();
+        QDialog *editor = nullptr;
+        QTRY_VERIFY((editor = window->findChild<QDialog *>(QStringLiteral("TelEditForm"))));
+        editor->findChild<QLineEdit *>(QStringLiteral("lineEdit"))->setText(QStringLiteral("+7(900)111-22-44"));
+        editor->findChild<QAbstractButton *>(QStringLiteral("ok_pushButton"))->click();
+        QVERIFY2(boxes.size() == 1
+                     && boxes.at(0).contains(language == QLatin1String("en") ? QStringLiteral("longer than 5 characters")
+                                                                            : QStringLiteral("длиннее 5 знаков")),
+                 qPrintable(boxes.join('\n')));
+        QCOMPARE(shown(), held);
+        QVERIFY(!documents()->hasPendingChanges());
+        keepPicture(list, QStringLiteral("whiteTelList"));
     }
 
     // A group that is only unfinished across its fields (an address still
