@@ -475,12 +475,16 @@ Try again?</translation>
             <translation>Writing the configuration</translation>
         </message>
         <message>
-            <source>Терминал перезапустился: повторный вход и чтение конфигурации</source>
-            <translation>The tracker has restarted: logging in and reading the configuration again</translation>
+            <source>Терминал не отвечает на команду «%1».</source>
+            <translation>The tracker does not answer the command for “%1”.</translation>
         </message>
         <message>
-            <source>Терминал завершил сеанс и запросил пароль: повторный вход и повтор команды</source>
-            <translation>The tracker ended the session and asks for the password: logging in again and repeating the command</translation>
+            <source>Терминал запросил пароль: вход и повтор команды</source>
+            <translation>Password asked: logging in again, repeating the command</translation>
+        </message>
+        <message>
+            <source>Терминал перезапустился: вход и чтение заново</source>
+            <translation>The tracker restarted: logging in and reading again</translation>
         </message>
     </context>
     <context>
@@ -1830,11 +1834,11 @@ Try again?</translation>
         </message>
         <message>
             <source>"Среднее"</source>
-            <translation>"Average"</translation>
+            <translation>“Average”</translation>
         </message>
         <message>
             <source>"Сумма"</source>
-            <translation>"Sum"</translation>
+            <translation>“Sum”</translation>
         </message>
         <message>
             <source>CAN-LOG:</source>
@@ -2512,7 +2516,7 @@ Close the configurator?</translation>
         </message>
         <message>
             <source>Группа «%1» неизвестна конфигуратору.</source>
-            <translation>The configurator does not know the group «%1».</translation>
+            <translation>The configurator does not know the group “%1”.</translation>
         </message>
         <message>
             <source>Значение «%1» содержит «%2»: терминал не сохранит его без искажений.</source>
@@ -2689,6 +2693,10 @@ Reason: %2</translation>
         <message>
             <source>Сервер обновлений слишком медленный</source>
             <translation>The update server is too slow</translation>
+        </message>
+        <message>
+            <source>«%1»</source>
+            <translation>“%1”</translation>
         </message>
         <message>
             <source>Терминал подтвердил запись этих изменений:</source>
@@ -3511,7 +3519,7 @@ x(xx)xxx-xx-xx</translation>
         </message>
         <message>
             <source>Если объём пролива совпадает с фактическим нажмине кнопку "Продолжить", для изменения значения пролива нажмите кнопку "Изменить"</source>
-            <translation>If the fill volume matches the actual one, press "Continue"; to change the fill volume, press "Change the current fill"</translation>
+            <translation>If the fill volume matches the actual one, press “Continue”; to change the fill volume, press “Change the current fill”</translation>
         </message>
         <message>
             <source>Пролито </source>

@@ -35,7 +35,7 @@ QString tagList(const QStringList &tags)
 {
     QStringList quoted;
     for (const QString &tag : tags)
-        quoted << QStringLiteral("«%1»").arg(ParameterTable::shownName(tag));
+        quoted << ParameterTable::quoted(ParameterTable::shownName(tag));
     return quoted.join(QStringLiteral(", "));
 }
 

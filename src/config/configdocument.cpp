@@ -160,7 +160,7 @@ QString addressListRefusal(const QString &tag, const QStringList &pairs, const Q
 
 } // namespace
 
-QString unwritableValue(const QString &tag, const QStringList &pairs)
+QString unwritablePiece(const QString &tag, const QStringList &pairs)
 {
     for (int i = 0; i + 1 < pairs.size(); i += 2) {
         const QString separators = ParameterTable::separatorsOf(tag, pairs.at(i));
@@ -169,17 +169,33 @@ QString unwritableValue(const QString &tag, const QStringList &pairs)
                 return separatorRefusal(tag, pairs.at(i), QString(c));
         }
     }
-
-    const auto value = [&pairs](const char *name) { return pairValue(pairs, QLatin1String(name)); };
     if (tag == QLatin1String("device_name")) {
         // The tracker takes quotes at a name's ends for its frame (NAME "" clears
         // it) and drops them; a quote inside the name it keeps.
-        const QString name = value("name");
+        const QString name = pairValue(pairs, QStringLiteral("name"));
         if (name.startsWith(QLatin1Char('"')) || name.endsWith(QLatin1Char('"')))
             return userText(QT_TRANSLATE_NOOP("MainWindow", "Значение «%1» начинается или оканчивается на «\"»: "
                                                             "терминал не сохранит его без искажений."))
                 .arg(ParameterTable::shownName(tag, QStringLiteral("name")));
-    } else if (tag == QLatin1String("server_params")) {
+    } else if (tag == QLatin1String("phones")) {
+        // The answer separates the numbers with " (n)=".
+        static const QRegularExpression separator(QStringLiteral(" \\(?\\d\\)?="));
+        for (int i = 0; i + 1 < pairs.size(); i += 2) {
+            const QRegularExpressionMatch m = separator.match(pairs.at(i + 1));
+            if (m.hasMatch())
+                return separatorRefusal(tag, pairs.at(i), m.captured());
+        }
+    }
+    return QString();
+}
+
+QString unwritableValue(const QString &tag, const QStringList &pairs)
+{
+    const QString piece = unwritablePiece(tag, pairs);
+    if (!piece.isEmpty())
+        return piece;
+    const auto value = [&pairs](const char *name) { return pairValue(pairs, QLatin1String(name)); };
+    if (tag == QLatin1String("server_params")) {
         const bool altHost = !value("dn").isEmpty(), altPort = !value("dn_port").isEmpty();
         const bool thirdHost = !value("third_ip").isEmpty(), thirdPort = !value("third_port").isEmpty();
         if (altHost != altPort || thirdHost != thirdPort)
@@ -191,13 +207,6 @@ QString unwritableValue(const QString &tag, const QStringList &pairs)
         if (!value("third").isEmpty() && value("alt").isEmpty())
             return orderRefusal(tag);
     } else if (tag == QLatin1String("phones")) {
-        // The answer separates the numbers with " (n)=".
-        static const QRegularExpression separator(QStringLiteral(" \\(?\\d\\)?="));
-        for (int i = 0; i + 1 < pairs.size(); i += 2) {
-            const QRegularExpressionMatch m = separator.match(pairs.at(i + 1));
-            if (m.hasMatch())
-                return separatorRefusal(tag, pairs.at(i), m.captured());
-        }
         if (lastFilled(numbered(pairs, QStringLiteral("number_"))) > 4)
             return countRefusal(tag, 5);
     } else if (tag == QLatin1String("white_list") || tag == QLatin1String("dial_list")) {

@@ -38,6 +38,10 @@ QString maskedAttributeValue(const QString &name, const QString &value);
 // tracker as something else. Tags the tracker is never sent pass.
 QString unwritableValue(const QString &tag, const QStringList &pairs);
 QString unwritableValue(const QDomElement &element);
+// The part of unwritableValue() that is about one value alone, whatever its
+// group holds beside it (a separator inside it, a name's framing quote),
+// rather than about the group as a whole (an address without its port, a gap).
+QString unwritablePiece(const QString &tag, const QStringList &pairs);
 
 // Why a group of an opened file is not taken for writing, as a sentence for
 // the user, or an empty text: a group the configurator does not know, a value

@@ -213,7 +213,7 @@ void FormBinding::record(const QString &elementName, QStringList params)
     // A value as the tracker holds it is not judged: the person did not change
     // it, and it goes back as it was beside the one that was changed.
     QString unwritable = unwritableValue(elementName, params);
-    bool valueRefused = false;
+    bool valueRefused = !unwritablePiece(elementName, params).isEmpty();
     if (unwritable.isEmpty()) {
         QDomDocument shaped;
         const QDomElement known = docs->configDoc()->documentElement().firstChildElement(elementName);
@@ -224,8 +224,8 @@ void FormBinding::record(const QString &elementName, QStringList params)
             unwritable = ParameterTable::orderBreach(elementName, params, kept);
     }
     if (!unwritable.isEmpty()) {
-        // A value typed out of its rule gives way, before the box, to what a
-        // save or a write would take. A group only unfinished across its
+        // A value typed out of its rule, or one its command cannot carry,
+        // gives way, before the box, to what a save or a write would take. A group only unfinished across its
         // fields (an address still without its port, min above max, a gap in
         // a list) keeps what is typed, so the person can finish it.
         // Address lines record on every keystroke: say it once, not at each

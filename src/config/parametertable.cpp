@@ -545,6 +545,11 @@ QString shownName(const QString &tag, const QString &attribute)
     return shown.isEmpty() ? own : shown;
 }
 
+QString quoted(const QString &text)
+{
+    return userText(QT_TRANSLATE_NOOP("MainWindow", "«%1»")).arg(text);
+}
+
 QString separatorsOf(const QString &tag, const QString &attribute)
 {
     const Group *g = groupForElement(tag);

@@ -119,6 +119,9 @@ QString groupWidgetFor(const QString &tag);
 using FieldNamer = std::function<QString(const QString &tag, const QString &attribute)>;
 void setFieldNamer(FieldNamer namer);
 QString shownName(const QString &tag, const QString &attribute = QString());
+// A name or value set in the quote marks of the language installed (the
+// sentences' own texts carry theirs in their translation).
+QString quoted(const QString &text);
 
 // The values a choice may be given where the form offers them (the entries of
 // its list as the firmware profile filled it); an empty list when the form

@@ -54,6 +54,8 @@ public:
     bool wroteNothing() const { return m_written.isEmpty() && !m_failed.isEmpty(); }
     // The element in flight is one the firmware does not know.
     void inFlightUnsupported();
+    // The tag of the element whose command is in flight; empty between them.
+    QString inFlightTag() const { return m_inFlightTag; }
     // Every element passed: the restart goes out. What did not go is handed
     // back and forgotten, the write now waits for the restart only.
     Report restart();

@@ -26,7 +26,7 @@ void DeviceInterface::logInAgain(CommandNumber cmd)
     m_relogin = Relogin{cmd, m_engine->inFlightText(), isChangingRequest(cmd), true, false};
     m_session = Session::None;
     m_engine->stopAnswerTimer();
-    emit sessionLost(tr("Терминал завершил сеанс и запросил пароль: повторный вход и повтор команды"));
+    emit sessionLost(tr("Терминал запросил пароль: вход и повтор команды"));
     authenticationDevice(m_devicePassword);
 }
 
@@ -99,6 +99,6 @@ void DeviceInterface::restartSeen(const QString &why)
 {
     qCWarning(lcDevice).noquote() << "The tracker restarted: " << why << "/C:12";
     endLink(LinkEnd::Restart);
-    emit sessionLost(tr("Терминал перезапустился: повторный вход и чтение конфигурации"));
+    emit sessionLost(tr("Терминал перезапустился: вход и чтение заново"));
     startRead();
 }

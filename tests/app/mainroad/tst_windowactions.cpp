@@ -372,18 +372,18 @@ private slots:
         const QString note = lost.first().first().toString();
         QCOMPARE(statusLineSays(), note);
         QVERIFY(window->findChildren<QStatusBar *>().isEmpty());
-        // Cut again whenever the line gets another width.
+        // Whole at the window's own width; cut, and said whole in the tool
+        // tip, whenever the line gets a narrower one.
         auto *line = widget<QLabel>("globalStatusText");
-        const QString cut = line->text();
-        QVERIFY2(cut.endsWith(QChar(0x2026)) && note.startsWith(cut.chopped(1)), qPrintable(cut));
+        QCOMPARE(line->text(), note);
         const int width = line->width();
         line->setFixedWidth(width - 80);
-        QTRY_VERIFY(line->text().size() < cut.size());
+        QTRY_VERIFY(line->text().size() < note.size());
         QVERIFY2(line->text().endsWith(QChar(0x2026)) && note.startsWith(line->text().chopped(1)),
                  qPrintable(line->text()));
         QCOMPARE(statusLineSays(), note);
         line->setFixedWidth(width);
-        QTRY_COMPARE(line->text(), cut);
+        QTRY_COMPARE(line->text(), note);
         QTRY_VERIFY_WITH_TIMEOUT(sim->isLoggedIn(), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_READY), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(statusLineSays(), QStringLiteral("Терминал подключен"), 10000);

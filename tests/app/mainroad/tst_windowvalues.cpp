@@ -19,9 +19,12 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDialog>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QSettings>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -125,6 +128,50 @@ private:
         line->setText(text);
         QTest::keyClick(line, Qt::Key_Return);
     }
+    // The window's language for the next window made.
+    void useLanguage(const QString &language)
+    {
+        QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("translations")));
+        QVERIFY(QFile::copy(QStringLiteral(ORVO_TRANSLATIONS_DIR "/en.qm"), dir->filePath("translations/en.qm")));
+        QSettings settings(dir->filePath(QStringLiteral("settings.conf")), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("Language/lang"), language);
+    }
+    // "tag.attribute=min..max": the table's range of a value, narrowed until cleanup.
+    static void narrowRange(const QString &rule)
+    {
+        QVector<ParameterTable::Group> table = ParameterTable::groups();
+        const QString tag = rule.section('.', 0, 0);
+        const QString attribute = rule.section('.', 1).section('=', 0, 0);
+        const QString range = rule.section('=', 1);
+        for (ParameterTable::Group &g : table) {
+            for (ParameterTable::Attribute &a : g.fields) {
+                if (g.element == tag && a.name == attribute) {
+                    a.min = range.section(QStringLiteral(".."), 0, 0).toLongLong();
+                    a.max = range.section(QStringLiteral(".."), 1).toLongLong();
+                }
+            }
+        }
+        ParameterTable::setGroups(table);
+    }
+    // What a field shows: a line's text, a slider's position, a combo box's entry.
+    static QString shownValue(QWidget *w)
+    {
+        if (auto *line = qobject_cast<QLineEdit *>(w))
+            return line->text();
+        if (auto *slider = qobject_cast<QSlider *>(w))
+            return QString::number(slider->value());
+        if (auto *box = qobject_cast<QComboBox *>(w))
+            return QString::number(box->currentIndex());
+        return QString();
+    }
+    // With ORVO_RENDER_DIR set, the field and its caption are kept as a picture to look at.
+    static void keepPicture(QWidget *field, const QString &name)
+    {
+        const QString folder = qEnvironmentVariable("ORVO_RENDER_DIR");
+        QWidget *shown = field->parentWidget() ? field->parentWidget() : field;
+        if (!folder.isEmpty() && QDir().mkpath(folder))
+            shown->grab().save(QDir(folder).filePath(name + QLatin1Char('_') + QTest::currentDataTag() + ".png"));
+    }
     // Writes what is pending; the commands the tracker got up to its restart.
     QStringList write()
     {
@@ -201,6 +248,7 @@ private slots:
         window.reset();
         tracker.reset();
         resetWindowTestSeams();
+        ParameterTable::resetGroups();
         dir.reset();
     }
 
@@ -316,6 +364,127 @@ private slots:
         QCOMPARE(field->text(), held);
         const QStringList commands = write();
         QVERIFY2(commands.contains(sent), qPrintable(commands.join(" | ")));
+    }
+
+    // A value refused as it is entered goes back on screen to the one Save
+    // and Write take, in each kind of field and in both languages, the box
+    // saying why: a text its command cannot carry (a comma in an access
+    // point, a blank in a host), and, by a narrower range put in the table
+    // for the test, a slider's position and a combo box's entry.
+    void refusedValueGoesBackOnScreen_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("rule");      // "tag.attribute=min..max" narrowed for the test; empty: none
+        QTest::addColumn<QString>("edit");      // as edit() takes it
+        QTest::addColumn<QString>("shown");     // the field's text, position or index afterwards
+        QTest::addColumn<QString>("reason");    // part of the box
+        QTest::addColumn<QString>("beside");    // a valid edit of the same group afterwards
+        QTest::addColumn<QString>("sent");
+        for (const QString language : {QStringLiteral("ru"), QStringLiteral("en")}) {
+            const bool en = language == QLatin1String("en");
+            auto row = [&](const char *name, const char *rule, const char *edit, const char *shown, const char *ru,
+                           const char *english, const char *beside, const char *sent) {
+                QTest::newRow(qPrintable(language + ' ' + name))
+                    << language << QString::fromLatin1(rule) << QString::fromLatin1(edit) << QString::fromLatin1(shown)
+                    << QString::fromUtf8(en ? english : ru) << QString::fromLatin1(beside)
+                    << QString::fromLatin1(sent);
+            };
+            row("SIM 1 access point", "", "gprs1_apn_line=apn,bad", "internet.mts.ru", "содержит «,»", "holds “,”",
+                "gprs1_login_line=user2", "SETGPRS1 internet.mts.ru,user2,mts");
+            row("SIM 0 password", "", "gprs0_pass_line=pa,ss", "gdata", "содержит «,»", "holds “,”",
+                "gprs0_login_line=user2", "SETGPRS0 internet,user2,gdata");
+            row("main server", "", "host0_ip_line=a b.example", "193.0.2.10", "содержит «пробел»",
+                "holds “a blank”", "port0_line=20600", "SETSERV 193.0.2.10:20600,track.example.com:20501");
+            row("speaker slider", "voice_param.loudness=0..90", "speakerVolumeSlider=95", "80", "0...90",
+                "0...90", "micGainSlider=11", "VOICE 80,11");
+            row("melody combo box", "rings_param.ring_melody=1..2", "melodyComboBox=3", "1", "1...2", "1...2",
+                "autoAnswerComboBox=1", "RINGS 1,70,2");
+        }
+    }
+    void refusedValueGoesBackOnScreen()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, rule);
+        QFETCH(QString, edit);
+        QFETCH(QString, shown);
+        QFETCH(QString, reason);
+        QFETCH(QString, beside);
+        QFETCH(QString, sent);
+        useLanguage(language);
+        if (!rule.isEmpty())
+            narrowRange(rule);
+        QVERIFY(openOn({}));
+        WAIT_READY();
+        const QString name = edit.section('=', 0, 0);
+        QWidget *field = widget<QWidget>(name);
+        this->edit(edit);
+        QVERIFY2(boxes.size() == 1, qPrintable(boxes.join('\n')));
+        const QString notSaved = language == QLatin1String("en") ? QStringLiteral("The change was not recorded.")
+                                                                 : QStringLiteral("Изменение не сохранено.");
+        QVERIFY2(boxes.at(0).contains(reason) && boxes.at(0).endsWith(notSaved), qPrintable(boxes.at(0)));
+        QCOMPARE(shownValue(field), shown);
+        QVERIFY(!documents()->hasPendingChanges());
+        keepPicture(field, name);
+
+        // What is saved is what is shown, and so is what the next edit of the group writes.
+        dialogAnswer = dir->filePath(QStringLiteral("shown.xml"));
+        widget<QAbstractButton>(QStringLiteral("saveFileButton"))->click();
+        QFile saved(dialogAnswer);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray text = saved.readAll();
+        if (qobject_cast<QLineEdit *>(field))
+            QVERIFY2(!text.contains(edit.section('=', 1).toUtf8()), text.constData());
+        boxes.clear();
+        this->edit(beside);
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
+        QCOMPARE(shownValue(field), shown);
+        const QStringList commands = write();
+        QVERIFY2(commands.contains(sent), qPrintable(commands.join(" | ")));
+    }
+
+    // A number a list's rule refuses (here a length narrowed for the test)
+    // joins no list: the list shows what Save and Write take, in both languages.
+    void refusedNumberLeavesTheListAsHeld_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("ru") << "ru";
+        QTest::newRow("en") << "en";
+    }
+    void refusedNumberLeavesTheListAsHeld()
+    {
+        QFETCH(QString, language);
+        useLanguage(language);
+        QVector<ParameterTable::Group> table = ParameterTable::groups();
+        for (ParameterTable::Group &g : table) {
+            for (ParameterTable::Attribute &a : g.fields) {
+                if (g.element == QLatin1String("white_list") && a.name.startsWith(QLatin1String("number_")))
+                    a.maxLength = 5;
+            }
+        }
+        ParameterTable::setGroups(table);
+        QVERIFY(openOn({}));
+        WAIT_READY();
+        auto *list = widget<QListWidget>(QStringLiteral("whiteTelList"));
+        const QStringList held{QStringLiteral("+79001112233"), QStringLiteral("+79002223344")};
+        auto shown = [list] {
+            QStringList numbers;
+            for (int i = 0; i < list->count(); ++i)
+                numbers << list->item(i)->text();
+            return numbers;
+        };
+        QCOMPARE(shown(), held);
+        widget<QAbstractButton>(QStringLiteral("addWhiteTelButton"))->click();
+        QDialog *editor = nullptr;
+        QTRY_VERIFY((editor = window->findChild<QDialog *>(QStringLiteral("TelEditForm"))));
+        editor->findChild<QLineEdit *>(QStringLiteral("lineEdit"))->setText(QStringLiteral("+7(900)111-22-44"));
+        editor->findChild<QAbstractButton *>(QStringLiteral("ok_pushButton"))->click();
+        QVERIFY2(boxes.size() == 1
+                     && boxes.at(0).contains(language == QLatin1String("en") ? QStringLiteral("longer than 5 characters")
+                                                                            : QStringLiteral("длиннее 5 знаков")),
+                 qPrintable(boxes.join('\n')));
+        QCOMPARE(shown(), held);
+        QVERIFY(!documents()->hasPendingChanges());
+        keepPicture(list, QStringLiteral("whiteTelList"));
     }
 
     // A group that is only unfinished across its fields (an address still

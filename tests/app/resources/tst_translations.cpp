@@ -176,6 +176,31 @@ private slots:
         QVERIFY2(reportMissing(missing), qPrintable(QString::number(missing.size()) + " texts without English, listed above"));
     }
 
+    // Each language quotes with its own marks: the Russian texts «», their
+    // English “”, so that a box never mixes the two.
+    void eachLanguageQuotesWithItsOwnMarks()
+    {
+        QFile ts(QStringLiteral(ORVO_COLLECTED_TS));
+        QVERIFY(ts.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&ts);
+        QString source;
+        QStringList mixed;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == QLatin1String("source")) {
+                source = xml.readElementText();
+                if (source.contains(QChar(0x201C)) || source.contains(QChar(0x201D)))
+                    mixed << QStringLiteral("Russian text with “”: ") + source;
+            } else if (xml.name() == QLatin1String("translation")) {
+                const QString english = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                if (english.contains(QChar(0xAB)) || english.contains(QChar(0xBB)))
+                    mixed << QStringLiteral("English text with «»: ") + english;
+            }
+        }
+        QVERIFY2(reportMissing(mixed), qPrintable(QString::number(mixed.size()) + " texts quoted otherwise, listed above"));
+    }
+
     // A Russian text written in the code reaches the translation only when it
     // is marked where it is written (tr, QT_TRANSLATE_NOOP): a literal handed
     // to a helper that translates it later is never collected, and the English
