@@ -2519,10 +2519,6 @@ Close the configurator?</translation>
             <translation>The value “%1” holds “%2”: the tracker cannot keep it unchanged.</translation>
         </message>
         <message>
-            <source>Значение «%1» начинается или оканчивается на «&quot;»: терминал не сохранит его без искажений.</source>
-            <translation>The value “%1” begins or ends with “&quot;”: the tracker cannot keep it unchanged.</translation>
-        </message>
-        <message>
             <source>Терминал принимает не больше %1 значений «%2».</source>
             <translation>The tracker takes no more than %1 values of “%2”.</translation>
         </message>
@@ -2691,6 +2687,14 @@ Reason: %2</translation>
             <translation>The update server is too slow</translation>
         </message>
         <message>
+            <source>«%1»: второе и третье значения задаются только вместе с первым, терминал принимает их по порядку.</source>
+            <translation>“%1”: the second and third values can only be set together with the first, the tracker takes them by position.</translation>
+        </message>
+        <message>
+            <source>«%1» задан в файле дважды, второе значение не принято.</source>
+            <translation>“%1” is given twice in the file; the second one is not taken.</translation>
+        </message>
+        <message>
             <source>Аналоговый</source>
             <translation>Analog</translation>
         </message>
@@ -2727,6 +2731,10 @@ Reason: %2</translation>
             <translation>Counter</translation>
         </message>
         <message>
+            <source>Терминал хранит показанное значение, ещё не записано: «%1»</source>
+            <translation>The tracker holds the value shown; not yet written: “%1”</translation>
+        </message>
+        <message>
             <source>Укажите адрес датчика от 0 до 254</source>
             <translation>Enter a sensor address from 0 to 254</translation>
         </message>
@@ -2737,6 +2745,10 @@ Reason: %2</translation>
         <message>
             <source>Укажите номер порта от 0 до 65535</source>
             <translation>Enter a port number from 0 to 65535</translation>
+        </message>
+        <message>
+            <source>Эти значения файла терминал не сохранит без искажений, они не будут записаны:</source>
+            <translation>The tracker cannot keep these values of the file unchanged; they will not be written:</translation>
         </message>
     </context>
     <context>

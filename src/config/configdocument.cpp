@@ -171,15 +171,7 @@ QString unwritableValue(const QString &tag, const QStringList &pairs)
     }
 
     const auto value = [&pairs](const char *name) { return pairValue(pairs, QLatin1String(name)); };
-    if (tag == QLatin1String("device_name")) {
-        // The tracker takes quotes at a name's ends for its frame (NAME "" clears
-        // it) and drops them; a quote inside the name it keeps.
-        const QString name = value("name");
-        if (name.startsWith(QLatin1Char('"')) || name.endsWith(QLatin1Char('"')))
-            return userText(QT_TRANSLATE_NOOP("MainWindow", "Значение «%1» начинается или оканчивается на «\"»: "
-                                                            "терминал не сохранит его без искажений."))
-                .arg(ParameterTable::shownName(tag, QStringLiteral("name")));
-    } else if (tag == QLatin1String("server_params")) {
+    if (tag == QLatin1String("server_params")) {
         const bool altHost = !value("dn").isEmpty(), altPort = !value("dn_port").isEmpty();
         const bool thirdHost = !value("third_ip").isEmpty(), thirdPort = !value("third_port").isEmpty();
         if (altHost != altPort || thirdHost != thirdPort)
@@ -188,6 +180,12 @@ QString unwritableValue(const QString &tag, const QStringList &pairs)
         if (thirdHost && !altHost)
             return orderRefusal(tag);
     } else if (tag == QLatin1String("protocol")) {
+        // The command leaves an empty place out: what follows it moves up.
+        if (value("main").isEmpty() && (!value("alt").isEmpty() || !value("third").isEmpty()))
+            return userText(QT_TRANSLATE_NOOP("MainWindow",
+                                              "«%1»: второе и третье значения задаются только вместе с первым, "
+                                              "терминал принимает их по порядку."))
+                .arg(ParameterTable::shownName(tag));
         if (!value("third").isEmpty() && value("alt").isEmpty())
             return orderRefusal(tag);
     } else if (tag == QLatin1String("phones")) {

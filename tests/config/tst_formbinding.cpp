@@ -583,10 +583,10 @@ void TestFormBinding::capture_data()
         << QStringList{"gprs_settings_0 apn=ab[2Jcd pass= user="} << QStringList{control}
         << QStringList{"gprs0_apn_line=ab[2Jcd"};
     // Values a tracker command cannot carry are refused, not written as something else.
+    // A quote is no character a name may be typed with.
     QTest::newRow("1 quote ending the name")
         << QStringList{"nameLine=ab\""} << 1 << QStringList()
-        << QStringList{QStringLiteral("Значение «device_name.name» начинается или оканчивается на «\"»: терминал "
-                                      "не сохранит его без искажений.") + notSaved}
+        << QStringList{QStringLiteral("Значение «device_name.name» недопустимо: «ab\"».") + notSaved}
         << QStringList{"nameLine=ab\""};
     QTest::newRow("3 comma in the access point")
         << QStringList{"gprs0_apn_line=my,apn"} << 3 << QStringList()
