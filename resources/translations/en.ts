@@ -475,6 +475,122 @@ Try again?</translation>
             <translation>Writing the configuration</translation>
         </message>
         <message>
+            <source>трекер не выдал сведения о файле (ответ: %1)</source>
+            <translation>the tracker did not list the file (answer: %1)</translation>
+        </message>
+        <message>
+            <source>трекер прислал ответ не на эту команду</source>
+            <translation>the tracker's answer is not one to this command</translation>
+        </message>
+        <message>
+            <source>трекер отказал, код %1</source>
+            <translation>the tracker refused, code %1</translation>
+        </message>
+        <message>
+            <source>трекер ответил без кода результата</source>
+            <translation>the tracker answered without a result code</translation>
+        </message>
+        <message>
+            <source>трекер не подключен</source>
+            <translation>no tracker is connected</translation>
+        </message>
+        <message>
+            <source>команду удаления не удалось отправить трекеру</source>
+            <translation>the removal command could not be sent to the tracker</translation>
+        </message>
+        <message>
+            <source>вход в файловую систему не удалось отправить трекеру</source>
+            <translation>the file system login could not be sent to the tracker</translation>
+        </message>
+        <message>
+            <source>трекер отказал (ответ: %1)</source>
+            <translation>the tracker refused (answer: %1)</translation>
+        </message>
+        <message>
+            <source>имя файла на трекере недопустимо на компьютере</source>
+            <translation>the tracker's file name cannot be used on the computer</translation>
+        </message>
+        <message>
+            <source>в папку на компьютере нельзя записать файл</source>
+            <translation>the folder on the computer cannot be written to</translation>
+        </message>
+        <message>
+            <source>запрос на чтение не удалось отправить трекеру</source>
+            <translation>the read request could not be sent to the tracker</translation>
+        </message>
+        <message>
+            <source>ответ трекера на часть файла не удалось разобрать</source>
+            <translation>the tracker's answer to a part of the file could not be read</translation>
+        </message>
+        <message>
+            <source>трекер ответил кодом ошибки %1</source>
+            <translation>the tracker answered with error code %1</translation>
+        </message>
+        <message>
+            <source>трекер подтвердил %1 байт, прислал %2 байт, запрошено %3 байт</source>
+            <translation>the tracker acknowledged %1 bytes and sent %2 bytes; %3 bytes were asked for</translation>
+        </message>
+        <message>
+            <source>проверку переданных частей файла не удалось отправить трекеру</source>
+            <translation>the check of the parts transferred could not be sent to the tracker</translation>
+        </message>
+        <message>
+            <source>пришёл ответ трекера, который не относится ни к одной части файла</source>
+            <translation>the tracker sent an answer that belongs to no part of the file</translation>
+        </message>
+        <message>
+            <source>трекер не показал файл после передачи</source>
+            <translation>the tracker did not list the file after the transfer</translation>
+        </message>
+        <message>
+            <source>на трекере файл размером %1 байт, а получено %2 байт</source>
+            <translation>the tracker lists the file with %1 bytes, but %2 bytes were received</translation>
+        </message>
+        <message>
+            <source>на трекере файл размером %1 байт, а передано %2 байт</source>
+            <translation>the tracker lists the file with %1 bytes, but %2 bytes were sent</translation>
+        </message>
+        <message>
+            <source>не удалось прочитать файл на компьютере: %1</source>
+            <translation>the file on the computer could not be read: %1</translation>
+        </message>
+        <message>
+            <source>файл на компьютере прочитан не полностью: %1</source>
+            <translation>the file on the computer could not be read in full: %1</translation>
+        </message>
+        <message>
+            <source>в имени %1 есть знаки, которые нельзя передать трекеру</source>
+            <translation>the name %1 holds characters that cannot be sent to the tracker</translation>
+        </message>
+        <message>
+            <source>часть файла не удалось отправить трекеру</source>
+            <translation>a part of the file could not be sent to the tracker</translation>
+        </message>
+        <message>
+            <source>трекер подтвердил %1 из %2 отправленных байт</source>
+            <translation>the tracker acknowledged %1 of the %2 bytes sent</translation>
+        </message>
+        <message>
+            <source>файл на трекере не создан: %1</source>
+            <translation>the file was not created on the tracker: %1</translation>
+        </message>
+        <message>
+            <source>прежний файл на трекере не удалён: %1</source>
+            <translation>the old file on the tracker was not removed: %1</translation>
+        </message>
+        <message>
+            <source>трекер не ответил</source>
+            <translation>the tracker did not answer</translation>
+        </message>
+        <message>
+            <source>запрос не удалось отправить трекеру</source>
+            <translation>the request could not be sent to the tracker</translation>
+        </message>
+        <message>
+            <source>связь с трекером прервана</source>
+            <translation>the link to the tracker is lost</translation>
+        </message>
+        <message>
             <source>Терминал не отвечает на команду «%1».</source>
             <translation>The tracker does not answer the command for “%1”.</translation>
         </message>
@@ -671,10 +787,6 @@ Try again?</translation>
             <translation>Writing the file</translation>
         </message>
         <message>
-            <source>Файл существует, перезаписать?</source>
-            <translation>The file exists, overwrite it?</translation>
-        </message>
-        <message>
             <source>Не возможно скопировать в выбранный каталог</source>
             <translation>Cannot copy into the chosen folder</translation>
         </message>
@@ -685,6 +797,10 @@ Try again?</translation>
         <message>
             <source>Получить в папку %1</source>
             <translation>Get into the folder %1</translation>
+        </message>
+        <message>
+            <source>Файл %1 существует, перезаписать?</source>
+            <translation>The file %1 exists, overwrite it?</translation>
         </message>
     </context>
     <context>
@@ -2523,10 +2639,6 @@ Close the configurator?</translation>
             <translation>The value “%1” holds “%2”: the tracker cannot keep it unchanged.</translation>
         </message>
         <message>
-            <source>Значение «%1» начинается или оканчивается на «"»: терминал не сохранит его без искажений.</source>
-            <translation>The value “%1” begins or ends with “"”: the tracker cannot keep it unchanged.</translation>
-        </message>
-        <message>
             <source>Терминал принимает не больше %1 значений «%2».</source>
             <translation>The tracker takes no more than %1 values of “%2”.</translation>
         </message>
@@ -2695,12 +2807,16 @@ Reason: %2</translation>
             <translation>The update server is too slow</translation>
         </message>
         <message>
-            <source>«%1»</source>
-            <translation>“%1”</translation>
+            <source>«%1»: второе и третье значения задаются только вместе с первым, терминал принимает их по порядку.</source>
+            <translation>“%1”: the second and third values can only be set together with the first, the tracker takes them by position.</translation>
         </message>
         <message>
             <source>Терминал подтвердил запись этих изменений:</source>
             <translation>The tracker confirmed that these changes were written:</translation>
+        </message>
+        <message>
+            <source>«%1»</source>
+            <translation>“%1”</translation>
         </message>
         <message>
             <source>«%1» задан в файле дважды, второе значение не принято.</source>

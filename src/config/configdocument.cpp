@@ -169,15 +169,7 @@ QString unwritablePiece(const QString &tag, const QStringList &pairs)
                 return separatorRefusal(tag, pairs.at(i), QString(c));
         }
     }
-    if (tag == QLatin1String("device_name")) {
-        // The tracker takes quotes at a name's ends for its frame (NAME "" clears
-        // it) and drops them; a quote inside the name it keeps.
-        const QString name = pairValue(pairs, QStringLiteral("name"));
-        if (name.startsWith(QLatin1Char('"')) || name.endsWith(QLatin1Char('"')))
-            return userText(QT_TRANSLATE_NOOP("MainWindow", "Значение «%1» начинается или оканчивается на «\"»: "
-                                                            "терминал не сохранит его без искажений."))
-                .arg(ParameterTable::shownName(tag, QStringLiteral("name")));
-    } else if (tag == QLatin1String("phones")) {
+    if (tag == QLatin1String("phones")) {
         // The answer separates the numbers with " (n)=".
         static const QRegularExpression separator(QStringLiteral(" \\(?\\d\\)?="));
         for (int i = 0; i + 1 < pairs.size(); i += 2) {
@@ -204,6 +196,12 @@ QString unwritableValue(const QString &tag, const QStringList &pairs)
         if (thirdHost && !altHost)
             return orderRefusal(tag);
     } else if (tag == QLatin1String("protocol")) {
+        // The command leaves an empty place out: what follows it moves up.
+        if (value("main").isEmpty() && (!value("alt").isEmpty() || !value("third").isEmpty()))
+            return userText(QT_TRANSLATE_NOOP("MainWindow",
+                                              "«%1»: второе и третье значения задаются только вместе с первым, "
+                                              "терминал принимает их по порядку."))
+                .arg(ParameterTable::shownName(tag));
         if (!value("third").isEmpty() && value("alt").isEmpty())
             return orderRefusal(tag);
     } else if (tag == QLatin1String("phones")) {

@@ -459,7 +459,7 @@ private:
     // After a chunk answer: true when the check that no chunk answer is owed
     // goes first (or could not go, which fails the transfer).
     bool checkChunkAnswers(bool last);
-    void handleTransferCheck();
+    void handleTransferCheck(const QString &answer);
     void handleFileStep(CommandNumber cmd, const QString &answer);
     void readFileFromDevice(const QString &listedSize);
     void requestReadChunk();

@@ -14,6 +14,9 @@ using FsCmd::commandWord;
 using FsCmd::kProgressEnd;
 using FsCmd::kProgressFull;
 using FsCmd::lastElement;
+using FsCmd::linkGone;
+using FsCmd::notAnswered;
+using FsCmd::notSent;
 
 namespace {
 // The status of a file request refused for want of a file-system login.
@@ -124,14 +127,14 @@ void DeviceInterface::moveFile(QString pathDir, QString oldPath, QString newPath
 bool DeviceInterface::deferredFileStep(CommandNumber cmd, RequestQueue::Job job)
 {
     return deferred(std::move(job),
-                    [this, cmd] { endFileStep(cmd, StepEnd::LinkGone, QStringLiteral("the link is gone")); });
+                    [this, cmd] { endFileStep(cmd, StepEnd::LinkGone, linkGone()); });
 }
 
 void DeviceInterface::sendFileStep(const QString &command, CommandNumber cmd)
 {
     if (!sendFileCommand(command, cmd)) {
         m_steps.end();
-        endFileStep(cmd, StepEnd::LinkGone, QStringLiteral("the request could not be sent"));
+        endFileStep(cmd, StepEnd::LinkGone, notSent());
     }
 }
 
@@ -168,7 +171,7 @@ void DeviceInterface::handleFileAnswer(CommandNumber cmd, const QString &answer)
         return;
     case FsCmd::TransferCheck:
         if (m_transfer.isChecking())
-            handleTransferCheck();
+            handleTransferCheck(answer);
         return;
     default:
         handleFileStep(cmd, answer);
@@ -192,7 +195,7 @@ void DeviceInterface::handleListing(CommandNumber cmd, const QString &answer)
             emit listingRefused(shown, false);
         } else {
             reportTransferEnd(false, TransferEnd::Failed,
-                              QStringLiteral("the tracker did not list the file: ") + shown.toHtmlEscaped());
+                              tr("трекер не выдал сведения о файле (ответ: %1)").arg(shown.toHtmlEscaped()));
         }
         return;
     }
@@ -209,7 +212,7 @@ void DeviceInterface::handleListing(CommandNumber cmd, const QString &answer)
         // Neither a read nor a listing the user asked for ends in silence.
         if (cmd == FsCmd::FileProperties)
             reportTransferEnd(false, TransferEnd::Failed,
-                              QStringLiteral("listing refused: ") + dir.statusText.toHtmlEscaped());
+                              tr("трекер не выдал сведения о файле (ответ: %1)").arg(dir.statusText.toHtmlEscaped()));
         else
             emit listingRefused(dir.statusText, FsAnswers::isAccessRefusal(dir.statusText));
         return;
@@ -226,14 +229,14 @@ void DeviceInterface::handleFileStep(CommandNumber cmd, const QString &answer)
     const QString word = commandWord(cmd).toUpper();
     // A step that is not answered as such cannot be left pending.
     if (!answer.contains(word, Qt::CaseInsensitive)) {
-        refuseFileStep(cmd, StepEnd::Refused, QStringLiteral("answered without its keyword"));
+        refuseFileStep(cmd, StepEnd::Refused, tr("трекер прислал ответ не на эту команду"));
         return;
     }
     const FsAnswers::Status status = FsAnswers::parseStatus(answer, word);
     if (!status.ok || status.status != 0) {
         refuseFileStep(cmd, StepEnd::Refused,
-                       status.ok ? QStringLiteral("refused, status %1").arg(status.status)
-                                 : QStringLiteral("answered without a status number"));
+                       status.ok ? tr("трекер отказал, код %1").arg(status.status)
+                                 : tr("трекер ответил без кода результата"));
         return;
     }
     const QString folder = m_steps.folder();
@@ -274,11 +277,11 @@ void DeviceInterface::removePartialImage()
     if (deferredFileStep(FsCmd::CleanupRemove, [this] { removePartialImage(); }))
         return;
     if (!m_upload.isPartial()) {
-        endFileStep(FsCmd::CleanupRemove, StepEnd::Done, QStringLiteral("no partial image"));
+        endFileStep(FsCmd::CleanupRemove, StepEnd::Done);
         return;
     }
     if (!isLinkReady()) {
-        endFileStep(FsCmd::CleanupRemove, StepEnd::LinkGone, QStringLiteral("no tracker linked"));
+        endFileStep(FsCmd::CleanupRemove, StepEnd::LinkGone, tr("трекер не подключен"));
         return;
     }
     qCWarning(lcDevice).noquote() << "Removing the partial firmware image" << "/C:12";
@@ -289,7 +292,7 @@ void DeviceInterface::sendImageRemoval()
 {
     m_upload.removing();
     if (!send(QStringLiteral("RmFile ") + FsCmd::firmwareImage(), FsCmd::CleanupRemove))
-        endCleanup(StepEnd::LinkGone, QStringLiteral("the removal could not be sent"));
+        endCleanup(StepEnd::LinkGone, tr("команду удаления не удалось отправить трекеру"));
 }
 
 // A new session with the tracker that holds a partial image: the file system
@@ -302,7 +305,7 @@ void DeviceInterface::resumeCleanup()
         return;
     qCWarning(lcDevice).noquote() << "Removing the partial firmware image left by the last session" << "/C:12";
     if (!send(QStringLiteral("FsLogin ") + m_upload.loginCode(), FsCmd::CleanupLogin))
-        endCleanup(StepEnd::LinkGone, QStringLiteral("the login could not be sent"));
+        endCleanup(StepEnd::LinkGone, tr("вход в файловую систему не удалось отправить трекеру"));
 }
 
 void DeviceInterface::handleCleanup(CommandNumber cmd, const QString &answer)
@@ -316,11 +319,11 @@ void DeviceInterface::handleCleanup(CommandNumber cmd, const QString &answer)
         qCWarning(lcDevice).noquote() << "The file-system session is gone: logging in again to remove the image"
                                       << "/C:12";
         if (!send(QStringLiteral("FsLogin ") + m_upload.loginCode(), FsCmd::CleanupLogin))
-            endCleanup(StepEnd::LinkGone, QStringLiteral("the login could not be sent"));
+            endCleanup(StepEnd::LinkGone, tr("вход в файловую систему не удалось отправить трекеру"));
         return;
     }
     if (!answered || status.status != 0) {
-        endCleanup(StepEnd::Refused, QStringLiteral("refused: ") + Commands::maskedAnswer(answer).left(40));
+        endCleanup(StepEnd::Refused, tr("трекер отказал (ответ: %1)").arg(Commands::maskedAnswer(answer).left(40)));
         return;
     }
     if (cmd == FsCmd::CleanupLogin) {

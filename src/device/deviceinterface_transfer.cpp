@@ -11,7 +11,8 @@
 // acknowledged bytes end. A tracker that names no offset cannot show whose
 // answer a chunk answer is: there a transfer goes on after a re-sent chunk,
 // and ends, only once a listing of the file is answered with no chunk answer
-// before it but the re-sent chunk's second one (any other fails it). Only
+// before it but the re-sent chunk's second one (any other fails it), and
+// lists the file holding the bytes acknowledged (else it fails too). Only
 // "done" is reported as done: a read reaches its PC file only then, through
 // a temporary file in the same folder that replaces the old one whole. Every
 // end of an upload lists its folder again, as a partial file may be left there.
@@ -29,6 +30,9 @@ using FsCmd::commandWord;
 using FsCmd::kProgressEnd;
 using FsCmd::kProgressFull;
 using FsCmd::lastElement;
+using FsCmd::linkGone;
+using FsCmd::notAnswered;
+using FsCmd::notSent;
 
 // ---------------------------------------------------------------------------
 // Reading a file
@@ -46,18 +50,18 @@ void DeviceInterface::getFileProperties(QString pathToFile, QString pcPath)
     if (!FsAnswers::isSafeLocalName(name)) {
         qCWarning(lcDevice).noquote() << "File read refused: the tracker's name is no PC file name:"
                                       << pathToFile.toHtmlEscaped() << "/C:12";
-        reportTransferEnd(false, TransferEnd::Failed, QStringLiteral("the tracker's name is no PC file name"));
+        reportTransferEnd(false, TransferEnd::Failed, tr("имя файла на трекере недопустимо на компьютере"));
         return;
     }
     const QFileInfo folder(localDir);
     if (!folder.isDir() || !folder.isWritable()) {
         qCWarning(lcDevice).noquote() << "File read refused: the PC folder cannot be written:" << localDir
                                       << "/C:12";
-        reportTransferEnd(false, TransferEnd::Failed, QStringLiteral("the PC folder cannot be written"));
+        reportTransferEnd(false, TransferEnd::Failed, tr("в папку на компьютере нельзя записать файл"));
         return;
     }
     if (!sendFileCommand(QStringLiteral("RdDir ") + pathToFile, FsCmd::FileProperties))
-        reportTransferEnd(false, TransferEnd::Failed, QStringLiteral("the request could not be sent"));
+        reportTransferEnd(false, TransferEnd::Failed, notSent());
 }
 
 void DeviceInterface::readFileFromDevice(const QString &listedSize)
@@ -95,7 +99,7 @@ void DeviceInterface::requestReadChunk()
         QStringLiteral("RdFile %1,%2,%3").arg(m_transfer.devPath()).arg(m_transfer.done()).arg(asked),
         m_transfer.openEnded() ? FsCmd::ReadOpenEnded : FsCmd::ReadChunk);
     if (!sent) {
-        failTransfer(QStringLiteral("the read request could not be sent"));
+        failTransfer(tr("запрос на чтение не удалось отправить трекеру"));
         return;
     }
     if (!m_transfer.openEnded())
@@ -108,11 +112,11 @@ void DeviceInterface::requestReadChunk()
 bool DeviceInterface::chunkAnswerUsable(bool ok, int status)
 {
     if (!ok) {
-        failTransfer(QStringLiteral("unreadable chunk answer"));
+        failTransfer(tr("ответ трекера на часть файла не удалось разобрать"));
         return false;
     }
     if (status != 0) {
-        failTransfer(QStringLiteral("the tracker answered status %1").arg(status));
+        failTransfer(tr("трекер ответил кодом ошибки %1").arg(status));
         return false;
     }
     return true;
@@ -129,7 +133,7 @@ void DeviceInterface::handleChunkRead(CommandNumber cmd, const QString &answer)
     const bool openEnded = cmd == FsCmd::ReadOpenEnded;
     if (chunk.count != chunk.payload.size() || chunk.count > m_transfer.chunk()
         || (!openEnded && chunk.count == 0)) {
-        failTransfer(QStringLiteral("the tracker acknowledged %1 bytes with %2 delivered, of %3 asked for")
+        failTransfer(tr("трекер подтвердил %1 байт, прислал %2 байт, запрошено %3 байт")
                          .arg(chunk.count)
                          .arg(chunk.payload.size())
                          .arg(m_transfer.chunk()));
@@ -160,17 +164,29 @@ bool DeviceInterface::checkChunkAnswers(bool last)
     m_transfer.checkSent(resent, last);
     const QString path = m_transfer.isReading() ? m_transfer.devPath() : m_transfer.devPath() + m_transfer.devName();
     if (!sendFileCommand(QStringLiteral("RdDir ") + path, FsCmd::TransferCheck))
-        failTransfer(QStringLiteral("the check of the chunk answers could not be sent"));
+        failTransfer(tr("проверку переданных частей файла не удалось отправить трекеру"));
     return true;
 }
 
-void DeviceInterface::handleTransferCheck()
+void DeviceInterface::handleTransferCheck(const QString &answer)
 {
-    const FileTransfer::Checked checked = m_transfer.checkAnswered();
+    const FileTransfer::Checked checked = m_transfer.checkAnswered(answer);
     const bool reading = m_transfer.isReading();
     if (!checked.matched) {
         // Some chunk took another's answer: which bytes went where is not known.
-        failTransfer(QStringLiteral("a chunk answer came that no chunk was owed"));
+        failTransfer(tr("пришёл ответ трекера, который не относится ни к одной части файла"));
+        return;
+    }
+    // The tracker's own word on the file outweighs the counts it acknowledged.
+    if (checked.listed == FileTransfer::Listed::Missing) {
+        failTransfer(tr("трекер не показал файл после передачи"));
+        return;
+    }
+    if (checked.listed == FileTransfer::Listed::OtherSize) {
+        failTransfer((reading ? tr("на трекере файл размером %1 байт, а получено %2 байт")
+                              : tr("на трекере файл размером %1 байт, а передано %2 байт"))
+                         .arg(checked.listedSize)
+                         .arg(m_transfer.done()));
         return;
     }
     if (checked.last) {
@@ -209,15 +225,15 @@ bool DeviceInterface::loadUploadFile(const QString &pcFilePath, QByteArray *byte
     const QFileInfo info(pcFilePath);
     QString problem;
     if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
-        problem = QStringLiteral("the PC file cannot be read: ") + pcFilePath;
+        problem = tr("не удалось прочитать файл на компьютере: %1").arg(pcFilePath);
     } else {
         *bytes = file.readAll();
         if (bytes->size() != info.size() || file.error() != QFile::NoError)
-            problem = QStringLiteral("the PC file could not be read whole: ") + pcFilePath;
+            problem = tr("файл на компьютере прочитан не полностью: %1").arg(pcFilePath);
     }
     const QString name = m_upload.isOn() ? FsCmd::firmwareName() : lastElement(pcFilePath);
     if (problem.isEmpty() && !FsAnswers::isCommandSafeName(name))
-        problem = QStringLiteral("the name cannot go in a file command: ") + name.toHtmlEscaped();
+        problem = tr("в имени %1 есть знаки, которые нельзя передать трекеру").arg(name.toHtmlEscaped());
     if (problem.isEmpty())
         return true;
     qCWarning(lcDevice).noquote() << "File write refused:" << problem << "/C:12";
@@ -257,7 +273,7 @@ void DeviceInterface::startMakeBeforeWrite(const QString &pathFile, const QStrin
     if (!m_upload.isOn())
         command += QStringLiteral(",-rw-rw-rw-,0");
     if (!sendFileCommand(command, FsCmd::MakeBeforeWrite))
-        reportTransferEnd(true, TransferEnd::Failed, QStringLiteral("the request could not be sent"));
+        reportTransferEnd(true, TransferEnd::Failed, notSent());
 }
 
 void DeviceInterface::delFileBeforeWrite(QString pathToFile, QString fileName)
@@ -267,7 +283,7 @@ void DeviceInterface::delFileBeforeWrite(QString pathToFile, QString fileName)
     if (!prepareUpload(pathToFile, fileName))
         return;
     if (!sendFileCommand(QStringLiteral("RmFile ") + uploadTarget(pathToFile, fileName), FsCmd::RemoveBeforeWrite))
-        reportTransferEnd(true, TransferEnd::Failed, QStringLiteral("the request could not be sent"));
+        reportTransferEnd(true, TransferEnd::Failed, notSent());
 }
 
 void DeviceInterface::writeFileToDevice(QString deviceFilePath, QString pcFilePath)
@@ -314,7 +330,7 @@ void DeviceInterface::sendWriteChunk()
     // From the first chunk on, the tracker may hold part of the image.
     m_upload.writing();
     if (!sendFileCommand(command, FsCmd::WriteChunk)) {
-        failTransfer(QStringLiteral("the chunk could not be sent"));
+        failTransfer(tr("часть файла не удалось отправить трекеру"));
         return;
     }
     addFileProgress();
@@ -328,7 +344,7 @@ void DeviceInterface::handleChunkWritten(const QString &answer)
     m_transfer.answerTaken(answer, written.offset, m_engine->requestResent());
     // Fewer bytes than sent are taken as they are: the rest goes again.
     if (written.count <= 0 || written.count > m_transfer.chunk()) {
-        failTransfer(QStringLiteral("the tracker acknowledged %1 of %2 bytes sent")
+        failTransfer(tr("трекер подтвердил %1 из %2 отправленных байт")
                          .arg(written.count)
                          .arg(m_transfer.chunk()));
         return;
@@ -425,7 +441,10 @@ void DeviceInterface::refuseFileStep(CommandNumber cmd, StepEnd end, const QStri
         // error says so.
         const bool firmware = m_upload.isOn();
         m_upload.failed();
-        reportTransferEnd(true, TransferEnd::Failed, commandWord(cmd) + QLatin1Char(' ') + why);
+        reportTransferEnd(true, TransferEnd::Failed,
+                          (cmd == FsCmd::MakeBeforeWrite ? tr("файл на трекере не создан: %1")
+                                                         : tr("прежний файл на трекере не удалён: %1"))
+                              .arg(why));
         if (step == FileSteps::State::BeforeUpload)
             listUploadFolder(firmware);
         return;
@@ -439,17 +458,17 @@ bool DeviceInterface::endUnansweredFileRequest(CommandNumber cmd)
         return false;
     m_engine->stopAnswerTimer();   // the request is over, whatever its class
     if (cmd == FsCmd::CleanupLogin || cmd == FsCmd::CleanupRemove) {
-        endCleanup(StepEnd::Unanswered, QStringLiteral("not answered"));
+        endCleanup(StepEnd::Unanswered, notAnswered());
         return true;
     }
     if (m_transfer.isRunning()) {
-        failTransfer(QStringLiteral("the tracker did not answer"));
+        failTransfer(notAnswered());
         return true;
     }
     if (cmd == FsCmd::FileProperties) {
         m_engine->expect(0);
         qCWarning(lcDevice).noquote() << "File read failed: the tracker did not answer" << "/C:12";
-        reportTransferEnd(false, TransferEnd::Failed, QStringLiteral("the tracker did not answer"));
+        reportTransferEnd(false, TransferEnd::Failed, notAnswered());
         return true;
     }
     if (cmd == FsCmd::RootDir || cmd == FsCmd::ReadDir) {
@@ -459,7 +478,7 @@ bool DeviceInterface::endUnansweredFileRequest(CommandNumber cmd)
         emit listingRefused(QString(), false);
         return true;
     }
-    refuseFileStep(cmd, StepEnd::Unanswered, QStringLiteral("not answered"));
+    refuseFileStep(cmd, StepEnd::Unanswered, notAnswered());
     return true;
 }
 
@@ -478,7 +497,7 @@ void DeviceInterface::reportTransferEnd(bool writing, TransferEnd end, const QSt
 bool DeviceInterface::deferredTransfer(bool writing, RequestQueue::Job job)
 {
     return deferred(std::move(job), [this, writing] {
-        emit fileTransferEnded(writing, int(TransferEnd::Failed), QStringLiteral("the link is gone"), 0, -1);
+        emit fileTransferEnded(writing, int(TransferEnd::Failed), linkGone(), 0, -1);
     });
 }
 

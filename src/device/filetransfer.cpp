@@ -156,13 +156,14 @@ void FileTransfer::surplusAnswer(const QString &answer)
     }
 }
 
-FileTransfer::Checked FileTransfer::checkAnswered()
+FileTransfer::Checked FileTransfer::checkAnswered(const QString &listing)
 {
     // No answer before the check's own: the one taken was the chunk's, and
     // named no offset.
     if (m_doubt && m_surplus == 0)
         m_echo = Echo::Constant;
-    const Checked checked{!m_mismatch, m_check == Check::Closing};
+    Checked checked{!m_mismatch, m_check == Check::Closing};
+    checked.listed = judgeListing(listing, &checked.listedSize);
     m_check = Check::None;
     m_mismatch = false;
     m_doubt = false;
@@ -207,4 +208,25 @@ void FileTransfer::answerTaken(const QString &answer, qint64 offset, bool resent
     if (m_echo == Echo::Unknown && (m_done > 0 || offset != 0))
         m_echo = offset == m_done ? Echo::Offsets : Echo::Constant;
     m_lastAnswer = answer;
+}
+
+// The file holds at least the bytes acknowledged so far: more when a write
+// goes over a longer file in place or a log grows while it is read. A block
+// file keeps a size of its own, and a read whose size was not listed has
+// none to go by.
+FileTransfer::Listed FileTransfer::judgeListing(const QString &listing, qint64 *listedSize) const
+{
+    const FsAnswers::Directory dir = FsAnswers::parseDirectory(listing);
+    if (!dir.ok || dir.status != 0 || dir.entries.isEmpty())
+        return Listed::Missing;
+    const QStringList &entry = dir.entries.first();
+    bool known = false;
+    *listedSize = entry.value(2).trimmed().toLongLong(&known);
+    if (!known) {
+        *listedSize = -1;
+        return Listed::Agrees;
+    }
+    if (entry.value(1).startsWith(QLatin1Char('b')) || (isReading() && openEnded()))
+        return Listed::Agrees;
+    return *listedSize >= m_done ? Listed::Agrees : Listed::OtherSize;
 }

@@ -86,13 +86,18 @@ public:
     // (the tracker names no offsets) or the chunk's own naming its offset
     // with the same count (it does, and the first was a copy).
     void surplusAnswer(const QString &answer);
-    // The check is answered: whether every chunk had its own answer, and
-    // whether the transfer ends with it.
+    // The check is answered with `listing`, the file's own entry: whether
+    // every chunk had its own answer, whether the transfer ends with it, and
+    // whether the file the tracker lists holds the bytes it acknowledged
+    // (`listedSize` as listed, -1 when not a number; Missing: not listed).
+    enum class Listed { Agrees, Missing, OtherSize };
     struct Checked {
         bool matched = false;
         bool last = false;
+        Listed listed = Listed::Agrees;
+        qint64 listedSize = -1;
     };
-    Checked checkAnswered();
+    Checked checkAnswered(const QString &listing);
 
     // The one end of a transfer, done or not: the bytes go, and so does a
     // read's file unless saved. What stood when it ended comes back (nothing
@@ -105,6 +110,7 @@ public:
 
 private:
     void dropLocalFile();
+    Listed judgeListing(const QString &listing, qint64 *listedSize) const;
     bool isRepeatInDoubt(const QString &answer, bool resent) const;
 
     State m_state = State::Idle;

@@ -3,6 +3,7 @@
 // fixed names of the firmware image. Shared by the link's file files only.
 #include "devicetypes.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -83,5 +84,19 @@ inline int fileStep(CommandNumber cmd)
     default:
         return -1;
     }
+}
+
+// Reasons several file requests give; the window shows them as the link gives them.
+inline QString notAnswered()
+{
+    return QCoreApplication::translate("DeviceInterface", "трекер не ответил");
+}
+inline QString notSent()
+{
+    return QCoreApplication::translate("DeviceInterface", "запрос не удалось отправить трекеру");
+}
+inline QString linkGone()
+{
+    return QCoreApplication::translate("DeviceInterface", "связь с трекером прервана");
 }
 } // namespace FsCmd

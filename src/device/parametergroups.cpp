@@ -513,11 +513,15 @@ QString at(const QDomElement &e, const char *name)
     return e.attribute(QString::fromLatin1(name));
 }
 
-// An empty name is sent as two quotes.
+// The tracker takes a quote at each end of the name it is sent for its frame
+// and drops it (NAME "" clears the name): a name that is empty or has a quote
+// at an end goes in a frame of its own, any other name as it is.
 bool nameCommand(const QDomElement &e, const QString &, QString &text)
 {
     const QString name = at(e, "name");
-    text = name.isEmpty() ? QStringLiteral("NAME \"\"") : QStringLiteral("NAME ") + name;
+    const QChar quote = QLatin1Char('"');
+    const bool framed = name.isEmpty() || name.startsWith(quote) || name.endsWith(quote);
+    text = QStringLiteral("NAME ") + (framed ? quote + name + quote : name);
     return true;
 }
 

@@ -180,6 +180,8 @@ int FileManagerPage::rowOfName(const QString &name, const QString &except) const
 bool FileManagerPage::ask(const QString &title, const QString &text)
 {
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, m_window);
+    // File names are shown as they are, never read as markup.
+    box.setTextFormat(Qt::PlainText);
     return Platform::execMessageBox(box) == QMessageBox::Yes;
 }
 
@@ -459,7 +461,7 @@ void FileManagerPage::sendFileToDevice()
             fail(tr("Ошибка ФС"), tr("В каталоге уже есть ") + name);
             return;
         }
-        if (!ask(tr("Запись файла"), tr("Файл существует, перезаписать?")))
+        if (!ask(tr("Запись файла"), tr("Файл %1 существует, перезаписать?").arg(printable(m_transferPath))))
             return;
         waitIdle();
         // A block file is written in place; a plain file is replaced whole.
@@ -491,7 +493,8 @@ void FileManagerPage::reciveFileFromDevice()
             fail(tr("Ошибка ФС"), tr("Не возможно скопировать в выбранный каталог"));
             return;
         }
-        if (!ask(tr("Чтение файла"), tr("Файл существует, перезаписать?")))
+        if (!ask(tr("Чтение файла"),
+                 tr("Файл %1 существует, перезаписать?").arg(QDir::toNativeSeparators(target.absoluteFilePath()))))
             return;
     }
     // A read for viewing that failed earlier must not open the viewer at the end of this one.

@@ -231,6 +231,7 @@ private slots:
     void captureGatedAndOrdered();
     void keystrokeRefusalShownOnce();
     void untouchedWidgetGivesTheHeldValue();
+    void protocolsWithoutTheMainOneRefused();
 
     void profileSecondSeries();
     void profileFirstSeries();
@@ -583,10 +584,10 @@ void TestFormBinding::capture_data()
         << QStringList{"gprs_settings_0 apn=ab[2Jcd pass= user="} << QStringList{control}
         << QStringList{"gprs0_apn_line=ab[2Jcd"};
     // Values a tracker command cannot carry are refused, not written as something else.
+    // A quote is no character a name may be typed with.
     QTest::newRow("1 quote ending the name")
         << QStringList{"nameLine=ab\""} << 1 << QStringList()
-        << QStringList{QStringLiteral("Значение «device_name.name» начинается или оканчивается на «\"»: терминал "
-                                      "не сохранит его без искажений.") + notSaved}
+        << QStringList{QStringLiteral("Значение «device_name.name» недопустимо: «ab\"».") + notSaved}
         << QStringList{"nameLine=ab\""};
     QTest::newRow("3 comma in the access point")
         << QStringList{"gprs0_apn_line=my,apn"} << 3 << QStringList()
@@ -793,6 +794,28 @@ void TestFormBinding::untouchedWidgetGivesTheHeldValue()
     f.docs.clearConfig();   // the form cleared for another tracker
     f.ui.micGainSlider->setValue(12);
     QCOMPARE(f.changes(), QStringList{"voice_param loudness=100 mic_gain=12"});
+}
+
+// The form refuses an empty main protocol before an alternative one as a
+// file and a write do: the command would move the alternative into its place.
+void TestFormBinding::protocolsWithoutTheMainOneRefused()
+{
+    Fixture f;
+    QVERIFY(f.profile(QStringLiteral("1.2.10")));
+    QDomDocument read;
+    QVERIFY(read.setContent(QStringLiteral("<configuration><protocol main='EGTS' alt='OTXT' third=''/></configuration>")));
+    f.docs.takeReadConfiguration(read);
+    f.BoundForm::fill(f.docs.configDoc()->documentElement());
+    QVERIFY(f.ui.altServProtoComboBox->isEnabled());
+    boxes.clear();
+    f.binding->setCaptureBlocked(true);
+    f.ui.mainServProtoComboBox->setCurrentIndex(-1);
+    f.binding->setCaptureBlocked(false);
+    f.binding->changeConfig(19);
+    QCOMPARE(f.changes(), QStringList());
+    QCOMPARE(boxes, QStringList{QStringLiteral("Ошибка ввода|«protocol»: второе и третье значения задаются только "
+                                               "вместе с первым, терминал принимает их по порядку.\n"
+                                               "Изменение не сохранено.")});
 }
 
 void TestFormBinding::captureInputModes()

@@ -543,6 +543,67 @@ private slots:
         verifyReadFile(old);
     }
 
+    // The file's listing that ends a transfer from a tracker naming no
+    // offsets has the last word: the file it lists must hold the bytes the
+    // tracker acknowledged, else the transfer fails as any other does, and a
+    // read keeps the PC file that was there. A file written over in place,
+    // or read while it grows (a log), may hold more; a block file keeps its
+    // own size; a size that is no number tells nothing.
+    void listingJudgesTheTransfer_data()
+    {
+        QTest::addColumn<bool>("writing");
+        QTest::addColumn<QByteArray>("listed");
+        QTest::addColumn<QString>("failure");   // empty: done
+        const QString other = QStringLiteral("на трекере файл размером %1 байт, а %2 2048 байт");
+        const QString missing = QStringLiteral("трекер не показал файл после передачи");
+        for (bool writing : {true, false}) {
+            const char *kind = writing ? "write" : "read";
+            const QString moved = writing ? QStringLiteral("передано") : QStringLiteral("получено");
+            QTest::addRow("%s, listed whole", kind) << writing << QByteArray("RDDIR=0;f.bin,-rw-rw-rw-,2048;")
+                                                    << QString();
+            QTest::addRow("%s, listed shorter", kind) << writing << QByteArray("RDDIR=0;f.bin,-rw-rw-rw-,2047;")
+                                                      << other.arg(2047).arg(moved);
+            QTest::addRow("%s, refused", kind) << writing << QByteArray("RDDIR=1") << missing;
+            QTest::addRow("%s, no entry", kind) << writing << QByteArray("RDDIR=0;") << missing;
+            QTest::addRow("%s, no size", kind) << writing << QByteArray("RDDIR=0;f.bin,-rw-rw-rw-,;") << QString();
+        }
+        QTest::newRow("write, over a longer file") << true << QByteArray("RDDIR=0;f.bin,-rw-rw-rw-,3000;")
+                                                   << QString();
+        QTest::newRow("write, block file") << true << QByteArray("RDDIR=0;f.bin,brw-rw-rw-,0;") << QString();
+        QTest::newRow("read, grown since") << false << QByteArray("RDDIR=0;f.bin,-rw-rw-rw-,3000;") << QString();
+    }
+    void listingJudgesTheTransfer()
+    {
+        QFETCH(bool, writing);
+        QFETCH(QByteArray, listed);
+        QFETCH(QString, failure);
+        const QByteArray old = fileReadBefore();
+        const QByteArray file = pattern(2 * kChunk);
+        QSignalSpy ended(di.get(), &DeviceInterface::fileTransferEnded);
+        beginTransfer(writing, file);
+        for (int chunk = 0; chunk < 2 && !QTest::currentTestFailed(); ++chunk) {
+            QTRY_COMPARE(lastChunkCommand(), chunkCommand(writing, chunk * kChunk));
+            t->feed(constantAnswer(writing, file, chunk));
+        }
+        QTRY_COMPARE(lastChunkCommand(), QStringLiteral("RdDir /sd/f.bin"));
+        QVERIFY(ended.isEmpty());
+        t->feed(listed + "\r\n");
+        QTRY_COMPARE(ended.size(), 1);
+        const QList<int> told = states(*stateSpy);
+        if (failure.isEmpty()) {
+            QCOMPARE(ended.at(0).at(1).toInt(), int(TransferEnd::Done));
+            QVERIFY(told.contains(writing ? STATE_WRITE_FILE_DONE : STATE_READ_FILE_DONE));
+            if (!writing)
+                verifyReadFile(file);
+            return;
+        }
+        QCOMPARE(ended.at(0).at(1).toInt(), int(TransferEnd::Failed));
+        QCOMPARE(ended.at(0).at(2).toString(), failure);
+        QCOMPARE(told.last(), int(writing ? STATE_WRITE_FILE_ERROR : STATE_READ_FILE_ERROR));
+        QVERIFY(!told.contains(writing ? STATE_WRITE_FILE_DONE : STATE_READ_FILE_DONE));
+        verifyReadFile(old);
+    }
+
     // A read stopped with its chunk sent twice: both late answers come, one
     // while the next Get asks for its file's size, one while that file's
     // first chunk is in flight. Neither lands in the next file.

@@ -509,8 +509,6 @@ void TstParameterGroups::unwritableValuesRefused_data()
     QTest::addColumn<QStringList>("attributes");
     using L = QStringList;
     // A separator of the command or the answer inside a value.
-    QTest::newRow("quote at a name's end") << "device_name" << L{"name", "ab\""};
-    QTest::newRow("quote at a name's start") << "device_name" << L{"name", "\"ab"};
     QTest::newRow("blank in host") << "server_params" << L{"ip", "1.2. 3.4", "port", "5000"};
     QTest::newRow("colon in port") << "server_params" << L{"ip", "a", "port", "1:2"};
     QTest::newRow("comma in alternative host") << "server_params" << L{"ip", "a", "port", "1", "dn", "b,c", "dn_port", "2"};
@@ -525,6 +523,8 @@ void TstParameterGroups::unwritableValuesRefused_data()
     QTest::newRow("third server without alternative")
         << "server_params" << L{"ip", "a", "port", "1", "third_ip", "c", "third_port", "3"};
     QTest::newRow("third protocol without alternative") << "protocol" << L{"main", "0", "alt", "", "third", "2"};
+    QTest::newRow("protocols without the main one") << "protocol" << L{"main", "", "alt", "1", "third", "2"};
+    QTest::newRow("alternative protocol without the main one") << "protocol" << L{"main", "", "alt", "1"};
     QTest::newRow("sixth phone") << "phones" << L{"number_0", "1", "number_5", "6"};
     QTest::newRow("sixth white list number") << "white_list" << L{"enabled", "1", "number_6", "f"};
     QTest::newRow("no sensors and a sensor") << "lls_adreses" << L{"lls_adr0", "-", "lls_adr1", "5"};
@@ -567,6 +567,11 @@ void TstParameterGroups::readValuesOpenAgain_data()
     QTest::newRow("white list beyond 32 bits") << 237 << "WHITELIST=1,89001234567,+7900w1"
                                                << "WHITELIST 1,89001234567,+7900w1,,,";
     QTest::newRow("quote inside a name") << 101 << "Device Name \"a\"b\"" << "NAME a\"b";
+    // A quote at an end of the name goes in a frame of quotes, which the tracker drops.
+    QTest::newRow("quote opening a name") << 101 << "Device Name \"\"ab\"" << "NAME \"\"ab\"";
+    QTest::newRow("quote ending a name") << 101 << "Device Name \"ab\"\"" << "NAME \"ab\"\"";
+    QTest::newRow("name in quotes") << 101 << "Device Name \"\"ab\"\"" << "NAME \"\"ab\"\"";
+    QTest::newRow("unframed name with a quote") << 101 << "Device Name \"ab" << "NAME \"\"ab\"";
     QTest::newRow("name with blanks after its quotes") << 101 << "Device Name \"Orvo500 demo\"  " << "NAME Orvo500 demo";
     QTest::newRow("protocol with an empty place") << 140 << "SETPROTOCOL=ORVO,,EGTS" << "SETPROTOCOL ORVO,EGTS";
     QTest::newRow("servers after blanks") << 109 << "SERVER=host1.ru:100, host2.ru:200, 10.0.0.3: 300"

@@ -358,7 +358,7 @@ private slots:
         const int again = link->commands.size();
         ui->sendFileToDevice->click();
         QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes.at(0).text, QStringLiteral("Файл существует, перезаписать?"));
+        QCOMPARE(boxes.at(0).text, QStringLiteral("Файл /sd/a.txt существует, перезаписать?"));
         QCOMPARE(commandsSince(again).value(0), QStringLiteral("RmFile /sd/a.txt"));
         QCOMPARE(link->fs.fileData("/sd/a.txt"), shorter);
 
@@ -488,7 +488,7 @@ private slots:
         sent = link->commands.size();
         ui->sendFileToDevice->click();
         QCOMPARE(boxes.size(), asked + 1);
-        QCOMPARE(boxes.last().text, QStringLiteral("Файл существует, перезаписать?"));
+        QCOMPARE(boxes.last().text, QStringLiteral("Файл /sd/log.txt существует, перезаписать?"));
         QCOMPARE(commandsSince(sent).value(0), QStringLiteral("RmFile /sd/log.txt"));
         QVERIFY(link->fs.exists("/sd/log.txt"));
         QCOMPARE(link->fs.fileData("/sd/log.txt"), QByteArray());
@@ -508,11 +508,12 @@ private slots:
         QCOMPARE(got.readAll(), link->fs.fileData("/sd/log.txt"));
         got.close();
 
-        // There now: asked first; No reads nothing.
+        // There now: asked first, naming the PC file; No reads nothing.
         answer = QMessageBox::No;
         const int sent = link->commands.size();
         ui->reciveFileFromDevice->click();
-        QCOMPARE(boxes.last().text, QStringLiteral("Файл существует, перезаписать?"));
+        QCOMPARE(boxes.last().text, QStringLiteral("Файл %1 существует, перезаписать?")
+                                        .arg(QDir::toNativeSeparators(pcDir->filePath("log.txt"))));
         QCOMPARE(link->commands.size(), sent);
 
         // A folder of that name cannot be written over; a folder that vanished says so.

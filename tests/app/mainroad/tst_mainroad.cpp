@@ -1044,7 +1044,7 @@ private slots:
         QVERIFY(sim.isLoggedIn());
 
         const QString fileError =
-            QStringLiteral("Ошибка файловой системы\nПричина: the PC folder cannot be written");
+            QStringLiteral("Ошибка файловой системы\nПричина: в папку на компьютере нельзя записать файл");
         bool unplugged = false;
         bool replugged = false;
         // Unplugged and plugged in again while the box is open.

@@ -1,9 +1,10 @@
 // Files this program saved open again: a configuration read from a tracker
 // in each of the simulated tracker's profiles and in awkward states (a
 // factory state, an empty port, a short answer, values outside the form's
-// ranges, numbers with blanks and brackets, a name with a blank or a quote, phone
-// numbers beyond 32 bits or with a dialler's wait, blanks after commas,
-// choice and flag codes the form does not offer) is saved,
+// ranges, numbers with blanks and brackets, a name with a blank or a quote
+// inside it or at an end, phone numbers beyond 32 bits or with a dialler's
+// wait, blanks after commas, choice and flag codes the form does not offer)
+// is saved,
 // opened with no tracker, on the same tracker and on another one, and
 // written. Nothing is refused, and the tracker then holds every value of the
 // file; what the file leaves out stays as the tracker held it.
@@ -145,6 +146,8 @@ private:
              "phones.0=+7 (900) 111-22-33\nphones.1=8 900 222 33 44\nwhite_list=1,+7 (900) 111-22-33"},
             {"name with a blank", "fw500_2", "device_name=Bus 12"},
             {"name with a quote", "fw500_2", "device_name=a\"b"},
+            {"name opening with a quote", "fw500_2", "device_name=\"ab"},
+            {"name ending with a quote", "fw500_2", "device_name=ab\""},
             {"long phone numbers", "fw500_2",
              "phones.0=89001234567\nwhite_list=1,89001234567,+79001112233\ndial_list=1,89001234567"},
             {"phone number with a wait", "fw500_2", "phones.1=+79001234567w123\ndial_list=1,+79001234567w1"},

@@ -298,17 +298,17 @@ private slots:
         const QString fsTitle = QStringLiteral("Ошибка ФС");
         const QString fsText = QStringLiteral("Ошибка файловой системы\nФайл: %1\nПричина: %2");
         QTest::newRow("create refused") << "create" << -1 << fsTitle
-                                        << fsText.arg("/sd/new.txt", "refused, status 1");
+                                        << fsText.arg("/sd/new.txt", "трекер отказал, код 1");
         QTest::newRow("create not answered") << "create" << int(Mode::Silent) << fsTitle
-                                             << fsText.arg("/sd/new.txt", "not answered");
+                                             << fsText.arg("/sd/new.txt", "трекер не ответил");
         QTest::newRow("create, line gone") << "create" << int(Mode::Dropped) << QString() << QString();
-        QTest::newRow("rename refused") << "rename" << -1 << fsTitle << fsText.arg("/sd/log.txt", "refused, status 1");
+        QTest::newRow("rename refused") << "rename" << -1 << fsTitle << fsText.arg("/sd/log.txt", "трекер отказал, код 1");
         QTest::newRow("rename not answered") << "rename" << int(Mode::Silent) << fsTitle
-                                             << fsText.arg("/sd/log.txt", "not answered");
+                                             << fsText.arg("/sd/log.txt", "трекер не ответил");
         QTest::newRow("login refused") << "login" << -1 << "Ошибка" << "Неверный код доступа";
         // No answer is no wrong code: nothing is asked again.
         QTest::newRow("login not answered") << "login" << int(Mode::Silent) << fsTitle
-                                            << "Ошибка файловой системы\nПричина: not answered";
+                                            << "Ошибка файловой системы\nПричина: трекер не ответил";
         QTest::newRow("login, line gone") << "login" << int(Mode::Dropped) << QString() << QString();
     }
     void stepEndsToldOnce()
@@ -405,7 +405,7 @@ private slots:
         }
         QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 10000);
         QCOMPARE(boxes.at(0).title, writing ? QStringLiteral("Запись файла") : QStringLiteral("Чтение файла"));
-        const QString told = QStringLiteral("Ошибка файловой системы\nФайл: %1\nПричина: the tracker answered status 1")
+        const QString told = QStringLiteral("Ошибка файловой системы\nФайл: %1\nПричина: трекер ответил кодом ошибки 1")
                                  .arg(writing ? "/sd/data.bin" : "/sd/big.bin");
         if (writing)
             QCOMPARE(boxes.at(0).text, told + "\n\nНа трекере остался неполный файл /sd/data.bin: подтверждено "
@@ -425,6 +425,82 @@ private slots:
         page()->refreshFs();
         QTRY_VERIFY_WITH_TIMEOUT(names().contains("log.txt"), 5000);
         QCOMPARE(boxes.size(), 1);
+    }
+
+    // What the Files page tells, in the window's language: a transfer's and a
+    // step's failure with its reason (the tracker's refusal, a file listed
+    // shorter than the tracker acknowledged), and the overwrite question
+    // naming its file.
+    void toldInTheWindowsLanguage_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        const QString ruError = QStringLiteral("Ошибка файловой системы\nФайл: %1\nПричина: %2");
+        const QString enError = QStringLiteral("File system error\nFile: %1\nReason: %2");
+        QTest::newRow("ru, read refused") << "ru" << "read" << "Чтение файла"
+                                          << ruError.arg("/sd/big.bin", "трекер ответил кодом ошибки 1");
+        QTest::newRow("en, read refused") << "en" << "read" << "Reading the file"
+                                          << enError.arg("/sd/big.bin", "the tracker answered with error code 1");
+        QTest::newRow("ru, create refused") << "ru" << "create" << "Ошибка ФС"
+                                            << ruError.arg("/sd/new.txt", "трекер отказал, код 1");
+        QTest::newRow("en, create refused") << "en" << "create" << "File system error"
+                                            << enError.arg("/sd/new.txt", "the tracker refused, code 1");
+        QTest::newRow("ru, upload listed shorter")
+            << "ru" << "upload" << "Запись файла"
+            << ruError.arg("/sd/data.bin", "на трекере файл размером 2047 байт, а передано 2048 байт")
+                   + "\n\nНа трекере остался неполный файл /sd/data.bin: подтверждено 2048 из 2048 байт. Удалить его?";
+        QTest::newRow("en, upload listed shorter")
+            << "en" << "upload" << "Writing the file"
+            << enError.arg("/sd/data.bin", "the tracker lists the file with 2047 bytes, but 2048 bytes were sent")
+                   + "\n\nAn incomplete file /sd/data.bin was left on the tracker: 2048 of 2048 bytes were "
+                     "acknowledged. Remove it?";
+        QTest::newRow("ru, overwrite") << "ru" << "overwrite" << "Запись файла"
+                                       << "Файл /sd/log.txt существует, перезаписать?";
+        QTest::newRow("en, overwrite") << "en" << "overwrite" << "Writing the file"
+                                       << "The file /sd/log.txt exists, overwrite it?";
+    }
+    void toldInTheWindowsLanguage()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QString, what);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        if (lang != QLatin1String("ru")) {
+            QVERIFY(QDir(dir->path()).mkpath("translations"));
+            QVERIFY(QFile::copy(ORVO_TRANSLATIONS_DIR "/en.qm", dir->filePath("translations/en.qm")));
+            QVERIFY(QMetaObject::invokeMethod(window.get(), "changeLanguage", Q_ARG(QString, lang)));
+        }
+        openFilePage();
+        enter("sd");
+        waitForNames({"empty.txt", "log.txt"});
+        answers = {QMessageBox::No};
+        if (what == QLatin1String("read")) {
+            fs().putFile("/sd/big.bin", QByteArray(3000, 'y'));
+            page()->refreshFs();
+            waitForNames({"big.bin", "empty.txt", "log.txt"});
+            fs().setTransferFault(TrackerFileSystem::TransferFault::ErrorStatus, 1);
+            QVERIFY(QDir().mkpath(dir->filePath("pc")));
+            page()->setPcFilePath(page()->pcFsModel()->index(dir->filePath("pc")));
+            press("big.bin");
+            window->findChild<QPushButton *>("reciveFileFromDevice")->click();
+        } else if (what == QLatin1String("create")) {
+            sim->addAnswer("^MkFile.*", "MKFILE=1");
+            page()->contextMenu();
+            page()->makeFileAction()->trigger();
+            answerPrompt("new.txt");
+        } else {
+            // A tracker that names no chunk offsets: the file's listing ends the upload.
+            sim->setFault(SimulatedTracker::Fault::NoOffsetEcho, "WrFile .*", -1);
+            sim->addAnswer("RdDir /sd/data.bin", "RDDIR=0;data.bin,-rw-rw-rw-,2047;");
+            choosePcFile(what == QLatin1String("upload") ? "data.bin" : "log.txt", QByteArray(2048, 'd'));
+            window->findChild<QPushButton *>("sendFileToDevice")->click();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 10000);
+        QCOMPARE(boxes.at(0).title, title);
+        QCOMPARE(boxes.at(0).text, text);
+        QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_READY), 5000);
     }
 
     // A listing answered with a word instead of a status is told; a refusal
@@ -517,7 +593,7 @@ private slots:
         boxes.clear();
         send->click();
         QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes.at(0).text, QStringLiteral("Файл существует, перезаписать?"));
+        QCOMPARE(boxes.at(0).text, QStringLiteral("Файл /sd/data.bin существует, перезаписать?"));
 
         // Back to the PC under another folder.
         const QString back = dir->filePath("back");
@@ -825,22 +901,30 @@ private slots:
     }
 
     // The image write's own end decides the upload: a write refused part-way,
-    // or the tracker's port going mid-write, gives the firmware error once,
-    // no general file error beside it, and no restart.
+    // the tracker's port going mid-write, or a tracker that names no chunk
+    // offsets listing the image shorter than it acknowledged, gives the
+    // firmware error once, no general file error beside it, and no restart.
     void imageWriteBrokenOff_data()
     {
         QTest::addColumn<bool>("portGone");
-        QTest::newRow("write refused") << false;
-        QTest::newRow("port gone") << true;
+        QTest::addColumn<QString>("why");   // in the log
+        QTest::newRow("write refused") << false << "кодом ошибки 1";
+        QTest::newRow("port gone") << true << "the link is gone";
+        QTest::newRow("listed shorter") << false << "размером 1000 байт";
     }
     void imageWriteBrokenOff()
     {
         QFETCH(bool, portGone);
+        QFETCH(QString, why);
         prepareImage(5000);
-        if (portGone)
+        if (portGone) {
             fs().setTransferFault(TrackerFileSystem::TransferFault::Silent, 1);
-        else
+        } else if (QTest::currentDataTag() == QLatin1String("write refused")) {
             sim->addAnswer("WrFile .*,1024,.*", "WRFILE=1,0,0");
+        } else {
+            sim->setFault(SimulatedTracker::Fault::NoOffsetEcho, "WrFile .*", -1);
+            sim->addAnswer("RdDir /flash/update.bin", "RDDIR=0;update.bin,-rw-rw-rw-,1000;");
+        }
 
         KeptLog log;
         answers = {QMessageBox::Yes};
@@ -864,7 +948,7 @@ private slots:
         QVERIFY(!fileCommands().contains("RELOAD"));
         // Nobody stopped it: the log says why it ended.
         QVERIFY(log.lines().filter("stopped by the user").isEmpty());
-        QVERIFY(!log.lines().filter(portGone ? "the link is gone" : "status 1").isEmpty());
+        QVERIFY(!log.lines().filter(why).isEmpty());
         // The part written goes on the write's own failure; with the port
         // gone it goes in the next session.
         if (!portGone) {

@@ -154,9 +154,9 @@ void TestConfigActions::unwritableGroupsOfAFileAreNotPending()
     StateFixture f(false);
     f.dialogAnswer = f.dir.path() + QStringLiteral("/odd.xml");
     QVERIFY(writeFile(f.dialogAnswer, "<configuration>"
-                                      "<device_name name=\"ab&quot;\"/>"
+                                      "<server_params ip=\"my host\" port=\"1\"/>"
                                       "<period min=\"10\" max=\"60\"/>"
-                                      "<protocol main=\"0\" alt=\"\" third=\"2\"/>"
+                                      "<protocol main=\"\" alt=\"1\" third=\"2\"/>"
                                       "</configuration>"));
     f.actions->openFileSlot();
     // Only what the tracker can take is shown and pending: a refused value
@@ -164,16 +164,16 @@ void TestConfigActions::unwritableGroupsOfAFileAreNotPending()
     QCOMPARE(f.boxes.size(), 1);
     QCOMPARE(f.boxes.first().title, QStringLiteral("Предупреждение"));
     // Without the window the values go by their own names.
-    QVERIFY(f.boxes.first().text.contains(QStringLiteral("«device_name.name»")));
+    QVERIFY(f.boxes.first().text.contains(QStringLiteral("«server_params.ip»")));
     QVERIFY(f.boxes.first().text.contains(QStringLiteral("«protocol»")));
-    QVERIFY(!f.docs.configText().contains(QStringLiteral("ab&quot;")));
+    QVERIFY(!f.docs.configText().contains(QStringLiteral("my host")));
     const QDomElement pending = f.docs.changesDoc()->documentElement();
     QCOMPARE(pending.firstChildElement().tagName(), QStringLiteral("period"));
     QVERIFY(pending.firstChildElement().nextSiblingElement().isNull());
 
     // Nothing writable at all: what was pending stays pending, nothing joins it.
     const QString before = f.docs.changesText();
-    QVERIFY(writeFile(f.dialogAnswer, "<configuration><device_name name=\"&quot;\"/></configuration>"));
+    QVERIFY(writeFile(f.dialogAnswer, "<configuration><protocol main=\"\" alt=\"1\"/></configuration>"));
     f.actions->openFileSlot();
     QCOMPARE(f.boxes.size(), 2);
     QCOMPARE(f.docs.changesText(), before);
