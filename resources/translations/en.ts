@@ -2519,8 +2519,8 @@ Close the configurator?</translation>
             <translation>The value “%1” holds “%2”: the tracker cannot keep it unchanged.</translation>
         </message>
         <message>
-            <source>Значение «%1» начинается или оканчивается на «&quot;»: терминал не сохранит его без искажений.</source>
-            <translation>The value “%1” begins or ends with “&quot;”: the tracker cannot keep it unchanged.</translation>
+            <source>Значение «%1» начинается или оканчивается на «"»: терминал не сохранит его без искажений.</source>
+            <translation>The value “%1” begins or ends with “"”: the tracker cannot keep it unchanged.</translation>
         </message>
         <message>
             <source>Терминал принимает не больше %1 значений «%2».</source>
@@ -2691,6 +2691,22 @@ Reason: %2</translation>
             <translation>The update server is too slow</translation>
         </message>
         <message>
+            <source>Терминал отклонил эти изменения с ответом «Wrong parameters!», они остаются не записанными:</source>
+            <translation>The tracker refused these changes, answering “Wrong parameters!”; they are still pending:</translation>
+        </message>
+        <message>
+            <source>Ещё не записано, в терминале список пуст</source>
+            <translation>Not yet written; the tracker's list is empty</translation>
+        </message>
+        <message>
+            <source>Не прочитано из терминала: значение терминала неизвестно</source>
+            <translation>Not read from the tracker: its value is unknown</translation>
+        </message>
+        <message>
+            <source>«%1» задан в файле дважды, второе значение не принято.</source>
+            <translation>“%1” is given twice in the file; the second one is not taken.</translation>
+        </message>
+        <message>
             <source>Аналоговый</source>
             <translation>Analog</translation>
         </message>
@@ -2727,6 +2743,10 @@ Reason: %2</translation>
             <translation>Counter</translation>
         </message>
         <message>
+            <source>Терминал хранит показанное значение, ещё не записано: «%1»</source>
+            <translation>The tracker holds the value shown; not yet written: “%1”</translation>
+        </message>
+        <message>
             <source>Укажите адрес датчика от 0 до 254</source>
             <translation>Enter a sensor address from 0 to 254</translation>
         </message>
@@ -2737,6 +2757,10 @@ Reason: %2</translation>
         <message>
             <source>Укажите номер порта от 0 до 65535</source>
             <translation>Enter a port number from 0 to 65535</translation>
+        </message>
+        <message>
+            <source>Эти значения файла терминал не сохранит без искажений, они не будут записаны:</source>
+            <translation>The tracker cannot keep these values of the file unchanged; they will not be written:</translation>
         </message>
     </context>
     <context>

@@ -47,6 +47,8 @@ public:
     Step next(const QList<int> &supported, const QString &password);
     // The element in flight was confirmed by the tracker.
     void confirmInFlight() { m_inFlightDone = true; }
+    // The element whose command is on the line; empty between elements.
+    const QString &inFlightTag() const { return m_inFlightTag; }
     // The element in flight is one the firmware does not know.
     void inFlightUnsupported();
     // Every element passed: the restart goes out. What did not go is handed
