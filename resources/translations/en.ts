@@ -475,6 +475,10 @@ Try again?</translation>
             <translation>Writing the configuration</translation>
         </message>
         <message>
+            <source>Терминал не отвечает на команду «%1».</source>
+            <translation>The tracker does not answer the command for “%1”.</translation>
+        </message>
+        <message>
             <source>трекер не выдал сведения о файле (ответ: %1)</source>
             <translation>the tracker did not list the file (answer: %1)</translation>
         </message>
@@ -505,6 +509,14 @@ Try again?</translation>
         <message>
             <source>трекер отказал (ответ: %1)</source>
             <translation>the tracker refused (answer: %1)</translation>
+        </message>
+        <message>
+            <source>Терминал запросил пароль: вход и повтор команды</source>
+            <translation>Password asked: logging in again, repeating the command</translation>
+        </message>
+        <message>
+            <source>Терминал перезапустился: вход и чтение заново</source>
+            <translation>The tracker restarted: logging in and reading again</translation>
         </message>
         <message>
             <source>имя файла на трекере недопустимо на компьютере</source>
@@ -589,18 +601,6 @@ Try again?</translation>
         <message>
             <source>связь с трекером прервана</source>
             <translation>the link to the tracker is lost</translation>
-        </message>
-        <message>
-            <source>Терминал не отвечает на команду «%1».</source>
-            <translation>The tracker does not answer the command for “%1”.</translation>
-        </message>
-        <message>
-            <source>Терминал запросил пароль: вход и повтор команды</source>
-            <translation>Password asked: logging in again, repeating the command</translation>
-        </message>
-        <message>
-            <source>Терминал перезапустился: вход и чтение заново</source>
-            <translation>The tracker restarted: logging in and reading again</translation>
         </message>
     </context>
     <context>
@@ -2807,12 +2807,24 @@ Reason: %2</translation>
             <translation>The update server is too slow</translation>
         </message>
         <message>
-            <source>«%1»: второе и третье значения задаются только вместе с первым, терминал принимает их по порядку.</source>
-            <translation>“%1”: the second and third values can only be set together with the first, the tracker takes them by position.</translation>
+            <source>Терминал отклонил эти изменения с ответом «Wrong parameters!», они остаются не записанными:</source>
+            <translation>The tracker refused these changes, answering “Wrong parameters!”; they are still pending:</translation>
+        </message>
+        <message>
+            <source>Ещё не записано, в терминале список пуст</source>
+            <translation>Not yet written; the tracker's list is empty</translation>
+        </message>
+        <message>
+            <source>Не прочитано из терминала: значение терминала неизвестно</source>
+            <translation>Not read from the tracker: its value is unknown</translation>
         </message>
         <message>
             <source>Терминал подтвердил запись этих изменений:</source>
             <translation>The tracker confirmed that these changes were written:</translation>
+        </message>
+        <message>
+            <source>«%1»: второе и третье значения задаются только вместе с первым, терминал принимает их по порядку.</source>
+            <translation>“%1”: the second and third values can only be set together with the first, the tracker takes them by position.</translation>
         </message>
         <message>
             <source>«%1»</source>

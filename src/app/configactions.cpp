@@ -1,6 +1,7 @@
 #include "configactions.h"
 
 #include "app/applog.h"
+#include "app/fieldnames.h"
 #include "config/configdocument.h"
 #include "config/configdocuments.h"
 #include "config/parametertable.h"
@@ -33,10 +34,7 @@ QString elementText(const QDomElement &e)
 // The groups as the person knows them: the page and the field's caption.
 QString tagList(const QStringList &tags)
 {
-    QStringList quoted;
-    for (const QString &tag : tags)
-        quoted << ParameterTable::quoted(ParameterTable::shownName(tag));
-    return quoted.join(QStringLiteral(", "));
+    return FieldNames::quotedGroups(tags);
 }
 
 // A file may hold thousands of refused groups: the box names the first few
@@ -92,6 +90,10 @@ void ConfigActions::connectLink()
         return;
     connect(m_link, &DeviceInterface::parceAnswerComplite, this, &ConfigActions::readXmlBuffer);
     connect(m_link, &DeviceInterface::configWriteEnded, this, &ConfigActions::writeEnded);
+    connect(m_link, &DeviceInterface::writeElementRefused, this, [this](const QString &tag) {
+        if (!m_refusedTags.contains(tag))
+            m_refusedTags << tag;
+    });
     connect(this, &ConfigActions::startReadConfiguration, m_link, &DeviceInterface::readConfiguration);
     connect(this, &ConfigActions::startWriteConfiguration, m_link, &DeviceInterface::writeConfiguration);
 }
@@ -306,8 +308,10 @@ bool ConfigActions::handOverWrite()
 void ConfigActions::writeEnded(bool written, const QStringList &notWritten, const QStringList &unsupported,
                                bool lineLost, const QStringList &confirmed)
 {
-    if (m_writesInFlight.isEmpty())
+    if (m_writesInFlight.isEmpty()) {
+        m_refusedTags.clear();
         return;   // not a write handed over from here
+    }
     // Each end reports and settles only what its own write left.
     m_written = m_writesInFlight.takeFirst();
     m_failedTags = notWritten;
@@ -326,17 +330,30 @@ void ConfigActions::reportWrite(bool completed)
 {
     auto text = [](const char *source) { return QCoreApplication::translate("MainWindow", source); };
     QStringList parts;
+    // What the tracker refused is told with its answer, apart from what merely did not go.
+    QStringList refused;
+    QStringList failed = m_failedTags;
+    for (const QString &tag : qAsConst(m_refusedTags)) {
+        const bool pending = !m_docs->changesDoc()->documentElement().firstChildElement(tag).isNull();
+        if (completed ? failed.removeAll(tag) > 0 : pending)
+            refused << tag;
+    }
+    m_refusedTags.clear();
     if (!completed) {
         parts << text(QT_TRANSLATE_NOOP("MainWindow", "Конфигурация не записана в терминал."));
         if (m_lineLost)
             parts << text(QT_TRANSLATE_NOOP("MainWindow", "Связь с терминалом прервалась во время записи: "
                                                           "терминал мог принять часть изменений и не перезагружен."));
         parts << brokenOffParts();
-    } else if (!m_failedTags.isEmpty()) {
+    } else if (!failed.isEmpty()) {
         parts << text(QT_TRANSLATE_NOOP("MainWindow",
                                         "Эти изменения не записаны в терминал и остаются не записанными:"))
-                     + QLatin1Char('\n') + tagList(m_failedTags);
+                     + QLatin1Char('\n') + tagList(failed);
     }
+    if (!refused.isEmpty())
+        parts << text(QT_TRANSLATE_NOOP("MainWindow", "Терминал отклонил эти изменения с ответом «Wrong parameters!», "
+                                                      "они остаются не записанными:"))
+                     + QLatin1Char('\n') + tagList(refused);
     if (!m_unsupportedTags.isEmpty())
         parts << text(QT_TRANSLATE_NOOP("MainWindow",
                                         "Прошивка терминала не поддерживает эти параметры, они исключены из изменений:"))

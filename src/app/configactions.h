@@ -104,6 +104,7 @@ private:
     QStringList m_failedTags;       // elements the link could not write
     QStringList m_unsupportedTags;  // elements the firmware does not support
     QStringList m_confirmedTags;    // elements the tracker confirmed
+    QStringList m_refusedTags;      // elements the tracker answered "Wrong parameters!", this write
     bool m_lineLost = false;        // the write broke off with the link
     QString m_changesFor;           // the tracker the pending changes are made for
 };

@@ -3,6 +3,7 @@
 #include "app/pictures.h"
 
 #include "applog.h"
+#include "fieldnames.h"
 #include "config/db_worker.h"
 #include "device/deviceinterface.h"
 #include "device/devicetypes.h"
@@ -166,7 +167,7 @@ void DeviceStateController::connectLink()
     connect(m_link, &DeviceInterface::readGroupsMissed, this, [this](const QStringList &tags) {
         resultBox(int(QMessageBox::Warning), tr("Чтение конфигурации"),
                   tr("Эти параметры не удалось прочитать из терминала:") + QLatin1Char('\n')
-                      + tags.join(QStringLiteral(", ")));
+                      + FieldNames::quotedGroups(tags));
     });
     connect(m_link, &DeviceInterface::sessionLost, this, [this](const QString &text) {
         qCWarning(lcApp).noquote() << text;

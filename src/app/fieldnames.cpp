@@ -200,4 +200,12 @@ QString shown(const QWidget *window, const QWidget *field, int page, const QStri
     return where.isEmpty() ? what : where + QStringLiteral(": ") + what;
 }
 
+QString quotedGroups(const QStringList &tags)
+{
+    QStringList quoted;
+    for (const QString &tag : tags)
+        quoted << ParameterTable::quoted(ParameterTable::shownName(tag));
+    return quoted.join(QStringLiteral(", "));
+}
+
 } // namespace FieldNames

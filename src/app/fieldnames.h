@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -18,5 +19,10 @@ QString fieldName(const QString &tag, const QString &attribute = QString());
 // stack and navigation list (-1: none). The tag itself without a field.
 QString shown(const QWidget *window, const QWidget *field, int page, const QString &tag,
               const QString &attribute = QString());
+
+// The groups of `tags` as the person knows them (ParameterTable::shownName),
+// each in quotes, in one line: the boxes that tell which groups something
+// befell.
+QString quotedGroups(const QStringList &tags);
 
 } // namespace FieldNames

@@ -98,6 +98,8 @@ void MainWindow::connectDeviceLink()
 
     connect(link, &DeviceInterface::authenticationFail, this, &MainWindow::authenticationRequest);
     connect(link, &DeviceInterface::configReadEnded, this, &MainWindow::passwordQuestionEnded);
+    // Told before the read's document fills the form, which clears the marks of the groups it has.
+    connect(link, &DeviceInterface::readGroupsMissed, binding, &FormBinding::markNotRead);
     connect(link, &DeviceInterface::fsAuthorizationRequest, this, &MainWindow::fsAuthorizationRequest);
     connect(link, &DeviceInterface::setCurrentFwVer, this, &MainWindow::setCurrentFwVer);
     connect(link, &DeviceInterface::setOutputState, this, &MainWindow::setOutputState);

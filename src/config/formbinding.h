@@ -91,6 +91,9 @@ public:
 
     // --- form filling ---------------------------------------------------------
     void updateGui(const QDomNode &root);
+    // The groups a read could not get: their fields are marked as holding no
+    // value of the tracker's until a fill gives the group again.
+    void markNotRead(const QStringList &tags);
 
     // --- edit capture ----------------------------------------------------------
     // Captures the group behind a form group number, as its row says.
@@ -209,12 +212,21 @@ private:
     // after a read, which keeps such values shown (what the next write sends)
     // with the tracker's in the tool tip.
     void markPending();
+    // A list's numbers pending where the tracker holds others: the list is
+    // marked as a field is, and each number the tracker does not hold there.
+    void markPendingList(const ParameterTable::Group &g, const QDomElement &pending, const QDomElement &held);
+    void markListRows(const QString &listName);
+    void clearNotRead(const ParameterTable::Group &g, int instance);
+    QStringList groupWidgets(const ParameterTable::Group &g, int instance) const;
     void setMark(QWidget *w, const char *property, const QString &text);
     // Widget properties: the length limit for typing, the rule a shown value
     // breaks, and the tool tip the widget had before it was flagged.
     static constexpr const char *TypedLengthProperty = "typedMaxLength";
     static constexpr const char *BreachProperty = "ruleBreach";
     static constexpr const char *PendingProperty = "pendingValue";
+    static constexpr const char *NotReadProperty = "notRead";
+    // A list's numbers the tracker does not hold, as the last marking found them.
+    static constexpr const char *PendingRowsProperty = "pendingRows";
     static constexpr const char *PlainToolTipProperty = "plainToolTip";
     // What a fill showed in a widget: the value held and the widget's state
     // right after (a combo's entry, a slider's position). A widget still in

@@ -20,6 +20,8 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStyle>
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -146,7 +148,9 @@ void FormBinding::remarkBreaches(const QString &elementName, const QStringList &
 
 void FormBinding::setMark(QWidget *w, const char *property, const QString &text)
 {
-    const bool marked = w->property(BreachProperty).isValid() || w->property(PendingProperty).isValid();
+    static const char *const marks[] = {BreachProperty, PendingProperty, NotReadProperty};
+    const bool marked = std::any_of(std::begin(marks), std::end(marks),
+                                    [w](const char *p) { return w->property(p).isValid(); });
     if (text.isEmpty() && !w->property(property).isValid())
         return;
     if (!marked)
@@ -161,7 +165,7 @@ void FormBinding::setMark(QWidget *w, const char *property, const QString &text)
         w->update();
     }
     QStringList tips;
-    for (const char *p : {BreachProperty, PendingProperty}) {
+    for (const char *p : marks) {
         if (w->property(p).isValid())
             tips << w->property(p).toString();
     }
@@ -198,6 +202,8 @@ void FormBinding::markPending()
                                .arg(masked(held.attribute(a.name)));
                 setMark(w, PendingProperty, text);
             }
+            if (!g.listWidget.isEmpty())
+                markPendingList(g, pending, held);
         }
     }
 }
@@ -253,6 +259,7 @@ void FormBinding::fillElement(const QDomElement &e)
     if (g) {
         flagBreaches(*g, ParameterTable::instanceOf(*g, tag), e);
         holdShown(*g, ParameterTable::instanceOf(*g, tag), e);
+        clearNotRead(*g, ParameterTable::instanceOf(*g, tag));
     }
 }
 

@@ -189,5 +189,6 @@ void FormBinding::refreshPhoneList(PhoneList list)
     if (QListWidget *w = find<QListWidget>(QLatin1String(names.list))) {
         w->clear();
         w->addItems(phoneState(list).numbers);
+        markListRows(w->objectName());
     }
 }

@@ -138,6 +138,9 @@ signals:
     // Elements the firmware does not support (its catalogue entry, or the
     // tracker's "Not supported!"): they can never be written.
     void writeElementsUnsupported(QStringList tags);
+    // The tracker answered "Wrong parameters!" to the element's command: it
+    // stays pending with the others not written, told apart in the report.
+    void writeElementRefused(QString tag);
     // The one end of every configuration read, whoever started it: `ok` once
     // its document went out with parceAnswerComplite; false when it failed,
     // the link went or it never got the line.

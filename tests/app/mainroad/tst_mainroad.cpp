@@ -18,6 +18,7 @@
 #include "platform/serialports.h"
 #include "platform/timerscale.h"
 #include "awkwardconfiguration.h"
+#include "toplevel.h"
 #include "trackerfixture.h"
 #include "typing.h"
 #include "windowsettings.h"
@@ -44,16 +45,6 @@ struct Box
 
 // The window's state machine reports a ready tracker (logged in, configuration read).
 #define WAIT_READY() QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_READY), 10000)
-
-template<class T>
-T *topLevel()
-{
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *t = qobject_cast<T *>(w); t && t->isVisible())
-            return t;
-    }
-    return nullptr;
-}
 
 QString attribute(const QDomDocument *doc, const QString &tag, const QString &name)
 {

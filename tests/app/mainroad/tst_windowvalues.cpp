@@ -9,10 +9,12 @@
 #include "config/configdocuments.h"
 #include "config/parametertable.h"
 #include "device/devicetypes.h"
+#include "dialogs/teleditform.h"
 #include "platform/appdir.h"
 #include "platform/desktop.h"
 #include "platform/serialports.h"
 #include "platform/timerscale.h"
+#include "toplevel.h"
 #include "trackerfixture.h"
 #include "typing.h"
 #include "windowsettings.h"
@@ -25,6 +27,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSettings>
+#include <QStackedWidget>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -79,6 +82,24 @@ QColor fieldColour(QWidget *field)
 }
 const QColor kPendingColour(255, 238, 196);
 const QColor kBreachColour(250, 216, 212);
+const QColor kNotReadColour(218, 200, 240);
+
+// A box's text without its quotes: each language has its own kind.
+QString unquoted(QString text)
+{
+    for (const QChar q : {QChar(0x00AB), QChar(0x00BB), QChar(0x201C), QChar(0x201D)})
+        text.remove(q);
+    return text;
+}
+
+// The page of the window's stack a field stands on.
+QWidget *pageOf(QWidget *field)
+{
+    QWidget *w = field;
+    while (w->parentWidget() && !qobject_cast<QStackedWidget *>(w->parentWidget()))
+        w = w->parentWidget();
+    return w;
+}
 
 } // namespace
 
@@ -121,6 +142,15 @@ private:
         window.reset(new MainWindow);
         window->buildAllPages();
         return true;
+    }
+    // The window made next speaks `lang`.
+    bool setLanguage(const QString &lang)
+    {
+        QSettings(dir->filePath(QStringLiteral("settings.conf")), QSettings::IniFormat)
+            .setValue(QStringLiteral("Language/lang"), lang);
+        return QDir(dir->path()).mkpath(QStringLiteral("translations"))
+               && QFile::copy(QStringLiteral(ORVO_TRANSLATIONS_DIR "/en.qm"),
+                              dir->filePath(QStringLiteral("translations/en.qm")));
     }
     // Ends a line's edit as Return or leaving the field does.
     static void finish(QLineEdit *line, const QString &text)
@@ -801,6 +831,189 @@ private slots:
             QVERIFY2(!w->property("pendingValue").isValid(), qPrintable(w->toolTip()));
             QVERIFY(fieldColour(w) != kPendingColour);
         }
+    }
+
+    // A read that could not get two groups names them by page and caption;
+    // their fields are marked as holding nothing of the tracker's, Save
+    // stores nothing of them and Write sends nothing for them; the next read
+    // that gets them shows their values unmarked.
+    void groupsNotReadNamedAndMarked_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("box");   // quotes left out: each language has its own
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("ru") << "ru"
+                            << QString::fromUtf8("Эти параметры не удалось прочитать из терминала:\n"
+                                                 "Голосовая связь: Параметры тангенты, Сервера: Дополнительные параметры")
+                            << QString::fromUtf8("Не прочитано из терминала: значение терминала неизвестно");
+        QTest::newRow("en") << "en"
+                            << "These settings could not be read from the tracker:\n"
+                               "Voice communication: Push-to-talk settings, Servers: Additional parameters"
+                            << "Not read from the tracker: its value is unknown";
+    }
+    void groupsNotReadNamedAndMarked()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QString, box);
+        QFETCH(QString, tip);
+        QVERIFY(setLanguage(lang));
+        // The two getters are answered without their keyword (twice: the
+        // group is given up) until the replies are put right.
+        QVERIFY(openOn({{"voice_reply", "OK"}, {"rssi_reply", "OK"}}));
+        tracker->sim.addAnswer(QStringLiteral("VOICE"), QStringLiteral("{voice_reply}"));
+        tracker->sim.addAnswer(QStringLiteral("SETRSSI"), QStringLiteral("{rssi_reply}"));
+        WAIT_READY();
+        QTRY_COMPARE(boxes.size(), 1);
+        QVERIFY2(unquoted(boxes.first()) == box, qPrintable(boxes.first()));
+        const char *const notRead[] = {"speakerVolumeSlider", "micGainSlider", "rssiSigCheckBox"};
+        for (const char *name : notRead) {
+            QWidget *w = widget<QWidget>(QLatin1String(name));
+            QVERIFY2(w->property("notRead").isValid(), name);
+            QCOMPARE(w->toolTip(), tip);
+            QCOMPARE(fieldColour(w), kNotReadColour);
+        }
+        QVERIFY(!widget<QWidget>(QStringLiteral("ringVolumeSlider"))->property("notRead").isValid());
+
+        dialogAnswer = dir->filePath(QStringLiteral("saved.xml"));
+        widget<QAbstractButton>(QStringLiteral("saveFileButton"))->click();
+        QFile saved(dialogAnswer);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray file = saved.readAll();
+        QVERIFY(file.contains("<period "));
+        QVERIFY2(!file.contains("voice_param") && !file.contains("rssi_upload"), file.constData());
+
+        boxes.clear();
+        edit(QStringLiteral("periodMinLine=40"));
+        const QStringList commands = write();
+        QVERIFY2(commands.contains(QStringLiteral("PERIOD 40,120")), qPrintable(commands.join(" | ")));
+        QVERIFY2(!sentWith(commands, QStringLiteral("VOICE")) && !sentWith(commands, QStringLiteral("SETRSSI")),
+                 qPrintable(commands.join(" | ")));
+
+        // The tracker read again after its restart answers both.
+        tracker->sim.setParameter(QStringLiteral("voice_reply"), QStringLiteral("VOICE=80,6"));
+        tracker->sim.setParameter(QStringLiteral("rssi_reply"), QStringLiteral("SETRSSI=1"));
+        QTRY_COMPARE_WITH_TIMEOUT(widget<QSlider>(QStringLiteral("speakerVolumeSlider"))->value(), 80, 20000);
+        WAIT_READY();
+        QCOMPARE(widget<QSlider>(QStringLiteral("micGainSlider"))->value(), 6);
+        for (const char *name : notRead) {
+            QWidget *w = widget<QWidget>(QLatin1String(name));
+            QVERIFY2(!w->property("notRead").isValid(), name);
+            QVERIFY2(!w->toolTip().contains(tip), qPrintable(w->toolTip()));
+            QVERIFY(fieldColour(w) != kNotReadColour);
+        }
+        QVERIFY2(boxes.filter(box.section('\n', 0, 0)).isEmpty(), qPrintable(boxes.join('\n')));
+    }
+
+    // A number added to or edited in a list is marked in its row, and the
+    // list as a field is, until the tracker took the write.
+    void listEditsMarkedUntilWritten_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("button");   // add, or edit the first row
+        QTest::addColumn<QString>("number");   // as the list shows it
+        QTest::addColumn<QString>("sent");
+        QTest::addColumn<QString>("tip");      // of the list
+        QTest::newRow("white, ru") << "ru" << "whiteTelList" << "addWhiteTelButton" << "+79005556677"
+                                   << "WHITELIST 1,+79001112233,+79002223344,+79005556677,,"
+                                   << QString::fromUtf8("Ещё не записано, терминал хранит «+79001112233, +79002223344»");
+        QTest::newRow("dial, en") << "en" << "dialTelList" << "addDialTelButton" << "+79005556677"
+                                  << "DIALLIST 0,+79003334455,+79005556677,,,"
+                                  << "Not yet written; the tracker holds “+79003334455”";
+        QTest::newRow("phones edited, ru") << "ru" << "managementTelList" << "editNumberButton" << "+79009998877"
+                                           << "PHONES 1234 (0)=+79009998877 (1)=+79002223344 (2)= (3)= (4)="
+                                           << QString::fromUtf8("Ещё не записано, терминал хранит «+79001112233, +79002223344»");
+    }
+    void listEditsMarkedUntilWritten()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QString, list);
+        QFETCH(QString, button);
+        QFETCH(QString, number);
+        QFETCH(QString, sent);
+        QFETCH(QString, tip);
+        QVERIFY(setLanguage(lang));
+        QVERIFY(openOn({}));
+        WAIT_READY();
+        auto *view = widget<QListWidget>(list);
+        window->findChild<QStackedWidget *>(QStringLiteral("stackedWidget"))
+            ->setCurrentWidget(pageOf(view));
+        QVERIFY(!view->property("pendingValue").isValid());
+        const bool editing = button.startsWith(QLatin1String("edit"));
+        if (editing)
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(view->item(0)).center());
+        widget<QAbstractButton>(button)->click();
+        TelEditForm *editor = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((editor = topLevel<TelEditForm>()) != nullptr, 2000);
+        auto *line = editor->findChild<QLineEdit *>(QStringLiteral("lineEdit"));
+        if (editing)
+            line->clear();
+        // A new number is typed after the +7 the mask gives, one edited over the whole mask.
+        QTest::keyClicks(line, editing ? number : number.mid(2));
+        editor->findChild<QAbstractButton *>(QStringLiteral("ok_pushButton"))->click();
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
+
+        auto rowOf = [view](const QString &n) {
+            const QList<QListWidgetItem *> found = view->findItems(n, Qt::MatchExactly);
+            return found.isEmpty() ? nullptr : found.first();
+        };
+        QListWidgetItem *row = rowOf(number);
+        QVERIFY(row);
+        QCOMPARE(row->background().color(), kPendingColour);
+        QCOMPARE(row->toolTip(), lang == "ru" ? QString::fromUtf8("Ещё не записано в терминал")
+                                              : QStringLiteral("Not yet written to the tracker"));
+        QVERIFY(view->item(editing ? 1 : 0)->background() == QBrush());
+        QVERIFY(view->property("pendingValue").isValid());
+        QCOMPARE(view->toolTip(), tip);
+
+        QVERIFY(write().contains(sent));
+        QTRY_VERIFY_WITH_TIMEOUT(!documents()->hasPendingChanges(), 10000);
+        QVERIFY(!view->property("pendingValue").isValid());
+        QVERIFY(view->toolTip().isEmpty());
+        // Read again after its restart, the tracker's list holds the number, unmarked.
+        QTRY_VERIFY_WITH_TIMEOUT((row = rowOf(number)) != nullptr, 20000);
+        WAIT_READY();
+        row = rowOf(number);
+        QVERIFY(row && !view->property("pendingValue").isValid());
+        QVERIFY2(row->background() == QBrush(), qPrintable(row->background().color().name()));
+        QVERIFY2(row->toolTip().isEmpty(), qPrintable(row->toolTip()));
+    }
+
+    // A group the tracker refuses with "Wrong parameters!" is named in the
+    // write's report with that answer, apart from one merely not written.
+    void refusedGroupToldWithItsAnswer_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("report");   // quotes left out
+        QTest::newRow("ru") << "ru"
+                            << QString::fromUtf8("Эти изменения не записаны в терминал и остаются не записанными:\n"
+                                                 "Система: Имя терминала\n\n"
+                                                 "Терминал отклонил эти изменения с ответом Wrong parameters!, они "
+                                                 "остаются не записанными:\nНавигация: Установка периода записи в память");
+        QTest::newRow("en") << "en"
+                            << "These changes were not written to the tracker and are still pending:\n"
+                               "System: Tracker name\n\nThe tracker refused these changes, answering Wrong "
+                               "parameters!; they are still pending:\nNavigation: Memory logging period";
+    }
+    void refusedGroupToldWithItsAnswer()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QString, report);
+        QVERIFY(setLanguage(lang));
+        QVERIFY(openOn({}));
+        WAIT_READY();
+        tracker->sim.addAnswer(QStringLiteral("PERIOD .+"), QStringLiteral("Wrong parameters!"));
+        // The name's answer is lost on the way twice: not written, for no reason told.
+        tracker->sim.addAnswer(QStringLiteral("NAME .+"), QStringLiteral("OK"));
+        edit(QStringLiteral("periodMinLine=40"));
+        edit(QStringLiteral("nameLine=Bus13"));
+        boxes.clear();
+        QVERIFY(!write().contains(QStringLiteral("no restart")));
+        auto told = [this] { return boxes.filter(QStringLiteral("Wrong parameters!")); };
+        QTRY_VERIFY_WITH_TIMEOUT(!told().isEmpty(), 10000);
+        QVERIFY2(told().size() == 1 && unquoted(told().first()) == report, qPrintable(boxes.join("\n---\n")));
+        QVERIFY(documents()->hasPendingChanges());
+        QVERIFY(widget<QWidget>(QStringLiteral("periodMinLine"))->property("pendingValue").isValid());
     }
 
     // A value the tracker or a file holds outside what the form offers (a

@@ -447,7 +447,9 @@ void TestDeviceState::readWithoutSomeGroupsNamesThem()
     emit f.link->readGroupsMissed({QStringLiteral("period"), QStringLiteral("gprs_settings_1")});
     QTRY_COMPARE(f.boxes.size(), 1);
     QCOMPARE(f.boxes.first().icon, int(QMessageBox::Warning));
-    QVERIFY2(f.boxes.first().text.endsWith(QStringLiteral("period, gprs_settings_1")), qPrintable(f.boxes.first().text));
+    // Without a window to name their fields, the groups go by their tags.
+    QVERIFY2(f.boxes.first().text.endsWith(QStringLiteral("«period», «gprs_settings_1»")),
+             qPrintable(f.boxes.first().text));
 }
 
 QTEST_MAIN(TestDeviceState)
