@@ -482,8 +482,8 @@ private slots:
                                "«Навигация: Установка периода записи в память»";
         QTest::newRow("en") << "en"
                             << "The configuration was not written to the tracker.\n\n"
-                               "The tracker confirmed that these changes were written:\n«Servers: Main server»\n\n"
-                               "These changes are still not written:\n«Navigation: Memory logging period»";
+                               "The tracker confirmed that these changes were written:\n“Servers: Main server”\n\n"
+                               "These changes are still not written:\n“Navigation: Memory logging period”";
     }
     void writeCutByARefusedLoginNamesWhatWent()
     {

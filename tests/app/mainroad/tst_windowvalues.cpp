@@ -1007,6 +1007,8 @@ private slots:
         tracker->sim.addAnswer(QStringLiteral("NAME .+"), QStringLiteral("OK"));
         edit(QStringLiteral("periodMinLine=40"));
         edit(QStringLiteral("nameLine=Bus13"));
+        // One group taken, so the write is one that wrote something.
+        edit(QStringLiteral("keepAliveLine=130"));
         boxes.clear();
         QVERIFY(!write().contains(QStringLiteral("no restart")));
         auto told = [this] { return boxes.filter(QStringLiteral("Wrong parameters!")); };
