@@ -49,7 +49,10 @@ QString bare(const QString &answer)
 // is read line by line by each reading.)
 bool isDebugLine(const QString &line)
 {
-    return line.trimmed().startsWith(QLatin1Char('[')) && !line.contains(QLatin1Char('\n'))
+    int at = 0;
+    while (at < line.size() && line.at(at).isSpace())
+        ++at;
+    return at < line.size() && line.at(at) == QLatin1Char('[') && !line.contains(QLatin1Char('\n'))
         && !line.contains(QLatin1Char('\r'));
 }
 
@@ -216,8 +219,8 @@ Shape shape(CommandNumber cmd, const QString &commandText, const QString &answer
     }
     case Kind::Group:
         // A group whose fields each have a key lacks one when cut at a comma.
-        return ParameterGroups::parseAnswer(cmd, bare(answer), qMax(0, commandInstance(cmd, commandText))).ok
-                       && lacksField(cmd, answer)
+        return !ParameterGroups::fieldKeys(cmd).isEmpty() && lacksField(cmd, answer)
+                       && ParameterGroups::parseAnswer(cmd, bare(answer), qMax(0, commandInstance(cmd, commandText))).ok
                    ? Shape::Cut
                    : Shape::Whole;
     default:

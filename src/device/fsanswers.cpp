@@ -112,8 +112,8 @@ bool opens(const QString &answer, const QString &keyword)
 bool isEntryLine(const QString &line)
 {
     bool entries = false;
-    for (const QString &part : line.split(QLatin1Char(';'))) {
-        if (part.trimmed().isEmpty())
+    for (const QString &part : line.trimmed().split(QLatin1Char(';'))) {
+        if (part.isEmpty())
             continue;
         const QStringList items = parseDirectoryEntry(part);
         if (items.size() < 3 || items.at(0).isEmpty() || !isAttributeText(items.at(1)) || !isSizeText(items.at(2)))
@@ -127,11 +127,13 @@ QString joinedListing(const QStringList &lines)
 {
     QString text;
     for (const QString &line : lines) {
-        if (line.isEmpty())
+        // Blanks at a line's ends are the line's layout, not a name.
+        const QString entries = line.trimmed();
+        if (entries.isEmpty())
             continue;
         if (!text.isEmpty() && !text.endsWith(QLatin1Char(';')))
             text += QLatin1Char(';');
-        text += line;
+        text += entries;
     }
     return text;
 }

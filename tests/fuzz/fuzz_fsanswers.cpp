@@ -44,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // entries is one of the listing's, whatever line came before.
     if (FsAnswers::isEntryLine(answer) && !answer.contains(QLatin1Char('\r')) && !answer.contains(QLatin1Char('\n'))) {
         int parts = 0;
-        for (const QString &part : answer.split(QLatin1Char(';')))
-            parts += part.trimmed().isEmpty() ? 0 : 1;
+        for (const QString &part : answer.trimmed().split(QLatin1Char(';')))
+            parts += part.isEmpty() ? 0 : 1;
         const QString listing = FsAnswers::joinedListing({QStringLiteral("RDDIR=0;a,-rw-rw-rw-,1"), answer});
         FUZZ_CHECK(FsAnswers::parseDirectory(listing).entries.size() == parts + 1, answer);
     }

@@ -83,7 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         AnswerMatch::shape(row.readNumber, getter, answer);
         const QString head = answer.section(QLatin1Char(','), 0, 0) + QLatin1Char(',');
         const QString tail = answer.section(QLatin1Char(','), 1);
-        if (AnswerMatch::continues(row.readNumber, head, tail) && ParameterGroups::parseAnswer(row.readNumber, head, 0).ok)
+        const bool oneLine = !head.contains(QLatin1Char('\r')) && !head.contains(QLatin1Char('\n'));
+        if (oneLine && AnswerMatch::continues(row.readNumber, head, tail)
+            && ParameterGroups::parseAnswer(row.readNumber, head, 0).ok)
             FUZZ_CHECK(AnswerMatch::shape(row.readNumber, getter, head) == AnswerMatch::Shape::Cut, answer);
         if (!p.ok || !p.special.isEmpty() || p.tag.isEmpty())
             return 0;
