@@ -34,8 +34,10 @@ bool isBinary(const QString &text)
 ExchangeEngine::ExchangeEngine(QObject *parent) : QObject(parent), m_timer(new QTimer(this)), m_quiet(new QTimer(this))
 {
     m_quiet->setSingleShot(true);
-    // A coarse timer may end a held answer's wait a twentieth of it late.
+    // A coarse timer may end a held answer's wait, or a time-out, a
+    // twentieth of it late.
     m_quiet->setTimerType(Qt::PreciseTimer);
+    m_timer->setTimerType(Qt::PreciseTimer);
     connect(m_timer, &QTimer::timeout, this, &ExchangeEngine::answerTimeout);
     connect(m_quiet, &QTimer::timeout, this, &ExchangeEngine::quietEnded);
 }
