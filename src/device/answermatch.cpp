@@ -12,33 +12,52 @@
 namespace AnswerMatch {
 namespace {
 
+// The kinds of answer, each read by the parser its handler uses.
+enum class Kind { Typed, Poll, Identification, Login, OneShot, Group, Listing, OneFile, Chunk, FileStatus, None };
+
+Kind kindOf(CommandNumber cmd)
+{
+    if (cmd == 0 || cmd == Cmd::Console || cmd == Cmd::DebugMode)
+        return Kind::Typed;
+    if (StatusParsers::hasReading(cmd))
+        return Kind::Poll;
+    switch (cmd) {
+    case Cmd::Who: return Kind::Identification;
+    case Cmd::Login: return Kind::Login;
+    case FsCmd::RootDir:
+    case FsCmd::ReadDir: return Kind::Listing;
+    case FsCmd::FileProperties: return Kind::OneFile;
+    case FsCmd::ReadChunk:
+    case FsCmd::ReadOpenEnded:
+    case FsCmd::WriteChunk: return Kind::Chunk;
+    default: break;
+    }
+    if (cmd >= FsCmd::RootDir && cmd <= FsCmd::CleanupRemove)
+        return Kind::FileStatus;
+    if (ParameterGroups::rowForNumber(cmd))
+        return Kind::Group;
+    return Commands::isOneShot(cmd) ? Kind::OneShot : Kind::None;
+}
+
 QString bare(const QString &answer)
 {
     return QString(answer).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
 }
 
-bool has(const QString &answer, const char *keyword)
+// A line of the tracker's debug log ("[ALL/I] GPS: fix 3D", "[FS/D] RdDir
+// /sd/ start"): never an answer, wherever it stands. (Text of several lines
+// is read line by line by each reading.)
+bool isDebugLine(const QString &line)
 {
-    return answer.contains(QLatin1String(keyword), Qt::CaseInsensitive);
+    int at = 0;
+    while (at < line.size() && line.at(at).isSpace())
+        ++at;
+    return at < line.size() && line.at(at) == QLatin1Char('[') && !line.contains(QLatin1Char('\n'))
+        && !line.contains(QLatin1Char('\r'));
 }
 
-bool isIdentification(const QString &answer)
-{
-    return StatusParsers::parseIdentification(answer).ok;
-}
-
-// A line the tracker writes on its own: its debug log ("[ALL/I] GPS: fix
-// 3D") or a notice of a module ("GSM: registered"). No request's answer, and
-// no refusal either.
-bool isUnsolicited(const QString &line)
-{
-    static const QRegularExpression own(QStringLiteral("^\\s*(\\[[^\\]]*\\]|(?!ERR)[A-Z]{2,6}: )"));
-    return own.match(line).hasMatch();
-}
-
-// The word a one-shot command's own answer starts with, or nullptr (its
-// refusal is any text that names no request). The handler reads the same
-// answer for its outcome.
+// The word a one-shot command's own answer starts with. The handler reads
+// the same answer for its outcome.
 const char *oneShotKeyword(CommandNumber cmd)
 {
     switch (cmd) {
@@ -51,80 +70,13 @@ const char *oneShotKeyword(CommandNumber cmd)
     case Cmd::EraseMemory: return "ERASE";
     case Cmd::Reload:
     case Cmd::Reset: return "Reloading";
-    case Cmd::DebugMode: return "SYSLOG";
     default: return nullptr;
     }
 }
-const CommandNumber kOneShots[] = {Cmd::ChangePass, Cmd::SetPin,    Cmd::RemCfgEnable, Cmd::OutputState,
-                                   Cmd::EraseMemory, Cmd::Reload, Cmd::DebugMode};
 
-// A line of the answer starts with the word (blanks before it aside).
-bool lineStarts(const QString &answer, const QString &keyword, Qt::CaseSensitivity cs = Qt::CaseInsensitive)
+bool opensWith(const QString &answer, const char *keyword)
 {
-    const QStringList lines = answer.split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts);
-    for (const QString &line : lines) {
-        if (line.trimmed().startsWith(keyword, cs))
-            return true;
-    }
-    return false;
-}
-
-bool isOneShotAnswer(CommandNumber cmd, const QString &answer)
-{
-    const char *keyword = oneShotKeyword(cmd);
-    return keyword && lineStarts(answer, QLatin1String(keyword));
-}
-
-bool isFsAnswer(CommandNumber cmd, const QString &answer)
-{
-    return answer.contains(FsCmd::commandWord(cmd), Qt::CaseInsensitive);
-}
-
-// Text some request's reading takes: a file answer, a poll's, the
-// identification, a login verdict, a one-shot command's or a group's answer.
-// Anything else but the tracker's own lines is no request's (a refusal such
-// as "ERR", garbage): a group's or a one-shot command's reading takes it for
-// its request's refusal.
-bool namesARequest(const QString &answer)
-{
-    static const char *const words[] = {"RDFILE=", "WRFILE=", "RDDIR=", "MKFILE=", "RMFILE=", "MVFILE=",
-                                        "FSLOGIN=", "FSLOGOUT=", "PASS OK", "PASS FAIL"};
-    for (const char *word : words) {
-        if (lineStarts(answer, QLatin1String(word)))
-            return true;
-    }
-    if (isIdentification(answer))
-        return true;
-    if (StatusParsers::isAnyReading(answer))
-        return true;
-    for (CommandNumber cmd : kOneShots) {
-        if (isOneShotAnswer(cmd, answer))
-            return true;
-    }
-    for (const ParameterGroups::Row &row : ParameterGroups::rows()) {
-        if (ParameterGroups::parseAnswer(row.readNumber, answer, 0).ok)
-            return true;
-    }
-    return false;
-}
-
-Verdict refusalOr(bool own, const QString &answer)
-{
-    if (own)
-        return Verdict::Own;
-    return namesARequest(answer) || isUnsolicited(answer) ? Verdict::Foreign : Verdict::Refusal;
-}
-
-Verdict configVerdict(CommandNumber cmd, const QString &commandText, const QString &answer)
-{
-    const ParameterGroups::Row *row = ParameterGroups::rowForNumber(cmd);
-    const int instance = commandInstance(cmd, commandText);
-    const ParameterGroups::Parsed parsed = ParameterGroups::parseAnswer(cmd, answer, qMax(0, instance));
-    if (!parsed.ok)
-        return refusalOr(false, answer);
-    // Its keyword, but another instance's: never this request's.
-    const bool other = row && row->twoInstances && instance >= 0 && parsed.instance != instance;
-    return other ? Verdict::Foreign : Verdict::Own;
+    return keyword && answer.trimmed().startsWith(QLatin1String(keyword), Qt::CaseInsensitive);
 }
 
 Verdict verdict(bool own)
@@ -132,32 +84,86 @@ Verdict verdict(bool own)
     return own ? Verdict::Own : Verdict::Foreign;
 }
 
+// A group's or a one-shot command's own answer, else its refusal when the
+// tracker refuses, else no answer of its (a modem's notice, a late answer).
+Verdict ownOrRefused(bool own, const QString &answer)
+{
+    return own ? Verdict::Own : isRefusal(answer) ? Verdict::Refusal : Verdict::Foreign;
+}
+
+Verdict groupVerdict(CommandNumber cmd, const QString &commandText, const QString &answer)
+{
+    const ParameterGroups::Row *row = ParameterGroups::rowForNumber(cmd);
+    const int instance = commandInstance(cmd, commandText);
+    const ParameterGroups::Parsed parsed = ParameterGroups::parseAnswer(cmd, answer, qMax(0, instance));
+    if (!parsed.ok)
+        return ownOrRefused(false, answer);
+    // Its keyword, but another instance's: never this request's.
+    const bool other = row && row->twoInstances && instance >= 0 && parsed.instance != instance;
+    return other ? Verdict::Foreign : Verdict::Own;
+}
+
 Verdict ownAnswer(CommandNumber cmd, const QString &commandText, const QString &answer)
 {
-    if (StatusParsers::hasReading(cmd))
-        return verdict(!StatusParsers::answerOf(cmd, answer).isNull());
-    switch (cmd) {
-    case Cmd::Who:
-        return verdict(isIdentification(answer));
-    case Cmd::Login:
-        return verdict(lineStarts(answer, QStringLiteral("PASS")));
-    case FsCmd::ReadChunk:
-    case FsCmd::ReadOpenEnded:
-        return verdict(has(answer, "RDFILE"));
-    case FsCmd::WriteChunk:
-        return verdict(has(answer, "WRFILE="));
-    default:
-        break;
+    switch (kindOf(cmd)) {
+    case Kind::Typed: return Verdict::Own;
+    case Kind::Poll: return verdict(!StatusParsers::answerOf(cmd, answer).isNull());
+    case Kind::Identification: return verdict(StatusParsers::parseIdentification(answer).ok);
+    case Kind::Login: return verdict(opensWith(answer, "PASS"));
+    case Kind::OneShot: return ownOrRefused(opensWith(answer, oneShotKeyword(cmd)), answer);
+    case Kind::Group: return groupVerdict(cmd, commandText, answer);
+    case Kind::Listing:
+    case Kind::OneFile: return verdict(FsAnswers::opens(answer, QStringLiteral("RDDIR")));
+    case Kind::Chunk:
+    case Kind::FileStatus: return verdict(FsAnswers::opens(answer, FsCmd::commandWord(cmd)));
+    case Kind::None: break;
     }
-    if (cmd >= FsCmd::RootDir && cmd <= FsCmd::CleanupRemove)
-        return verdict(isFsAnswer(cmd, answer));
-    if (ParameterGroups::rowForNumber(cmd))
-        return configVerdict(cmd, commandText, answer);
-    // A one-shot command's own answer, or its refusal.
-    return refusalOr(isOneShotAnswer(cmd, answer), answer);
+    return ownOrRefused(false, answer);
+}
+
+// The fields of a group's answer after its keyword ("GPRS0: ").
+QStringList fieldsOf(const QString &answer)
+{
+    return bare(answer).section(QStringLiteral(": "), 1, -1).split(QLatin1Char(','));
+}
+
+bool hasField(const QStringList &fields, const QRegularExpression &key)
+{
+    for (const QString &field : fields) {
+        if (key.match(field).hasMatch())
+            return true;
+    }
+    return false;
+}
+
+// A group answer cut at a comma lacks one of the fields its keys name.
+bool lacksField(CommandNumber cmd, const QString &answer)
+{
+    const QStringList fields = fieldsOf(answer);
+    for (const QRegularExpression &key : ParameterGroups::fieldKeys(cmd)) {
+        if (!hasField(fields, key))
+            return true;
+    }
+    return false;
+}
+
+bool opensLackingField(CommandNumber cmd, const QString &answer, const QString &line)
+{
+    for (const QRegularExpression &key : ParameterGroups::fieldKeys(cmd)) {
+        if (key.match(line).hasMatch())
+            return !hasField(fieldsOf(answer), key);
+    }
+    return false;
 }
 
 } // namespace
+
+bool isRefusal(const QString &line)
+{
+    static const QRegularExpression refusal(QStringLiteral("^\\s*(ERR|Wrong parameters!)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return refusal.match(line).hasMatch();
+}
 
 int commandInstance(CommandNumber cmd, const QString &commandText)
 {
@@ -188,42 +194,40 @@ qint64 answeredOffset(CommandNumber cmd, const QString &answer)
 
 Shape shape(CommandNumber cmd, const QString &commandText, const QString &answer)
 {
-    switch (cmd) {
-    case Cmd::Console:
+    if (cmd == Cmd::Console)
         return Shape::MayGoOn;
-    case Cmd::Who:
-        return StatusParsers::parseIdentification(answer).whole ? Shape::Whole : Shape::Cut;
-    case Cmd::Status:
+    if (cmd == Cmd::Status)
         // Its last field closes it; one cut before it waits for the rest.
-        return answer.contains(QLatin1String("Course=")) ? Shape::Whole : Shape::Cut;
-    case FsCmd::RootDir:
-    case FsCmd::ReadDir: {
+        return !answer.contains(QLatin1String("Course=")) && !StatusParsers::answerOf(cmd, answer).isNull()
+            ? Shape::Cut
+            : Shape::Whole;
+    switch (kindOf(cmd)) {
+    case Kind::Identification: {
+        // Cut before its IMEI; any other answer ("Not supported!") is whole.
+        const StatusParsers::Identification id = StatusParsers::parseIdentification(answer);
+        return id.ok && !id.whole ? Shape::Cut : Shape::Whole;
+    }
+    case Kind::Listing: {
         // A listing may go on over lines; a refusal of it is whole.
         const FsAnswers::Directory listing = FsAnswers::parseDirectory(bare(answer));
         return listing.ok && listing.status == 0 ? Shape::MayGoOn : Shape::Whole;
     }
-    case FsCmd::FileProperties: {
+    case Kind::OneFile: {
         // One file's own entry.
         const FsAnswers::Directory listing = FsAnswers::parseDirectory(bare(answer));
         return listing.ok && listing.status == 0 && listing.entries.isEmpty() ? Shape::Cut : Shape::Whole;
     }
+    case Kind::Group:
+        // A group whose fields each have a key lacks one when cut at a comma.
+        return !ParameterGroups::fieldKeys(cmd).isEmpty() && lacksField(cmd, answer)
+                       && ParameterGroups::parseAnswer(cmd, bare(answer), qMax(0, commandInstance(cmd, commandText))).ok
+                   ? Shape::Cut
+                   : Shape::Whole;
     default:
-        break;
+        // A group's answer line is whole at its end, empty last fields or
+        // fewer fields than the group has included; so is every other answer.
+        return Shape::Whole;
     }
-    const ParameterGroups::Row *row = ParameterGroups::rowForNumber(cmd);
-    if (row && row->readNumber == Cmd::GprsConfig) {
-        // Its three fields each with its key: a line cut at a comma lacks one.
-        const QString text = bare(answer);
-        static const QRegularExpression keys(QStringLiteral("APN\\s*=.*,\\s*user\\s*=.*,\\s*pass\\s*="),
-                                             QRegularExpression::CaseInsensitiveOption);
-        return !ParameterGroups::parseAnswer(cmd, text, qMax(0, commandInstance(cmd, commandText))).ok
-                       || keys.match(text).hasMatch()
-                   ? Shape::Whole
-                   : Shape::Cut;
-    }
-    // A group's answer line is whole at its end, empty last fields or fewer
-    // fields than the group has included; so is every other answer.
-    return Shape::Whole;
 }
 
 bool isWhole(CommandNumber cmd, const QString &commandText, const QString &answer)
@@ -231,35 +235,47 @@ bool isWhole(CommandNumber cmd, const QString &commandText, const QString &answe
     return shape(cmd, commandText, answer) == Shape::Whole;
 }
 
-bool continues(CommandNumber cmd, const QString &line)
+bool continues(CommandNumber cmd, const QString &answer, const QString &line)
 {
-    if (cmd == Cmd::Console)
-        return true;
-    static const QRegularExpression debugLine(QStringLiteral("^\\s*\\["));
-    if (debugLine.match(line).hasMatch() || namesARequest(line))
+    switch (kindOf(cmd)) {
+    case Kind::Typed: return cmd == Cmd::Console;
+    case Kind::Listing:
+    case Kind::OneFile: return FsAnswers::isEntryLine(line);
+    case Kind::Identification: return StatusParsers::addsLabel(bare(answer), line);
+    case Kind::Poll: return cmd == Cmd::Status && StatusParsers::continuesStatus(line);
+    case Kind::Group: return opensLackingField(cmd, answer, line);
+    default: return false;
+    }
+}
+
+QString joined(CommandNumber cmd, const QString &answer)
+{
+    const Kind kind = kindOf(cmd);
+    if (kind == Kind::Listing || kind == Kind::OneFile)
+        return FsAnswers::joinedListing(answer.split(QRegularExpression(QStringLiteral("[\r\n]"))));
+    return bare(answer);
+}
+
+bool isEcho(CommandNumber cmd, const QString &commandText, const QString &answer)
+{
+    if (answer.trimmed().compare(commandText.trimmed(), Qt::CaseInsensitive) != 0)
         return false;
-    // The identification goes on with its labels; the rest never with a
-    // module's notice.
-    if (cmd != Cmd::Who && isUnsolicited(line))
-        return false;
-    // A listing goes on with entries only.
-    if (cmd == FsCmd::RootDir || cmd == FsCmd::ReadDir || cmd == FsCmd::FileProperties)
-        return line.contains(QLatin1Char(',')) || line.contains(QLatin1Char(';'));
-    return true;
+    // A group's write may be answered with its own text, and a fuel poll with
+    // no sensors with its keyword alone: an echo only by its place.
+    const ParameterGroups::Row *row = ParameterGroups::rowForNumber(cmd);
+    return (!row || row->readNumber == cmd) && !StatusParsers::takesKeywordAlone(cmd);
 }
 
 Verdict judge(CommandNumber cmd, const QString &commandText, const QString &answer)
 {
     // Nothing named (a bare send) or typed by the person: any text answers it.
-    if (cmd == 0 || cmd == Cmd::Console || cmd == Cmd::DebugMode)
+    if (kindOf(cmd) == Kind::Typed)
         return Verdict::Own;
-    // The command as a port that echoes gives it back is no answer; only a
-    // group's write may be answered with its own text (the link tells an
-    // echo of it by the tracker's echo of every command).
-    const ParameterGroups::Row *row = ParameterGroups::rowForNumber(cmd);
-    if (answer.trimmed().compare(commandText.trimmed(), Qt::CaseInsensitive) == 0 && (!row || row->readNumber == cmd))
+    // The command as a port that echoes gives it back is no answer, nor is
+    // the tracker's debug output.
+    if (isEcho(cmd, commandText, answer) || isDebugLine(answer))
         return Verdict::Foreign;
-    if (answer.contains(QLatin1String("Not supported!")) || has(answer, "Access denied!"))
+    if (answer.contains(QLatin1String("Not supported!")) || answer.contains(QLatin1String("Access denied!"), Qt::CaseInsensitive))
         return Verdict::Own;
     return ownAnswer(cmd, commandText, answer);
 }

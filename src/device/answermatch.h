@@ -3,23 +3,23 @@
 
 #include <QString>
 
-// Whether an answer is the one a request sent as `commandText` (number `cmd`)
-// waits for, judged by the same reading that will handle it: the group's
-// keyword at the start of a line and its instance, a poll's or identity
-// answer's keyword (StatusParsers::answerOf), the listing's or chunk's
-// keyword, the identification's own form (StatusParsers::parseIdentification):
-// the functions its handler parses it with. The
-// exchange asks it for the request in flight only; what that request does
-// not accept is dropped, whatever came before.
+// Whose an answer is and where it ends, each answer kind read by the parser
+// its handler uses: a group's keyword at the start of a line and its
+// instance (ParameterGroups::parseAnswer), a poll's or identity answer's
+// keyword (StatusParsers::answerOf), the identification's labels
+// (StatusParsers::parseIdentification), the file answers' keyword opening
+// the line (FsAnswers). The exchange asks it for the request in flight only:
+// that request reads each line first, and what it does not take is dropped,
+// whatever came before.
 namespace AnswerMatch {
 
 enum class Verdict {
-    Foreign,   // not this request's: dropped
+    Foreign,   // not this request's: dropped (the tracker's own line, a
+               // modem's notice, another request's or a late answer)
     Own,       // its own answer (or one every request takes)
-    Refusal,   // no request's at all ("ERR", garbage; never the tracker's own
-               // debug or notice lines): a group's or a one-shot command's
-               // reading takes it as its refusal, unless its own answer
-               // follows in the same read
+    Refusal,   // the tracker refuses the command ("ERR", "Wrong
+               // parameters!"): a group's or a one-shot command's reading
+               // takes it, unless its own answer follows a moment later
     Doubtful,  // may be an earlier request's answer again (a chunk answer that
                // names no offset of its own): held a while, and taken only
                // when its request's own does not follow
@@ -28,11 +28,21 @@ enum class Verdict {
 // Every request also takes "Not supported!" and the tracker's "Access
 // denied!": the link acts on those whatever it asked. An identification is
 // WHO's alone (another request's may be a late answer of an ended session).
+// A line of the tracker's debug log is no request's.
 Verdict judge(CommandNumber cmd, const QString &commandText, const QString &answer);
 inline bool accepts(CommandNumber cmd, const QString &commandText, const QString &answer)
 {
     return judge(cmd, commandText, answer) != Verdict::Foreign;
 }
+// The tracker's refusal of a command: its error texts, never a line no
+// reading knows.
+bool isRefusal(const QString &line);
+// Whether `answer` is the command's own text given back by a tracker that
+// echoes, whatever it may hold: the text of a getter, a file command or a
+// one-shot. A group's write answered with its own text and the fuel poll's
+// keyword alone (no sensors) are their answers; the link tells their echo
+// by its place only (a tracker seen echoing, before the answer).
+bool isEcho(CommandNumber cmd, const QString &commandText, const QString &answer);
 
 // How the answer, its lines so far, stands by its own reading: whole (a
 // group's line, a status with its last field, an identification with its
@@ -43,10 +53,15 @@ inline bool accepts(CommandNumber cmd, const QString &commandText, const QString
 enum class Shape { Whole, Cut, MayGoOn };
 Shape shape(CommandNumber cmd, const QString &commandText, const QString &answer);
 bool isWhole(CommandNumber cmd, const QString &commandText, const QString &answer);
-// Whether `line`, after the first lines of an answer to `cmd` that is not
-// whole, is more of that answer: never a line of the tracker's own (debug
-// output, a module's notice) nor another request's answer.
-bool continues(CommandNumber cmd, const QString &line);
+// Whether `line`, after the lines `answer` of an answer to `cmd` not yet
+// whole, is more of it by that answer's own reading: a listing's entries,
+// the labels an identification lacks, the fields a group's answer cut at a
+// comma lacks, a status's fields, anything after a typed command. Another
+// request's keyword inside such a line changes nothing.
+bool continues(CommandNumber cmd, const QString &answer, const QString &line);
+// The answer as handed on: its lines joined (a listing's with each entry
+// read from its own line), line ends removed.
+QString joined(CommandNumber cmd, const QString &answer);
 
 // The instance a command of a two-instance group names ("SETGPRS1", "SETLIM0 1,2",
 // "ROAMING1 0", "PIN0"), or -1.

@@ -34,6 +34,10 @@ bool isBinary(const QString &text)
 ExchangeEngine::ExchangeEngine(QObject *parent) : QObject(parent), m_timer(new QTimer(this)), m_quiet(new QTimer(this))
 {
     m_quiet->setSingleShot(true);
+    // A coarse timer may end a held answer's wait, or a time-out, a
+    // twentieth of it late.
+    m_quiet->setTimerType(Qt::PreciseTimer);
+    m_timer->setTimerType(Qt::PreciseTimer);
     connect(m_timer, &QTimer::timeout, this, &ExchangeEngine::answerTimeout);
     connect(m_quiet, &QTimer::timeout, this, &ExchangeEngine::quietEnded);
 }
@@ -244,17 +248,11 @@ void ExchangeEngine::readAvailable()
     // Each line is judged by the request in flight as it is then: an answer
     // handled here may have sent the next request, or ended the link.
     const QPointer<Transport> from = m_transport;
-    m_refusalInRead = false;
     for (const QString &line : qAsConst(lines)) {
         if (!from || m_transport != from)
             break;
         takeLine(line);
     }
-    // A refusal is whole at its line end once nothing of its request's own
-    // came in the same read.
-    if (std::exchange(m_refusalInRead, false) && from && m_transport == from && m_held == Verdict::Refusal
-        && !m_answer.isEmpty())
-        finishAnswer();
 }
 
 void ExchangeEngine::takeLine(const QString &line)
@@ -266,67 +264,74 @@ void ExchangeEngine::takeLine(const QString &line)
         emit printToTerminal(kReceivedArrow
                              + Commands::maskedAnswer(line).toHtmlEscaped().replace(QLatin1Char(' '),
                                                                                     QStringLiteral("&nbsp;")));
-    const bool blank = bare.trimmed().isEmpty();
+    if (bare.trimmed().isEmpty())
+        return;
     // A server's notice answers no request: the one in flight keeps its
     // time-out and re-sends.
-    if (!blank && m_transport->takeNotice(line + QStringLiteral("\r\n")))
+    if (m_transport->takeNotice(line + QStringLiteral("\r\n")))
         return;
-    const auto judged = [this](const QString &text) {
-        return m_judge ? m_judge(m_request.cmd, m_request.text, text) : Verdict::Own;
-    };
-    // A typed command's output is all its own.
-    const bool typed = m_request.cmd == Cmd::Console;
     Verdict verdict = Verdict::Foreign;
-    if (!m_answer.isEmpty()) {
-        if (blank)
-            return;
-        if (m_held == Verdict::Own) {
-            // An answer not yet whole: its next line, unless the line is the
-            // tracker's own or another request's (or its request's own anew).
-            verdict = typed ? Verdict::Own : judged(bare);
-            if (typed || (verdict != Verdict::Own && AnswerMatch::continues(m_request.cmd, bare))) {
-                // What a typed command keeps is bounded; its lines are shown all the same.
-                if (m_answer.size() < kMaxTypedAnswerBytes || !typed)
-                    m_answer += line + QStringLiteral("\r\n");
-                frame();
-                return;
-            }
-            if (verdict != Verdict::Own) {
-                dropLine(bare, "no part of the answer being framed");
-                return;
-            }
-            // A second answer starts; the answer handed on may have sent the
-            // next request, which judges it anew.
-            finishAnswer();
-            verdict = judged(bare);
-        } else {
-            // A refusal or a doubtful chunk answer is held: the request's own
-            // answer after it is the answer.
-            verdict = judged(bare);
-            if (verdict != Verdict::Own) {
-                dropLine(bare, "not for the request in flight");
-                return;
-            }
-            m_quiet->stop();
-            dropLine(QString(std::exchange(m_answer, QString())).remove(QLatin1Char('\r')).remove(QLatin1Char('\n')),
-                     "its request's own answer followed");
-        }
-    } else {
-        if (blank)
-            return;
+    if (m_answer.isEmpty())
         verdict = judged(bare);
+    else if (!takeAfterAnswer(line, bare, &verdict))
+        return;
+    startAnswer(line, bare, verdict);
+}
+
+ExchangeEngine::Verdict ExchangeEngine::judged(const QString &text) const
+{
+    return m_judge ? m_judge(m_request.cmd, m_request.text, text) : Verdict::Own;
+}
+
+bool ExchangeEngine::takeAfterAnswer(const QString &line, const QString &bare, Verdict *verdict)
+{
+    if (m_held == Verdict::Own) {
+        // An answer not yet whole reads the line first: more of it by its own
+        // reading, whatever keyword the line holds.
+        if (AnswerMatch::continues(m_request.cmd, m_answer, bare)) {
+            // What a typed command keeps is bounded; its lines are shown all the same.
+            if (m_answer.size() < kMaxTypedAnswerBytes || m_request.cmd != Cmd::Console)
+                m_answer += line + QStringLiteral("\r\n");
+            frame();
+            return false;
+        }
+        if (judged(bare) != Verdict::Own) {
+            dropLine(bare, "no part of the answer being framed");
+            return false;
+        }
+        // A second answer starts; the answer handed on may have sent the
+        // next request, which judges it anew.
+        finishAnswer();
+        *verdict = judged(bare);
+        return true;
     }
+    // A refusal or a doubtful chunk answer is held: the request's own
+    // answer after it is the answer.
+    *verdict = judged(bare);
+    if (*verdict != Verdict::Own) {
+        dropLine(bare, "not for the request in flight");
+        return false;
+    }
+    m_quiet->stop();
+    dropLine(QString(std::exchange(m_answer, QString())).remove(QLatin1Char('\r')).remove(QLatin1Char('\n')),
+             "its request's own answer followed");
+    return true;
+}
+
+void ExchangeEngine::startAnswer(const QString &line, const QString &bare, Verdict verdict)
+{
     if (m_request.state == State::Idle) {
         dropLine(bare, "no request awaits it");
         return;
     }
     // The tracker's echo of the command is no answer and no fault, nor ever
-    // its refusal. One that echoes commands (as seen since its port opened)
-    // echoes a write too, even one whose answer reads as its own text: its
-    // first such line is the echo.
+    // its refusal. That it echoes is learnt only from a line that can be
+    // nothing but an echo (its reading takes nothing of it); then its first
+    // line with the command's text after each send is the echo, also where
+    // the answer repeats the command (a write, a fuel poll with no sensors).
     const bool echo = bare.trimmed().compare(m_request.text.trimmed(), Qt::CaseInsensitive) == 0;
-    if (echo && (verdict != Verdict::Own || (m_trackerEchoes && m_request.echoes < m_request.sends))) {
-        m_trackerEchoes = m_trackerEchoes || verdict != Verdict::Own;
+    if (echo && (verdict == Verdict::Foreign || (m_trackerEchoes && m_request.echoes < m_request.sends))) {
+        m_trackerEchoes = m_trackerEchoes || verdict == Verdict::Foreign;
         ++m_request.echoes;
         return;
     }
@@ -342,9 +347,8 @@ void ExchangeEngine::takeLine(const QString &line)
         // Long enough for the request's own answer to follow on a busy line.
         waitQuiet(Platform::scaledMs(timeoutOf(m_request) / 5));
     else if (verdict == Verdict::Refusal)
-        // Whole at its line end; only its request's own answer in the same
-        // read may still take its place.
-        m_refusalInRead = true;
+        // Its request's own answer a moment later takes its place.
+        waitQuiet(kQuietMs);
     else
         frame();
 }
@@ -381,7 +385,8 @@ void ExchangeEngine::quietEnded()
     // of the answer may be waiting unread. It is watched once more.
     if (!m_quietWatchedAgain && m_quietClock.elapsed() >= m_quiet->interval() + kQuietMs) {
         m_quietWatchedAgain = true;
-        m_quiet->start(m_quiet->interval());
+        // Only long enough for what waits unread to be read: a hold ends once.
+        m_quiet->start(qMin(m_quiet->interval(), kQuietMs));
         return;
     }
     finishAnswer();
@@ -402,9 +407,7 @@ void ExchangeEngine::finishAnswer()
     if (m_answer.isEmpty())
         return;
     m_lastAnswerText = std::exchange(m_answer, QString());
-    QString answer = m_lastAnswerText;
-    answer.remove(QLatin1Char('\r'));
-    answer.remove(QLatin1Char('\n'));
+    const QString answer = AnswerMatch::joined(m_request.cmd, m_lastAnswerText);
     if (isBinary(answer))
         qCDebug(lcDevice).noquote() << "Answer: Hiden or binary answer.";
     else if (!Commands::isQuietAnswer(m_request.cmd))

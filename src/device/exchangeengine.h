@@ -29,9 +29,10 @@ class Transport;
 // into lines; an answer starts at a line its request accepts and is whole
 // as soon as its reading says so (AnswerMatch::shape); one its reading knows
 // cut waits for its rest, one that may go on (a listing, console output)
-// for a few character times of quiet line; a refusal is whole at the end
-// of the read that brought it. A line of the tracker's own (debug output)
-// is never part of an answer. Nothing of a request outlives it: once
+// for a few character times of quiet line; a refusal waits a moment for
+// its request's own answer to take its place. The answer not yet whole reads
+// each line first (AnswerMatch::continues); a line of the tracker's own
+// (debug output, a modem's notice) is never part of an answer. Nothing of a request outlives it: once
 // answered, given up or replaced, what it may still bring is judged by the
 // next one.
 class ExchangeEngine : public QObject
@@ -163,6 +164,11 @@ private:
 
     bool sendLine(const QString &command, bool changing, Retry retry, bool crlfOnEveryLink);
     void takeLine(const QString &line);
+    Verdict judged(const QString &text) const;
+    // A line after the first of an answer held: taken into it, or dropped
+    // (false), or the start of a new answer, `verdict` its judgement (true).
+    bool takeAfterAnswer(const QString &line, const QString &bare, Verdict *verdict);
+    void startAnswer(const QString &line, const QString &bare, Verdict verdict);
     void forgetEchoes() { m_trackerEchoes = false; }
     // Hands the answer on once whole by its reading, or waits for its rest.
     void frame();
@@ -187,7 +193,6 @@ private:
     QString m_answer;           // lines of the answer being framed
     Verdict m_held = Verdict::Own; // how its request judged m_answer
     QElapsedTimer m_answerClock;   // since its first line
-    bool m_refusalInRead = false;  // a refusal came in the read being taken
     bool m_trackerEchoes = false;  // the tracker gave a command back before its answer
     QString m_lastAnswerText;
     QFile m_log;

@@ -7,12 +7,16 @@
 namespace FsAnswers {
 namespace {
 
-// The text after "<keyword>=" (case ignored); null when the answer lacks it.
+// The text after "<keyword>=" (case ignored) that opens the answer, blanks
+// before it aside; null when the answer does not open so (a debug line that
+// names the command, "[FS/D] RdDir /sd/ start", is none).
 QString afterPrefix(const QString &answer, const QString &keyword)
 {
     const QString prefix = keyword + QLatin1Char('=');
-    const int at = answer.indexOf(prefix, 0, Qt::CaseInsensitive);
-    if (at < 0)
+    int at = 0;
+    while (at < answer.size() && (answer.at(at) == QLatin1Char(' ') || answer.at(at) == QLatin1Char('\t')))
+        ++at;
+    if (!QStringView(answer).mid(at).startsWith(prefix, Qt::CaseInsensitive))
         return QString();
     QString rest = answer.mid(at + prefix.size());
     if (rest.isNull())
@@ -98,6 +102,40 @@ QStringList parseDirectoryEntry(const QString &part)
     if (attributesAt < 0)
         return items;
     return QStringList{items.mid(0, attributesAt).join(QLatin1Char(','))} + items.mid(attributesAt);
+}
+
+bool opens(const QString &answer, const QString &keyword)
+{
+    return !afterPrefix(answer, keyword).isNull();
+}
+
+bool isEntryLine(const QString &line)
+{
+    bool entries = false;
+    for (const QString &part : line.trimmed().split(QLatin1Char(';'))) {
+        if (part.isEmpty())
+            continue;
+        const QStringList items = parseDirectoryEntry(part);
+        if (items.size() < 3 || items.at(0).isEmpty() || !isAttributeText(items.at(1)) || !isSizeText(items.at(2)))
+            return false;
+        entries = true;
+    }
+    return entries;
+}
+
+QString joinedListing(const QStringList &lines)
+{
+    QString text;
+    for (const QString &line : lines) {
+        // Blanks at a line's ends are the line's layout, not a name.
+        const QString entries = line.trimmed();
+        if (entries.isEmpty())
+            continue;
+        if (!text.isEmpty() && !text.endsWith(QLatin1Char(';')))
+            text += QLatin1Char(';');
+        text += entries;
+    }
+    return text;
 }
 
 bool isAccessRefusal(const QString &statusText)

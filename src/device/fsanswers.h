@@ -5,7 +5,8 @@
 #include <QStringList>
 
 // The answers of the tracker's file system, as plain functions: each takes the
-// whole answer (line ends removed) and says what it holds. A status or count
+// whole answer (line ends removed), read from its start, and says what it
+// holds. A status or count
 // that is not a decimal number (nor, for a status, the word "OK") makes the
 // answer unusable, never a success.
 namespace FsAnswers {
@@ -36,6 +37,17 @@ struct Directory
 };
 Directory parseDirectory(const QString &answer);
 QStringList parseDirectoryEntry(const QString &part);
+
+// Whether the answer opens with "<keyword>=" (case ignored, blanks before it
+// aside): the test every file answer's reading starts with.
+bool opens(const QString &answer, const QString &keyword);
+// Whether a line of a listing after its first holds entries only, each with
+// its name, attributes and size: a modem's notice or a position sentence
+// after a listing's first line is none.
+bool isEntryLine(const QString &line);
+// The lines of a listing as one answer: each entry read from its own line
+// (a line that does not end its last entry with ";" is ended so).
+QString joinedListing(const QStringList &lines);
 
 // True for a status word of a listing that refuses access ("DENIED" and the
 // like), which an access code may open.

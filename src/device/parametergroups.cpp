@@ -196,6 +196,21 @@ bool serverAnswer(const Row &row, const QString &a, Parsed &out)
     return true;
 }
 
+} // namespace
+
+const QVector<QRegularExpression> &fieldKeys(quint16 cmd)
+{
+    static const QVector<QRegularExpression> gprs = {
+        QRegularExpression(QStringLiteral("^\\s*APN\\s*="), QRegularExpression::CaseInsensitiveOption),
+        QRegularExpression(QStringLiteral("^\\s*user\\s*="), QRegularExpression::CaseInsensitiveOption),
+        QRegularExpression(QStringLiteral("^\\s*pass\\s*="), QRegularExpression::CaseInsensitiveOption)};
+    static const QVector<QRegularExpression> none;
+    const Row *row = rowForNumber(cmd);
+    return row && row->readNumber == Cmd::GprsConfig ? gprs : none;
+}
+
+namespace {
+
 bool gprsAnswer(const Row &row, const QString &a, Parsed &out)
 {
     if (!a.startsWith(QLatin1String("GPRS"), CI))
@@ -213,13 +228,10 @@ bool gprsAnswer(const Row &row, const QString &a, Parsed &out)
     // Blanks before a key and its "=" are the answer's layout; everything
     // after the "=" is the value as the tracker keeps it, blanks at its ends
     // included, so a write-back sends what was read.
-    static const QRegularExpression keys[3] = {
-        QRegularExpression(QStringLiteral("^\\s*APN\\s*="), QRegularExpression::CaseInsensitiveOption),
-        QRegularExpression(QStringLiteral("^\\s*user\\s*="), QRegularExpression::CaseInsensitiveOption),
-        QRegularExpression(QStringLiteral("^\\s*pass\\s*="), QRegularExpression::CaseInsensitiveOption)};
+    const QVector<QRegularExpression> &keys = fieldKeys(Cmd::GprsConfig);
     for (int i = 0; i < 3; ++i) {
         QString v = p.at(i);
-        if (!stripLeading(v, keys[i]))
+        if (!stripLeading(v, keys.at(i)))
             v.clear();
         out.pairs << row.attributes.at(i) << v;
         qCDebug(lcDevice) << "Params: " << maskedGprsPairs(out.pairs);

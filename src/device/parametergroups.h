@@ -51,6 +51,7 @@
 
 #include <QDomElement>
 #include <QList>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -82,6 +83,12 @@ struct Parsed {
 // cmd: read or write number; answer: the whole answer, with its line breaks
 // (which tell where lines start) or with CR and LF removed.
 Parsed parseAnswer(quint16 cmd, const QString &answer, int getterIndex);
+
+// The keys that open the fields of a group whose answer names each field
+// ("APN=", "user=", "pass="), in the answer's order; empty for any other
+// group. The parser reads them, and the link frames an answer cut at a comma
+// by the fields it still lacks.
+const QVector<QRegularExpression> &fieldKeys(quint16 cmd);
 
 enum class WriteResult { Send, NotSupported, Rejected, Refused };
 

@@ -2,6 +2,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <iterator>
+
 namespace StatusParsers {
 namespace {
 QString part(const QStringList &parts, int i)
@@ -9,19 +12,45 @@ QString part(const QStringList &parts, int i)
     return i < parts.size() ? parts.at(i) : QString();
 }
 // The word each answer starts with; some are written in capitals only.
+// `alone`: the keyword with nothing after it is an answer of its own (the
+// fuel poll of a tracker with no sensors answers "FUEL ").
 struct Reading {
     CommandNumber cmd;
     const char *keyword;
     Qt::CaseSensitivity cs;
+    bool alone = false;
 };
 const Reading kReadings[] = {
     {Cmd::Status, "ID=", Qt::CaseSensitive},           {Cmd::OneWireStatus, "OWSTATUS", Qt::CaseSensitive},
-    {Cmd::AnalogInput, "INPUTS", Qt::CaseInsensitive}, {Cmd::Fuel, "FUEL", Qt::CaseInsensitive},
+    {Cmd::AnalogInput, "INPUTS", Qt::CaseInsensitive}, {Cmd::Fuel, "FUEL", Qt::CaseInsensitive, true},
     {Cmd::InternalTemp, "TEMP", Qt::CaseSensitive},    {Cmd::AccValues, "ACC", Qt::CaseSensitive},
     {Cmd::CanLogData, "CANLOG", Qt::CaseInsensitive},  {Cmd::Rfid, "RFID", Qt::CaseInsensitive},
     {Cmd::Odometer, "ODM", Qt::CaseInsensitive},       {Cmd::ImeiStatus, "IMEI", Qt::CaseInsensitive},
     {Cmd::Imei, "IMEI", Qt::CaseInsensitive},          {Cmd::SerialNumber, "SN", Qt::CaseInsensitive},
 };
+
+// The status's fields, tested in this order; the date test sits between
+// Time= and Nav=.
+struct Key {
+    const char *key;
+    QString DEVICE_STATUS::*member;
+};
+const Key kStatusBefore[] = {{"ID=", &DEVICE_STATUS::id},
+                             {"Soft=", &DEVICE_STATUS::soft},
+                             {"GPS=", &DEVICE_STATUS::gps},
+                             {"Time=", &DEVICE_STATUS::time}};
+const Key kStatusAfter[] = {{"Nav=", &DEVICE_STATUS::nav},       {"Lat=", &DEVICE_STATUS::lat},
+                            {"Lon=", &DEVICE_STATUS::lon},       {"Speed=", &DEVICE_STATUS::speed},
+                            {"SatCnt=", &DEVICE_STATUS::satCnt}, {"RSSI=", &DEVICE_STATUS::rssi},
+                            {"Stat=", &DEVICE_STATUS::stat},     {"Course=", &DEVICE_STATUS::course}};
+const QRegularExpression &statusDate()
+{
+    static const QRegularExpression dateRe(QStringLiteral("^\\d+.\\d+.\\d+"));
+    return dateRe;
+}
+
+// The identification's labels, in its order.
+const char *const kLabels[] = {"DEV: ", "FW: ", "SN: ", "OPT: ", "IMEI: "};
 
 const Reading *readingOf(CommandNumber cmd)
 {
@@ -43,13 +72,10 @@ bool hasReading(CommandNumber cmd)
     return readingOf(cmd) != nullptr;
 }
 
-bool isAnyReading(const QString &answer)
+bool takesKeywordAlone(CommandNumber cmd)
 {
-    for (const Reading &r : kReadings) {
-        if (!answerOf(r.cmd, answer).isNull())
-            return true;
-    }
-    return false;
+    const Reading *r = readingOf(cmd);
+    return r && r->alone;
 }
 
 QString answerOf(CommandNumber cmd, const QString &answer)
@@ -102,22 +128,32 @@ Identification parseIdentification(const QString &answer)
     return id;
 }
 
+bool addsLabel(const QString &answer, const QString &line)
+{
+    const QString text = line.trimmed();
+    for (const char *label : kLabels) {
+        const QLatin1String l(label);
+        if (text.startsWith(l) && !answer.contains(l))
+            return true;
+    }
+    return false;
+}
+
+bool continuesStatus(const QString &line)
+{
+    const QString first = line.trimmed().section(QLatin1Char(' '), 0, 0);
+    if (statusDate().match(first).hasMatch())
+        return true;
+    const auto opens = [&first](const Key &k) { return first.startsWith(QLatin1String(k.key)); };
+    return std::any_of(std::begin(kStatusBefore), std::end(kStatusBefore), opens)
+        || std::any_of(std::begin(kStatusAfter), std::end(kStatusAfter), opens);
+}
+
 DEVICE_STATUS statusFields(const QString &answer)
 {
-    static const QRegularExpression dateRe(QStringLiteral("^\\d+.\\d+.\\d+"));
-    struct Key {
-        const char *key;
-        QString DEVICE_STATUS::*member;
-    };
-    // Tested in this order; the date test sits between Time= and Nav=.
-    static const Key before[] = {{"ID=", &DEVICE_STATUS::id},
-                                 {"Soft=", &DEVICE_STATUS::soft},
-                                 {"GPS=", &DEVICE_STATUS::gps},
-                                 {"Time=", &DEVICE_STATUS::time}};
-    static const Key after[] = {{"Nav=", &DEVICE_STATUS::nav},       {"Lat=", &DEVICE_STATUS::lat},
-                                {"Lon=", &DEVICE_STATUS::lon},       {"Speed=", &DEVICE_STATUS::speed},
-                                {"SatCnt=", &DEVICE_STATUS::satCnt}, {"RSSI=", &DEVICE_STATUS::rssi},
-                                {"Stat=", &DEVICE_STATUS::stat},     {"Course=", &DEVICE_STATUS::course}};
+    const QRegularExpression &dateRe = statusDate();
+    const auto &before = kStatusBefore;
+    const auto &after = kStatusAfter;
     DEVICE_STATUS st;
     const QStringList tokens = answer.split(QLatin1Char(' '));
     for (const QString &token : tokens) {

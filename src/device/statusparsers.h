@@ -17,8 +17,9 @@ namespace StatusParsers {
 // this one reading, so the two cannot disagree. Null for any other `cmd`.
 QString answerOf(CommandNumber cmd, const QString &answer);
 bool hasReading(CommandNumber cmd);
-// Whether some request with a reading here would take `answer` as its own.
-bool isAnyReading(const QString &answer);
+// Whether the poll's keyword alone, the command's own text, is its answer
+// (the fuel poll of a tracker with no sensors: an empty list).
+bool takesKeywordAlone(CommandNumber cmd);
 
 // The identification (WHO): model, firmware, serial number, options and IMEI
 // named by their labels. `ok` needs the "FW: " and "SN: " labels; `whole`
@@ -29,6 +30,12 @@ struct Identification {
     QString model, fw, sn, opt, imei;
 };
 Identification parseIdentification(const QString &answer);
+// Whether `line`, after the lines of an identification not yet whole, opens
+// with one of its labels the answer still lacks ("IMEI: " on a line of its own).
+bool addsLabel(const QString &answer, const QString &line);
+// Whether `line`, after the lines of a status cut before its last field,
+// opens with one of the status's fields.
+bool continuesStatus(const QString &line);
 
 // STATUS: only an answer starting with "ID=" (case-sensitive) is a status.
 bool parseStatus(const QString &answer, DEVICE_STATUS &status);

@@ -616,7 +616,7 @@ void TstDeviceInterface::oneShotAnswers_data()
     QTest::newRow("reload") << "reload" << "RELOAD" << QByteArray("reloading...\r\n") << int(STATE_RELOAD);
     QTest::newRow("reload fail") << "reload" << "RELOAD" << QByteArray("ERR\r\n") << -1;
     QTest::newRow("erase") << "erase" << "ERASE FLASH" << QByteArray("ERASE OK\r\n") << int(STATE_RELOAD);
-    QTest::newRow("erase other") << "erase" << "ERASE FLASH" << QByteArray("BUSY\r\n") << -1;
+    QTest::newRow("erase other") << "erase" << "ERASE FLASH" << QByteArray("ERR BUSY\r\n") << -1;
 }
 
 void TstDeviceInterface::oneShotAnswers()

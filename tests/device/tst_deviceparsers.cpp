@@ -382,8 +382,22 @@ void TstDeviceParsers::answerOwner_data()
     QTest::newRow("pin named") << 202 << "PIN1" << "PIN1 SET" << own;
     QTest::newRow("another group") << 215 << "OWIBUTTON 1" << "SERVER=1.2.3.4:5" << foreign;
     QTest::newRow("server write") << 9 << "SETSERV 1.2.3.4:5" << "SERVER=1.2.3.4:5" << own;
-    QTest::newRow("garbled") << 109 << "SETSERV" << "S#R!E=1" << refusal;
-    QTest::newRow("keyword later on a line") << 144 << "TRACK" << "OK TRACK 10,15" << refusal;
+    // A refusal is what the tracker answers to a command it refuses; a line
+    // no reading knows (garbage, a modem's notice) leaves the request waiting.
+    QTest::newRow("garbled") << 109 << "SETSERV" << "S#R!E=1" << foreign;
+    QTest::newRow("keyword later on a line") << 144 << "TRACK" << "OK TRACK 10,15" << foreign;
+    QTest::newRow("wrong parameters") << 44 << "TRACK 5,15,300,20" << "Wrong parameters!" << refusal;
+    QTest::newRow("error text") << 9 << "SETSERV 1.2.3.4:5" << "ERROR" << refusal;
+    QTest::newRow("modem registration") << 9 << "SETSERV 1.2.3.4:5" << "+CREG: 1" << foreign;
+    QTest::newRow("ring") << int(Cmd::Reload) << "RELOAD" << "RING" << foreign;
+    QTest::newRow("modem event") << 144 << "TRACK" << "+EVT: GPS fix lost" << foreign;
+    QTest::newRow("debug line naming the listing") << int(FsCmd::ReadDir) << "RdDir /sd/" << "[FS/D] RdDir /sd/ start"
+                                                   << foreign;
+    QTest::newRow("debug line naming the chunk") << int(FsCmd::ReadChunk) << "RdFile /sd/d.bin,0,1024"
+                                                 << "[FS/D] RdFile /sd/d.bin,0,1024 from SD" << foreign;
+    QTest::newRow("listing, keyword inside") << int(FsCmd::ReadDir) << "RdDir /sd/" << "x RDDIR=0;a,-rw-rw-rw-,1;"
+                                             << foreign;
+    QTest::newRow("fuel, no sensors") << int(Cmd::Fuel) << "FUEL" << "FUEL " << own;
     QTest::newRow("getter echo") << 101 << "Name" << "Name" << foreign;
     QTest::newRow("listing echo") << int(FsCmd::ReadDir) << "RdDir /sd/" << "RdDir /sd/" << foreign;
     QTest::newRow("write answered with its text") << 44 << "TRACK 5,15,300,20" << "TRACK 5,15,300,20" << own;
@@ -485,7 +499,10 @@ void TstDeviceParsers::everyReadingAgainstEveryAnswer()
     const auto word = [](const QString &answer) {
         return answer.trimmed().section(QRegularExpression("[ =:,]"), 0, 0).remove(QRegularExpression("\\d+$"));
     };
-    const QStringList trackersOwn = {"[ALL/I] GPS: fix 3D", "[ALL/I] SRV: keepalive sent", "GSM: registered"};
+    const QStringList trackersOwn = {"[ALL/I] GPS: fix 3D", "[ALL/I] SRV: keepalive sent", "GSM: registered",
+                                     "+CREG: 1,5", "RING", "+EVT: GPS fix lost",
+                                     "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47",
+                                     "[FS/D] RdDir /sd/ start", "[FS/D] RdFile /sd/d.bin,0,1024 from SD"};
     QStringList wrong;
     const auto expect = [&wrong](bool holds, const QString &what) {
         if (!holds)
@@ -501,7 +518,8 @@ void TstDeviceParsers::everyReadingAgainstEveryAnswer()
         // A group's write may be answered with its own text: the link tells its
         // echo by the tracker's echo of the getters.
         const ParameterGroups::Row *row = ParameterGroups::rowForNumber(c.cmd);
-        if (!row || row->readNumber == c.cmd)
+        // So is the fuel poll with its keyword alone: no sensors.
+        if ((!row || row->readNumber == c.cmd) && !StatusParsers::takesKeywordAlone(c.cmd))
             expect(AnswerMatch::judge(c.cmd, c.command, c.command) == AnswerMatch::Verdict::Foreign, c.command + " echo");
         for (const QString &line : trackersOwn)
             expect(AnswerMatch::judge(c.cmd, c.command, line) == AnswerMatch::Verdict::Foreign,

@@ -113,7 +113,7 @@ void TstLinkSequences::startWrite(DeviceInterface &di, const QByteArray &changes
 void TstLinkSequences::missingKeywordResendsOnceThenGoesOn_data()
 {
     QTest::addColumn<QByteArray>("badAnswer");
-    QTest::newRow("no keyword") << QByteArray("OK\r\n");
+    QTest::newRow("refused") << QByteArray("ERR\r\n");
     QTest::newRow("not supported") << QByteArray("Not supported!\r\n");
 }
 
@@ -161,11 +161,11 @@ void TstLinkSequences::readOfNothingFails()
     QSignalSpy states(&di, &DeviceInterface::changeDeviceStatus);
     login(di, t, {101, 113});
     t->feed("PASS OK\r\n");
-    // Each group asked twice, neither answer its own.
+    // Each group asked twice, and refused each time.
     const QStringList asked{"PERIOD", "PERIOD", "Name", "Name"};
     for (int i = 0; i < asked.size(); ++i) {
         QTRY_COMPARE(t->writtenLines(), asked.mid(0, i + 1));
-        t->feed("OK\r\n");
+        t->feed("ERR\r\n");
     }
     QTRY_COMPARE(ended.count(), 1);
     QCOMPARE(ended.at(0).at(0).toBool(), false);
@@ -359,7 +359,7 @@ void TstLinkSequences::unsupportedReportedApartFromFailed()
     QCOMPARE(t->writtenLines(), QStringList{"NAME Bus"});
     t->feed("Not supported!\r\n");
     QCOMPARE(t->writtenLines().last(), QStringLiteral("PERIOD 30,120"));
-    t->feed("what?\r\n");   // refused: no keyword
+    t->feed("Wrong parameters!\r\n");   // refused
     QTRY_COMPARE(t->writtenLines().last(), QStringLiteral("TRACK 5,15,300,20"));
     t->feed("TRACK 5,15,300,20\r\n");
     QCOMPARE(t->writtenLines().last(), QStringLiteral("RELOAD"));

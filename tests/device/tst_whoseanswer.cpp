@@ -49,6 +49,12 @@ class TstWhoseAnswer : public QObject
         t->feed(answer);
         QTRY_VERIFY(!di->answerTimerActive());
     }
+    void writeOne(const QByteArray &element)
+    {
+        QBuffer buffer;
+        buffer.setData("<?xml version=\"1.0\"?><configuration>" + element + "</configuration>");
+        di->writeConfiguration(&buffer);
+    }
     QStringList listed(const QSignalSpy &spy) const
     {
         QStringList names;
@@ -457,6 +463,97 @@ private slots:
         QVERIFY(console.count() >= n);   // every line shown
         for (const QString &line : g_log.filter(QStringLiteral("Answer: ")))
             QVERIFY(line.size() <= ExchangeEngine::kMaxTypedAnswerBytes + 100);
+    }
+
+    // The identification broken before its IMEI, the IMEI up to 50 ms later
+    // and a debug line between: the read keeps the IMEI.
+    void identificationWithItsImeiLater()
+    {
+        QSignalSpy ended(di.get(), &DeviceInterface::configReadEnded);
+        di->readConfiguration();
+        t->feed("DEV: Orvo500 FW: 1.2.5 SN: 00012345 OPT: A\r\n[ALL/I] GSM: registered\r\n");
+        QTimer::singleShot(50, t, [this] { t->feed("IMEI: 861234567890123\r\n"); });
+        QTRY_COMPARE(t->writtenLines().size(), 2);
+        t->feed("PASS OK\r\n");
+        QTRY_COMPARE(ended.count(), 1);
+        QDomDocument doc;
+        QVERIFY(doc.setContent(di->configBuffer()->data()));
+        QCOMPARE(doc.documentElement().firstChildElement("imei").attribute("param"), QStringLiteral("861234567890123"));
+    }
+
+    // A tracker with no fuel sensors answers the fuel poll with its keyword
+    // alone: no sensors, no echo. A write after it answered with its own
+    // text is told written, each command sent once.
+    void fuelWithNoSensors()
+    {
+        QSignalSpy fuel(di.get(), &DeviceInterface::fuelParams);
+        QSignalSpy pollFailed(di.get(), &DeviceInterface::pollFailed);
+        di->getFuel();
+        t->feed("FUEL \r\n");
+        QCOMPARE(fuel.count(), 1);
+        QVERIFY(fuel.at(0).at(0).value<QList<FUEL_PARAMS>>().isEmpty());
+        QCOMPARE(pollFailed.count(), 0);
+        QVERIFY(!di->answerTimerActive());
+        QSignalSpy failed(di.get(), &DeviceInterface::writeElementsFailed);
+        writeOne("<quality_track speed_min=\"5\" angle=\"16\" distance=\"300\" speed_change=\"20\"/>");
+        QCOMPARE(t->writtenLines().last(), QStringLiteral("TRACK 5,16,300,20"));
+        t->feed("TRACK 5,16,300,20\r\n");
+        QTRY_COMPARE(t->writtenLines().last(), QStringLiteral("RELOAD"));
+        QCOMPARE(failed.count(), 0);
+        QCOMPARE(t->writtenLines().count("TRACK 5,16,300,20"), 1);
+    }
+
+    // A refusal that comes late, the element's own answer 20 ms after it:
+    // the own answer wins. With none after it the refusal is taken.
+    void lateRefusalThenTheOwnAnswer_data()
+    {
+        QTest::addColumn<bool>("ownFollows");
+        QTest::newRow("own answer 20 ms later") << true;
+        QTest::newRow("refusal alone") << false;
+    }
+    void lateRefusalThenTheOwnAnswer()
+    {
+        QFETCH(bool, ownFollows);
+        QSignalSpy failed(di.get(), &DeviceInterface::writeElementsFailed);
+        writeOne("<period min=\"30\" max=\"120\"/>");
+        QCOMPARE(t->writtenLines(), QStringList{"PERIOD 30,120"});
+        t->feed("Wrong parameters!\r\n");
+        if (ownFollows)
+            QTimer::singleShot(20, t, [this] { t->feed("PERIOD min=30,max=120\r\n"); });
+        QTRY_COMPARE(t->writtenLines().last(), QStringLiteral("RELOAD"));
+        QCOMPARE(failed.isEmpty(), ownFollows);
+    }
+
+    // A modem's notice 40 ms after the command, the answer at 100 ms, and one
+    // 20 ms after the answer: no refusal, the write is told written, each
+    // command sent once; the notice is reported unclaimed.
+    void modemNoticeBeforeTheAnswer_data()
+    {
+        QTest::addColumn<QByteArray>("notice");
+        QTest::newRow("registration") << QByteArray("+CREG: 1\r\n");
+        QTest::newRow("ring") << QByteArray("RING\r\n");
+        QTest::newRow("event") << QByteArray("+EVT: GPS fix lost\r\n");
+    }
+    void modemNoticeBeforeTheAnswer()
+    {
+        QFETCH(QByteArray, notice);
+        QSignalSpy failed(di.get(), &DeviceInterface::writeElementsFailed);
+        QSignalSpy unclaimed(di->findChild<ExchangeEngine *>(), &ExchangeEngine::lineUnclaimed);
+        writeOne("<server_params ip=\"1.2.3.4\" port=\"5\"/>"
+                 "<quality_track speed_min=\"5\" angle=\"16\" distance=\"300\" speed_change=\"20\"/>");
+        const QMap<QString, QByteArray> answers = {{"SETSERV 1.2.3.4:5", "SERVER=1.2.3.4:5\r\n"},
+                                                   {"TRACK 5,16,300,20", "TRACK 5,16,300,20\r\n"}};
+        for (int sent = 0; sent < 2; ++sent) {
+            const QString asked = t->writtenLines().last();
+            QTimer::singleShot(40, t, [this, notice] { t->feed(notice); });
+            QTimer::singleShot(100, t, [this, asked, answers] { t->feed(answers.value(asked)); });
+            QTimer::singleShot(120, t, [this, notice] { t->feed(notice); });
+            QTRY_VERIFY(t->writtenLines().last() != asked);
+        }
+        QCOMPARE(t->writtenLines().last(), QStringLiteral("RELOAD"));
+        QCOMPARE(failed.count(), 0);
+        QCOMPARE(t->writtenLines().size(), 3);
+        QVERIFY(unclaimed.count() >= 3);
     }
 };
 

@@ -40,6 +40,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(FsAnswers::parseDirectoryEntry(answer).join(QLatin1Char(',')) == answer, answer);
     FsAnswers::isAccessRefusal(dir.statusText);
 
+    // A listing's line of entries is read from its own line: each of its
+    // entries is one of the listing's, whatever line came before.
+    if (FsAnswers::isEntryLine(answer) && !answer.contains(QLatin1Char('\r')) && !answer.contains(QLatin1Char('\n'))) {
+        int parts = 0;
+        for (const QString &part : answer.trimmed().split(QLatin1Char(';')))
+            parts += part.isEmpty() ? 0 : 1;
+        const QString listing = FsAnswers::joinedListing({QStringLiteral("RDDIR=0;a,-rw-rw-rw-,1"), answer});
+        FUZZ_CHECK(FsAnswers::parseDirectory(listing).entries.size() == parts + 1, answer);
+    }
     const FsAnswers::ChunkRead read = FsAnswers::parseChunkRead(answer);
     // The second field is not used by the protocol: an offset, or -1 for none.
     FUZZ_CHECK(!read.ok || read.status != 0 || (read.count >= 0 && read.offset >= -1), answer);

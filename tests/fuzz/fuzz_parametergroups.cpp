@@ -79,7 +79,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (p.ok && !answer.contains(QLatin1Char('\r')) && !answer.contains(QLatin1Char('\n')))
             FUZZ_CHECK(ParameterGroups::parseAnswer(row.readNumber, QLatin1Char(' ') + answer, getterIndex).pairs == p.pairs,
                        answer);
+        // An answer cut at a comma goes on only with a field it lacks.
         AnswerMatch::shape(row.readNumber, getter, answer);
+        const QString head = answer.section(QLatin1Char(','), 0, 0) + QLatin1Char(',');
+        const QString tail = answer.section(QLatin1Char(','), 1);
+        const bool oneLine = !head.contains(QLatin1Char('\r')) && !head.contains(QLatin1Char('\n'));
+        if (oneLine && AnswerMatch::continues(row.readNumber, head, tail)
+            && ParameterGroups::parseAnswer(row.readNumber, head, 0).ok)
+            FUZZ_CHECK(AnswerMatch::shape(row.readNumber, getter, head) == AnswerMatch::Shape::Cut, answer);
         if (!p.ok || !p.special.isEmpty() || p.tag.isEmpty())
             return 0;
         FUZZ_CHECK(p.pairs.size() % 2 == 0, p.tag);

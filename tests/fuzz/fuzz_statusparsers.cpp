@@ -53,7 +53,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             FUZZ_CHECK(own == !StatusParsers::answerOf(cmd, answer).isNull(), text + QLatin1Char(' ') + answer);
             AnswerMatch::shape(cmd, text, answer);
         }
+        // The tracker's debug line is no poll's answer, nor more of one.
+        const QString debugLine = QStringLiteral("[ALL/I] ") + QString(answer).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+        for (const auto &[cmd, command] : polls) {
+            FUZZ_CHECK(!AnswerMatch::accepts(cmd, QString::fromLatin1(command), debugLine), debugLine);
+            FUZZ_CHECK(!AnswerMatch::continues(cmd, answer, debugLine), debugLine);
+        }
         const StatusParsers::Identification id = StatusParsers::parseIdentification(answer);
+        // An identification goes on only with a label it lacks, and gains it.
+        const QString first = answer.section(QLatin1Char('\n'), 0, 0);
+        const QString rest = answer.section(QLatin1Char('\n'), 1);
+        if (!rest.contains(QLatin1Char('\n')) && AnswerMatch::continues(Cmd::Who, first, rest)) {
+            const QString label = rest.trimmed().section(QLatin1Char(' '), 0, 0) + QLatin1Char(' ');
+            FUZZ_CHECK(!first.contains(label) && AnswerMatch::joined(Cmd::Who, first + QLatin1Char('\n') + rest).contains(label),
+                       answer);
+        }
         if (!everyones && answer.trimmed().compare(QLatin1String("WHO"), Qt::CaseInsensitive) != 0) {
             FUZZ_CHECK((AnswerMatch::judge(Cmd::Who, QStringLiteral("WHO"), answer) == AnswerMatch::Verdict::Own) == id.ok,
                        answer);
