@@ -743,7 +743,8 @@ void TestSimulatedTracker::noticeBeforeTheAnswer()
         QCOMPARE(first.bytes, notice);
         const Received answer = exchange(*port, QByteArray());
         QCOMPARE(answer.bytes, QByteArray("SN AVL00012345\r\n"));
-        QVERIFY2(first.elapsedMs + answer.elapsedMs >= sim.latenciesDrawn().last(),
+        // Two timers, each to the millisecond.
+        QVERIFY2(first.elapsedMs + answer.elapsedMs >= sim.latenciesDrawn().last() - 2,
                  qPrintable(QString::number(first.elapsedMs + answer.elapsedMs)));
     }
 }
