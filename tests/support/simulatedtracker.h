@@ -44,7 +44,9 @@ class QTimer;
 // Faults picked by the command they answer (setFault) play a line or a
 // firmware that misbehaves for some requests only: an answer written twice, a
 // multi-line answer written line by line, a command lost on the way, chunk
-// answers that do not echo the offset. setLatencyRange gives every answer a
+// answers that do not echo the offset, lines of the modem, the navigation
+// receiver and the debug output around and between the answer's lines, a
+// listing one entry a line. setLatencyRange gives every answer a
 // seeded latency of its own (a slow tracker).
 //
 // A restart ("RELOAD" or "RESET" answered) can be mimicked like a USB tracker
