@@ -194,10 +194,13 @@ private slots:
             QCOMPARE(readEnded.at(0).at(0).toBool(), true);
             QVERIFY2(missed.isEmpty(), qPrintable(missed.value(0).value(0).toStringList().join(QLatin1Char(','))));
             const QDomElement root = doc.documentElement();
-            QCOMPARE(root.firstChildElement(QStringLiteral("imei")).attribute(QStringLiteral("param")),
-                     sim().parameter(QStringLiteral("imei")));
-            QCOMPARE(root.firstChildElement(QStringLiteral("gprs_settings_0")).attribute(QStringLiteral("pass")),
-                     sim().parameter(QStringLiteral("gprs_settings_0.pass")));
+            const QString read = QStringLiteral("IMEI %1, password %2")
+                                     .arg(root.firstChildElement(QStringLiteral("imei")).attribute(QStringLiteral("param")),
+                                          root.firstChildElement(QStringLiteral("gprs_settings_0"))
+                                              .attribute(QStringLiteral("pass")));
+            QCOMPARE(read, QStringLiteral("IMEI %1, password %2")
+                               .arg(sim().parameter(QStringLiteral("imei")),
+                                    sim().parameter(QStringLiteral("gprs_settings_0.pass"))));
             QCOMPARE(difference(doc, m_reference), QString());
             QCOMPARE(miscounted(sim().receivedCommands(), m_readCounts), QString());
             QCOMPARE(writeEnded.size(), 0);
