@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the window against the simulated tracker's fault modes (silent, split,
-# garbled, dropped line, killed mid-read and mid-write, and answers lost,
-# doubled, in two lines and slow at once) on the checked build
+# garbled, dropped line, killed mid-read and mid-write, answers lost,
+# doubled, in two lines and slow at once, a modem's notices around every
+# answer, answers broken before a field, no fuel sensors) on the checked build
 # of scripts/sanitize.sh, for a while each (default 30 s, or the first
 # argument). A stall, a crash or any sanitizer report fails the run.
 set -euo pipefail
@@ -17,7 +18,8 @@ export XDG_RUNTIME_DIR=$(mktemp -d)
 chmod 700 "$XDG_RUNTIME_DIR"
 exe="$root/$build_dir/tests/app/faults/tst_faultmodes"
 failed=0
-for mode in "silent" "split" "garbled" "dropped line" "killed mid-read" "killed mid-write" "misbehaving answers"; do
+for mode in "silent" "split" "garbled" "dropped line" "killed mid-read" "killed mid-write" "misbehaving answers" \
+            "modem notices" "broken answers" "no fuel sensors"; do
   start=$SECONDS
   if ORVO_FAULT_SECONDS=$seconds "$exe" "faultMode:$mode" >"$ORVO_SANITIZER_LOG_DIR/faults.log" 2>&1; then
     echo "ok   $mode ($((SECONDS - start)) s, $(grep -oE '[0-9]+ round\(s\)' "$ORVO_SANITIZER_LOG_DIR/faults.log" | head -1))"

@@ -78,7 +78,7 @@ int main(int argc, char *argv[])
         QStringLiteral("bytes"));
     const QCommandLineOption fuelOpt(QStringLiteral("fuel"),
         QStringLiteral("Fuel level sensors for a tank calibration: steady, rising (a spill every minute), "
-                       "noisy or silent."),
+                       "noisy or silent; none: no sensors, FUEL is answered \"FUEL \"."),
         QStringLiteral("script"));
     const QCommandLineOption restartOpt(QStringLiteral("restart"),
         QStringLiteral("Restart like a USB tracker on RELOAD or RESET: the port goes away for the given "
@@ -102,10 +102,16 @@ int main(int argc, char *argv[])
                        "drop-answer (the command acts, its answer is lost), reboot (the answer, then "
                        "\"Reloading...\" and a restart), "
                        "unsolicited (a debug line or module notice after the answer), echo (the command given "
-                       "back first) or leading-blank (a blank before every answer line); "
-                       "TIMES commands (1 unless given, -1 every one), GAP ms between the writes. "
-                       "E.g. lose:2=SETGPRS0, two-lines:-1:50=RdDir .*, twice:1:20=RdFile .*. Repeatable."),
-        QStringLiteral("kind[:times[:gap]][=regex]"));
+                       "back first), leading-blank (a blank before every answer line), listing-lines (a listing "
+                       "one entry a line), notice-before (a modem notice such as +CREG: 1 GAP ms after the "
+                       "command, before the answer), notice-after (the same GAP ms after the answer), fs-debug "
+                       "(a debug line naming the file command before its answer) or lines-between (a modem, "
+                       "NMEA or debug line between the answer's lines); "
+                       "TIMES commands (1 unless given, -1 every one), GAP ms between the writes; two-lines "
+                       "may name a TEXT each line is broken before. "
+                       "E.g. lose:2=SETGPRS0, two-lines:-1:50=RdDir .*, twice:1:20=RdFile .*, "
+                       "two-lines:-1:20:IMEI=WHO, notice-before:-1:40. Repeatable."),
+        QStringLiteral("kind[:times[:gap[:text]]][=regex]"));
     parser.addOptions({ profileOpt, pacedOpt, latencyOpt, seedOpt, modeOpt, serialOpt, passwordOpt, quietOpt,
                         fsFaultOpt, fsChunkOpt, fuelOpt, restartOpt, linkOpt, sessionOpt, lateOpt, faultOpt });
     parser.process(app);
@@ -136,21 +142,14 @@ int main(int argc, char *argv[])
     else
         tracker.setLatencyMs(latencyMin);
     for (const QString &spec : parser.values(faultOpt)) {
-        const int equals = spec.indexOf(QLatin1Char('='));
-        const QStringList head = spec.left(equals < 0 ? spec.size() : equals).split(QLatin1Char(':'));
-        SimulatedTracker::Fault fault;
-        bool timesOk = true, gapOk = true;
-        const int times = head.size() > 1 ? head.at(1).toInt(&timesOk) : 1;
-        const int gap = head.size() > 2 ? head.at(2).toInt(&gapOk) : 0;
-        if (head.size() > 3 || !SimulatedTracker::parseFault(head.at(0), &fault) || !timesOk || !gapOk
-            || times < -1 || gap < 0) {
+        if (!tracker.armFault(spec)) {
             err << "simtracker: --fault needs twice, two-lines, lose, no-offset-echo, drop-answer, reboot, "
-                   "unsolicited, echo or leading-blank, optionally :times:gap "
+                   "unsolicited, echo, leading-blank, listing-lines, notice-before, notice-after, fs-debug or "
+                   "lines-between, optionally :times:gap (two-lines also :text) "
                    "and =regex, e.g. lose:2=SETGPRS0"
                 << Qt::endl;
             return 2;
         }
-        tracker.setFault(fault, equals < 0 ? QStringLiteral(".*") : spec.mid(equals + 1), times, gap);
     }
     const QString mode = parser.isSet(pacedOpt) ? QStringLiteral("paced") : parser.value(modeOpt).toLower();
     const QMap<QString, SimulatedTracker::Mode> modes = {
@@ -195,7 +194,9 @@ int main(int argc, char *argv[])
         }
         tracker.model().fileSystem().setChunkLimit(limit);
     }
-    if (parser.isSet(fuelOpt)) {
+    if (parser.isSet(fuelOpt) && parser.value(fuelOpt).compare(QLatin1String("none"), Qt::CaseInsensitive) == 0) {
+        tracker.removeFuelSensors();
+    } else if (parser.isSet(fuelOpt)) {
         const QString script = parser.value(fuelOpt).toLower();
         auto *fuel = new FuelSensorScript(&tracker);
         fuel->setLevel(0, 120);

@@ -418,47 +418,16 @@ void SimulatedTracker::handleLine(const QByteArray &line, int wireBytes, qint64 
     if (takeFault(Fault::LeadingBlank, command))
         answer = QLatin1Char(' ') + QString(answer).replace(QLatin1Char('\n'), QStringLiteral("\n "));
 
-    // The writes of this answer, each with its gap after the one before.
-    struct Write {
-        QByteArray bytes;
-        int gapMs = 0;
-    };
-    QList<Write> writes;
-    const FaultRule *twoLines = takeFault(Fault::TwoLines, command);
-    const int lineGapMs = twoLines ? twoLines->gapMs : 0;
-    for (const QByteArray &piece : answerLines(answer, twoLines != nullptr)) {
-        if (!writes.isEmpty() && lineGapMs == 0)
-            writes.last().bytes += piece;   // the lines in one write
-        else
-            writes.append({piece, writes.isEmpty() ? 0 : lineGapMs});
-    }
-    if (const FaultRule *twice = takeFault(Fault::AnswerTwice, command)) {
-        if (twice->gapMs == 0 && writes.size() == 1) {
-            writes[0].bytes += writes[0].bytes;
-        } else {
-            QList<Write> again = writes;
-            again[0].gapMs = twice->gapMs;
-            writes += again;
-        }
-    }
-    if (const FaultRule *own = takeFault(Fault::Unsolicited, command)) {
-        static const char *const lines[] = {"[ALL/I] GPS: fix 3D", "[ALL/I] SRV: keepalive sent",
-                                            "GSM: registered"};
-        const QByteArray line = QByteArray(lines[m_unsolicitedSent++ % 3]) + "\r\n";
-        if (own->gapMs == 0)
-            writes.last().bytes += line;
-        else
-            writes.append({line, own->gapMs});
-    }
-    if (m_mode == Mode::Garbled) {
-        for (Write &w : writes)
-            w.bytes = garble(w.bytes);
-    }
-
     int latencyMs = m_latencyMs;
     if (m_latencyMaxMs > 0) {
         latencyMs = m_latencyMinMs + int(m_latencyRng.bounded(quint32(m_latencyMaxMs - m_latencyMinMs + 1)));
         m_latenciesDrawn.append(latencyMs);
+    }
+    answer = listingLines(command, answer);
+    QList<Write> writes = answerWrites(command, answer, latencyMs, &latencyMs);
+    if (m_mode == Mode::Garbled) {
+        for (Write &w : writes)
+            w.bytes = garble(w.bytes);
     }
     Job job;
     job.latencyMs = latencyMs;
@@ -524,9 +493,23 @@ void SimulatedTracker::handleLine(const QByteArray &line, int wireBytes, qint64 
     emit answerSent(command, answer);
 }
 
-QList<QByteArray> SimulatedTracker::answerLines(const QString &answer, bool twoLines)
+QStringList SimulatedTracker::answerLines(const QString &answer, bool twoLines, const QString &breakBefore)
 {
     QStringList lines = answer.split(QLatin1Char('\n'));
+    if (twoLines && !breakBefore.isEmpty()) {
+        QStringList broken;
+        for (const QString &line : qAsConst(lines)) {
+            const int at = line.indexOf(breakBefore);
+            if (at <= 0) {
+                broken << line;
+                continue;
+            }
+            // The line end takes the place of a blank before the break.
+            const QString left = line.left(at);
+            broken << (left.endsWith(QLatin1Char(' ')) ? left.chopped(1) : left) << line.mid(at);
+        }
+        return broken;
+    }
     if (twoLines && lines.size() == 1) {
         const QString &line = lines.first();
         for (QChar separator : {QLatin1Char(';'), QLatin1Char(' '), QLatin1Char(',')}) {
@@ -536,25 +519,126 @@ QList<QByteArray> SimulatedTracker::answerLines(const QString &answer, bool twoL
                 if (best < 0 || qAbs(i - line.size() / 2) < qAbs(best - line.size() / 2))
                     best = i;
             }
-            if (best >= 0) {
-                lines = QStringList{line.left(best + 1), line.mid(best + 1)};
-                break;
-            }
+            if (best >= 0)
+                return {line.left(best + 1), line.mid(best + 1)};
         }
     }
-    QList<QByteArray> out;
-    if (!twoLines) {
-        QByteArray bytes;
-        for (const QString &l : qAsConst(lines))
-            bytes += l.toUtf8() + "\r\n";
-        return {bytes};
-    }
-    for (const QString &l : qAsConst(lines))
-        out.append(l.toUtf8() + "\r\n");
+    return lines;
+}
+
+QString SimulatedTracker::listingLines(const QString &command, const QString &answer)
+{
+    if (!answer.startsWith(QLatin1String("RDDIR="), Qt::CaseInsensitive) || !answer.contains(QLatin1Char(';'))
+        || !takeFault(Fault::ListingLines, command))
+        return answer;
+    const QStringList parts = answer.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    QString out = parts.value(0) + QLatin1Char(';');
+    for (int i = 1; i < parts.size(); ++i)
+        out += (i > 1 ? QStringLiteral("\n") : QString()) + parts.at(i) + QLatin1Char(';');
     return out;
 }
 
-void SimulatedTracker::setFault(Fault fault, const QString &commandRegex, int times, int gapMs)
+namespace {
+
+// A file command's debug line, as the firmware prints it when it starts.
+QByteArray fileDebugLine(const QString &command)
+{
+    const int blank = command.indexOf(QLatin1Char(' '));
+    const QString word = blank < 0 ? command : command.left(blank);
+    QString arg = blank < 0 ? QString() : command.mid(blank + 1);
+    QString tail = QStringLiteral(" start");
+    if (word.compare(QLatin1String("RdFile"), Qt::CaseInsensitive) == 0) {
+        tail = QStringLiteral(" from SD");
+    } else if (word.compare(QLatin1String("WrFile"), Qt::CaseInsensitive) == 0) {
+        arg = arg.section(QLatin1Char(';'), 0, 0);
+        tail = QStringLiteral(" to SD");
+    } else if (word.compare(QLatin1String("FsLogin"), Qt::CaseInsensitive) == 0) {
+        arg.clear();   // the access code is not printed
+    }
+    return (QStringLiteral("[FS/D] ") + word + (arg.isEmpty() ? QString() : QLatin1Char(' ') + arg) + tail)
+               .toUtf8()
+        + "\r\n";
+}
+
+} // namespace
+
+QList<SimulatedTracker::Write> SimulatedTracker::answerWrites(const QString &command, const QString &answer,
+                                                              int latencyMs, int *leadMs)
+{
+    static const char *const notices[] = {"+CREG: 1", "RING", "+EVT: GPS fix lost"};
+    static const char *const between[] = {"+CREG: 1,5",
+                                          "$GPGGA,092750.000,5321.6802,N,00630.3372,W,1,8,1.03,61.7,M,55.2,M,,*76",
+                                          "[ALL/I] GPS: fix 3D"};
+    // Lines before the answer go at their own time after the command, the
+    // answer at its latency but never before them.
+    QList<Write> before;
+    int beforeMs = 0;
+    if (const FaultRule *notice = takeFault(Fault::NoticeBefore, command)) {
+        before.append({QByteArray(notices[m_noticesSent++ % 3]) + "\r\n", 0});
+        beforeMs = notice->gapMs;
+    }
+    if (TrackerFileSystem::isFileCommand(command)) {
+        if (const FaultRule *debug = takeFault(Fault::FileDebug, command)) {
+            before.append({fileDebugLine(command), 0});
+            beforeMs = qMax(beforeMs, debug->gapMs);
+        }
+    }
+    QList<Write> pieces;   // each `gapMs` after the one before; 0: in its write
+    const FaultRule *twoLines = takeFault(Fault::TwoLines, command);
+    const FaultRule *inBetween = takeFault(Fault::LinesBetween, command);
+    const QStringList lines = answerLines(answer, twoLines != nullptr, twoLines ? twoLines->breakBefore : QString());
+    for (int i = 0; i < lines.size(); ++i) {
+        if (i > 0 && inBetween)
+            pieces.append({QByteArray(between[m_betweenSent++ % 3]) + "\r\n", inBetween->gapMs});
+        pieces.append({lines.at(i).toUtf8() + "\r\n",
+                       i == 0 ? 0 : twoLines ? twoLines->gapMs : inBetween ? inBetween->gapMs : 0});
+    }
+    if (const FaultRule *twice = takeFault(Fault::AnswerTwice, command)) {
+        QList<Write> again = pieces;
+        again[0].gapMs = twice->gapMs;
+        pieces += again;
+    }
+    if (const FaultRule *own = takeFault(Fault::Unsolicited, command)) {
+        static const char *const ownLines[] = {"[ALL/I] GPS: fix 3D", "[ALL/I] SRV: keepalive sent",
+                                               "GSM: registered"};
+        pieces.append({QByteArray(ownLines[m_unsolicitedSent++ % 3]) + "\r\n", own->gapMs});
+    }
+    if (const FaultRule *after = takeFault(Fault::NoticeAfter, command))
+        pieces.append({QByteArray(notices[m_noticesSent++ % 3]) + "\r\n", after->gapMs});
+    *leadMs = latencyMs;
+    if (!before.isEmpty()) {
+        *leadMs = beforeMs;
+        pieces[0].gapMs = qMax(0, latencyMs - beforeMs);
+        pieces = before + pieces;
+    }
+    QList<Write> writes;
+    for (const Write &piece : qAsConst(pieces)) {
+        if (!writes.isEmpty() && piece.gapMs == 0)
+            writes.last().bytes += piece.bytes;
+        else
+            writes.append({piece.bytes, writes.isEmpty() ? 0 : piece.gapMs});
+    }
+    return writes;
+}
+
+bool SimulatedTracker::armFault(const QString &spec)
+{
+    const int equals = spec.indexOf(QLatin1Char('='));
+    const QStringList head = spec.left(equals < 0 ? spec.size() : equals).split(QLatin1Char(':'));
+    Fault fault;
+    bool timesOk = true, gapOk = true;
+    const int times = head.size() > 1 ? head.at(1).toInt(&timesOk) : 1;
+    const int gap = head.size() > 2 ? head.at(2).toInt(&gapOk) : 0;
+    const QString breakBefore = head.mid(3).join(QLatin1Char(':'));
+    if (!parseFault(head.at(0), &fault) || !timesOk || !gapOk || times < -1 || gap < 0
+        || (head.size() > 3 && (fault != Fault::TwoLines || breakBefore.isEmpty())))
+        return false;
+    setFault(fault, equals < 0 ? QStringLiteral(".*") : spec.mid(equals + 1), times, gap, breakBefore);
+    return true;
+}
+
+void SimulatedTracker::setFault(Fault fault, const QString &commandRegex, int times, int gapMs,
+                                const QString &breakBefore)
 {
     for (int i = 0; i < m_faults.size(); ++i) {
         if (m_faults.at(i).fault == fault && m_faults.at(i).pattern == commandRegex)
@@ -563,7 +647,7 @@ void SimulatedTracker::setFault(Fault fault, const QString &commandRegex, int ti
     FaultRule rule{fault, commandRegex,
                    QRegularExpression(QRegularExpression::anchoredPattern(commandRegex),
                                       QRegularExpression::CaseInsensitiveOption),
-                   times < 0 ? -1 : times, qMax(0, gapMs)};
+                   times < 0 ? -1 : times, qMax(0, gapMs), breakBefore};
     if (!rule.re.isValid())
         qWarning().noquote() << "Simulated tracker: fault pattern" << commandRegex << rule.re.errorString();
     m_faults.append(rule);
@@ -602,6 +686,11 @@ bool SimulatedTracker::parseFault(const QString &name, Fault *fault)
         {QStringLiteral("unsolicited"), Fault::Unsolicited},
         {QStringLiteral("echo"), Fault::Echo},
         {QStringLiteral("leading-blank"), Fault::LeadingBlank},
+        {QStringLiteral("listing-lines"), Fault::ListingLines},
+        {QStringLiteral("notice-before"), Fault::NoticeBefore},
+        {QStringLiteral("notice-after"), Fault::NoticeAfter},
+        {QStringLiteral("fs-debug"), Fault::FileDebug},
+        {QStringLiteral("lines-between"), Fault::LinesBetween},
     };
     if (!names.contains(name.toLower()))
         return false;

@@ -44,7 +44,9 @@ class QTimer;
 // Faults picked by the command they answer (setFault) play a line or a
 // firmware that misbehaves for some requests only: an answer written twice, a
 // multi-line answer written line by line, a command lost on the way, chunk
-// answers that do not echo the offset. setLatencyRange gives every answer a
+// answers that do not echo the offset, lines of the modem, the navigation
+// receiver and the debug output around and between the answer's lines, a
+// listing one entry a line. setLatencyRange gives every answer a
 // seeded latency of its own (a slow tracker).
 //
 // A restart ("RELOAD" or "RESET" answered) can be mimicked like a USB tracker
@@ -86,7 +88,25 @@ public:
     //               notice ("GSM: registered"), in turn
     // Echo          the command line given back before the answer
     // LeadingBlank  every line of the answer begins with one blank
-    enum class Fault { AnswerTwice, TwoLines, Lose, NoOffsetEcho, DropAnswer, Reboot, Unsolicited, Echo, LeadingBlank };
+    // ListingLines  a listing "RDDIR=0;a,-rw-rw-rw-,1;b,..." sent one entry a
+    //               line: the status and the first entry on the first line,
+    //               each further entry (with its ";") on a line of its own
+    // NoticeBefore  a modem's notice ("+CREG: 1", "RING", "+EVT: GPS fix
+    //               lost", in turn) gapMs after the command; the answer comes
+    //               at its latency, never before the notice
+    // NoticeAfter   the same notices gapMs after the answer (0: in its write)
+    // FileDebug     before a file command's answer, gapMs after the command
+    //               (as NoticeBefore), a debug line naming the command:
+    //               "[FS/D] RdDir /sd/ start", "[FS/D] RdFile
+    //               /sd/d.bin,0,1024 from SD", "[FS/D] WrFile ... to SD"
+    // LinesBetween  between each two lines of the answer a line of the
+    //               modem, of the navigation receiver or of the debug output
+    //               ("+CREG: 1,5", "$GPGGA,...", "[ALL/I] GPS: fix 3D", in
+    //               turn), gapMs after the line before (0: in the same write)
+    enum class Fault {
+        AnswerTwice, TwoLines, Lose, NoOffsetEcho, DropAnswer, Reboot, Unsolicited, Echo, LeadingBlank,
+        ListingLines, NoticeBefore, NoticeAfter, FileDebug, LinesBetween
+    };
     Q_ENUM(Fault)
 
     explicit SimulatedTracker(QObject *parent = nullptr);
@@ -151,12 +171,21 @@ public:
     // Arms `fault` for the next `times` commands matching `commandRegex` (the
     // whole command, case ignored; -1: every one). Faults of different kinds
     // may be armed together; one of the same kind and pattern is replaced.
-    void setFault(Fault fault, const QString &commandRegex, int times = 1, int gapMs = 0);
+    // TwoLines with `breakBefore` breaks each answer line that holds that
+    // text (not at its start) just before it, a blank before it dropped
+    // ("... OPT: A" and "IMEI: 86..."), in place of the middle separator.
+    void setFault(Fault fault, const QString &commandRegex, int times = 1, int gapMs = 0,
+                  const QString &breakBefore = QString());
+    // A fault as the command line gives it, "kind[:times[:gap[:text]]][=regex]"
+    // (every command when "=regex" is left out; text: TwoLines' breakBefore);
+    // false, and nothing armed, when it is not one.
+    bool armFault(const QString &spec);
     void clearFaults() { m_faults.clear(); }
     // How many more commands the fault will hit (0 once used up or never armed).
     int faultRemaining(Fault fault, const QString &commandRegex) const;
     // Names for the command line: twice, two-lines, lose, no-offset-echo,
-    // drop-answer, reboot, unsolicited, echo, leading-blank.
+    // drop-answer, reboot, unsolicited, echo, leading-blank, listing-lines,
+    // notice-before, notice-after, fs-debug, lines-between.
     static bool parseFault(const QString &name, Fault *fault);
     // Every answer gets a latency of its own between minMs and maxMs (both
     // included), drawn from a generator seeded with `seed`: the same commands
@@ -164,6 +193,10 @@ public:
     void setLatencyRange(int minMs, int maxMs, quint32 seed = 1);
     // The latencies drawn so far, in the order of the answers.
     QList<int> latenciesDrawn() const { return m_latenciesDrawn; }
+
+    // A tracker with no fuel level sensors: it answers FUEL with the
+    // command's own text and a blank ("FUEL ").
+    void removeFuelSensors() { m_model.setParameter(QStringLiteral("live.fuel"), QStringLiteral("FUEL ")); }
 
     void sendUnsolicited(const QString &line);
     // Hang up: the master side closes, the client's port sees ResourceError and
@@ -207,11 +240,25 @@ private:
         QRegularExpression re;
         int remaining = 1;     // -1: every time
         int gapMs = 0;
+        QString breakBefore;   // TwoLines: where a line is broken
+    };
+    // One write of an answer, `gapMs` after the write before it.
+    struct Write {
+        QByteArray bytes;
+        int gapMs = 0;
     };
     // The armed rule of `fault` that `command` hits (its count taken), or null.
     const FaultRule *takeFault(Fault fault, const QString &command);
-    // The answer's bytes, each element one write (TwoLines: one a line).
-    static QList<QByteArray> answerLines(const QString &answer, bool twoLines);
+    // The answer's lines (TwoLines: a one-line answer broken in two, or
+    // each line broken before `breakBefore`).
+    static QStringList answerLines(const QString &answer, bool twoLines, const QString &breakBefore);
+    // The writes the answer goes out in, with the lines the faults armed for
+    // `command` put before, between and after its lines; *leadMs is when the
+    // first goes, counted from the command (the latency unless a line comes
+    // before the answer).
+    QList<Write> answerWrites(const QString &command, const QString &answer, int latencyMs, int *leadMs);
+    // A listing one entry a line (ListingLines), else the answer as it is.
+    QString listingLines(const QString &command, const QString &answer);
 
     void onMasterReadable();
     void handleLine(const QByteArray &line, int wireBytes, qint64 arrivedNs);
@@ -260,6 +307,8 @@ private:
 
     QList<FaultRule> m_faults;
     int m_unsolicitedSent = 0;
+    int m_noticesSent = 0;
+    int m_betweenSent = 0;
     int m_latencyMinMs = 0;
     int m_latencyMaxMs = 0;    // 0: the fixed m_latencyMs
     QRandomGenerator m_latencyRng;

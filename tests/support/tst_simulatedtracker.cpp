@@ -101,6 +101,11 @@ private slots:
     void commandFaults_data();
     void commandFaults();
     void latencyRange();
+    void foreignLines_data();
+    void foreignLines();
+    void noticeBeforeTheAnswer();
+    void faultSpecs();
+    void noFuelSensors();
 };
 
 void TestSimulatedTracker::instantAnswerAndReopen()
@@ -656,6 +661,114 @@ void TestSimulatedTracker::latencyRange()
     for (int ms : drawn[0])
         QVERIFY(ms >= 30 && ms <= 60);
     QVERIFY(std::adjacent_find(drawn[0].cbegin(), drawn[0].cend(), std::not_equal_to<int>()) != drawn[0].cend());
+}
+
+void TestSimulatedTracker::foreignLines_data()
+{
+    QTest::addColumn<QStringList>("faults");          // as simtracker --fault takes them
+    QTest::addColumn<QByteArrayList>("commands");
+    QTest::addColumn<QByteArrayList>("answers");      // what each command gets, CR LF and all
+    const QByteArray list = "RDDIR=0;a.txt,-rw-rw-rw-,1;syslog.txt,-rw-rw-rw-,2;z.txt,-rw-rw-rw-,3;";
+    const QByteArray gga = "$GPGGA,092750.000,5321.6802,N,00630.3372,W,1,8,1.03,61.7,M,55.2,M,,*76\r\n";
+    QTest::newRow("listing one entry a line")
+        << QStringList{"listing-lines:-1"} << QByteArrayList{"LIST", "EMPTY", "RdDir /nowhere"}
+        << QByteArrayList{"RDDIR=0;a.txt,-rw-rw-rw-,1;\r\nsyslog.txt,-rw-rw-rw-,2;\r\nz.txt,-rw-rw-rw-,3;\r\n",
+                          "RDDIR=0;\r\n", "RDDIR=1\r\n"};
+    QTest::newRow("listing lines apart, a modem and an NMEA line between")
+        << QStringList{"listing-lines:-1", "two-lines:-1:20", "lines-between:-1:10"}
+        << QByteArrayList{"LIST", "SN"}
+        << QByteArrayList{"RDDIR=0;a.txt,-rw-rw-rw-,1;\r\n+CREG: 1,5\r\nsyslog.txt,-rw-rw-rw-,2;\r\n" + gga
+                              + "z.txt,-rw-rw-rw-,3;\r\n",
+                          "SN \r\n[ALL/I] GPS: fix 3D\r\nAVL00012345\r\n"};
+    // A line end in place of the blank before the IMEI; the comma stays.
+    QTest::newRow("identification broken before its IMEI")
+        << QStringList{"two-lines:1:30:IMEI=WHO"} << QByteArrayList{"WHO", "WHO"}
+        << QByteArrayList{"DEV: Orvo500 FW: 1.2.10 SN: AVL00012345 OPT: CAN,RS232,SDCARD\r\nIMEI: 861234567890123\r\n",
+                          "DEV: Orvo500 FW: 1.2.10 SN: AVL00012345 OPT: CAN,RS232,SDCARD IMEI: 861234567890123\r\n"};
+    QTest::newRow("mobile data broken before its password, a line between")
+        << QStringList{"two-lines:-1:0:pass=SETGPRS0", "lines-between:1=SETGPRS0"}
+        << QByteArrayList{"SETGPRS0", "SETGPRS0"}
+        << QByteArrayList{"GPRS0: APN=internet,user=gdata,\r\n+CREG: 1,5\r\npass=gdata\r\n",
+                          "GPRS0: APN=internet,user=gdata,\r\npass=gdata\r\n"};
+    QTest::newRow("notices before and after every answer, in turn")
+        << QStringList{"notice-before:-1:10", "notice-after:-1:10"} << QByteArrayList{"SN", "SN"}
+        << QByteArrayList{"+CREG: 1\r\nSN AVL00012345\r\nRING\r\n", "+EVT: GPS fix lost\r\nSN AVL00012345\r\n+CREG: 1\r\n"};
+    QTest::newRow("debug lines naming the file command, file commands only")
+        << QStringList{"fs-debug:-1:10"}
+        << QByteArrayList{"RdDir /sd/t.bin", "RdFile /sd/t.bin,0,4", "WrFile /sd/t.bin,4,4;" + QByteArray("ABCD").toBase64(),
+                          "FsLogin 0000", "SN"}
+        << QByteArrayList{"[FS/D] RdDir /sd/t.bin start\r\nRDDIR=0;t.bin,-rw-rw-rw-,8;\r\n",
+                          "[FS/D] RdFile /sd/t.bin,0,4 from SD\r\nRDFILE=0,0,4;" + QByteArray("0123").toBase64() + "\r\n",
+                          "[FS/D] WrFile /sd/t.bin,4,4 to SD\r\nWRFILE=0,4,4\r\n", "[FS/D] FsLogin start\r\nFSLOGIN=0\r\n",
+                          "SN AVL00012345\r\n"};
+}
+
+// Lines of the modem, the navigation receiver and the debug output where a
+// tracker puts them, and answers broken where a tracker breaks them.
+void TestSimulatedTracker::foreignLines()
+{
+    QFETCH(QStringList, faults);
+    QFETCH(QByteArrayList, commands);
+    QFETCH(QByteArrayList, answers);
+    SimulatedTracker sim;
+    QVERIFY(sim.start());
+    sim.addAnswer(QStringLiteral("LIST"), QStringLiteral("RDDIR=0;a.txt,-rw-rw-rw-,1;syslog.txt,-rw-rw-rw-,2;z.txt,-rw-rw-rw-,3;"));
+    sim.addAnswer(QStringLiteral("EMPTY"), QStringLiteral("RDDIR=0;"));
+    sim.model().fileSystem().putFile(QStringLiteral("/sd/t.bin"), "01234567");
+    auto port = openClient(sim.portName());
+    QVERIFY(port);
+    QCOMPARE(exchange(*port, "FsLogin 0000").bytes, QByteArray("FSLOGIN=0\r\n"));
+    for (const QString &fault : faults)
+        QVERIFY2(sim.armFault(fault), qPrintable(fault));
+    for (int i = 0; i < commands.size(); ++i)
+        QCOMPARE(collect(*port, commands.at(i), answers.at(i).size()), answers.at(i));
+    QCOMPARE(sim.receivedCommands().size(), commands.size() + 1);
+    // The commands acted as ever.
+    QCOMPARE(sim.model().fileSystem().fileData(QStringLiteral("/sd/t.bin")),
+             commands.join().contains("WrFile") ? QByteArray("0123ABCD") : QByteArray("01234567"));
+}
+
+// A notice between a command and its answer arrives on its own, on a slow
+// tracker too; the answer keeps its latency.
+void TestSimulatedTracker::noticeBeforeTheAnswer()
+{
+    SimulatedTracker sim;
+    QVERIFY(sim.start());
+    sim.setLatencyRange(300, 700, 3);
+    QVERIFY(sim.armFault(QStringLiteral("notice-before:-1:20")));
+    auto port = openClient(sim.portName());
+    QVERIFY(port);
+    for (const QByteArray &notice : {QByteArray("+CREG: 1\r\n"), QByteArray("RING\r\n")}) {
+        const Received first = exchange(*port, "SN");
+        QCOMPARE(first.bytes, notice);
+        const Received answer = exchange(*port, QByteArray());
+        QCOMPARE(answer.bytes, QByteArray("SN AVL00012345\r\n"));
+        // Two timers, each to the millisecond.
+        QVERIFY2(first.elapsedMs + answer.elapsedMs >= sim.latenciesDrawn().last() - 2,
+                 qPrintable(QString::number(first.elapsedMs + answer.elapsedMs)));
+    }
+}
+
+void TestSimulatedTracker::faultSpecs()
+{
+    SimulatedTracker sim;
+    for (const char *bad : {"nonsense", "lose:x", "twice:1:-5", "two-lines:1:0:", "lose:1:0:IMEI=WHO"})
+        QVERIFY2(!sim.armFault(QLatin1String(bad)), bad);
+    QVERIFY(sim.armFault(QStringLiteral("two-lines:2:20:IMEI:=WHO")));
+    QCOMPARE(sim.faultRemaining(SimulatedTracker::Fault::TwoLines, QStringLiteral("WHO")), 2);
+    QVERIFY(sim.armFault(QStringLiteral("notice-after:-1")));
+    QCOMPARE(sim.faultRemaining(SimulatedTracker::Fault::NoticeAfter, QStringLiteral(".*")), -1);
+}
+
+void TestSimulatedTracker::noFuelSensors()
+{
+    SimulatedTracker sim;
+    QVERIFY(sim.start());
+    sim.removeFuelSensors();
+    auto port = openClient(sim.portName());
+    QVERIFY(port);
+    QCOMPARE(exchange(*port, "FUEL").bytes, QByteArray("FUEL \r\n"));
+    QCOMPARE(exchange(*port, "TEMP").bytes, (sim.parameter(QStringLiteral("live.temp")) + "\r\n").toUtf8());
 }
 
 QTEST_GUILESS_MAIN(TestSimulatedTracker)

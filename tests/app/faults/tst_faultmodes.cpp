@@ -4,7 +4,8 @@
 // person would expect: "not responding" for a tracker that stops answering,
 // "disconnected" for a line that goes away, a ready window for answers that
 // only come in pieces or come wrong but recoverably (late, lost, twice, in
-// two lines). A stall, a crash or a sanitizer report fails it.
+// two lines, among a modem's notices, broken before a field), a tracker with
+// no fuel sensors included. A stall, a crash or a sanitizer report fails it.
 #include "app/configactions.h"
 #include "app/devicestatecontroller.h"
 #include "app/mainwindow.h"
@@ -18,6 +19,7 @@
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -27,7 +29,13 @@
 
 namespace {
 
-enum class Fault { Silent, Split, Garbled, DroppedLine, KilledMidRead, KilledMidWrite, Misbehaving };
+enum class Fault {
+    Silent, Split, Garbled, DroppedLine, KilledMidRead, KilledMidWrite, Misbehaving,
+    // A slow tracker whose modem's notices come before and after every
+    // answer; one whose identification and mobile-data answers come broken
+    // before a field, a modem line between; one with no fuel sensors.
+    ModemNotices, BrokenAnswers, NoFuelSensors
+};
 
 // How long a round may take before it counts as a stall.
 constexpr int kRoundMs = 30000;
@@ -60,6 +68,7 @@ private:
     // One round: a tracker, a window, the fault, the end state.
     void round(Fault fault)
     {
+        boxes = 0;
         TrackerFixture tracker;
         QVERIFY2(tracker.start(QStringLiteral("fw500_2")), qPrintable(tracker.sim.lastError()));
         SimulatedTracker &sim = tracker.sim;
@@ -92,6 +101,21 @@ private:
             sim.setFault(SimulatedTracker::Fault::AnswerTwice, QStringLiteral("SETSERV"), 1, 20);
             sim.setFault(SimulatedTracker::Fault::TwoLines, QStringLiteral("WHO|STATUS"), -1, 20);
             break;
+        case Fault::ModemNotices:
+            sim.setLatencyRange(Platform::scaledMs(300), Platform::scaledMs(700), 5);
+            QVERIFY(sim.armFault(QStringLiteral("notice-before:-1:40")));
+            QVERIFY(sim.armFault(QStringLiteral("notice-after:-1:20")));
+            break;
+        case Fault::BrokenAnswers:
+            sim.setLatencyRange(Platform::scaledMs(300), Platform::scaledMs(700), 5);
+            QVERIFY(sim.armFault(QStringLiteral("two-lines:-1:20:IMEI=WHO")));
+            QVERIFY(sim.armFault(QStringLiteral("two-lines:-1:20:pass=SETGPRS[01]")));
+            QVERIFY(sim.armFault(QStringLiteral("lines-between:-1:10=WHO|SETGPRS[01]")));
+            break;
+        case Fault::NoFuelSensors:
+            sim.setLatencyRange(Platform::scaledMs(300), Platform::scaledMs(700), 5);
+            sim.removeFuelSensors();
+            break;
         default:
             break;
         }
@@ -102,7 +126,10 @@ private:
             // Answers in pieces are answers all the same.
             QTRY_VERIFY_WITH_TIMEOUT(state()->globalState() == STATE_READY, kRoundMs);
             break;
-        case Fault::Misbehaving: {
+        case Fault::Misbehaving:
+        case Fault::ModemNotices:
+        case Fault::BrokenAnswers:
+        case Fault::NoFuelSensors: {
             // The read ends with the tracker's values and the polls go on.
             QTRY_VERIFY_WITH_TIMEOUT(state()->globalState() == STATE_READY, kRoundMs);
             auto *name = window->findChild<QLineEdit *>(QStringLiteral("nameLine"));
@@ -112,6 +139,14 @@ private:
             QTRY_VERIFY_WITH_TIMEOUT(sim.receivedCommands().count(QStringLiteral("STATUS")) >= polls + 3, kRoundMs);
             QVERIFY(state()->globalState() == STATE_READY || state()->globalState() == STATE_STATUS_REQUEST);
             QVERIFY(!reached(STATE_NOT_RESPOND) && !reached(STATE_READ_ERROR));
+            if (fault == Fault::Misbehaving)
+                break;
+            // Nothing missed, nothing asked; every value and reading there.
+            QCOMPARE(boxes, 0);
+            QCOMPARE(window->findChild<QLineEdit *>(QStringLiteral("gprs0_pass_line"))->text(),
+                     sim.parameter(QStringLiteral("gprs_settings_0.pass")));
+            QTRY_COMPARE_WITH_TIMEOUT(window->findChild<QLabel *>(QStringLiteral("odomValue"))->text(),
+                                      QStringLiteral("12345.6"), kRoundMs);
             break;
         }
         case Fault::Garbled:
@@ -194,6 +229,9 @@ private slots:
         QTest::newRow("killed mid-read") << Fault::KilledMidRead;
         QTest::newRow("killed mid-write") << Fault::KilledMidWrite;
         QTest::newRow("misbehaving answers") << Fault::Misbehaving;
+        QTest::newRow("modem notices") << Fault::ModemNotices;
+        QTest::newRow("broken answers") << Fault::BrokenAnswers;
+        QTest::newRow("no fuel sensors") << Fault::NoFuelSensors;
     }
     void faultMode()
     {

@@ -2,7 +2,8 @@
 // identified, logged in, read, shown, polled, edited, written, read again;
 // save and open, a line dropped mid-write, a write the tracker took nothing
 // of, a write cut by a refused new login, a wrong password, two trackers, an
-// unknown firmware, a hot-plug notice and a refused file.
+// unknown firmware, a hot-plug notice, a refused file, and a tracker with no
+// fuel sensors polled and written to.
 #include "app/configactions.h"
 #include "app/devicestatecontroller.h"
 #include "app/form/mainform.h"
@@ -270,6 +271,60 @@ private slots:
         QCOMPARE(widget<QLineEdit>("speedMin_line")->text(), QStringLiteral("7"));
         QCOMPARE(widget<QLineEdit>("periodMinLine")->text(), QStringLiteral("45"));
         QVERIFY(!documents()->hasPendingChanges());
+    }
+
+    // A tracker with no fuel level sensors answers the fuel poll with the
+    // command's own text ("FUEL "), as one that has them answers with its
+    // readings: either way the live status fills in, and a write of the
+    // track, mobile data, server and name groups goes through, each command
+    // once, with nothing asked but whether to write.
+    void fuelSensorsOrNone_data()
+    {
+        QTest::addColumn<bool>("sensors");
+        QTest::newRow("fuel sensors") << true;
+        QTest::newRow("no fuel sensors") << false;
+    }
+    void fuelSensorsOrNone()
+    {
+        QFETCH(bool, sensors);
+        TrackerFixture tracker;
+        QVERIFY(startTracker(tracker, "fw500_2"));
+        SimulatedTracker &sim = tracker.sim;
+        if (!sensors)
+            sim.removeFuelSensors();
+        openWindow();
+        WAIT_READY();
+        QTRY_VERIFY_WITH_TIMEOUT(sim.receivedCommands().contains("FUEL"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(widget<QLabel>("odomValue")->text(), QStringLiteral("12345.6"), 10000);
+        QCOMPARE(widget<QLabel>("input0")->text(), QStringLiteral("12.40"));
+        QCOMPARE(widget<QLabel>("input2")->text(), QStringLiteral("1"));
+        QVERIFY2(widget<QLabel>("internalTemp")->text().startsWith("34"), qPrintable(widget<QLabel>("internalTemp")->text()));
+        QCOMPARE(widget<QLabel>("accX")->text(), QStringLiteral("12"));
+        QCOMPARE(widget<QLabel>("accZ")->text(), QStringLiteral("1002"));
+
+        typeOver(widget<QLineEdit>("speedMin_line"), "7");
+        typeOver(widget<QLineEdit>("gprs0_apn_line"), "fuel.apn");
+        typeOver(widget<QLineEdit>("host0_ip_line"), "193.0.2.44");
+        typeOver(widget<QLineEdit>("nameLine"), "Truck7");
+        sim.clearReceived();
+        answers = {QMessageBox::Yes};
+        widget<QAbstractButton>("writeConfigButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(sim.receivedCommands().contains("RELOAD"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!documents()->hasPendingChanges(), 10000);
+        QStringList told;
+        for (const Box &b : qAsConst(boxes))
+            told << b.text;
+        told.removeAll(QStringLiteral("Терминал перезагружается..."));   // the restart after the write, when seen
+        QVERIFY2(told == QStringList{QStringLiteral("Записать конфигурацию в трекер?")}, qPrintable(told.join('|')));
+        QCOMPARE(sim.parameter("quality_track"), QStringLiteral("7,15,300,20"));
+        QCOMPARE(sim.parameter("gprs_settings_0.apn"), QStringLiteral("fuel.apn"));
+        QVERIFY2(sim.parameter("server_params").startsWith("193.0.2.44:"), qPrintable(sim.parameter("server_params")));
+        QCOMPARE(sim.parameter("device_name"), QStringLiteral("Truck7"));
+        const QStringList written = sim.receivedCommands().mid(0, sim.receivedCommands().indexOf("RELOAD"));
+        for (const char *command : {"TRACK ", "SETGPRS0 ", "SETSERV ", "NAME "}) {
+            QVERIFY2(written.filter(QRegularExpression(QLatin1Char('^') + QLatin1String(command))).size() == 1,
+                     qPrintable(written.join(QLatin1Char('|'))));
+        }
     }
 
     void saveThenOpenGivesTheSameDocument()

@@ -682,14 +682,34 @@ private slots:
         return f.fileName();
     }
 
-    // A tracker whose file answers say "OK" where others give 0 is listed,
-    // written to and read from like any other.
-    void statusWordOkTaken()
+    // A tracker whose file answers say "OK" where others give 0, or whose
+    // port carries debug lines naming the file command before the answers
+    // and modem notices after them, is listed, written to and read from like
+    // any other.
+    void oddFileAnswersTaken_data()
     {
-        fs().setSuccessWord("OK");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QStringList>("faults");   // as simtracker --fault takes them
+        QTest::newRow("status word OK") << "OK" << QStringList();
+        QTest::newRow("debug lines before file answers")
+            << QString() << QStringList{"fs-debug:-1", "notice-after:-1:10=(?!RdDir).*"};
+        QTest::newRow("debug lines apart, listings one entry a line")
+            << QString() << QStringList{"fs-debug:-1:10", "listing-lines:-1", "two-lines:-1:10=RdDir .*"};
+    }
+    void oddFileAnswersTaken()
+    {
+        QFETCH(QString, word);
+        QFETCH(QStringList, faults);
+        fs().setSuccessWord(word);
+        for (const QString &fault : faults)
+            QVERIFY2(sim->armFault(fault), qPrintable(fault));
         openFilePage();
+        if (QTest::currentTestFailed())
+            return;
         enter("sd");
         waitForNames({"empty.txt", "log.txt"});
+        if (QTest::currentTestFailed())
+            return;
         QByteArray bytes(3000, Qt::Uninitialized);
         for (int i = 0; i < bytes.size(); ++i)
             bytes[i] = char(i * 11);
@@ -710,6 +730,58 @@ private slots:
         QCOMPARE(in.readAll(), bytes);
         QCOMPARE(boxes.size(), 0);
         QVERIFY(fileCommands().filter("WrFile").size() == 3 && fileCommands().filter("RdFile").size() == 3);
+    }
+
+    // Folders listed one entry a line, with the modem's and the navigation
+    // receiver's lines between the entries: the page shows every entry, also
+    // those whose names start with a word of the protocol.
+    void everyEntryShown_data()
+    {
+        QTest::addColumn<QStringList>("faults");
+        QTest::newRow("listings in one line") << QStringList();
+        QTest::newRow("one entry a line, lines between")
+            << QStringList{"listing-lines:-1", "lines-between:-1"};
+        QTest::newRow("entries apart, lines between, debug line before")
+            << QStringList{"listing-lines:-1", "two-lines:-1:10=RdDir .*", "lines-between:-1:5", "fs-debug:-1:5"};
+    }
+    void everyEntryShown()
+    {
+        QFETCH(QStringList, faults);
+        const QStringList card = {"syslog.txt", "fuel.csv",   "odm.log",       "track.log",  "canlog.bin", "pinout.txt",
+                                  "output.log", "password.txt", "erase.me",    "period.cfg", "imei.txt",   "sn.txt",
+                                  "reloading.txt", "server.cfg", "ID=1.txt",   "[old].log",  "rddir.txt"};
+        fs().makeDirectory("/sd/card");
+        for (const QString &name : card)
+            fs().putFile("/sd/card/" + name, name.toUtf8());
+        for (const QString &fault : faults)
+            QVERIFY2(sim->armFault(fault), qPrintable(fault));
+        const auto sorted = [](QStringList list) {
+            list.sort(Qt::CaseInsensitive);
+            return list;
+        };
+        // Each step only once the one before showed its folder.
+        openFilePage();
+        if (QTest::currentTestFailed())
+            return;
+        enter("sd");
+        waitForNames({"card", "empty.txt", "log.txt"});
+        if (QTest::currentTestFailed())
+            return;
+        enter("card");
+        QTRY_COMPARE_WITH_TIMEOUT(sorted(names()), sorted(card), 5000);
+        // Listed again, still every entry; and a file among them read whole.
+        page()->refreshFs();
+        QTRY_COMPARE_WITH_TIMEOUT(fileCommands().count("RdDir /sd/card/"), 2, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(state()->globalState() == STATE_READY, 5000);
+        QCOMPARE(sorted(names()), sorted(card));
+        const QString back = dir->filePath("back");
+        QVERIFY(QDir().mkpath(back));
+        page()->setPcFilePath(page()->pcFsModel()->index(back));
+        press("rddir.txt");
+        window->findChild<QPushButton *>("reciveFileFromDevice")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(QFile(back + "/rddir.txt").size(), qint64(9), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_READY), 5000);
+        QCOMPARE(boxes.size(), 0);
     }
 
     // A file upload cut off by the tracker's port going is told: which file,
