@@ -292,11 +292,17 @@ bool ExchangeEngine::takeAfterAnswer(const QString &line, const QString &bare, V
             // What a typed command keeps is bounded; its lines are shown all the same.
             if (m_answer.size() < kMaxTypedAnswerBytes || m_request.cmd != Cmd::Console)
                 m_answer += line + QStringLiteral("\r\n");
+            m_ownLineClock.start();
             frame();
             return false;
         }
         if (judged(bare) != Verdict::Own) {
             dropLine(bare, "no part of the answer being framed");
+            // The line was not quiet: the rest may follow the stray line. A
+            // tracker that talks on but says no more of the answer holds it no
+            // longer than a time-out past its last line.
+            if (m_ownLineClock.elapsed() < Platform::scaledMs(timeoutOf(m_request)))
+                frame();
             return false;
         }
         // A second answer starts; the answer handed on may have sent the
@@ -343,6 +349,7 @@ void ExchangeEngine::startAnswer(const QString &line, const QString &bare, Verdi
     m_answer = line + QStringLiteral("\r\n");
     m_held = verdict;
     m_answerClock.start();
+    m_ownLineClock.start();
     if (verdict == Verdict::Doubtful)
         // Long enough for the request's own answer to follow on a busy line.
         waitQuiet(Platform::scaledMs(timeoutOf(m_request) / 5));

@@ -193,6 +193,7 @@ private:
     QString m_answer;           // lines of the answer being framed
     Verdict m_held = Verdict::Own; // how its request judged m_answer
     QElapsedTimer m_answerClock;   // since its first line
+    QElapsedTimer m_ownLineClock;  // since its last line
     bool m_trackerEchoes = false;  // the tracker gave a command back before its answer
     QString m_lastAnswerText;
     QFile m_log;

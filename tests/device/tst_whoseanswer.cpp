@@ -504,7 +504,8 @@ private slots:
     }
 
     // A refusal that comes late, the element's own answer 20 ms after it:
-    // the own answer wins. With none after it the refusal is taken.
+    // the own answer wins. With none after it the refusal is taken, and a
+    // write that wrote nothing restarts nothing.
     void lateRefusalThenTheOwnAnswer_data()
     {
         QTest::addColumn<bool>("ownFollows");
@@ -515,12 +516,18 @@ private slots:
     {
         QFETCH(bool, ownFollows);
         QSignalSpy failed(di.get(), &DeviceInterface::writeElementsFailed);
+        QSignalSpy ended(di.get(), &DeviceInterface::configWriteEnded);
         writeOne("<period min=\"30\" max=\"120\"/>");
         QCOMPARE(t->writtenLines(), QStringList{"PERIOD 30,120"});
         t->feed("Wrong parameters!\r\n");
-        if (ownFollows)
+        if (ownFollows) {
             QTimer::singleShot(20, t, [this] { t->feed("PERIOD min=30,max=120\r\n"); });
-        QTRY_COMPARE(t->writtenLines().last(), QStringLiteral("RELOAD"));
+            QTRY_COMPARE(t->writtenLines().last(), QStringLiteral("RELOAD"));
+        } else {
+            QTRY_COMPARE(ended.count(), 1);
+            QVERIFY(!ended.at(0).at(0).toBool());
+            QVERIFY(!t->writtenLines().contains(QStringLiteral("RELOAD")));
+        }
         QCOMPARE(failed.isEmpty(), ownFollows);
     }
 

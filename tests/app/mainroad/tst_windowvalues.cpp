@@ -857,9 +857,9 @@ private slots:
         QFETCH(QString, box);
         QFETCH(QString, tip);
         QVERIFY(setLanguage(lang));
-        // The two getters are answered without their keyword (twice: the
+        // The two getters are refused ("ERR", twice: the
         // group is given up) until the replies are put right.
-        QVERIFY(openOn({{"voice_reply", "OK"}, {"rssi_reply", "OK"}}));
+        QVERIFY(openOn({{"voice_reply", "ERR"}, {"rssi_reply", "ERR"}}));
         tracker->sim.addAnswer(QStringLiteral("VOICE"), QStringLiteral("{voice_reply}"));
         tracker->sim.addAnswer(QStringLiteral("SETRSSI"), QStringLiteral("{rssi_reply}"));
         WAIT_READY();
@@ -1003,8 +1003,8 @@ private slots:
         QVERIFY(openOn({}));
         WAIT_READY();
         tracker->sim.addAnswer(QStringLiteral("PERIOD .+"), QStringLiteral("Wrong parameters!"));
-        // The name's answer is lost on the way twice: not written, for no reason told.
-        tracker->sim.addAnswer(QStringLiteral("NAME .+"), QStringLiteral("OK"));
+        // The name is refused with no reason the report could tell.
+        tracker->sim.addAnswer(QStringLiteral("NAME .+"), QStringLiteral("ERR"));
         edit(QStringLiteral("periodMinLine=40"));
         edit(QStringLiteral("nameLine=Bus13"));
         // One group taken, so the write is one that wrote something.
