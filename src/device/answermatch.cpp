@@ -26,7 +26,8 @@ Kind kindOf(CommandNumber cmd)
     case Cmd::Login: return Kind::Login;
     case FsCmd::RootDir:
     case FsCmd::ReadDir: return Kind::Listing;
-    case FsCmd::FileProperties: return Kind::OneFile;
+    case FsCmd::FileProperties:
+    case FsCmd::TransferCheck: return Kind::OneFile;
     case FsCmd::ReadChunk:
     case FsCmd::ReadOpenEnded:
     case FsCmd::WriteChunk: return Kind::Chunk;

@@ -469,7 +469,8 @@ private:
     void sendWriteChunk();
     void endReadFile();
     void endWriteFile();
-    // A transfer ended short of done: nothing awaited, no bytes kept, no progress.
+    // A transfer ended short of done: nothing awaited, no bytes kept, no
+    // progress (deviceinterface_transferends.cpp, with the other such ends).
     void stopTransfer();
     void failTransfer(const QString &why, TransferEnd end = TransferEnd::Failed);
     // Reports a transfer's end, then its state code for the status line.
@@ -518,7 +519,8 @@ private:
     // The steps of file sequences that go on from an answer: they already
     // hold the line, so they never wait behind the person's requests.
     void listDirectory(const QString &dir);
-    void startFileWrite(const QString &deviceFilePath, const QString &pcFilePath);
+    // `madeAnew`: the upload made the tracker file empty just before.
+    void startFileWrite(const QString &deviceFilePath, const QString &pcFilePath, bool madeAnew);
     void startMakeBeforeWrite(const QString &pathFile, const QString &pcFilePath);
     void failWrite(const QString &why);
     void endWrite(bool lineLost);

@@ -218,7 +218,9 @@ void DeviceInterface::handleListing(CommandNumber cmd, const QString &answer)
         return;
     }
     if (cmd == FsCmd::FileProperties) {
-        readFileFromDevice(dir.entries.value(0).value(2));
+        // Read as the check after the transfer reads it: another file's
+        // entry gives no size, and the file is read until a chunk comes short.
+        readFileFromDevice(FsAnswers::fileEntry(dir, m_transfer.devName()).value(2));
         return;
     }
     emit setRootDirectories(dir.entries);
@@ -253,7 +255,7 @@ void DeviceInterface::handleFileStep(CommandNumber cmd, const QString &answer)
         return;
     case FsCmd::MakeBeforeWrite:
         qCDebug(lcDevice).noquote() << "File has been successfully created.";
-        startFileWrite(folder, m_steps.uploadPcPath());
+        startFileWrite(folder, m_steps.uploadPcPath(), true);
         return;
     case FsCmd::RemoveBeforeWrite:
         startMakeBeforeWrite(folder, m_steps.uploadPcPath());

@@ -40,9 +40,11 @@ bool FileTransfer::startReading(const QString &listedSize)
     return true;
 }
 
-void FileTransfer::startWriting(const QByteArray &bytes, const QString &devFolder, const QString &devName)
+void FileTransfer::startWriting(const QByteArray &bytes, const QString &devFolder, const QString &devName,
+                                bool madeAnew)
 {
     m_bytes = bytes;
+    m_madeAnew = madeAnew;
     m_devPath = devFolder;
     m_devName = devName;
     m_size = bytes.size();
@@ -104,6 +106,7 @@ FileTransfer::Stopped FileTransfer::end()
     m_bytes.clear();
     m_done = 0;
     m_chunk = 0;
+    m_madeAnew = false;
     m_echo = Echo::Unknown;
     m_lastAnswer.clear();
     m_check = Check::None;
@@ -210,23 +213,25 @@ void FileTransfer::answerTaken(const QString &answer, qint64 offset, bool resent
     m_lastAnswer = answer;
 }
 
-// The file holds at least the bytes acknowledged so far: more when a write
-// goes over a longer file in place or a log grows while it is read. A block
-// file keeps a size of its own, and a read whose size was not listed has
-// none to go by.
+// Only the file's own entry speaks of it. A file the upload made empty holds
+// exactly the bytes acknowledged; one written over in place may keep the
+// tail of a longer file, and a log may grow while it is read. A block file
+// keeps a size of its own, and a read whose size was not listed has none to
+// go by.
 FileTransfer::Listed FileTransfer::judgeListing(const QString &listing, qint64 *listedSize) const
 {
     const FsAnswers::Directory dir = FsAnswers::parseDirectory(listing);
-    if (!dir.ok || dir.status != 0 || dir.entries.isEmpty())
+    const QStringList entry = FsAnswers::fileEntry(dir, m_devName);
+    if (!dir.ok || dir.status != 0 || entry.isEmpty())
         return Listed::Missing;
-    const QStringList &entry = dir.entries.first();
-    bool known = false;
-    *listedSize = entry.value(2).trimmed().toLongLong(&known);
-    if (!known) {
-        *listedSize = -1;
-        return Listed::Agrees;
-    }
     if (entry.value(1).startsWith(QLatin1Char('b')) || (isReading() && openEnded()))
         return Listed::Agrees;
-    return *listedSize >= m_done ? Listed::Agrees : Listed::OtherSize;
+    bool known = false;
+    *listedSize = entry.value(2).trimmed().toLongLong(&known);
+    if (!known || *listedSize < 0) {
+        *listedSize = -1;
+        return Listed::NoSize;
+    }
+    const bool agrees = *listedSize == m_done || (*listedSize > m_done && !(isWriting() && m_madeAnew));
+    return agrees ? Listed::Agrees : Listed::OtherSize;
 }

@@ -31,8 +31,9 @@ public:
     // only the disk bounds a read; false when that file cannot be made
     // (localError() says why), and nothing runs.
     bool startReading(const QString &listedSize);
-    // `bytes` go to `devFolder` + `devName`.
-    void startWriting(const QByteArray &bytes, const QString &devFolder, const QString &devName);
+    // `bytes` go to `devFolder` + `devName`: into a file the upload made
+    // empty just before (`madeAnew`), else over the file in place.
+    void startWriting(const QByteArray &bytes, const QString &devFolder, const QString &devName, bool madeAnew);
 
     // The next chunk: it starts where the acknowledged bytes end.
     qint64 nextChunk(qint64 maxPack);
@@ -89,8 +90,9 @@ public:
     // The check is answered with `listing`, the file's own entry: whether
     // every chunk had its own answer, whether the transfer ends with it, and
     // whether the file the tracker lists holds the bytes it acknowledged
-    // (`listedSize` as listed, -1 when not a number; Missing: not listed).
-    enum class Listed { Agrees, Missing, OtherSize };
+    // (`listedSize` as listed, -1 when not a number; Missing: no entry of
+    // this file's name; NoSize: its size is missing or no number).
+    enum class Listed { Agrees, Missing, NoSize, OtherSize };
     struct Checked {
         bool matched = false;
         bool last = false;
@@ -123,6 +125,7 @@ private:
     qint64 m_size = -1;   // -1: read until a short chunk
     qint64 m_done = 0;    // acknowledged so far
     qint64 m_chunk = 0;   // bytes asked for or sent by the request in flight
+    bool m_madeAnew = false;   // write: into a file made empty for it
     Echo m_echo = Echo::Unknown;
     QString m_lastAnswer; // the chunk answer taken last
     enum class Check { None, AfterResend, Closing };

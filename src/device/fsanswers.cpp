@@ -104,6 +104,15 @@ QStringList parseDirectoryEntry(const QString &part)
     return QStringList{items.mid(0, attributesAt).join(QLatin1Char(','))} + items.mid(attributesAt);
 }
 
+QStringList fileEntry(const Directory &listing, const QString &name)
+{
+    for (const QStringList &entry : listing.entries) {
+        if (entry.at(0).compare(name, Qt::CaseInsensitive) == 0)
+            return entry;
+    }
+    return QStringList();
+}
+
 bool opens(const QString &answer, const QString &keyword)
 {
     return !afterPrefix(answer, keyword).isNull();

@@ -37,6 +37,10 @@ struct Directory
 };
 Directory parseDirectory(const QString &answer);
 QStringList parseDirectoryEntry(const QString &part);
+// The entry of the file `name` (its last path element) in a listing of it,
+// the tracker's case aside, as its file system ignores case; empty when the
+// listing holds none (another file's entry is none).
+QStringList fileEntry(const Directory &listing, const QString &name);
 
 // Whether the answer opens with "<keyword>=" (case ignored, blanks before it
 // aside): the test every file answer's reading starts with.

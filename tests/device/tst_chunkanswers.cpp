@@ -55,6 +55,10 @@ bool logContains(const char *text)
     return !g_log.filter(QLatin1String(text)).isEmpty();
 }
 
+// How a transfer reaches its file: read, written over in place, or written
+// into a file the upload makes first (anew, or after removing the old one).
+enum class How { Read, InPlace, New, Replaced };
+
 QByteArray writeAnswer(int offset)
 {
     return "WRFILE=0," + QByteArray::number(offset) + ',' + QByteArray::number(kChunk) + "\r\n";
@@ -544,53 +548,89 @@ private slots:
     }
 
     // The file's listing that ends a transfer from a tracker naming no
-    // offsets has the last word: the file it lists must hold the bytes the
-    // tracker acknowledged, else the transfer fails as any other does, and a
-    // read keeps the PC file that was there. A file written over in place,
-    // or read while it grows (a log), may hold more; a block file keeps its
-    // own size; a size that is no number tells nothing.
+    // offsets has the last word: the file's own entry, on the answer's line
+    // or the next, must hold the bytes the tracker acknowledged, else the
+    // transfer fails as any other does, and a read keeps the PC file that was
+    // there. Another file's entry, or one without a size, tells nothing of
+    // this file. A file the upload made anew holds exactly what was sent; one
+    // written over in place may keep a longer tail, a log may grow while it
+    // is read, and a block file keeps its own size.
     void listingJudgesTheTransfer_data()
     {
-        QTest::addColumn<bool>("writing");
-        QTest::addColumn<QByteArray>("listed");
+        QTest::addColumn<int>("how");
+        QTest::addColumn<QByteArray>("listed");    // "|" parts come apart, each a line
         QTest::addColumn<QString>("failure");   // empty: done
         const QString other = QStringLiteral("на трекере файл размером %1 байт, а %2 2048 байт");
         const QString missing = QStringLiteral("трекер не показал файл после передачи");
-        for (bool writing : {true, false}) {
-            const char *kind = writing ? "write" : "read";
-            const QString moved = writing ? QStringLiteral("передано") : QStringLiteral("получено");
-            QTest::addRow("%s, listed whole", kind) << writing << QByteArray("RDDIR=0;f.bin,-rw-rw-rw-,2048;")
-                                                    << QString();
-            QTest::addRow("%s, listed shorter", kind) << writing << QByteArray("RDDIR=0;f.bin,-rw-rw-rw-,2047;")
-                                                      << other.arg(2047).arg(moved);
-            QTest::addRow("%s, refused", kind) << writing << QByteArray("RDDIR=1") << missing;
-            QTest::addRow("%s, no entry", kind) << writing << QByteArray("RDDIR=0;") << missing;
-            QTest::addRow("%s, no size", kind) << writing << QByteArray("RDDIR=0;f.bin,-rw-rw-rw-,;") << QString();
+        const QString noSize = QStringLiteral("трекер показал файл без размера");
+        const QList<std::pair<How, const char *>> hows = {
+            {How::Read, "read"}, {How::InPlace, "write in place"}, {How::New, "new file"}, {How::Replaced, "replaced"}};
+        for (const auto &[how, kind] : hows) {
+            const QString moved = how == How::Read ? QStringLiteral("получено") : QStringLiteral("передано");
+            const int h = int(how);
+            QTest::addRow("%s, listed whole", kind) << h << QByteArray("RDDIR=0;f.bin,-rw-rw-rw-,2048;") << QString();
+            QTest::addRow("%s, entry on the next line", kind)
+                << h << QByteArray("RDDIR=0;|f.bin,-rw-rw-rw-,2048;") << QString();
+            QTest::addRow("%s, name in the tracker's case", kind)
+                << h << QByteArray("RDDIR=0;F.BIN,-rw-rw-rw-,2048;") << QString();
+            QTest::addRow("%s, own entry after another", kind)
+                << h << QByteArray("RDDIR=0;g.bin,-rw-rw-rw-,10;f.bin,-rw-rw-rw-,2048;") << QString();
+            QTest::addRow("%s, listed shorter", kind)
+                << h << QByteArray("RDDIR=0;f.bin,-rw-rw-rw-,2047;") << other.arg(2047).arg(moved);
+            QTest::addRow("%s, another file listed", kind)
+                << h << QByteArray("RDDIR=0;other.bin,-rw-rw-rw-,10240;") << missing;
+            QTest::addRow("%s, another file on the next line", kind)
+                << h << QByteArray("RDDIR=0;|other.bin,-rw-rw-rw-,2048;") << missing;
+            QTest::addRow("%s, refused", kind) << h << QByteArray("RDDIR=1") << missing;
+            QTest::addRow("%s, no entry", kind) << h << QByteArray("RDDIR=0;") << missing;
+            QTest::addRow("%s, empty size", kind) << h << QByteArray("RDDIR=0;f.bin,-rw-rw-rw-,;") << noSize;
+            QTest::addRow("%s, no size", kind) << h << QByteArray("RDDIR=0;f.bin,-rw-rw-rw-;") << noSize;
+            QTest::addRow("%s, size no number", kind) << h << QByteArray("RDDIR=0;f.bin,-rw-rw-rw-,2k;") << noSize;
+            QTest::addRow("%s, block file", kind) << h << QByteArray("RDDIR=0;f.bin,brw-rw-rw-,0;") << QString();
+            // Grown since it was read, or a tail kept: more than was sent.
+            const bool longerAgrees = how == How::Read || how == How::InPlace;
+            QTest::addRow("%s, listed 2048 bytes longer", kind)
+                << h << QByteArray("RDDIR=0;f.bin,-rw-rw-rw-,4096;")
+                << (longerAgrees ? QString() : other.arg(4096).arg(moved));
         }
-        QTest::newRow("write, over a longer file") << true << QByteArray("RDDIR=0;f.bin,-rw-rw-rw-,3000;")
-                                                   << QString();
-        QTest::newRow("write, block file") << true << QByteArray("RDDIR=0;f.bin,brw-rw-rw-,0;") << QString();
-        QTest::newRow("read, grown since") << false << QByteArray("RDDIR=0;f.bin,-rw-rw-rw-,3000;") << QString();
     }
     void listingJudgesTheTransfer()
     {
-        QFETCH(bool, writing);
+        QFETCH(int, how);
         QFETCH(QByteArray, listed);
         QFETCH(QString, failure);
+        const bool writing = How(how) != How::Read;
         const QByteArray old = fileReadBefore();
         const QByteArray file = pattern(2 * kChunk);
         QSignalSpy ended(di.get(), &DeviceInterface::fileTransferEnded);
-        beginTransfer(writing, file);
+        if (How(how) == How::New || How(how) == How::Replaced) {
+            QFile pc(m_dir->filePath("f.bin"));
+            QVERIFY(pc.open(QIODevice::WriteOnly) && pc.write(file) == file.size());
+            pc.close();
+            if (How(how) == How::New) {
+                di->makeFileBeforeWrite("/sd/", pc.fileName());
+            } else {
+                di->delFileBeforeWrite("/sd/", pc.fileName());
+                QCOMPARE(t->writtenLines().last(), QStringLiteral("RmFile /sd/f.bin"));
+                t->feed("RMFILE=0\r\n");
+            }
+            QTRY_COMPARE(t->writtenLines().last(), QStringLiteral("MkFile /sd/f.bin,-rw-rw-rw-,0"));
+            t->feed("MKFILE=0\r\n");
+        } else {
+            beginTransfer(writing, file);
+        }
         for (int chunk = 0; chunk < 2 && !QTest::currentTestFailed(); ++chunk) {
             QTRY_COMPARE(lastChunkCommand(), chunkCommand(writing, chunk * kChunk));
             t->feed(constantAnswer(writing, file, chunk));
         }
         QTRY_COMPARE(lastChunkCommand(), QStringLiteral("RdDir /sd/f.bin"));
         QVERIFY(ended.isEmpty());
-        t->feed(listed + "\r\n");
+        for (const QByteArray &line : listed.split('|'))
+            t->feed(line + "\r\n");
         QTRY_COMPARE(ended.size(), 1);
         const QList<int> told = states(*stateSpy);
         if (failure.isEmpty()) {
+            QCOMPARE(ended.at(0).at(2).toString(), QString());
             QCOMPARE(ended.at(0).at(1).toInt(), int(TransferEnd::Done));
             QVERIFY(told.contains(writing ? STATE_WRITE_FILE_DONE : STATE_READ_FILE_DONE));
             if (!writing)
@@ -599,9 +639,33 @@ private slots:
         }
         QCOMPARE(ended.at(0).at(1).toInt(), int(TransferEnd::Failed));
         QCOMPARE(ended.at(0).at(2).toString(), failure);
+        QCOMPARE(ended.at(0).at(3).toLongLong(), qint64(file.size()));   // every byte acknowledged
         QCOMPARE(told.last(), int(writing ? STATE_WRITE_FILE_ERROR : STATE_READ_FILE_ERROR));
         QVERIFY(!told.contains(writing ? STATE_WRITE_FILE_DONE : STATE_READ_FILE_DONE));
         verifyReadFile(old);
+    }
+
+    // The size a read goes by is its own file's, the entry on the answer's
+    // line or the next; another file's entry gives none, and the file is read
+    // until a chunk comes short.
+    void propertiesReadTheFilesOwnEntry_data()
+    {
+        QTest::addColumn<QByteArray>("listed");   // "|" parts come apart, each a line
+        QTest::addColumn<QString>("first");
+        QTest::newRow("own entry") << QByteArray("RDDIR=0;f.bin,-rw-rw-rw-,500;") << "RdFile /sd/f.bin,0,500";
+        QTest::newRow("on the next line") << QByteArray("RDDIR=0;|f.bin,-rw-rw-rw-,500;") << "RdFile /sd/f.bin,0,500";
+        QTest::newRow("after another") << QByteArray("RDDIR=0;g.bin,-rw-rw-rw-,10;F.bin,-rw-rw-rw-,500;")
+                                       << "RdFile /sd/f.bin,0,500";
+        QTest::newRow("another file only") << QByteArray("RDDIR=0;g.bin,-rw-rw-rw-,10;") << "RdFile /sd/f.bin,0,1024";
+    }
+    void propertiesReadTheFilesOwnEntry()
+    {
+        QFETCH(QByteArray, listed);
+        QFETCH(QString, first);
+        di->getFileProperties("/sd/f.bin", m_dir->filePath("in"));
+        for (const QByteArray &line : listed.split('|'))
+            t->feed(line + "\r\n");
+        QTRY_COMPARE(lastChunkCommand(), first);
     }
 
     // A read stopped with its chunk sent twice: both late answers come, one

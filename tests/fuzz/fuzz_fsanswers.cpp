@@ -33,8 +33,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(!status.ok || answer.contains(keyword + QLatin1Char('='), Qt::CaseInsensitive), answer);
 
     const FsAnswers::Directory dir = FsAnswers::parseDirectory(answer);
-    for (const QStringList &entry : dir.entries)
+    for (const QStringList &entry : dir.entries) {
         FUZZ_CHECK(!entry.isEmpty() && !entry.first().isEmpty(), answer);
+        // A file's own entry is found by its name, whatever the case.
+        FUZZ_CHECK(FsAnswers::fileEntry(dir, entry.first().toUpper()).value(0).compare(entry.first(),
+                                                                                       Qt::CaseInsensitive) == 0,
+                   answer);
+    }
 
     // An entry is only cut into items: nothing of it is lost or added.
     FUZZ_CHECK(FsAnswers::parseDirectoryEntry(answer).join(QLatin1Char(',')) == answer, answer);
