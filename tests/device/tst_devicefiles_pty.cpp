@@ -441,6 +441,76 @@ private slots:
         QVERIFY(QDir(pcDir->path() + "/..").entryList({"evil"}).isEmpty());
     }
 
+    // A tracker that names no chunk offsets: the file's listing after the
+    // last chunk ends the transfer. Its entry on the line after "RDDIR=0;"
+    // is the file's as on one line: done, the file whole both ways. A
+    // listing (on one line) of another file, or of the file a replacing
+    // upload made anew with more bytes than were sent, fails it, and a read
+    // keeps the PC file that was there.
+    void closingCheckListing_data()
+    {
+        QTest::addColumn<QString>("how");       // "read", "new", "replace"
+        QTest::addColumn<QString>("listed");    // the check's answer; empty: the tracker's own
+        QTest::addColumn<QString>("failure");   // empty: done
+        const QString other = QStringLiteral("RDDIR=0;other.bin,-rw-rw-rw-,10240;");
+        const QString missing = QStringLiteral("трекер не показал файл после передачи");
+        QTest::newRow("read, entry on the next line") << "read" << QString() << QString();
+        QTest::newRow("new file, entry on the next line") << "new" << QString() << QString();
+        QTest::newRow("replaced, entry on the next line") << "replace" << QString() << QString();
+        QTest::newRow("read, another file listed") << "read" << other << missing;
+        QTest::newRow("new file, another file listed") << "new" << other << missing;
+        QTest::newRow("replaced, listed 2048 bytes longer")
+            << "replace" << "RDDIR=0;f.bin,-rw-rw-rw-,4608;"
+            << "на трекере файл размером 4608 байт, а передано 2560 байт";
+    }
+    void closingCheckListing()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, listed);
+        QFETCH(QString, failure);
+        login();
+        const QByteArray bytes = randomBytes(2560, 21);
+        const QByteArray old("the copy that was here before");
+        const bool writing = how != QLatin1String("read");
+        fs().putFile("/sd/f.bin", writing ? QByteArray("an older, longer file on the tracker") : bytes);
+        QVERIFY(writeFile(pcDir->filePath("f.bin"), writing ? bytes : old));
+        SimulatedTracker &sim = tracker->sim;
+        QVERIFY(sim.armFault("no-offset-echo:-1"));
+        if (listed.isEmpty())
+            QVERIFY(sim.armFault("two-lines:-1:20=RdDir /sd/f\\.bin"));
+        // The closing check's own answer, once the last chunk is asked for.
+        QMetaObject::Connection once;
+        if (!listed.isEmpty()) {
+            once = connect(&sim, &SimulatedTracker::commandReceived, this, [&](const QString &command) {
+                if (command.startsWith(QStringLiteral("%1 /sd/f.bin,2048,").arg(writing ? "WrFile" : "RdFile"))) {
+                    sim.addAnswer("RdDir /sd/f\\.bin", listed);
+                    disconnect(once);
+                }
+            });
+        }
+        QSignalSpy ended(di, &DeviceInterface::fileTransferEnded);
+        if (how == QLatin1String("read"))
+            di->getFileProperties("/sd/f.bin", pcDir->path());
+        else if (how == QLatin1String("new"))
+            di->makeFileBeforeWrite("/sd/", pcDir->filePath("f.bin"));
+        else
+            di->delFileBeforeWrite("/sd/", pcDir->filePath("f.bin"));
+        QVERIFY(ended.wait(20000));
+        disconnect(once);
+        // A read's size asked for, or an upload's second chunk answered like
+        // its first checked, and the check after the last chunk.
+        QCOMPARE(fileCommands().filter("RdDir /sd/f.bin").size(), 2);
+        QCOMPARE(ended.at(0).at(2).toString(), failure);
+        QCOMPARE(ended.at(0).at(1).toInt(), int(failure.isEmpty() ? TransferEnd::Done : TransferEnd::Failed));
+        QCOMPARE(ended.at(0).at(3).toLongLong(), qint64(bytes.size()));
+        if (writing)
+            QCOMPARE(fs().fileData("/sd/f.bin"), bytes);
+        else
+            QCOMPARE(contents(pcDir->filePath("f.bin")), failure.isEmpty() ? bytes : old);
+        QCOMPARE(pcEntries(), QStringList({"f.bin"}));
+        QVERIFY(boxes.isEmpty());
+    }
+
     // Replacing a tracker file: RmFile, MkFile, then the chunks; a refused
     // step ends the upload with the write error and writes nothing.
     void replaceAndRefusedSteps()

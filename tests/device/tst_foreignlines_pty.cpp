@@ -75,6 +75,10 @@ const QStringList kCardNames = {
     "output.log", "password.txt", "erase.me", "period.cfg", "imei.txt",     "sn.txt",
     "reloading.txt", "server.cfg", "ID=1.txt", "[old].log", "rddir.txt"};
 
+// A tracker that names no chunk offsets, and breaks the file's listing after
+// "RDDIR=0;".
+const QStringList kCheckOverTwoLines = {"no-offset-echo:-1", "two-lines:-1:20=RdDir /sd/(d|up)\\.bin"};
+
 } // namespace
 
 class TstForeignLinesPty : public QObject
@@ -216,6 +220,9 @@ private slots:
             {"the debug line 10 ms before every answer", {"fs-debug:-1:10"}, 0},
             {"debug lines and modem notices", {"fs-debug:-1:10", "notice-after:-1:20"}, 0},
             {"slow tracker, debug lines", {"fs-debug:-1:10"}, -1},
+            // The file's listing ends the transfer; its entry comes on a line of its own.
+            {"no offsets named, the check's entry on the next line", kCheckOverTwoLines, 0},
+            {"slow tracker, no offsets named, the check's entry on the next line", kCheckOverTwoLines, -1},
         }, "download", "upload");
     }
     // A file read from the tracker and one written to it arrive byte for
