@@ -602,6 +602,10 @@ Try again?</translation>
             <source>связь с трекером прервана</source>
             <translation>the link to the tracker is lost</translation>
         </message>
+        <message>
+            <source>трекер показал файл без размера</source>
+            <translation>the tracker listed the file without its size</translation>
+        </message>
     </context>
     <context>
         <name>DeviceStateController</name>
@@ -2829,6 +2833,10 @@ Reason: %2</translation>
         <message>
             <source>«%1»</source>
             <translation>“%1”</translation>
+        </message>
+        <message>
+            <source>Трекер подтвердил все %2 байт файла %1, но проверка после записи не прошла: файл на трекере может отличаться от отправленного. Удалить его?</source>
+            <translation>The tracker acknowledged all %2 bytes of the file %1, but the check after the write failed: the file on the tracker may differ from the one sent. Remove it?</translation>
         </message>
         <message>
             <source>«%1» задан в файле дважды, второе значение не принято.</source>

@@ -172,16 +172,22 @@ void MainWindow::fileTransferEnded(bool writing, int end, QString why, qint64 do
                                            : QT_TRANSLATE_NOOP("MainWindow", "Чтение файла прервано"));
 }
 
-// The write's failure, and the partial file it left under the real name,
-// offered for removal once the box is answered from the event loop.
+// The write's failure, and the file it left under the real name, offered
+// for removal once the box is answered from the event loop. A file whose
+// every byte was acknowledged is whole by count: only the check after the
+// write failed, so what it holds is in doubt.
 void MainWindow::offerLeftoverRemoval(const QString &why, qint64 done, qint64 size)
 {
     const QString file = filePage->transferPath();
-    const QString text = fileSystemErrorText(file, why) + QStringLiteral("\n\n")
-                         + tr("На трекере остался неполный файл %1: подтверждено %2 из %3 байт. Удалить его?")
-                               .arg(file)
-                               .arg(done)
-                               .arg(size);
+    const QString left =
+        done == size ? tr("Трекер подтвердил все %2 байт файла %1, но проверка после записи не прошла: файл на "
+                          "трекере может отличаться от отправленного. Удалить его?")
+                           .arg(file, QString::number(done))
+                     : tr("На трекере остался неполный файл %1: подтверждено %2 из %3 байт. Удалить его?")
+                           .arg(file)
+                           .arg(done)
+                           .arg(size);
+    const QString text = fileSystemErrorText(file, why) + QStringLiteral("\n\n") + left;
     auto *box = new QMessageBox(QMessageBox::Question, tr("Запись файла"), text, QMessageBox::Yes | QMessageBox::No,
                                 this);
     box->setTextFormat(Qt::PlainText);

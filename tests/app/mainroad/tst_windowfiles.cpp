@@ -428,9 +428,10 @@ private slots:
     }
 
     // What the Files page tells, in the window's language: a transfer's and a
-    // step's failure with its reason (the tracker's refusal, a file listed
-    // shorter than the tracker acknowledged), and the overwrite question
-    // naming its file.
+    // step's failure with its reason (the tracker's refusal; a file listed
+    // shorter than the tracker acknowledged, or not at all, after every byte
+    // was acknowledged: not incomplete, the check failed), and the overwrite
+    // question naming its file.
     void toldInTheWindowsLanguage_data()
     {
         QTest::addColumn<QString>("lang");
@@ -447,15 +448,25 @@ private slots:
                                             << ruError.arg("/sd/new.txt", "трекер отказал, код 1");
         QTest::newRow("en, create refused") << "en" << "create" << "File system error"
                                             << enError.arg("/sd/new.txt", "the tracker refused, code 1");
+        const QString ruChecked = QStringLiteral(
+            "\n\nТрекер подтвердил все 2048 байт файла /sd/data.bin, но проверка после записи не прошла: файл на "
+            "трекере может отличаться от отправленного. Удалить его?");
+        const QString enChecked = QStringLiteral(
+            "\n\nThe tracker acknowledged all 2048 bytes of the file /sd/data.bin, but the check after the write "
+            "failed: the file on the tracker may differ from the one sent. Remove it?");
         QTest::newRow("ru, upload listed shorter")
             << "ru" << "upload" << "Запись файла"
-            << ruError.arg("/sd/data.bin", "на трекере файл размером 2047 байт, а передано 2048 байт")
-                   + "\n\nНа трекере остался неполный файл /sd/data.bin: подтверждено 2048 из 2048 байт. Удалить его?";
+            << ruError.arg("/sd/data.bin", "на трекере файл размером 2047 байт, а передано 2048 байт") + ruChecked;
         QTest::newRow("en, upload listed shorter")
             << "en" << "upload" << "Writing the file"
             << enError.arg("/sd/data.bin", "the tracker lists the file with 2047 bytes, but 2048 bytes were sent")
-                   + "\n\nAn incomplete file /sd/data.bin was left on the tracker: 2048 of 2048 bytes were "
-                     "acknowledged. Remove it?";
+                   + enChecked;
+        QTest::newRow("ru, upload, another file listed")
+            << "ru" << "upload other" << "Запись файла"
+            << ruError.arg("/sd/data.bin", "трекер не показал файл после передачи") + ruChecked;
+        QTest::newRow("en, upload, another file listed")
+            << "en" << "upload other" << "Writing the file"
+            << enError.arg("/sd/data.bin", "the tracker did not list the file after the transfer") + enChecked;
         QTest::newRow("ru, overwrite") << "ru" << "overwrite" << "Запись файла"
                                        << "Файл /sd/log.txt существует, перезаписать?";
         QTest::newRow("en, overwrite") << "en" << "overwrite" << "Writing the file"
@@ -493,8 +504,10 @@ private slots:
         } else {
             // A tracker that names no chunk offsets: the file's listing ends the upload.
             sim->setFault(SimulatedTracker::Fault::NoOffsetEcho, "WrFile .*", -1);
-            sim->addAnswer("RdDir /sd/data.bin", "RDDIR=0;data.bin,-rw-rw-rw-,2047;");
-            choosePcFile(what == QLatin1String("upload") ? "data.bin" : "log.txt", QByteArray(2048, 'd'));
+            sim->addAnswer("RdDir /sd/data.bin", what == QLatin1String("upload other")
+                                                     ? "RDDIR=0;other.bin,-rw-rw-rw-,2048;"
+                                                     : "RDDIR=0;data.bin,-rw-rw-rw-,2047;");
+            choosePcFile(what.startsWith(QLatin1String("upload")) ? "data.bin" : "log.txt", QByteArray(2048, 'd'));
             window->findChild<QPushButton *>("sendFileToDevice")->click();
         }
         QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 10000);
@@ -695,6 +708,9 @@ private slots:
             << QString() << QStringList{"fs-debug:-1", "notice-after:-1:10=(?!RdDir).*"};
         QTest::newRow("debug lines apart, listings one entry a line")
             << QString() << QStringList{"fs-debug:-1:10", "listing-lines:-1", "two-lines:-1:10=RdDir .*"};
+        // Each transfer ends with the file's listing, its entry on a line of its own.
+        QTest::newRow("no offsets named, the file's listing on two lines")
+            << QString() << QStringList{"no-offset-echo:-1", "two-lines:-1:10=RdDir /sd/data\\.bin"};
     }
     void oddFileAnswersTaken()
     {
