@@ -2839,6 +2839,10 @@ Reason: %2</translation>
             <translation>The tracker acknowledged all %2 bytes of the file %1, but the check after the write failed: the file on the tracker may differ from the one sent. Remove it?</translation>
         </message>
         <message>
+            <source>Связь с трекером прервалась во время проверки файла %1 после записи: трекер подтвердил все %2 байт, но проверить файл не удалось.</source>
+            <translation>The link to the tracker broke off while the file %1 was being checked after the write: the tracker acknowledged all %2 bytes, but the file could not be checked.</translation>
+        </message>
+        <message>
             <source>«%1» задан в файле дважды, второе значение не принято.</source>
             <translation>“%1” is given twice in the file; the second one is not taken.</translation>
         </message>

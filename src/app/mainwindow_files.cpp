@@ -203,6 +203,11 @@ void MainWindow::tellTransferCutOff(bool writing, qint64 done, qint64 size)
     QString text;
     if (writing && size < 0)
         text = tr("Связь с трекером прервалась до начала записи файла %1: файл не передан.").arg(file);
+    else if (writing && done == size)
+        // Only the check after the last chunk was still under way.
+        text = tr("Связь с трекером прервалась во время проверки файла %1 после записи: трекер подтвердил все %2 "
+                  "байт, но проверить файл не удалось.")
+                   .arg(file, QString::number(done));
     else if (writing)
         text = tr("Связь с трекером прервалась во время записи файла %1: передано %2 из %3 байт. "
                   "На трекере может остаться неполный файл.")

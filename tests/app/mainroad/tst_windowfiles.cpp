@@ -801,23 +801,49 @@ private slots:
     }
 
     // A file upload cut off by the tracker's port going is told: which file,
-    // and how much of it went.
+    // and how much of it went. Once every byte is acknowledged, only the
+    // check after the write was under way: the file is not told incomplete.
+    void uploadBrokenOffTold_data()
+    {
+        QTest::addColumn<bool>("checking");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a chunk unanswered")
+            << false
+            << "Связь с трекером прервалась во время записи файла /sd/data.bin: передано 2048 из 5000 байт. На "
+               "трекере может остаться неполный файл.";
+        QTest::newRow("the closing check unanswered")
+            << true
+            << "Связь с трекером прервалась во время проверки файла /sd/data.bin после записи: трекер подтвердил "
+               "все 5000 байт, но проверить файл не удалось.";
+    }
     void uploadBrokenOffTold()
     {
+        QFETCH(bool, checking);
+        QFETCH(QString, text);
         openFilePage();
         enter("sd");
         waitForNames({"empty.txt", "log.txt"});
         choosePcFile("data.bin", QByteArray(5000, 'd'));
-        fs().setTransferFault(TrackerFileSystem::TransferFault::Silent, 2);
+        if (checking) {
+            // A tracker naming no offsets; the file's listing after the last chunk is lost.
+            sim->setFault(SimulatedTracker::Fault::NoOffsetEcho, "WrFile .*", -1);
+            connect(sim, &SimulatedTracker::commandReceived, this, [this](const QString &command) {
+                if (command.startsWith("WrFile /sd/data.bin,4096,"))
+                    sim->armFault("lose:1=RdDir /sd/data\\.bin");
+            });
+        } else {
+            fs().setTransferFault(TrackerFileSystem::TransferFault::Silent, 2);
+        }
         window->findChild<QPushButton *>("sendFileToDevice")->click();
-        QTRY_COMPARE_WITH_TIMEOUT(fileCommands().filter("WrFile").size(), 3, 10000);
+        if (checking)
+            QTRY_COMPARE_WITH_TIMEOUT(fileCommands().filter("RdDir /sd/data.bin").size(), 2, 10000);
+        else
+            QTRY_COMPARE_WITH_TIMEOUT(fileCommands().filter("WrFile").size(), 3, 10000);
         sim->stop();
         QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_DISCONNECTED), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 5000);
         QCOMPARE(boxes.at(0).title, QStringLiteral("Запись файла"));
-        QCOMPARE(boxes.at(0).text, QStringLiteral("Связь с трекером прервалась во время записи файла /sd/data.bin: "
-                                                  "передано 2048 из 5000 байт. На трекере может остаться неполный "
-                                                  "файл."));
+        QCOMPARE(boxes.at(0).text, text);
         QCoreApplication::processEvents();
         QCOMPARE(boxes.size(), 1);
     }
