@@ -12,7 +12,8 @@
 // answer a chunk answer is: there a transfer goes on after a re-sent chunk,
 // and ends, only once a listing of the file is answered with no chunk answer
 // before it but the re-sent chunk's second one (any other fails it), and
-// lists the file holding the bytes acknowledged (else it fails too). Only
+// lists the file's own entry holding the bytes acknowledged (else it fails
+// too; FileTransfer::judgeListing). Only
 // "done" is reported as done: a read reaches its PC file only then, through
 // a temporary file in the same folder that replaces the old one whole. Every
 // end of an upload lists its folder again, as a partial file may be left there.
