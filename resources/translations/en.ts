@@ -2831,6 +2831,18 @@ Reason: %2</translation>
             <translation>“%1”</translation>
         </message>
         <message>
+            <source>Остальные изменения не записаны в терминал.</source>
+            <translation>The other changes were not written to the tracker.</translation>
+        </message>
+        <message>
+            <source>Эти параметры не удалось прочитать из терминала перед записью; чтобы не заменить его значения неизвестными, они не записаны и остаются не записанными:</source>
+            <translation>These settings could not be read from the tracker before the write; so as not to replace its values with unknown ones, they were not written and are still not written:</translation>
+        </message>
+        <message>
+            <source>Запись конфигурации не завершена.</source>
+            <translation>The configuration write did not complete.</translation>
+        </message>
+        <message>
             <source>«%1» задан в файле дважды, второе значение не принято.</source>
             <translation>“%1” is given twice in the file; the second one is not taken.</translation>
         </message>
