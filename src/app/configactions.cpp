@@ -1,24 +1,22 @@
+// The configuration between the window and the tracker: a read taken over,
+// the pending changes handed to the link for a write, and the write's end.
 #include "configactions.h"
 
 #include "app/applog.h"
 #include "app/fieldnames.h"
 #include "config/configdocument.h"
 #include "config/configdocuments.h"
-#include "config/parametertable.h"
 #include "device/deviceinterface.h"
 #include "device/devicetypes.h"
 #include "devicesession.h"
 #include "devicestatecontroller.h"
 #include "platform/desktop.h"
-#include "platform/filewrite.h"
 #include "ui_mainwindow.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDebug>
-#include <QFile>
 #include <QMessageBox>
-#include <QRegularExpression>
 #include <QTextStream>
 #include <QTimer>
 
