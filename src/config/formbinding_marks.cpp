@@ -95,10 +95,16 @@ QString shownState(const QString &state)
 }
 } // namespace
 
+namespace {
+QString notReadText()
+{
+    return QCoreApplication::translate("MainWindow", "Не прочитано из терминала: значение терминала неизвестно");
+}
+} // namespace
+
 void FormBinding::markNotRead(const QStringList &tags)
 {
-    const QString text
-        = QCoreApplication::translate("MainWindow", "Не прочитано из терминала: значение терминала неизвестно");
+    const QString text = notReadText();
     for (const QString &tag : tags) {
         const ParameterTable::Group *g = ParameterTable::groupForElement(tag);
         const int instance = g ? ParameterTable::instanceOf(*g, tag) : -1;
@@ -117,10 +123,16 @@ void FormBinding::markNotRead(const QStringList &tags)
 void FormBinding::settleNotRead(const ParameterTable::Group &g, int instance, const QDomElement &e)
 {
     bool whole = true;
+    // A group the tracker was never read for (a file's, opened before a
+    // read): a field the group leaves out holds nothing known either.
+    const bool unknown = docs->trackerDoc().documentElement().firstChildElement(e.tagName()).isNull();
     for (const ParameterTable::Attribute &a : g.fields) {
         QWidget *w = a.widget.isEmpty() ? nullptr : widgets.value(g.widgetOf(a, instance));
-        if (!e.hasAttribute(a.name) && !a.optional)
+        if (!e.hasAttribute(a.name) && !a.optional) {
             whole = false;
+            if (w && unknown && !w->property(NotReadProperty).isValid())
+                setMark(w, NotReadProperty, notReadText());
+        }
         if (!w || !w->property(NotReadProperty).isValid())
             continue;
         if (e.hasAttribute(a.name)) {

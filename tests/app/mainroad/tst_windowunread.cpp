@@ -229,6 +229,12 @@ private slots:
         QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
         QCOMPARE(pending(QStringLiteral("gprs_settings_1")).attributes().count(), 1);
         QCOMPARE(widget<QLineEdit>("gprs1_apn_line")->text(), QStringLiteral("apn.one"));
+        // What the file leaves out is known to nobody: marked, and an edit beside it records only itself.
+        QVERIFY(notRead(widget<QWidget>("gprs1_login_line")));
+        QVERIFY(!notRead(widget<QWidget>("gprs1_apn_line")));
+        typeOver(widget<QLineEdit>("gprs1_apn_line"), QStringLiteral("apn.two"));
+        QCOMPARE(pending(QStringLiteral("gprs_settings_1")).attributes().count(), 1);
+        typeOver(widget<QLineEdit>("gprs1_apn_line"), QStringLiteral("apn.one"));
 
         // Another tracker, read whole: its own user and gain stay.
         QVERIFY(openOn(0, 0, QStringLiteral("u2"), QStringLiteral("9")));
