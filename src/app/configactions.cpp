@@ -1,24 +1,22 @@
+// The configuration between the window and the tracker: a read taken over,
+// the pending changes handed to the link for a write, and the write's end.
 #include "configactions.h"
 
 #include "app/applog.h"
 #include "app/fieldnames.h"
 #include "config/configdocument.h"
 #include "config/configdocuments.h"
-#include "config/parametertable.h"
 #include "device/deviceinterface.h"
 #include "device/devicetypes.h"
 #include "devicesession.h"
 #include "devicestatecontroller.h"
 #include "platform/desktop.h"
-#include "platform/filewrite.h"
 #include "ui_mainwindow.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDebug>
-#include <QFile>
 #include <QMessageBox>
-#include <QRegularExpression>
 #include <QTextStream>
 #include <QTimer>
 
@@ -35,19 +33,6 @@ QString elementText(const QDomElement &e)
 QString tagList(const QStringList &tags)
 {
     return FieldNames::quotedGroups(tags);
-}
-
-// A file may hold thousands of refused groups: the box names the first few
-// and how many there are in all, so it stays on the screen; the log has each.
-QString refusalList(const QStringList &refusals)
-{
-    constexpr int kShown = 10;
-    if (refusals.size() <= kShown)
-        return refusals.join(QLatin1Char('\n'));
-    return refusals.mid(0, kShown).join(QLatin1Char('\n')) + QLatin1Char('\n')
-           + QCoreApplication::translate("MainWindow", "… и ещё %1, всего %2 (все они перечислены в журнале).")
-                 .arg(refusals.size() - kShown)
-                 .arg(refusals.size());
 }
 
 // The tags of the groups a changes document holds, in its order.
@@ -94,41 +79,13 @@ void ConfigActions::connectLink()
         if (!m_refusedTags.contains(tag))
             m_refusedTags << tag;
     });
+    connect(m_link, &DeviceInterface::writeGroupRead, this, &ConfigActions::groupReadAgain);
+    connect(m_link, &DeviceInterface::writeGroupNotRead, this, [this](const QString &tag) {
+        if (!m_notReadTags.contains(tag))
+            m_notReadTags << tag;
+    });
     connect(this, &ConfigActions::startReadConfiguration, m_link, &DeviceInterface::readConfiguration);
     connect(this, &ConfigActions::startWriteConfiguration, m_link, &DeviceInterface::writeConfiguration);
-}
-
-QDomDocument ConfigActions::parseConfiguration(const QByteArray &bytes, QString *error)
-{
-    // Nothing nested deeper than a configuration reaches the DOM parser.
-    const QString shape = configurationShapeError(bytes);
-    if (!shape.isEmpty()) {
-        if (error)
-            *error = shape;
-        return QDomDocument();
-    }
-    QDomDocument doc;
-    QString parseError;
-    int line = 0;
-    if (!doc.setContent(bytes, &parseError, &line)) {
-        if (error)
-            *error = QStringLiteral("line %1: %2").arg(line).arg(parseError);
-        return QDomDocument();
-    }
-    if (doc.documentElement().tagName() != QLatin1String("configuration")) {
-        if (error)
-            *error = QStringLiteral("the root element is not \"configuration\"");
-        return QDomDocument();
-    }
-    // One declaration form for everything written later, whatever the source
-    // spelled (the parser keeps single quotes, or there may be none).
-    const QString declaration = QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"");
-    QDomNode first = doc.firstChild();
-    if (first.isProcessingInstruction() && first.toProcessingInstruction().target() == QLatin1String("xml"))
-        first.toProcessingInstruction().setData(declaration);
-    else
-        doc.insertBefore(doc.createProcessingInstruction(QStringLiteral("xml"), declaration), first);
-    return doc;
 }
 
 void ConfigActions::setTitle()
@@ -326,74 +283,18 @@ void ConfigActions::writeEnded(bool written, const QStringList &notWritten, cons
         failWrite();
 }
 
-void ConfigActions::reportWrite(bool completed)
+// A group the read missed, read during the write: the form shows what the
+// tracker holds with the edit over it, and marks it read.
+void ConfigActions::groupReadAgain(const QString &tag, const QStringList &pairs)
 {
-    auto text = [](const char *source) { return QCoreApplication::translate("MainWindow", source); };
-    QStringList parts;
-    // What the tracker refused is told with its answer, apart from what merely did not go.
-    QStringList refused;
-    QStringList failed = m_failedTags;
-    for (const QString &tag : qAsConst(m_refusedTags)) {
-        const bool pending = !m_docs->changesDoc()->documentElement().firstChildElement(tag).isNull();
-        if (completed ? failed.removeAll(tag) > 0 : pending)
-            refused << tag;
-    }
-    m_refusedTags.clear();
-    if (!completed) {
-        parts << text(QT_TRANSLATE_NOOP("MainWindow", "Конфигурация не записана в терминал."));
-        if (m_lineLost)
-            parts << text(QT_TRANSLATE_NOOP("MainWindow", "Связь с терминалом прервалась во время записи: "
-                                                          "терминал мог принять часть изменений и не перезагружен."));
-        parts << brokenOffParts();
-    } else if (!failed.isEmpty()) {
-        parts << text(QT_TRANSLATE_NOOP("MainWindow",
-                                        "Эти изменения не записаны в терминал и остаются не записанными:"))
-                     + QLatin1Char('\n') + tagList(failed);
-    }
-    if (!refused.isEmpty())
-        parts << text(QT_TRANSLATE_NOOP("MainWindow", "Терминал отклонил эти изменения с ответом «Wrong parameters!», "
-                                                      "они остаются не записанными:"))
-                     + QLatin1Char('\n') + tagList(refused);
-    if (!m_unsupportedTags.isEmpty())
-        parts << text(QT_TRANSLATE_NOOP("MainWindow",
-                                        "Прошивка терминала не поддерживает эти параметры, они исключены из изменений:"))
-                     + QLatin1Char('\n') + tagList(m_unsupportedTags);
-    m_unsupportedTags.clear();
-    m_confirmedTags.clear();
-    m_lineLost = false;
-    if (parts.isEmpty())
-        return;
-    qCWarning(lcApp).noquote() << "Configuration write report: " << parts.join(QLatin1Char(' ')) << "/C:12";
-    const QString message = parts.join(QStringLiteral("\n\n"));
-    // After the state machine has shown the state the write ended in.
-    QTimer::singleShot(0, this, [this, completed, message] {
-        const QString title = QCoreApplication::translate("MainWindow", "Запись конфигурации");
-        if (completed)
-            Platform::warning(m_window, title, message);
-        else
-            Platform::critical(m_window, title, message);
-    });
-}
-
-QStringList ConfigActions::brokenOffParts() const
-{
-    QStringList parts;
-    if (!m_confirmedTags.isEmpty())
-        parts << QCoreApplication::translate("MainWindow", "Терминал подтвердил запись этих изменений:")
-                     + QLatin1Char('\n') + tagList(m_confirmedTags);
-    // A group confirmed and edited again since is pending with what it holds now.
-    QStringList pending;
-    const QDomElement changes = m_docs->changesDoc()->documentElement();
-    for (const QString &tag : changedTags(*m_docs->changesDoc())) {
-        const QDomElement written = m_written.documentElement().firstChildElement(tag);
-        if (!m_confirmedTags.contains(tag) || written.isNull()
-            || elementText(written) != elementText(changes.firstChildElement(tag)))
-            pending << tag;
-    }
-    if (!pending.isEmpty())
-        parts << QCoreApplication::translate("MainWindow", "Изменения остаются не записанными:") + QLatin1Char('\n')
-                     + tagList(pending);
-    return parts;
+    const QDomElement shown = m_docs->takeReadGroup(tag, pairs);
+    QDomDocument one;
+    one.appendChild(one.createElement(QStringLiteral("configuration")));
+    one.documentElement().appendChild(one.importNode(shown, true));
+    const bool blocked = state()->editCaptureBlocked();
+    state()->setEditCaptureBlocked(true);
+    emit configurationLoaded(one.documentElement());
+    state()->setEditCaptureBlocked(blocked);
 }
 
 void ConfigActions::failWrite()
@@ -434,100 +335,4 @@ void ConfigActions::confirmWrite()
     m_written.clear();
     reportWrite(true);
     emit writeFinished(true);
-}
-
-void ConfigActions::openFileSlot()
-{
-    const QString path = Platform::getOpenFileName(
-        m_window, QCoreApplication::translate("MainWindow", "Открыть конфигурационный файл"), QString(),
-        QStringLiteral("XML Files (*.xml);;All Files (*.*)"));
-    if (path.isEmpty())
-        return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qCWarning(lcApp).noquote() << "Cannot open file: " << path << file.errorString();
-        return;
-    }
-    qCDebug(lcApp).noquote() << "Open file: " << path;
-    QString error;
-    QDomDocument doc;
-    if (file.size() > kMaxFileBytes) {
-        error = QStringLiteral("file too large");
-    } else {
-        const QByteArray bytes = file.readAll();
-        doc = parseConfiguration(bytes, &error);
-        if (!doc.isNull()) {
-            const QString unsafe = ConfigDocuments::findUnsafeValue(doc);
-            if (!unsafe.isEmpty()) {
-                error = QStringLiteral("a value holds a character no command can carry: ") + unsafe;
-                doc = QDomDocument();
-            }
-        }
-    }
-    file.close();
-    if (doc.isNull()) {
-        // The configuration and the pending changes stay as they were.
-        qCWarning(lcApp).noquote() << "Configuration file refused: " << error << "/C:12";
-        Platform::critical(
-            m_window, QCoreApplication::translate("MainWindow", "Ошибка открытия файла"),
-            QCoreApplication::translate("MainWindow", "Файл не является файлом конфигурации или поврежден"));
-        return;
-    }
-    // Every group of the file that keeps its rules becomes pending, so the
-    // next write sends all of them; a refused group is neither shown nor
-    // written, and what was edited before stays pending.
-    QStringList unwritable;
-    // Groups the connected tracker's firmware does not take are named now,
-    // not passed over at write time.
-    std::function<QString(const QString &)> unsupported;
-    if (m_fwSupported && m_link) {
-        const QList<int> supported = m_link->getSupportedCommands();
-        unsupported = [supported](const QString &tag) {
-            const ParameterTable::Group *g = ParameterTable::groupForElement(tag);
-            if (!g || g->writeMark != ParameterTable::WriteMark::IfSupported || supported.contains(g->writeNumber))
-                return QString();
-            return QCoreApplication::translate("MainWindow", "«%1»: прошивка терминала не поддерживает эти значения.")
-                .arg(ParameterTable::shownName(tag));
-        };
-    }
-    const QDomDocument changes = writableGroups(doc, &unwritable, *m_docs->configDoc(), unsupported);
-    m_docs->takeOpenedConfiguration(changes);
-    // Opened with a tracker linked, the file's changes are for that tracker;
-    // without one, for the next tracker read.
-    if (state()->globalState() == STATE_DISCONNECTED)
-        m_changesFor.clear();
-    qCDebug(lcApp).noquote() << "Configuration file loaded OK!";
-    state()->setEditCaptureBlocked(true);
-    emit configurationLoaded(m_docs->configDoc()->documentElement());
-    state()->setEditCaptureBlocked(false);
-    ui->saveFileButton->setEnabled(true);
-    // Each line says why its group is not written.
-    if (!unwritable.isEmpty())
-        Platform::warning(m_window, QCoreApplication::translate("MainWindow", "Предупреждение"),
-                          QCoreApplication::translate("MainWindow", "Эти значения файла не будут записаны:")
-                              + QLatin1Char('\n') + refusalList(unwritable));
-}
-
-bool ConfigActions::saveFileSlot()
-{
-    // The IMEI comes from the tracker: keep it from naming another folder.
-    QString imei = ui->imei_lbl->text();
-    imei.replace(QRegularExpression(QStringLiteral("[/\\\\:]")), QStringLiteral("_"));
-    const QString suggested = QStringLiteral("config_") + imei + QStringLiteral(".xml");
-    const QString path
-        = Platform::getSaveFileName(m_window, QCoreApplication::translate("MainWindow", "Сохранить конфигурацию"),
-                                    suggested, QStringLiteral("XML Files (*.xml)"));
-    if (path.isEmpty())
-        return false;
-    QDomDocument *config = m_docs->configDoc();
-    QString reason = QCoreApplication::translate("MainWindow", "конфигурация не прочитана");
-    const bool saved =
-        !config->isNull() && Platform::writeWholeFile(path, config->toString(1).toUtf8(), &reason);
-    if (!saved) {
-        qCWarning(lcApp).noquote() << "Configuration not saved: " << path << reason << "/C:12";
-        Platform::critical(m_window, QCoreApplication::translate("MainWindow", "Ошибка"),
-                           QCoreApplication::translate("MainWindow", "Ошибка сохранения конфигурации:\n%1\nПричина: %2")
-                               .arg(path, reason));
-    }
-    return saved;
 }

@@ -86,7 +86,9 @@ private:
     void reportWrite(bool completed);
     // What a write that did not complete leaves: the groups the tracker
     // confirmed, and every pending change that is not one of them as written.
-    QStringList brokenOffParts() const;
+    // Groups told apart (not read) are left out.
+    QStringList brokenOffParts(const QStringList &toldApart) const;
+    void groupReadAgain(const QString &tag, const QStringList &pairs);
     DeviceStateController *state() const;
 
     Ui::MainWindow *ui;
@@ -105,6 +107,7 @@ private:
     QStringList m_unsupportedTags;  // elements the firmware does not support
     QStringList m_confirmedTags;    // elements the tracker confirmed
     QStringList m_refusedTags;      // elements the tracker answered "Wrong parameters!", this write
+    QStringList m_notReadTags;      // groups never read, still not readable at write time
     bool m_lineLost = false;        // the write broke off with the link
     QString m_changesFor;           // the tracker the pending changes are made for
 };

@@ -42,6 +42,7 @@ public:
     // form is filled by code (no link, reading, firmware upload).
     void setParamMapper(QObject *mapper) { m_paramMapper = mapper; }
     void setEditCaptureBlocked(bool blocked);
+    bool editCaptureBlocked() const { return m_paramMapper && m_paramMapper->signalsBlocked(); }
 
     // Makes the non-modal device choice dialog for the list (SelectDeviceForm
     // unless set); it must have the signal selectDeviceIndex(int).

@@ -152,6 +152,22 @@ void ConfigDocuments::takeOpenedConfiguration(const QDomDocument &pending)
     layOver(changes, pending, true, false);
 }
 
+QDomElement ConfigDocuments::takeReadGroup(const QString &elementName, const QStringList &pairs)
+{
+    QStringList shown = pairs;
+    const QDomElement pending = changes.documentElement().firstChildElement(elementName);
+    const QDomNamedNodeMap edited = pending.attributes();
+    for (int i = 0; i < edited.count(); ++i)
+        shown << edited.item(i).nodeName() << edited.item(i).nodeValue();
+    if (!tracker.documentElement().isNull()) {
+        delElement(&tracker, elementName);
+        addElement(&tracker, elementName, pairs);
+    }
+    delElement(&config, elementName);
+    addElement(&config, elementName, shown);
+    return config.documentElement().lastChildElement(elementName);
+}
+
 void ConfigDocuments::takenByTracker(const QDomElement &written)
 {
     QDomElement root = tracker.documentElement();

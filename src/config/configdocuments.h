@@ -45,6 +45,10 @@ public:
     // changes; groups the file lacks keep their values and edits.
     void takeOpenedConfiguration(const QDomDocument &pending);
 
+    // A group read on its own (one the read missed, read again before its
+    // write): the tracker holds `pairs`; the full configuration shows them
+    // with the group's pending values over them. Returns that group.
+    QDomElement takeReadGroup(const QString &elementName, const QStringList &pairs);
     // The tracker took `written` (its restart ended the write): it holds that now.
     void takenByTracker(const QDomElement &written);
     // The group is pending no more (written, or not for this firmware).

@@ -216,7 +216,13 @@ private:
     // marked as a field is, and each number the tracker does not hold there.
     void markPendingList(const ParameterTable::Group &g, const QDomElement &pending, const QDomElement &held);
     void markListRows(const QString &listName);
-    void clearNotRead(const ParameterTable::Group &g, int instance);
+    // A fill gives the fields of the group it holds: they are read (or
+    // chosen) now; a field it lacks stays not read, noted as it now shows.
+    void settleNotRead(const ParameterTable::Group &g, int instance, const QDomElement &e);
+    // A group not read keeps of an edit only the fields the person changed:
+    // the others hold nothing of the tracker's and are never written or saved.
+    // False when no field is left to record.
+    bool keepChosen(const QString &elementName, QStringList &params) const;
     QStringList groupWidgets(const ParameterTable::Group &g, int instance) const;
     void setMark(QWidget *w, const char *property, const QString &text);
     // Widget properties: the length limit for typing, the rule a shown value
@@ -225,6 +231,8 @@ private:
     static constexpr const char *BreachProperty = "ruleBreach";
     static constexpr const char *PendingProperty = "pendingValue";
     static constexpr const char *NotReadProperty = "notRead";
+    // A not-read field's state when it was marked: changed since, it is the person's.
+    static constexpr const char *NotReadStateProperty = "notReadState";
     // A list's numbers the tracker does not hold, as the last marking found them.
     static constexpr const char *PendingRowsProperty = "pendingRows";
     static constexpr const char *PlainToolTipProperty = "plainToolTip";

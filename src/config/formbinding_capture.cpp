@@ -192,6 +192,8 @@ QString FormBinding::position(const QString &sliderName) const
 
 void FormBinding::record(const QString &elementName, QStringList params)
 {
+    if (!keepChosen(elementName, params))
+        return;
     keepHeld(elementName, params);
     // Values that do not come from a line (lists, combo entries) are cleaned here.
     for (QString &value : params) {

@@ -259,7 +259,7 @@ void FormBinding::fillElement(const QDomElement &e)
     if (g) {
         flagBreaches(*g, ParameterTable::instanceOf(*g, tag), e);
         holdShown(*g, ParameterTable::instanceOf(*g, tag), e);
-        clearNotRead(*g, ParameterTable::instanceOf(*g, tag));
+        settleNotRead(*g, ParameterTable::instanceOf(*g, tag), e);
     }
 }
 

@@ -2,6 +2,7 @@
 // still to be written, and the groups a read could not get.
 #include "formbinding.h"
 
+#include "config/configdocuments.h"
 #include "config/configlog.h"
 #include "config/parametertable.h"
 
@@ -86,10 +87,24 @@ QStringList FormBinding::groupWidgets(const ParameterTable::Group &g, int instan
     return names;
 }
 
+namespace {
+// The state as the person sees it, whether the binding has the field turned off or not.
+QString shownState(const QString &state)
+{
+    return state.startsWith(QLatin1String("off:")) ? state.mid(4) : state;
+}
+} // namespace
+
+namespace {
+QString notReadText()
+{
+    return QCoreApplication::translate("MainWindow", "Не прочитано из терминала: значение терминала неизвестно");
+}
+} // namespace
+
 void FormBinding::markNotRead(const QStringList &tags)
 {
-    const QString text
-        = QCoreApplication::translate("MainWindow", "Не прочитано из терминала: значение терминала неизвестно");
+    const QString text = notReadText();
     for (const QString &tag : tags) {
         const ParameterTable::Group *g = ParameterTable::groupForElement(tag);
         const int instance = g ? ParameterTable::instanceOf(*g, tag) : -1;
@@ -97,16 +112,68 @@ void FormBinding::markNotRead(const QStringList &tags)
             continue;
         qCDebug(lcConfig).noquote() << "Not read from the tracker, marked:" << tag;
         for (const QString &name : groupWidgets(*g, instance)) {
-            if (QWidget *w = widgets.value(name))
+            if (QWidget *w = widgets.value(name)) {
                 setMark(w, NotReadProperty, text);
+                w->setProperty(NotReadStateProperty, shownState(widgetState(w)));
+            }
         }
     }
 }
 
-void FormBinding::clearNotRead(const ParameterTable::Group &g, int instance)
+void FormBinding::settleNotRead(const ParameterTable::Group &g, int instance, const QDomElement &e)
 {
-    for (const QString &name : groupWidgets(g, instance)) {
-        if (QWidget *w = widgets.value(name))
+    bool whole = true;
+    // A group the tracker was never read for (a file's, opened before a
+    // read): a field the group leaves out holds nothing known either.
+    const bool unknown = docs->trackerDoc().documentElement().firstChildElement(e.tagName()).isNull();
+    for (const ParameterTable::Attribute &a : g.fields) {
+        QWidget *w = a.widget.isEmpty() ? nullptr : widgets.value(g.widgetOf(a, instance));
+        if (!e.hasAttribute(a.name) && !a.optional) {
+            whole = false;
+            if (w && unknown && !w->property(NotReadProperty).isValid())
+                setMark(w, NotReadProperty, notReadText());
+        }
+        if (!w || !w->property(NotReadProperty).isValid())
+            continue;
+        if (e.hasAttribute(a.name)) {
             setMark(w, NotReadProperty, QString());
+            w->setProperty(NotReadStateProperty, QVariant());
+        } else {
+            w->setProperty(NotReadStateProperty, shownState(widgetState(w)));
+        }
     }
+    QWidget *list = g.listWidget.isEmpty() ? nullptr : widgets.value(g.listWidget);
+    if (list && whole) {
+        setMark(list, NotReadProperty, QString());
+        list->setProperty(NotReadStateProperty, QVariant());
+    }
+}
+
+bool FormBinding::keepChosen(const QString &elementName, QStringList &params) const
+{
+    const ParameterTable::Group *g = ParameterTable::groupForElement(elementName);
+    if (!g)
+        return true;
+    const int instance = ParameterTable::instanceOf(*g, elementName);
+    const QDomElement pending = docs->changesDoc()->documentElement().firstChildElement(elementName);
+    QStringList chosen;
+    bool notRead = false;
+    for (int i = 0; i + 1 < params.size(); i += 2) {
+        const ParameterTable::Attribute *a = nullptr;
+        for (const ParameterTable::Attribute &f : g->fields) {
+            if (f.name == params.at(i))
+                a = &f;
+        }
+        QWidget *w = a && !a->widget.isEmpty() ? widgets.value(g->widgetOf(*a, instance)) : nullptr;
+        const QVariant marked = w ? w->property(NotReadStateProperty) : QVariant();
+        notRead = notRead || marked.isValid();
+        if (!marked.isValid() || pending.hasAttribute(params.at(i))
+            || shownState(widgetState(w)) != marked.toString())
+            chosen << params.at(i) << params.at(i + 1);
+    }
+    if (notRead && chosen != params)
+        qCDebug(lcConfig).noquote() << "Not read from the tracker, only the fields changed are recorded:"
+                                    << elementName;
+    params = chosen;
+    return !params.isEmpty() || !notRead;
 }

@@ -27,12 +27,19 @@ public:
         bool isEmpty() const { return failed.isEmpty() && unsupported.isEmpty(); }
     };
 
-    // The next command of the write, or none when every element is passed.
+    // The next request of the write: a set command, or the getter of a group
+    // read again first (`reading`); or none when every element is passed. A
+    // group read again is handed back once (`readTag`, `readPairs`: what the
+    // tracker holds), and so is one that could still not be read (`notRead`).
     struct Step {
         bool done = false;
+        bool reading = false;
         QString text;
         CommandNumber number = 0;
         int passed = 0;   // elements passed over on the way, for the progress bar
+        QString readTag;
+        QStringList readPairs;
+        QString notRead;
     };
 
     State state() const { return m_state; }
@@ -47,11 +54,14 @@ public:
     // Passes skipped and rejected elements; whatever was in flight and not
     // answered is counted as not written.
     Step next(const QList<int> &supported, const QString &password);
-    // The element in flight was confirmed by the tracker.
-    void confirmInFlight() { m_inFlightDone = true; }
-    // Elements went, and the tracker confirmed none of them: a write that
-    // wrote nothing, not one to restart the tracker with.
-    bool wroteNothing() const { return m_written.isEmpty() && !m_failed.isEmpty(); }
+    // The element in flight was confirmed by the tracker; for a group read
+    // again, the answer's group (`tag`, `pairs`) is what the tracker holds.
+    void confirmInFlight(const QString &tag = QString(), const QStringList &pairs = {});
+    // The request in flight is the getter of a group read again before its write.
+    bool isReading() const { return m_reading; }
+    // The tracker confirmed no element, whatever the reason (refused, not
+    // supported, unanswered, never read): nothing to restart the tracker with.
+    bool wroteNothing() const { return m_written.isEmpty(); }
     // The element in flight is one the firmware does not know.
     void inFlightUnsupported();
     // The tag of the element whose command is in flight; empty between them.
@@ -67,6 +77,12 @@ public:
 
 private:
     void inFlightFailed();
+    // The end of the group read again: true when its getter goes once more.
+    bool settleReading(Step &step, const QString &password);
+    // A group of the changes that lacks a value the tracker goes on holding
+    // was never read: it is read before it is written, never sent with blanks.
+    static bool lacksHeldValues(const QDomElement &element);
+    Step readStep(const QString &tag, const QString &password);
     // What did not go, handed back and forgotten; the write goes on in `next`.
     Report takeReport(State next);
 
@@ -78,4 +94,10 @@ private:
     QStringList m_written;
     QString m_inFlightTag;
     bool m_inFlightDone = false;
+    // The group read again: its edited fields, the tracker's answer, the tries.
+    bool m_reading = false;
+    QDomElement m_edited;
+    QStringList m_readPairs;
+    int m_readTries = 0;
+    QDomElement m_merged;   // the edit over the values read, the next to send
 };

@@ -438,7 +438,9 @@ void DeviceInterface::askAfterRetries(CommandNumber cmd)
     // The group whose command went unanswered, named as the window shows it.
     QString tag;
     if (const ParameterGroups::Row *row = ParameterGroups::rowForNumber(cmd)) {
-        if (m_write.isSending() && row->writeNumber == cmd && m_write.inFlightTag().startsWith(row->element))
+        // A group read again during the write is named by its getter.
+        const bool writesIt = row->writeNumber == cmd || (m_write.isReading() && row->readNumber == cmd);
+        if (m_write.isSending() && writesIt && m_write.inFlightTag().startsWith(row->element))
             tag = m_write.inFlightTag();
         else if (m_read.isRunning() && row->readNumber == cmd)
             tag = row->twoInstances ? row->element + QString::number(walk().instance) : row->element;

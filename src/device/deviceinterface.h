@@ -141,6 +141,11 @@ signals:
     // The tracker answered "Wrong parameters!" to the element's command: it
     // stays pending with the others not written, told apart in the report.
     void writeElementRefused(QString tag);
+    // A group the last read missed was read again before its write: the
+    // tracker holds `pairs`, and the edit goes over them. Or it could still
+    // not be read: it is not written and stays pending.
+    void writeGroupRead(QString tag, QStringList pairs);
+    void writeGroupNotRead(QString tag);
     // The one end of every configuration read, whoever started it: `ok` once
     // its document went out with parceAnswerComplite; false when it failed,
     // the link went or it never got the line.

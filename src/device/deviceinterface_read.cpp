@@ -309,14 +309,14 @@ void DeviceInterface::handleConfigAnswer(CommandNumber cmd, const QString &answe
     const ParameterGroups::Row *row = ParameterGroups::rowForNumber(cmd);
     const ParameterGroups::Parsed parsed = ParameterGroups::parseAnswer(cmd, answerLines(answer), walk().instance);
     if (!parsed.ok) {
-        if (m_write.isSending() && !m_write.inFlightTag().isEmpty()
+        if (m_write.isSending() && !m_write.isReading() && !m_write.inFlightTag().isEmpty()
             && answer.contains(QLatin1String("Wrong parameters!")))
             emit writeElementRefused(m_write.inFlightTag());
         missedKeyword(row ? CommandNumber(row->readNumber) : cmd);
         return;
     }
     walk().retried = false;
-    m_write.confirmInFlight();
+    m_write.confirmInFlight(parsed.tag, parsed.pairs);
     if (!m_write.isSending())
         m_read.taken();
     if (parsed.special == QLatin1String(ParameterGroups::SpecialOutputState))

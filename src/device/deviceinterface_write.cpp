@@ -57,6 +57,10 @@ void DeviceInterface::startWrite(const QByteArray &changes)
 void DeviceInterface::nextProcessParam()
 {
     const ConfigWrite::Step step = m_write.next(m_read.supported(), m_devicePassword);
+    if (!step.readTag.isEmpty())
+        emit writeGroupRead(step.readTag, step.readPairs);
+    if (!step.notRead.isEmpty())
+        emit writeGroupNotRead(step.notRead);
     // Every element passed counts on the progress bar, but the bar is told
     // only once the next command is on the line: its update would otherwise
     // hold the command back on every element.

@@ -274,7 +274,8 @@ void TstDeviceSequencesPty::writeEdgeCases()
     QCOMPARE(states.last().at(0).toInt(), int(STATE_READY));
     QVERIFY(!di->isWriteMode());
 
-    // Only identification elements: rejected, then at once the end and RELOAD.
+    // Only identification elements: rejected, so nothing was written: the
+    // write fails at once, and the tracker is not restarted for nothing.
     QDomDocument d;
     QDomElement fw = d.createElement(QStringLiteral("fw_ver"));
     QDomElement sn = d.createElement(QStringLiteral("serial_number"));
@@ -282,10 +283,16 @@ void TstDeviceSequencesPty::writeEdgeCases()
     QBuffer ids;
     ids.setData(docText({fw, sn, imei}));
     QSignalSpy failed(di, &DeviceInterface::writeElementsFailed);
+    QSignalSpy ended(di, &DeviceInterface::configWriteEnded);
     di->writeConfiguration(&ids);
-    QTRY_COMPARE_WITH_TIMEOUT(sim.receivedCommands(), QStringList{"RELOAD"}, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 5000);
+    QCOMPARE(ended.first().at(0).toBool(), false);
+    QCOMPARE(states.last().at(0).toInt(), int(STATE_WRITE_ERROR));
+    QCOMPARE(sim.receivedCommands(), QStringList());
     QCOMPARE(g_log.filter(QStringLiteral("The item is not recorded. Item rejected.")).size(), 3);
-    QCOMPARE(failed.count(), 0);
+    // Passed over, not failed: none of them is named.
+    for (const QList<QVariant> &named : qAsConst(failed))
+        QCOMPARE(named.first().toStringList(), QStringList());
 }
 
 void TstDeviceSequencesPty::unansweredElementSkippedOnYes()

@@ -387,7 +387,10 @@ void SimulatedTracker::handleLine(const QByteArray &line, int wireBytes, qint64 
     static const QRegularExpression login(QStringLiteral("^(USB|REMOTE) "));
     const bool isLogin = login.match(command).hasMatch();
     QString answer;
-    if (m_sessionLogin && !m_loggedIn && !isLogin && command.compare(QLatin1String("WHO"), Qt::CaseInsensitive) != 0)
+    // A busy tracker's "ERR": the command takes no effect.
+    if (takeFault(Fault::Err, command))
+        answer = QStringLiteral("ERR");
+    else if (m_sessionLogin && !m_loggedIn && !isLogin && command.compare(QLatin1String("WHO"), Qt::CaseInsensitive) != 0)
         answer = QStringLiteral("Access denied!");
     else
         answer = m_model.answer(command);
@@ -691,6 +694,7 @@ bool SimulatedTracker::parseFault(const QString &name, Fault *fault)
         {QStringLiteral("notice-after"), Fault::NoticeAfter},
         {QStringLiteral("fs-debug"), Fault::FileDebug},
         {QStringLiteral("lines-between"), Fault::LinesBetween},
+        {QStringLiteral("err"), Fault::Err},
     };
     if (!names.contains(name.toLower()))
         return false;

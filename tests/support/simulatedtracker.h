@@ -105,7 +105,7 @@ public:
     //               turn), gapMs after the line before (0: in the same write)
     enum class Fault {
         AnswerTwice, TwoLines, Lose, NoOffsetEcho, DropAnswer, Reboot, Unsolicited, Echo, LeadingBlank,
-        ListingLines, NoticeBefore, NoticeAfter, FileDebug, LinesBetween
+        ListingLines, NoticeBefore, NoticeAfter, FileDebug, LinesBetween, Err
     };
     Q_ENUM(Fault)
 

@@ -522,6 +522,34 @@ private slots:
         QVERIFY(!sim.receivedCommands().contains("RELOAD"));
     }
 
+    // Every group answered "Not supported!": the tracker took nothing, so
+    // the write is told failed and the tracker is not restarted for nothing.
+    void writeOfOnlyUnsupportedFails()
+    {
+        setting("Survey/Status", false);   // only the write on the line
+        TrackerFixture tracker;
+        QVERIFY(startTracker(tracker, "fw500_2"));
+        SimulatedTracker &sim = tracker.sim;
+        sim.addAnswer("^PERIOD .+", "Not supported!");
+        sim.addAnswer("^NAME .+", "Not supported!");
+        openWindow();
+        WAIT_READY();
+        typeOver(widget<QLineEdit>("periodMinLine"), "45");
+        typeOver(widget<QLineEdit>("nameLine"), "Truck7");
+
+        sim.clearReceived();
+        answers = {QMessageBox::Yes};
+        widget<QAbstractButton>("writeConfigButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!actions()->writeInFlight(), 15000);
+        QCOMPARE(state()->globalState(), int(STATE_WRITE_ERROR));
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 2, 5000);   // the write's question, then its report
+        QVERIFY2(boxes.last().text.startsWith(QStringLiteral("Конфигурация не записана в терминал.\n\n"
+                                                             "Прошивка терминала не поддерживает")),
+                 qPrintable(boxes.last().text));
+        QVERIFY(sim.receivedCommands().contains("NAME Truck7"));
+        QVERIFY(!sim.receivedCommands().contains("RELOAD"));
+    }
+
     // The tracker's password changes under the session once it has
     // confirmed the main server, and the person cancels the password prompt.
     // The report names the main server as confirmed and only the rest as not
@@ -531,13 +559,13 @@ private slots:
         QTest::addColumn<QString>("lang");
         QTest::addColumn<QString>("expected");
         QTest::newRow("ru") << "ru"
-                            << "Конфигурация не записана в терминал.\n\n"
-                               "Терминал подтвердил запись этих изменений:\n«Сервера: Основной сервер»\n\n"
+                            << "Терминал подтвердил запись этих изменений:\n«Сервера: Основной сервер»\n\n"
+                               "Остальные изменения не записаны в терминал.\n\n"
                                "Изменения остаются не записанными:\n"
                                "«Навигация: Установка периода записи в память»";
         QTest::newRow("en") << "en"
-                            << "The configuration was not written to the tracker.\n\n"
-                               "The tracker confirmed that these changes were written:\n“Servers: Main server”\n\n"
+                            << "The tracker confirmed that these changes were written:\n“Servers: Main server”\n\n"
+                               "The other changes were not written to the tracker.\n\n"
                                "These changes are still not written:\n“Navigation: Memory logging period”";
     }
     void writeCutByARefusedLoginNamesWhatWent()
@@ -1150,10 +1178,12 @@ private slots:
         // Titled as the write it belongs to, and opened over the window.
         QCOMPARE(boxes.first().title, QStringLiteral("Запись конфигурации"));
         QCOMPARE(boxes.first().parent, window.get());
-        QTRY_VERIFY_WITH_TIMEOUT(!boxes.isEmpty() && boxes.last().text.startsWith(
-                                     QStringLiteral("Конфигурация не записана в терминал.")), 5000);
-        QVERIFY2(boxes.last().text.contains(QStringLiteral("«Навигация: Установка периода записи в память»")),
-                 qPrintable(boxes.last().text));
+        // The tracker confirmed the group: told first, then that the write did not complete.
+        QTRY_VERIFY_WITH_TIMEOUT(!boxes.isEmpty() && boxes.last().title == QStringLiteral("Запись конфигурации")
+                                     && boxes.last().text.contains(QStringLiteral("не завершена")), 5000);
+        QCOMPARE(boxes.last().text, QStringLiteral("Терминал подтвердил запись этих изменений:\n"
+                                                   "«Навигация: Установка периода записи в память»\n\n"
+                                                   "Запись конфигурации не завершена."));
         QCOMPARE(documents()->changesText(), pending);
         QVERIFY(!state()->deviceBusy());
         QVERIFY(widget<QListWidget>("terminalMenu")->isEnabled());

@@ -450,9 +450,9 @@ void TestConfigActions::brokenOffWriteNamesWhatTheTrackerConfirmed()
     f.boxes.clear();
     f.actions->writeEnded(false, {QStringLiteral("period")}, {}, false, {QStringLiteral("device_name")});
     QTRY_COMPARE(f.boxes.size(), 1);
-    QCOMPARE(f.boxes.at(0).text, QStringLiteral("Конфигурация не записана в терминал.\n\n"
-                                                 "Терминал подтвердил запись этих изменений:\n"
+    QCOMPARE(f.boxes.at(0).text, QStringLiteral("Терминал подтвердил запись этих изменений:\n"
                                                  "«device_name»\n\n"
+                                                 "Остальные изменения не записаны в терминал.\n\n"
                                                  "Изменения остаются не записанными:\n")
                                      + notWritten);
     QCOMPARE(f.docs.changesText(), pending);
