@@ -2643,20 +2643,8 @@ Close the configurator?</translation>
             <translation>The tracker takes no more than %1 values of “%2”.</translation>
         </message>
         <message>
-            <source>«%1»: третье значение задаётся только вместе со вторым, терминал принимает их по порядку.</source>
-            <translation>“%1”: the third value can only be set together with the second, the tracker takes them by position.</translation>
-        </message>
-        <message>
             <source>«%1»: «-» (нет устройств) не может стоять вместе с адресами.</source>
             <translation>“%1”: “-” (no devices) cannot stand together with addresses.</translation>
-        </message>
-        <message>
-            <source>«%1»: адреса задаются подряд, без пропусков, терминал хранит их списком.</source>
-            <translation>“%1”: the addresses are given one after another, without gaps, the tracker keeps them as a list.</translation>
-        </message>
-        <message>
-            <source>«%1»: сервер задаётся адресом и портом вместе.</source>
-            <translation>“%1”: a server is given by its address and port together.</translation>
         </message>
         <message>
             <source>Значение «%1» длиннее %2 знаков.</source>
@@ -2823,16 +2811,40 @@ Reason: %2</translation>
             <translation>The tracker confirmed that these changes were written:</translation>
         </message>
         <message>
-            <source>«%1»: второе и третье значения задаются только вместе с первым, терминал принимает их по порядку.</source>
-            <translation>“%1”: the second and third values can only be set together with the first, the tracker takes them by position.</translation>
-        </message>
-        <message>
             <source>«%1»</source>
             <translation>“%1”</translation>
         </message>
         <message>
+            <source>«%1» задаётся только вместе с «%2»: терминал принимает значения по порядку.</source>
+            <translation>“%1” can only be set together with “%2”: the tracker takes the values by position.</translation>
+        </message>
+        <message>
+            <source>«%1» и «%2»: сервер задаётся адресом и портом вместе.</source>
+            <translation>“%1” and “%2”: a server is given by its address and port together.</translation>
+        </message>
+        <message>
+            <source>Значение «%1» содержит управляющий символ: терминал не примет его.</source>
+            <translation>The value “%1” holds a control character: the tracker would not take it.</translation>
+        </message>
+        <message>
             <source>«%1» задан в файле дважды, второе значение не принято.</source>
             <translation>“%1” is given twice in the file; the second one is not taken.</translation>
+        </message>
+        <message>
+            <source>«%1»: адреса задаются подряд, без пропусков, терминал хранит их списком.</source>
+            <translation>“%1”: the addresses are given one after another, without gaps, the tracker keeps them as a list.</translation>
+        </message>
+        <message>
+            <source>«%1»: второе и третье значения задаются только вместе с первым, терминал принимает их по порядку.</source>
+            <translation>“%1”: the second and third values can only be set together with the first, the tracker takes them by position.</translation>
+        </message>
+        <message>
+            <source>«%1»: сервер задаётся адресом и портом вместе.</source>
+            <translation>“%1”: a server is given by its address and port together.</translation>
+        </message>
+        <message>
+            <source>«%1»: третье значение задаётся только вместе со вторым, терминал принимает их по порядку.</source>
+            <translation>“%1”: the third value can only be set together with the second, the tracker takes them by position.</translation>
         </message>
         <message>
             <source>Аналоговый</source>

@@ -232,7 +232,8 @@ QString ConfigDocuments::findUnsafeValue(const QDomDocument &doc)
         const QDomNamedNodeMap attrs = e.attributes();
         for (int i = 0; i < attrs.count(); ++i) {
             const QDomAttr a = attrs.item(i).toAttr();
-            if (!isCommandSafe(a.name()) || !isCommandSafe(a.value()))
+            // A value is judged with its group (fileGroupRefusal), which names its field.
+            if (!isCommandSafe(a.name()))
                 return e.tagName() + QLatin1Char('/') + a.name();
         }
     }

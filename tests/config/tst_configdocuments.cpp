@@ -296,16 +296,25 @@ private slots:
         QVERIFY(ConfigDocuments::findUnsafeValue(clean).isEmpty());
         QVERIFY(ConfigDocuments::findUnsafeValue(QDomDocument()).isEmpty());
 
+        // A value no command can carry refuses its group, named by field, not the file.
         QDomDocument file;
-        QVERIFY(file.setContent(QString("<configuration><period min=\"1\"/>"
-                                        "<device_name name=\"a&#10;RELOAD\"/></configuration>")));
-        QCOMPARE(ConfigDocuments::findUnsafeValue(file), QString("device_name/name"));
+        QVERIFY(file.setContent(QString("<configuration><period min=\"1\" max=\"20\"/>"
+                                        "<device_name name=\"a&#10;RELOAD\"/>"
+                                        "<charge_settings enabled=\"1\" capasity=\"5&#27;00\"/></configuration>")));
+        QVERIFY(ConfigDocuments::findUnsafeValue(file).isEmpty());
+        QStringList refusals;
+        const QDomDocument taken = writableGroups(file, &refusals);
+        QCOMPARE(taken.documentElement().firstChildElement().tagName(), QString("period"));
+        QVERIFY(taken.documentElement().firstChildElement().nextSiblingElement().isNull());
+        QCOMPARE(refusals.size(), 2);
+        QVERIFY2(refusals.at(0).contains("«device_name.name»"), qPrintable(refusals.at(0)));
+        QVERIFY2(refusals.at(1).contains("«charge_settings.capasity»"), qPrintable(refusals.at(1)));
 
         // A character reference to a lone surrogate gives text no command can carry.
         QDomDocument broken;
         if (broken.setContent(QString("<configuration><gprs_settings_0 apn=\"a&#xD800;\" user=\"u\" pass=\"p\"/>"
                                       "</configuration>")))
-            QCOMPARE(ConfigDocuments::findUnsafeValue(broken), QString("gprs_settings_0/apn"));
+            QVERIFY(fileGroupRefusal(broken.documentElement().firstChildElement()).contains("gprs_settings_0.apn"));
 
         QVERIFY(ConfigDocuments::isCommandSafe("NAME \"car\""));
         QVERIFY(!ConfigDocuments::isCommandSafe("a\rb"));
