@@ -232,8 +232,9 @@ QString ConfigDocuments::findUnsafeValue(const QDomDocument &doc)
         const QDomNamedNodeMap attrs = e.attributes();
         for (int i = 0; i < attrs.count(); ++i) {
             const QDomAttr a = attrs.item(i).toAttr();
-            // A value is judged with its group (fileGroupRefusal), which names its field.
-            if (!isCommandSafe(a.name()))
+            // A tab or another blank is a plain blank in a value (writableGroups),
+            // judged with its group, which names its field.
+            if (!isCommandSafe(a.name()) || !isCommandSafe(ParameterTable::withPlainBlanks(a.value())))
                 return e.tagName() + QLatin1Char('/') + a.name();
         }
     }

@@ -186,11 +186,11 @@ bool serverAnswer(const Row &row, const QString &a, Parsed &out)
     QString r = a;
     stripLeading(r, QStringLiteral("SERVER="));
     const QStringList servers = r.split(QLatin1Char(','));
-    // Blanks after a comma are the answer's layout: a host holds none (its
-    // write sends it without), a port is a number.
+    // Blanks after a comma are the answer's layout: a host holds none of any
+    // kind (its write sends it without), a port is a number.
     for (int i = 0; i < 3 && i < servers.size(); ++i) {
         const QStringList hostPort = servers.at(i).split(QLatin1Char(':'));
-        out.pairs << row.attributes.at(2 * i) << piece(hostPort, 0).remove(QLatin1Char(' '))
+        out.pairs << row.attributes.at(2 * i) << ParameterTable::withPlainBlanks(piece(hostPort, 0)).remove(QLatin1Char(' '))
                   << row.attributes.at(2 * i + 1) << piece(hostPort, 1).trimmed();
     }
     return true;

@@ -296,25 +296,29 @@ private slots:
         QVERIFY(ConfigDocuments::findUnsafeValue(clean).isEmpty());
         QVERIFY(ConfigDocuments::findUnsafeValue(QDomDocument()).isEmpty());
 
-        // A value no command can carry refuses its group, named by field, not the file.
         QDomDocument file;
-        QVERIFY(file.setContent(QString("<configuration><period min=\"1\" max=\"20\"/>"
-                                        "<device_name name=\"a&#10;RELOAD\"/>"
-                                        "<charge_settings enabled=\"1\" capasity=\"5&#27;00\"/></configuration>")));
-        QVERIFY(ConfigDocuments::findUnsafeValue(file).isEmpty());
+        QVERIFY(file.setContent(QString("<configuration><period min=\"1\"/>"
+                                        "<device_name name=\"a&#10;RELOAD\"/></configuration>")));
+        QCOMPARE(ConfigDocuments::findUnsafeValue(file), QString("device_name/name"));
+        // A tab is a blank, taken as a plain one: the file is not refused for it,
+        // the group whose field cannot hold a blank is, named by that field.
+        QDomDocument tabs;
+        QVERIFY(tabs.setContent(QString("<configuration><period min=\"10\" max=\"20\"/>"
+                                        "<server_params ip=\"192.0.2.10&#9;\" port=\"1\"/>"
+                                        "<charge_settings enabled=\"1\" capasity=\"&#9;500\"/></configuration>")));
+        QVERIFY(ConfigDocuments::findUnsafeValue(tabs).isEmpty());
         QStringList refusals;
-        const QDomDocument taken = writableGroups(file, &refusals);
-        QCOMPARE(taken.documentElement().firstChildElement().tagName(), QString("period"));
-        QVERIFY(taken.documentElement().firstChildElement().nextSiblingElement().isNull());
-        QCOMPARE(refusals.size(), 2);
-        QVERIFY2(refusals.at(0).contains("«device_name.name»"), qPrintable(refusals.at(0)));
-        QVERIFY2(refusals.at(1).contains("«charge_settings.capasity»"), qPrintable(refusals.at(1)));
+        const QDomDocument taken = writableGroups(tabs, &refusals);
+        QCOMPARE(refusals.size(), 1);
+        QVERIFY2(refusals.at(0).contains("«server_params.ip»"), qPrintable(refusals.at(0)));
+        const QDomElement charge = taken.documentElement().firstChildElement("charge_settings");
+        QCOMPARE(charge.attribute("capasity"), QString(" 500"));
 
         // A character reference to a lone surrogate gives text no command can carry.
         QDomDocument broken;
         if (broken.setContent(QString("<configuration><gprs_settings_0 apn=\"a&#xD800;\" user=\"u\" pass=\"p\"/>"
                                       "</configuration>")))
-            QVERIFY(fileGroupRefusal(broken.documentElement().firstChildElement()).contains("gprs_settings_0.apn"));
+            QCOMPARE(ConfigDocuments::findUnsafeValue(broken), QString("gprs_settings_0/apn"));
 
         QVERIFY(ConfigDocuments::isCommandSafe("NAME \"car\""));
         QVERIFY(!ConfigDocuments::isCommandSafe("a\rb"));

@@ -598,6 +598,8 @@ void TstParameterGroups::readValuesOpenAgain_data()
                                          "+79001110005,+79001110006";
     QTest::newRow("white list of seven") << 237 << "WHITELIST=1,101,102,103,104,105,106,107"
                                          << "WHITELIST 1,101,102,103,104,105,106,107";
+    QTest::newRow("server after a no-break space") << 109 << QStringLiteral("SERVER=host1.ru\u00a0:100,\thost2.ru:200")
+                                                   << "SETSERV host1.ru:100,host2.ru:200";
     QTest::newRow("servers after blanks") << 109 << "SERVER=host1.ru:100, host2.ru:200, 10.0.0.3: 300"
                                           << "SETSERV host1.ru:100,host2.ru:200,10.0.0.3:300";
 }
