@@ -2,6 +2,7 @@
 
 #include "config/configlog.h"
 #include "config/parametertable.h"
+#include "platform/textsafety.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -92,13 +93,13 @@ QString countRefusal(const QString &tag, int count)
         .arg(QString::number(count), ParameterTable::shownName(tag));
 }
 
-// Places kept by position: a third value without a second would take the second's place.
-QString orderRefusal(const QString &tag)
+// Places kept by position: a later value without the one before it would
+// take that one's place.
+QString orderRefusal(const QString &tag, const QString &later, const QString &before)
 {
     return userText(QT_TRANSLATE_NOOP("MainWindow",
-                                      "«%1»: третье значение задаётся только вместе со вторым, терминал "
-                                      "принимает их по порядку."))
-        .arg(ParameterTable::shownName(tag));
+                                      "«%1» задаётся только вместе с «%2»: терминал принимает значения по порядку."))
+        .arg(ParameterTable::shownName(tag, later), ParameterTable::shownName(tag, before));
 }
 
 // Numbered values ("lls_adr0", "number_1", ...) of one stem, by number.
@@ -128,8 +129,8 @@ int lastFilled(const QMap<int, QString> &values)
     return last;
 }
 
-// Lists the tracker keeps as addresses one after another: the command leaves
-// empty ones out, so a value after a gap would move into the gap's place.
+// Lists the tracker keeps as addresses by place: an empty place is kept as
+// one, but "-" (none) stands alone, and the places are counted.
 QString addressListRefusal(const QString &tag, const QStringList &pairs, const QString &stem, int count,
                            bool noneMark)
 {
@@ -143,30 +144,65 @@ QString addressListRefusal(const QString &tag, const QStringList &pairs, const Q
                                                   "«%1»: «-» (нет устройств) не может стоять вместе с адресами."))
                     .arg(ParameterTable::shownName(tag));
         }
-        return QString();
-    }
-    bool gap = false;
-    for (int i = 0; i < count; ++i) {
-        if (values.value(i).isEmpty())
-            gap = true;
-        else if (gap)
-            return userText(QT_TRANSLATE_NOOP("MainWindow",
-                                              "«%1»: адреса задаются подряд, без пропусков, терминал хранит их "
-                                              "списком."))
-                .arg(ParameterTable::shownName(tag));
     }
     return QString();
 }
 
+// A server is kept as its address and its port: one without the other is
+// no server, and the box names the server's own two fields.
+QString serverPairRefusal(const QString &tag, const QStringList &pairs, const char *host, const char *port)
+{
+    const bool hostGiven = !pairValue(pairs, QLatin1String(host)).isEmpty();
+    const bool portGiven = !pairValue(pairs, QLatin1String(port)).isEmpty();
+    if (hostGiven == portGiven)
+        return QString();
+    return userText(QT_TRANSLATE_NOOP("MainWindow", "«%1» и «%2»: сервер задаётся адресом и портом вместе."))
+        .arg(ParameterTable::shownName(tag, QLatin1String(host)), ParameterTable::shownName(tag, QLatin1String(port)));
+}
+
+QStringList serverRefusals(const QString &tag, const QStringList &pairs)
+{
+    QStringList why;
+    for (const QString &pair : {serverPairRefusal(tag, pairs, "dn", "dn_port"),
+                                serverPairRefusal(tag, pairs, "third_ip", "third_port")}) {
+        if (!pair.isEmpty())
+            why << pair;
+    }
+    if (!pairValue(pairs, QStringLiteral("third_ip")).isEmpty() && pairValue(pairs, QStringLiteral("dn")).isEmpty())
+        why << orderRefusal(tag, QStringLiteral("third_ip"), QStringLiteral("dn"));
+    return why;
+}
+
+// The command leaves an empty place out, so what follows it would move up; a
+// main protocol of blanks is an empty one, and with none the command is empty.
+QStringList protocolRefusals(const QString &tag, const QStringList &pairs)
+{
+    const auto given = [&pairs](const char *name) {
+        return !ParameterTable::isBlankOnly(pairValue(pairs, QLatin1String(name)));
+    };
+    QStringList why;
+    if (!given("main"))
+        why << userText(QT_TRANSLATE_NOOP("MainWindow", "Значение «%1» не может быть пустым."))
+                   .arg(ParameterTable::shownName(tag, QStringLiteral("main")));
+    if (given("third") && !given("alt"))
+        why << orderRefusal(tag, QStringLiteral("third"), QStringLiteral("alt"));
+    return why;
+}
+
 } // namespace
 
-QString unwritablePiece(const QString &tag, const QStringList &pairs)
+QString unwritablePiece(const QString &tag, const QStringList &given)
 {
+    // Every field that holds one is named, each once.
+    const QStringList pairs = ParameterTable::withPlainBlanks(given);
+    QStringList why;
     for (int i = 0; i + 1 < pairs.size(); i += 2) {
         const QString separators = ParameterTable::separatorsOf(tag, pairs.at(i));
         for (const QChar c : separators) {
-            if (pairs.at(i + 1).contains(c))
-                return separatorRefusal(tag, pairs.at(i), QString(c));
+            if (pairs.at(i + 1).contains(c)) {
+                why << separatorRefusal(tag, pairs.at(i), QString(c));
+                break;
+            }
         }
     }
     if (tag == QLatin1String("phones")) {
@@ -175,50 +211,55 @@ QString unwritablePiece(const QString &tag, const QStringList &pairs)
         for (int i = 0; i + 1 < pairs.size(); i += 2) {
             const QRegularExpressionMatch m = separator.match(pairs.at(i + 1));
             if (m.hasMatch())
-                return separatorRefusal(tag, pairs.at(i), m.captured());
+                why << separatorRefusal(tag, pairs.at(i), m.captured());
         }
     }
-    return QString();
+    why.removeDuplicates();
+    return why.join(QLatin1Char('\n'));
 }
 
-QString unwritableValue(const QString &tag, const QStringList &pairs)
+QString unwritableValue(const QString &tag, const QStringList &given)
 {
+    const QStringList pairs = ParameterTable::withPlainBlanks(given);
+    QStringList why;
     const QString piece = unwritablePiece(tag, pairs);
     if (!piece.isEmpty())
-        return piece;
-    const auto value = [&pairs](const char *name) { return pairValue(pairs, QLatin1String(name)); };
+        why << piece;
     if (tag == QLatin1String("server_params")) {
-        const bool altHost = !value("dn").isEmpty(), altPort = !value("dn_port").isEmpty();
-        const bool thirdHost = !value("third_ip").isEmpty(), thirdPort = !value("third_port").isEmpty();
-        if (altHost != altPort || thirdHost != thirdPort)
-            return userText(QT_TRANSLATE_NOOP("MainWindow", "«%1»: сервер задаётся адресом и портом вместе."))
-                .arg(ParameterTable::shownName(tag));
-        if (thirdHost && !altHost)
-            return orderRefusal(tag);
+        why << serverRefusals(tag, pairs);
     } else if (tag == QLatin1String("protocol")) {
-        // The command leaves an empty place out: what follows it moves up.
-        if (value("main").isEmpty() && (!value("alt").isEmpty() || !value("third").isEmpty()))
-            return userText(QT_TRANSLATE_NOOP("MainWindow",
-                                              "«%1»: второе и третье значения задаются только вместе с первым, "
-                                              "терминал принимает их по порядку."))
-                .arg(ParameterTable::shownName(tag));
-        if (!value("third").isEmpty() && value("alt").isEmpty())
-            return orderRefusal(tag);
+        why << protocolRefusals(tag, pairs);
     } else if (tag == QLatin1String("phones")) {
         if (lastFilled(numbered(pairs, QStringLiteral("number_"))) > 4)
-            return countRefusal(tag, 5);
-    } else if (tag == QLatin1String("white_list") || tag == QLatin1String("dial_list")) {
-        if (lastFilled(numbered(pairs, QStringLiteral("number_"))) > 5)
-            return countRefusal(tag, 5);
+            why << countRefusal(tag, 5);
     } else if (tag == QLatin1String("lls_adreses")) {
-        return addressListRefusal(tag, pairs, QStringLiteral("lls_adr"), 7, true);
+        why << addressListRefusal(tag, pairs, QStringLiteral("lls_adr"), 7, true);
     } else if (tag == QLatin1String("rfid")) {
-        return addressListRefusal(tag, pairs, QStringLiteral("rfid_adr"), 4, true);
+        why << addressListRefusal(tag, pairs, QStringLiteral("rfid_adr"), 4, true);
     } else if (tag == QLatin1String("ow_adr_settings")) {
-        return addressListRefusal(tag, pairs, QStringLiteral("ow_adr"), 4, false);
+        why << addressListRefusal(tag, pairs, QStringLiteral("ow_adr"), 4, false);
     }
-    return QString();
+    why.removeAll(QString());
+    return why.join(QLatin1Char('\n'));
 }
+
+namespace {
+
+// A line break would start a second command, another control character reach
+// the tracker as one of its own: the field is named, the rest of the file stays.
+QStringList controlRefusals(const QString &tag, const QStringList &pairs)
+{
+    QStringList why;
+    for (int i = 0; i + 1 < pairs.size(); i += 2) {
+        if (!TextSafety::isCommandSafe(pairs.at(i + 1)))
+            why << userText(QT_TRANSLATE_NOOP("MainWindow",
+                                              "Значение «%1» содержит управляющий символ: терминал не примет его."))
+                       .arg(ParameterTable::shownName(tag, pairs.at(i)));
+    }
+    return why;
+}
+
+} // namespace
 
 QStringList attributePairs(const QDomElement &element)
 {
@@ -257,8 +298,8 @@ QString fileGroupRefusal(const QDomElement &element, const QDomElement &held)
         return userText(QT_TRANSLATE_NOOP("MainWindow", "Группа «%1» неизвестна конфигуратору."))
             .arg(tag.left(40));
     // Every reason, so the person learns each field to mend at once.
-    const QStringList pairs = attributePairs(element);
-    QStringList why;
+    const QStringList pairs = ParameterTable::withPlainBlanks(attributePairs(element));
+    QStringList why = controlRefusals(tag, pairs);
     const QString unwritable = unwritableValue(tag, pairs);
     if (!unwritable.isEmpty())
         why << unwritable;
@@ -271,6 +312,14 @@ QDomDocument writableGroups(const QDomDocument &opened, QStringList *refusals, c
 {
     QDomDocument changes = opened.cloneNode(true).toDocument();
     QDomElement root = changes.documentElement();
+    // Every kind of blank in a file is a plain one, as it is when typed.
+    for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        const QDomNamedNodeMap attributes = e.attributes();
+        for (int i = 0; i < attributes.count(); ++i) {
+            QDomAttr a = attributes.item(i).toAttr();
+            a.setValue(ParameterTable::withPlainBlanks(a.value()));
+        }
+    }
     const QDomElement heldRoot = held.documentElement();
     bool refused = false;
     QSet<QString> seen, repeated;

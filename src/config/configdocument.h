@@ -30,12 +30,15 @@ bool isSecretAttribute(const QString &name);
 // The value as it may appear in a log line.
 QString maskedAttributeValue(const QString &name, const QString &value);
 
-// Why the tracker could not take a configuration element as it stands, as a
-// sentence for the user, or an empty text. Its set command separates values
-// with characters of its own (a comma between pieces, a colon between host
-// and port, a blank the answer drops), and some groups keep places only for
-// values that follow one another; a value that breaks either would reach the
-// tracker as something else. Tags the tracker is never sent pass.
+// Why the tracker could not take a configuration element as it stands, as
+// sentences for the user (one a field, each on its line), or an empty text.
+// Its set command separates values with characters of its own (a comma
+// between pieces, a colon between host and port, a blank the answer drops;
+// every kind of blank counts as one), and some groups keep places by
+// position (a server's address and port together, the protocols in order, a
+// limit of places); a value that breaks either would reach the tracker as
+// something else. An empty place of an address list is kept as one. Tags the
+// tracker is never sent pass.
 QString unwritableValue(const QString &tag, const QStringList &pairs);
 QString unwritableValue(const QDomElement &element);
 // The part of unwritableValue() that is about one value alone, whatever its
@@ -45,7 +48,8 @@ QString unwritablePiece(const QString &tag, const QStringList &pairs);
 
 // Why a group of an opened file is not taken for writing, as a sentence for
 // the user, or an empty text: a group the configurator does not know, a value
-// the command cannot carry (unwritableValue), or a value its attribute cannot
+// with a line break or another control character, a value the command cannot
+// carry (unwritableValue), or a value its attribute cannot
 // hold (text where a number is needed, every one named). The form's typing
 // rules are not judged: a file holds what a tracker held. An attribute the
 // group lacks is not changed (withKeptValues). A value equal to the one the
@@ -54,8 +58,9 @@ QString unwritablePiece(const QString &tag, const QStringList &pairs);
 QString fileGroupRefusal(const QDomElement &element, const QDomElement &held = QDomElement());
 // The attributes of `element` whose values `held` holds as they are.
 QStringList heldAttributes(const QDomElement &element, const QDomElement &held);
-// The groups of an opened configuration that are to be written: a copy
-// without those fileGroupRefusal() refuses, without any group the file gives
+// The groups of an opened configuration that are to be written: a copy,
+// every kind of blank in it made a plain one, without those
+// fileGroupRefusal() refuses, without any group the file gives
 // more than once, and without those `unsupported` names a reason for (groups
 // the connected tracker's firmware does not take); the reasons go to
 // `refusals`. A null document when none is left.

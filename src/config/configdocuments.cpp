@@ -248,7 +248,9 @@ QString ConfigDocuments::findUnsafeValue(const QDomDocument &doc)
         const QDomNamedNodeMap attrs = e.attributes();
         for (int i = 0; i < attrs.count(); ++i) {
             const QDomAttr a = attrs.item(i).toAttr();
-            if (!isCommandSafe(a.name()) || !isCommandSafe(a.value()))
+            // A tab or another blank is a plain blank in a value (writableGroups),
+            // judged with its group, which names its field.
+            if (!isCommandSafe(a.name()) || !isCommandSafe(ParameterTable::withPlainBlanks(a.value())))
                 return e.tagName() + QLatin1Char('/') + a.name();
         }
     }

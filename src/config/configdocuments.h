@@ -66,8 +66,9 @@ public:
     // True when the text may become part of a tracker command line.
     static bool isCommandSafe(const QString &text);
     // "element/attribute" of the first attribute (or element text) carrying
-    // text no command may, or an empty text when the document is clean. For documents
-    // that come from a file before they are written to the tracker.
+    // text no command may, or an empty text when the document is clean; a
+    // blank of any kind (a tab) counts as a plain one, as the value is taken.
+    // For documents that come from a file before they are written to the tracker.
     static QString findUnsafeValue(const QDomDocument &doc);
 
 signals:

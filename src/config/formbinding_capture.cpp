@@ -158,11 +158,13 @@ QString FormBinding::lineText(const QString &name)
     QLineEdit *l = line(name);
     if (!l)
         return QString();
-    QString text = l->text();
-    if (stripControls(text)) {
-        l->setText(text);
+    // A pasted no-break space or tab is a blank like any other, judged as one.
+    const QString typed = l->text();
+    QString text = ParameterTable::withPlainBlanks(typed);
+    if (stripControls(text))
         inputStripped = true;
-    }
+    if (text != typed)
+        l->setText(text);
     return text;
 }
 
@@ -196,6 +198,7 @@ void FormBinding::record(const QString &elementName, QStringList params)
         return;
     keepHeld(elementName, params);
     // Values that do not come from a line (lists, combo entries) are cleaned here.
+    params = ParameterTable::withPlainBlanks(params);
     for (QString &value : params) {
         if (stripControls(value))
             inputStripped = true;

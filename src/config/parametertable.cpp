@@ -613,13 +613,34 @@ bool isInteger(const QString &value, qint64 *n, bool *fits)
     return matchesWhole(QLatin1String(kInteger), value);
 }
 
+// An entry of a list the answer gives in full, past the places the row
+// describes ("number_6"), keeps the rule of the list's entries.
+bool listEntryLike(const Group &g, const QString &name, Attribute *entry)
+{
+    int stemEnd = name.size();
+    while (stemEnd > 0 && name.at(stemEnd - 1).isDigit())
+        --stemEnd;
+    if (!g.openEnded || stemEnd == name.size() || stemEnd == 0)
+        return false;
+    const QStringRef stem = name.leftRef(stemEnd);
+    for (const Attribute &a : g.fields) {
+        if (a.kind == Kind::List && a.name.startsWith(stem) && a.name.size() > stemEnd && a.name.at(stemEnd).isDigit())
+            *entry = a;
+    }
+    entry->name = name;
+    return entry->kind == Kind::List;
+}
+
 // Each value of the group judged by one rule, every reason said once.
 QStringList breachesOf(const Group &g, const QString &tag, const QStringList &pairs, const QStringList &kept,
                        QString (*judge)(const QString &, const Attribute &, const QString &))
 {
     QStringList out;
     for (int i = 0; i + 1 < pairs.size(); i += 2) {
+        Attribute entry;
         const Attribute *a = g.field(pairs.at(i));
+        if (!a && listEntryLike(g, pairs.at(i), &entry))
+            a = &entry;
         if (!a || kept.contains(a->name))
             continue;
         const QString why = judge(tag, *a, pairs.at(i + 1));
@@ -630,8 +651,33 @@ QStringList breachesOf(const Group &g, const QString &tag, const QStringList &pa
 }
 } // namespace
 
-QString holdBreach(const QString &tag, const Attribute &a, const QString &value)
+QString withPlainBlanks(const QString &value)
 {
+    QString plain = value;
+    for (QChar &c : plain) {
+        if (c.isSpace() && c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            c = QLatin1Char(' ');
+    }
+    return plain;
+}
+
+QStringList withPlainBlanks(const QStringList &values)
+{
+    QStringList plain;
+    plain.reserve(values.size());
+    for (const QString &v : values)
+        plain << withPlainBlanks(v);
+    return plain;
+}
+
+bool isBlankOnly(const QString &value)
+{
+    return withoutEndBlanks(withPlainBlanks(value)).isEmpty();
+}
+
+QString holdBreach(const QString &tag, const Attribute &a, const QString &given)
+{
+    const QString value = withPlainBlanks(given);
     if (value.size() > kLongestHeld)
         return longerThan(tag, a, kLongestHeld);
     // Blanks beside a comma are the answer's layout ("CHARGE=1, 500"): the
@@ -657,8 +703,9 @@ QStringList holdBreaches(const QString &tag, const QStringList &pairs, const QSt
     return g ? breachesOf(*g, tag, pairs, kept, &holdBreach) : QStringList();
 }
 
-QString ruleBreach(const QString &tag, const Attribute &a, const QString &value)
+QString ruleBreach(const QString &tag, const Attribute &a, const QString &given)
 {
+    const QString value = withPlainBlanks(given);
     if (value.isEmpty()) {
         if (a.emptyAllowed)
             return QString();

@@ -143,6 +143,15 @@ void setChoiceLister(ChoiceLister lister);
 // order of two numbers. Judged only on what is typed; a value from the tracker
 // or a file outside them is shown whole, marked, and written back as it is.
 
+// Every kind of blank (a no-break space, a tab, a thin or ideographic space:
+// QChar::isSpace) is what a plain blank is, in the form, in files and in the
+// command: the value with each one made a plain blank. Line breaks stay what
+// they are.
+QString withPlainBlanks(const QString &value);
+QStringList withPlainBlanks(const QStringList &values);
+// A value that holds only blanks, or nothing.
+bool isBlankOnly(const QString &value);
+
 // Why a value cannot be held by that attribute, as a sentence for the user;
 // empty when it can (an empty value always can: an answer may give one).
 QString holdBreach(const QString &tag, const Attribute &attribute, const QString &value);

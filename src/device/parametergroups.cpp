@@ -186,11 +186,11 @@ bool serverAnswer(const Row &row, const QString &a, Parsed &out)
     QString r = a;
     stripLeading(r, QStringLiteral("SERVER="));
     const QStringList servers = r.split(QLatin1Char(','));
-    // Blanks after a comma are the answer's layout: a host holds none (its
-    // write sends it without), a port is a number.
+    // Blanks after a comma are the answer's layout: a host holds none of any
+    // kind (its write sends it without), a port is a number.
     for (int i = 0; i < 3 && i < servers.size(); ++i) {
         const QStringList hostPort = servers.at(i).split(QLatin1Char(':'));
-        out.pairs << row.attributes.at(2 * i) << piece(hostPort, 0).remove(QLatin1Char(' '))
+        out.pairs << row.attributes.at(2 * i) << ParameterTable::withPlainBlanks(piece(hostPort, 0)).remove(QLatin1Char(' '))
                   << row.attributes.at(2 * i + 1) << piece(hostPort, 1).trimmed();
     }
     return true;
@@ -473,19 +473,47 @@ Parsed parseAnswer(quint16 cmd, const QString &answer, int getterIndex)
 
 namespace {
 
-// "a,b,c," style lists: each non-empty address but the last followed by ",".
+// "a,,c," style lists: the places up to the last address, an empty one kept
+// as a place, each but the list's last place followed by ",".
 QString addressList(const QDomElement &e, const QString &stem, int count)
 {
-    QString text;
+    int last = -1;
     for (int i = 0; i < count; ++i) {
-        const QString v = e.attribute(stem + QString::number(i));
-        if (v.isEmpty())
-            continue;
-        text += v;
+        if (!e.attribute(stem + QString::number(i)).isEmpty())
+            last = i;
+    }
+    QString text;
+    for (int i = 0; i <= last; ++i) {
+        text += e.attribute(stem + QString::number(i));
         if (i < count - 1)
             text += QLatin1Char(',');
     }
     return text;
+}
+
+// The numbers of an open-ended list past the places the row describes, up to
+// the last one given: the tracker answered them, so they go back.
+QStringList furtherEntries(const QDomElement &e, const Row &row)
+{
+    const QString stem = QStringLiteral("number_");
+    int described = -1;
+    for (const ParameterTable::Attribute &a : row.fields) {
+        if (a.name.startsWith(stem))
+            described = qMax(described, a.name.mid(stem.size()).toInt());
+    }
+    int last = described;
+    const QDomNamedNodeMap attrs = e.attributes();
+    for (int i = 0; i < attrs.count(); ++i) {
+        const QDomAttr a = attrs.item(i).toAttr();
+        bool ok = false;
+        const int n = a.name().startsWith(stem) ? a.name().mid(stem.size()).toInt(&ok) : -1;
+        if (ok && !a.value().isEmpty() && QString::number(n) == a.name().mid(stem.size()))
+            last = qMax(last, n);
+    }
+    QStringList entries;
+    for (int n = described + 1; described >= 0 && n <= last; ++n)
+        entries << e.attribute(stem + QString::number(n));
+    return entries;
 }
 
 // The row's values joined by ",". A value the element lacks would reach the
@@ -508,6 +536,8 @@ bool joinedAttributes(const QDomElement &e, const Row &row, QString &text)
     }
     if (values.isEmpty() && !row.fields.isEmpty())
         return false;
+    if (row.openEnded)
+        values << furtherEntries(e, row);
     text = values.join(QLatin1Char(','));
     return true;
 }
@@ -658,9 +688,26 @@ bool hasOwnCommand(quint16 readNumber)
     return row && ownCommandBuilder(*row) != nullptr;
 }
 
-WriteCommand buildWriteCommand(const QDomElement &element, const QList<int> &readCmdList,
+namespace {
+
+// Every kind of blank goes to the tracker as a plain one, and is judged so.
+QDomElement withPlainBlanks(const QDomElement &element)
+{
+    QDomElement plain = element.cloneNode(true).toElement();
+    const QDomNamedNodeMap attrs = plain.attributes();
+    for (int i = 0; i < attrs.count(); ++i) {
+        QDomAttr a = attrs.item(i).toAttr();
+        a.setValue(ParameterTable::withPlainBlanks(a.value()));
+    }
+    return plain;
+}
+
+} // namespace
+
+WriteCommand buildWriteCommand(const QDomElement &given, const QList<int> &readCmdList,
                                const QString &devicePassword)
 {
+    const QDomElement element = withPlainBlanks(given);
     WriteCommand out;
     const QString tag = element.tagName();
     const Row *row = rowForElement(tag);

@@ -300,6 +300,19 @@ private slots:
         QVERIFY(file.setContent(QString("<configuration><period min=\"1\"/>"
                                         "<device_name name=\"a&#10;RELOAD\"/></configuration>")));
         QCOMPARE(ConfigDocuments::findUnsafeValue(file), QString("device_name/name"));
+        // A tab is a blank, taken as a plain one: the file is not refused for it,
+        // the group whose field cannot hold a blank is, named by that field.
+        QDomDocument tabs;
+        QVERIFY(tabs.setContent(QString("<configuration><period min=\"10\" max=\"20\"/>"
+                                        "<server_params ip=\"192.0.2.10&#9;\" port=\"1\"/>"
+                                        "<charge_settings enabled=\"1\" capasity=\"&#9;500\"/></configuration>")));
+        QVERIFY(ConfigDocuments::findUnsafeValue(tabs).isEmpty());
+        QStringList refusals;
+        const QDomDocument taken = writableGroups(tabs, &refusals);
+        QCOMPARE(refusals.size(), 1);
+        QVERIFY2(refusals.at(0).contains("«server_params.ip»"), qPrintable(refusals.at(0)));
+        const QDomElement charge = taken.documentElement().firstChildElement("charge_settings");
+        QCOMPARE(charge.attribute("capasity"), QString(" 500"));
 
         // A character reference to a lone surrogate gives text no command can carry.
         QDomDocument broken;

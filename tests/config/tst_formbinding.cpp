@@ -3,7 +3,9 @@
 // profile, presets and phone lists.
 #include "boundform.h"
 
+#include "config/configdocument.h"
 #include "config/configdocuments.h"
+#include "config/parametertable.h"
 #include "config/db_worker.h"
 #include "config/formbinding.h"
 #include "platform/appdir.h"
@@ -231,6 +233,7 @@ private slots:
     void captureGatedAndOrdered();
     void keystrokeRefusalShownOnce();
     void untouchedWidgetGivesTheHeldValue();
+    void protocolsWithoutTheMainOneRefused_data();
     void protocolsWithoutTheMainOneRefused();
 
     void profileSecondSeries();
@@ -599,10 +602,23 @@ void TestFormBinding::capture_data()
         << QStringList{QStringLiteral("Значение «server_params.ip» содержит «пробел»: терминал не сохранит "
                                       "его без искажений.") + notSaved}
         << QStringList();
-    QTest::newRow("9 sensor after a gap")
-        << QStringList{"lls_adr0=1", "lls_adr2=3"} << 9 << QStringList()
-        << QStringList{QStringLiteral("«lls_adreses»: адреса задаются подряд, без пропусков, терминал хранит "
-                                      "их списком.") + notSaved}
+    // The tracker keeps an empty place of the list as one.
+    QTest::newRow("9 sensor after an empty place")
+        << QStringList{"lls_adr0=1", "lls_adr2=3"} << 9
+        << QStringList{"lls_adreses lls_adr0=1 lls_adr1= lls_adr2=3 lls_adr3= lls_adr4= lls_adr5= lls_adr6="}
+        << QStringList() << QStringList();
+    // A no-break space or a tab in a host is a blank there, refused with its field named.
+    QTest::newRow("5 no-break space after a host")
+        << QStringList{QStringLiteral("host0_ip_line=192.0.2.10\u00a0"), "port0_line=20100"} << 5 << QStringList()
+        << QStringList{QStringLiteral("Значение «server_params.ip» содержит «пробел»: терминал не сохранит "
+                                      "его без искажений.") + notSaved}
+        << QStringList();
+    QTest::newRow("5 tab in both hosts, both named")
+        << QStringList{"host0_ip_line=a\tb", "port0_line=1", QStringLiteral("url_line=c\u3000d"), "url_port_line=2"}
+        << 5 << QStringList()
+        << QStringList{QStringLiteral("Значение «server_params.ip» содержит «пробел»: терминал не сохранит "
+                                      "его без искажений.\nЗначение «server_params.dn» содержит «пробел»: терминал "
+                                      "не сохранит его без искажений.") + notSaved}
         << QStringList();
     QTest::newRow("2 empty list") << QStringList() << 2 << QStringList{"phones"} << QStringList() << QStringList();
     QTest::newRow("2 control in a number")
@@ -748,26 +764,32 @@ void TestFormBinding::capture()
         QCOMPARE(f.prop(a.section(QLatin1Char('='), 0, 0), "text"), a.section(QLatin1Char('='), 1));
     QVERIFY(f.ui.saveFileButton->isEnabled());
     // Whatever was typed, no pending value can break a tracker command line.
-    QVERIFY(ConfigDocuments::findUnsafeValue(*f.docs.changesDoc()).isEmpty());
+    for (QDomElement e = f.docs.changesDoc()->documentElement().firstChildElement(); !e.isNull();
+         e = e.nextSiblingElement()) {
+        for (const QString &value : attributePairs(e))
+            QVERIFY(ConfigDocuments::isCommandSafe(value) && value == ParameterTable::withPlainBlanks(value));
+    }
 }
 
 void TestFormBinding::keystrokeRefusalShownOnce()
 {
-    // The 1-Wire lines record on every keystroke: typing a second address while
-    // the first is empty warns once, not at each key, and again after a fix.
+    // The sensor address lines record on every keystroke: typing an address
+    // beside "-" (no sensors) warns once, not at each key, and again after a fix.
     Fixture f;
     auto type = [&f](const char *assignment) {
         f.set(QString::fromLatin1(assignment));
-        f.binding->changeConfig(47);   // as the line's textEdited does
+        f.binding->changeConfig(9);   // as the line's textEdited does
     };
-    type("ow_adr1=2");
-    type("ow_adr1=28");
-    type("ow_adr1=28F");
+    type("lls_adr0=-");
+    type("lls_adr1=2");
+    type("lls_adr1=25");
     QCOMPARE(boxes.size(), 1);
-    QVERIFY(f.changes().isEmpty());
-    type("ow_adr0=1");
-    QCOMPARE(f.changes(), QStringList{"ow_adr_settings ow_adr0=1 ow_adr1=28F ow_adr2= ow_adr3="});
-    type("ow_adr0=");
+    QCOMPARE(f.changes(),
+             QStringList{"lls_adreses lls_adr0=- lls_adr1= lls_adr2= lls_adr3= lls_adr4= lls_adr5= lls_adr6="});
+    type("lls_adr0=1");
+    QCOMPARE(f.changes(),
+             QStringList{"lls_adreses lls_adr0=1 lls_adr1=25 lls_adr2= lls_adr3= lls_adr4= lls_adr5= lls_adr6="});
+    type("lls_adr0=-");
     QCOMPARE(boxes.size(), 2);
 }
 
@@ -796,25 +818,46 @@ void TestFormBinding::untouchedWidgetGivesTheHeldValue()
     QCOMPARE(f.changes(), QStringList{"voice_param loudness=100 mic_gain=12"});
 }
 
-// The form refuses an empty main protocol before an alternative one as a
-// file and a write do: the command would move the alternative into its place.
+// The form refuses an empty main protocol, one of blanks, and no protocol at
+// all, as a file and a write do: the command would move the alternative into
+// its place, or carry nothing.
+void TestFormBinding::protocolsWithoutTheMainOneRefused_data()
+{
+    QTest::addColumn<QString>("main");    // the code chosen; "none": no entry
+    QTest::addColumn<bool>("others");     // the alternative and third ones left as read
+    QTest::newRow("main cleared") << "none" << true;
+    QTest::newRow("main of blanks") << " " << true;
+    QTest::newRow("main of a no-break space") << QStringLiteral("\u00a0") << true;
+    QTest::newRow("none at all") << "none" << false;
+}
+
 void TestFormBinding::protocolsWithoutTheMainOneRefused()
 {
+    QFETCH(QString, main);
+    QFETCH(bool, others);
     Fixture f;
     QVERIFY(f.profile(QStringLiteral("1.2.10")));
     QDomDocument read;
-    QVERIFY(read.setContent(QStringLiteral("<configuration><protocol main='EGTS' alt='OTXT' third=''/></configuration>")));
+    QVERIFY(read.setContent(QStringLiteral("<configuration><protocol main='EGTS' alt='OTXT' third='EGTS'/></configuration>")));
     f.docs.takeReadConfiguration(read);
     f.BoundForm::fill(f.docs.configDoc()->documentElement());
     QVERIFY(f.ui.altServProtoComboBox->isEnabled());
     boxes.clear();
     f.binding->setCaptureBlocked(true);
-    f.ui.mainServProtoComboBox->setCurrentIndex(-1);
+    if (main == QLatin1String("none")) {
+        f.ui.mainServProtoComboBox->setCurrentIndex(-1);
+    } else {
+        f.ui.mainServProtoComboBox->addItem(QStringLiteral("?"), main);
+        f.ui.mainServProtoComboBox->setCurrentIndex(f.ui.mainServProtoComboBox->count() - 1);
+    }
+    if (!others) {
+        f.ui.altServProtoComboBox->setCurrentIndex(-1);
+        f.ui.thirdServProtoComboBox->setCurrentIndex(-1);
+    }
     f.binding->setCaptureBlocked(false);
     f.binding->changeConfig(19);
     QCOMPARE(f.changes(), QStringList());
-    QCOMPARE(boxes, QStringList{QStringLiteral("Ошибка ввода|«protocol»: второе и третье значения задаются только "
-                                               "вместе с первым, терминал принимает их по порядку.\n"
+    QCOMPARE(boxes, QStringList{QStringLiteral("Ошибка ввода|Значение «protocol.main» не может быть пустым.\n"
                                                "Изменение не сохранено.")});
 }
 

@@ -371,8 +371,11 @@ void TstDeviceSequencesPty::readThenWriteBackLeavesTrackerUnchanged()
     QVERIFY(sent.contains(QStringLiteral("NAME ") + before.value(QStringLiteral("device_name"))));
     QCOMPARE(sent.filter(QRegularExpression(QStringLiteral("^SETRSSI "))).size(), second ? 1 : 0);
     if (variant == 0) {
-        // Values no command carries as they are: not written at all.
-        QVERIFY(sent.filter(QRegularExpression(QStringLiteral("^(SETGPRS1|OWFIXED) "))).isEmpty());
+        // A value no command carries as it is: not written at all. An empty
+        // place of an address list goes back as one.
+        QVERIFY(sent.filter(QRegularExpression(QStringLiteral("^SETGPRS1 "))).isEmpty());
+        if (second)
+            QVERIFY2(sent.contains(QStringLiteral("OWFIXED A1,,B2,")), qPrintable(sent.join(" | ")));
     }
     const QStringList changed = stateDifferences(before, sim.model().state());
     QVERIFY2(changed.isEmpty(), qPrintable(changed.join('\n')));

@@ -55,6 +55,9 @@ private slots:
     void unwritableValuesRefused();
     void readValuesOpenAgain_data();
     void readValuesOpenAgain();
+    void everyBlankTreatedAsPlain_data();
+    void everyBlankTreatedAsPlain();
+    void everyBreachNamed();
 };
 
 void TstParameterGroups::table()
@@ -450,6 +453,14 @@ void TstParameterGroups::write_data()
                                 << true << send << "OWFIXED 1,2,3,4" << 272;
     QTest::newRow("ow_adr first only") << "ow_adr_settings" << L{"ow_adr0", "2", "ow_adr1", ""} << true << send << "OWFIXED 2," << 272;
     QTest::newRow("ow_adr all empty") << "ow_adr_settings" << L{} << true << send << "OWFIXED " << 272;
+    // An empty place of an address list stays in its place; a call list goes whole.
+    QTest::newRow("sensor after a gap") << "lls_adreses" << L{"lls_adr0", "1", "lls_adr1", "", "lls_adr2", "3"}
+                                        << true << send << "LLS485 1,,3," << 57;
+    QTest::newRow("reader after a gap") << "rfid" << L{"rfid_adr1", "2"} << true << send << "SETRFID ,2," << 248;
+    QTest::newRow("1-Wire address after a gap") << "ow_adr_settings" << L{"ow_adr0", "A1", "ow_adr2", "B2"}
+                                                << true << send << "OWFIXED A1,,B2," << 272;
+    QTest::newRow("sixth white list number") << "white_list" << L{"enabled", "1", "number_6", "f"} << true << send
+                                             << "WHITELIST 1,,,,,,f" << 238;
 }
 
 void TstParameterGroups::write()
@@ -525,14 +536,15 @@ void TstParameterGroups::unwritableValuesRefused_data()
     QTest::newRow("third protocol without alternative") << "protocol" << L{"main", "0", "alt", "", "third", "2"};
     QTest::newRow("protocols without the main one") << "protocol" << L{"main", "", "alt", "1", "third", "2"};
     QTest::newRow("alternative protocol without the main one") << "protocol" << L{"main", "", "alt", "1"};
+    // A main protocol of blanks is an empty one, and no protocol at all is no command.
+    QTest::newRow("blank main protocol") << "protocol" << L{"main", " ", "alt", "1"};
+    QTest::newRow("main protocol of other blanks") << "protocol" << L{"main", QStringLiteral("\u00a0\t"), "alt", "1"};
+    QTest::newRow("no protocol at all") << "protocol" << L{"main", "", "alt", "", "third", ""};
+    QTest::newRow("blank protocols only") << "protocol" << L{"main", " ", "alt", " "};
     QTest::newRow("sixth phone") << "phones" << L{"number_0", "1", "number_5", "6"};
-    QTest::newRow("sixth white list number") << "white_list" << L{"enabled", "1", "number_6", "f"};
     QTest::newRow("no sensors and a sensor") << "lls_adreses" << L{"lls_adr0", "-", "lls_adr1", "5"};
-    QTest::newRow("sensor after a gap") << "lls_adreses" << L{"lls_adr0", "1", "lls_adr1", "", "lls_adr2", "3"};
     QTest::newRow("eighth sensor") << "lls_adreses" << L{"lls_adr0", "1", "lls_adr7", "8"};
     QTest::newRow("no readers and a reader") << "rfid" << L{"rfid_adr0", "-", "rfid_adr1", "2"};
-    QTest::newRow("reader after a gap") << "rfid" << L{"rfid_adr1", "2"};
-    QTest::newRow("1-Wire address after a gap") << "ow_adr_settings" << L{"ow_adr0", "A1", "ow_adr2", "B2"};
 }
 
 void TstParameterGroups::unwritableValuesRefused()
@@ -574,6 +586,20 @@ void TstParameterGroups::readValuesOpenAgain_data()
     QTest::newRow("unframed name with a quote") << 101 << "Device Name \"ab" << "NAME \"\"ab\"";
     QTest::newRow("name with blanks after its quotes") << 101 << "Device Name \"Orvo500 demo\"  " << "NAME Orvo500 demo";
     QTest::newRow("protocol with an empty place") << 140 << "SETPROTOCOL=ORVO,,EGTS" << "SETPROTOCOL ORVO,EGTS";
+    // Lists as the tracker keeps them: an empty place stays in its place,
+    // and a call list goes with every number it holds.
+    QTest::newRow("sensors with an empty place") << 157 << "LLS485=1,,3" << "LLS485 1,,3,";
+    QTest::newRow("sensors from the second place") << 157 << "LLS485=,2" << "LLS485 ,2,";
+    QTest::newRow("readers with an empty place") << 247 << "SETRFID=1,,3" << "SETRFID 1,,3,";
+    QTest::newRow("1-Wire sensors with an empty place") << 271 << "OWFIXED=A1,,B2" << "OWFIXED A1,,B2,";
+    QTest::newRow("dial list of six") << 239 << "DIALLIST=1,+79001110001,+79001110002,+79001110003,+79001110004,"
+                                                "+79001110005,+79001110006"
+                                      << "DIALLIST 1,+79001110001,+79001110002,+79001110003,+79001110004,"
+                                         "+79001110005,+79001110006";
+    QTest::newRow("white list of seven") << 237 << "WHITELIST=1,101,102,103,104,105,106,107"
+                                         << "WHITELIST 1,101,102,103,104,105,106,107";
+    QTest::newRow("server after a no-break space") << 109 << QStringLiteral("SERVER=host1.ru\u00a0:100,\thost2.ru:200")
+                                                   << "SETSERV host1.ru:100,host2.ru:200";
     QTest::newRow("servers after blanks") << 109 << "SERVER=host1.ru:100, host2.ru:200, 10.0.0.3: 300"
                                           << "SETSERV host1.ru:100,host2.ru:200,10.0.0.3:300";
 }
@@ -593,6 +619,69 @@ void TstParameterGroups::readValuesOpenAgain()
     const WriteCommand w = buildWriteCommand(e, allWriteNumbers(), QStringLiteral("1234"));
     QCOMPARE(w.result, WriteResult::Send);
     QCOMPARE(w.text, written);
+}
+
+void TstParameterGroups::everyBlankTreatedAsPlain_data()
+{
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QStringList>("attributes");
+    QTest::addColumn<QString>("text");   // empty: refused
+    using L = QStringList;
+    const QString nbsp(QChar(0x00a0)), thin(QChar(0x2009)), ideographic(QChar(0x3000));
+    // Where a plain blank is refused, every blank is.
+    QTest::newRow("no-break space after a host") << "server_params" << L{"ip", "192.0.2.10" + nbsp, "port", "20100"} << "";
+    QTest::newRow("tab after a host") << "server_params" << L{"ip", "192.0.2.10\t", "port", "20100"} << "";
+    QTest::newRow("thin space in the alternative host")
+        << "server_params" << L{"ip", "a", "port", "1", "dn", "b" + thin + "c", "dn_port", "2"} << "";
+    QTest::newRow("ideographic space in a period") << "period" << L{"min", "1" + ideographic + "0", "max", "20"} << "";
+    // Where a plain blank is kept, the tracker gets a plain blank.
+    QTest::newRow("no-break space in a name") << "device_name" << L{"name", "Bus" + nbsp + "12"} << "NAME Bus 12";
+    QTest::newRow("tab before a capacity") << "charge_settings" << L{"enabled", "1", "capasity", "\t500"}
+                                           << "CHARGE 1, 500";
+    QTest::newRow("thin spaces around an access point")
+        << "gprs_settings_0" << L{"apn", thin + "internet" + thin, "user", "u", "pass", "p"} << "SETGPRS0  internet ,u,p";
+}
+
+void TstParameterGroups::everyBlankTreatedAsPlain()
+{
+    QFETCH(QString, tag);
+    QFETCH(QStringList, attributes);
+    QFETCH(QString, text);
+    QDomDocument doc;
+    const QDomElement e = makeElement(doc, tag, attributes);
+    const WriteCommand w = buildWriteCommand(e, allWriteNumbers(), QStringLiteral("1234"));
+    QCOMPARE(w.text, text);
+    QCOMPARE(w.result, text.isEmpty() ? WriteResult::Refused : WriteResult::Send);
+    // A file's group is judged alike: refused with its field named, or taken.
+    const QString why = fileGroupRefusal(e);
+    QCOMPARE(why.isEmpty(), !text.isEmpty());
+    if (!why.isEmpty())
+        QVERIFY2(why.contains(tag + QLatin1Char('.')), qPrintable(why));
+}
+
+// A group that breaks a rule in several fields names each of them, and a
+// server's values are named as that server's.
+void TstParameterGroups::everyBreachNamed()
+{
+    QDomDocument doc;
+    const QStringList both = unwritableValue(QStringLiteral("server_params"),
+                                             {"ip", "a b", "port", "1", "dn", "c d", "dn_port", "2"})
+                                 .split(QLatin1Char('\n'));
+    QCOMPARE(both.size(), 2);
+    QVERIFY2(both.at(0).contains(QStringLiteral("server_params.ip")), qPrintable(both.at(0)));
+    QVERIFY2(both.at(1).contains(QStringLiteral("server_params.dn")), qPrintable(both.at(1)));
+    const QString lonePort = unwritableValue(QStringLiteral("server_params"), {"ip", "a", "port", "1", "dn", "", "dn_port", " "});
+    QVERIFY2(lonePort.contains(QStringLiteral("server_params.dn_port")), qPrintable(lonePort));
+    QVERIFY2(!lonePort.contains(QStringLiteral("server_params.ip")) && !lonePort.contains(QStringLiteral("«server_params»")),
+             qPrintable(lonePort));
+    const QString third = unwritableValue(QStringLiteral("server_params"), {"ip", "a", "port", "1", "third_ip", "c", "third_port", "3"});
+    QVERIFY2(third.contains(QStringLiteral("server_params.third_ip")) && third.contains(QStringLiteral("server_params.dn")),
+             qPrintable(third));
+    // A number past the list's five places keeps the rule of the list.
+    const QDomElement list = makeElement(doc, QStringLiteral("white_list"), {"enabled", "1", "number_7", "hello world"});
+    QVERIFY2(fileGroupRefusal(list).contains(QStringLiteral("white_list.number_7")), qPrintable(fileGroupRefusal(list)));
+    const QString protocol = unwritableValue(QStringLiteral("protocol"), {"main", " ", "alt", "1"});
+    QVERIFY2(protocol.contains(QStringLiteral("protocol.main")), qPrintable(protocol));
 }
 
 QTEST_GUILESS_MAIN(TstParameterGroups)

@@ -9,6 +9,7 @@
 #include "config/configdocuments.h"
 #include "config/db_worker.h"
 #include "config/formbinding.h"
+#include "config/parametertable.h"
 #include "device/parametergroups.h"
 #include "platform/appdir.h"
 #include "platform/desktop.h"
@@ -88,7 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
             const ParameterGroups::WriteCommand w = ParameterGroups::buildWriteCommand(e, supported, QStringLiteral("1234"));
             if (w.send)
-                FUZZ_CHECK(Fuzz::isOneLine(w.text) && TextSafety::isCommandSafe(w.text), w.text);
+                FUZZ_CHECK(Fuzz::isOneLine(w.text) && TextSafety::isCommandSafe(w.text)
+                               && w.text == ParameterTable::withPlainBlanks(w.text),
+                           w.text);
         }
     }
     docs.configText();

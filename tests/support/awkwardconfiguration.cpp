@@ -47,7 +47,7 @@ void loadAwkwardConfiguration(TrackerModel &model, int variant)
             {"voice_param", "100,-12"},
             {"rings_param", "0,100,1"},
             {"white_list", "1,,+79001112233,,,+79004445566"},
-            {"dial_list", "0"},
+            {"dial_list", "0,+79001110001,+79001110002,+79001110003,+79001110004,+79001110005,+79001110006"},
             {"traffic", "1,0,1460"},
             {"maxhdop", "0.5"},
             {"rfid", "0,254,1,2"},
@@ -56,7 +56,7 @@ void loadAwkwardConfiguration(TrackerModel &model, int variant)
             {"powersave_settings", "592200,84600"},
             {"storge_settings", "2"},
             {"remote_config", "1"},
-            {"ow_adr_settings", "A1,,B2"},          // a gap the command cannot keep
+            {"ow_adr_settings", "A1,,B2"},          // an empty place, kept as one
         };
     } else {
         v = {

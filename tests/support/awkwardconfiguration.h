@@ -9,7 +9,8 @@ class TrackerModel;
 // Configuration values that try whether the configurator hands a tracker's
 // values back unchanged: the protocol's own words and separators inside
 // values, blanks at the ends, Cyrillic, the longest name the form takes,
-// numbers at their bounds, empty optional pieces, and a few values that no set
+// numbers at their bounds, empty optional pieces, a list with an empty place,
+// a call list longer than the form's, and a few values that no set
 // command can carry as they are (those must not be written at all).
 // `variant` (0 or 1) picks one of two sets, so trackers meet different ones.
 // Lists are given as the tracker keeps them, without trailing empty fields.

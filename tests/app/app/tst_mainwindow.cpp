@@ -448,8 +448,11 @@ private slots:
              "System: Battery, mAh", {"charge_settings", "capasity"});
         rows("separator", "<gprs_settings_1 apn='a,b' user='' pass=''/>", "SIM-карты: SIM 1, APN",
              "SIM cards: SIM 1, APN", {"gprs_settings_1", "apn"});
-        rows("whole group", "<server_params ip='a' port='1' dn='b' dn_port=''/>", "Сервера: Основной сервер",
-             "Servers: Main server", {"server_params", "dn_port"});
+        // A server's two values by the server they belong to.
+        rows("server", "<server_params ip='a' port='1' dn='b' dn_port=''/>",
+             "«Сервера: Альтернативный сервер, Адрес сервера» и «Сервера: Альтернативный сервер, Порт»",
+             "“Servers: Alternative server, Server address” and “Servers: Alternative server, Port”",
+             {"server_params", "dn_port"});
         rows("list", "<phones number_0='1' number_5='6'/>", "Телефоны: Список телефонов для управления", nullptr,
              {"phones", "number_5"});
         // A slider by the caption above it, not the box around it.

@@ -359,10 +359,9 @@ private slots:
         // Values no command carries as they are. Values that break their
         // field's rule but are the tracker's own (its words as accelerometer
         // numbers, a negative microphone gain) go back as they were.
-        const QStringList refused{"ow_adr_settings"};
         QTest::newRow("fw500_1 values 0") << "fw500_1" << 0 << none;
         QTest::newRow("fw501_1 values 1") << "fw501_1" << 1 << none;
-        QTest::newRow("fw501_2 values 0") << "fw501_2" << 0 << refused;
+        QTest::newRow("fw501_2 values 0") << "fw501_2" << 0 << none;
         QTest::newRow("fw510_2 values 1") << "fw510_2" << 1 << none;
     }
     void savedFileWrittenBackLeavesTheTrackerUnchanged()

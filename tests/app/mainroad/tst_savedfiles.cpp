@@ -3,7 +3,8 @@
 // factory state, an empty port, a short answer, values outside the form's
 // ranges, numbers with blanks and brackets, a name with a blank or a quote
 // inside it or at an end, phone numbers beyond 32 bits or with a dialler's
-// wait, blanks after commas, choice and flag codes the form does not offer)
+// wait, blanks after commas, choice and flag codes the form does not offer,
+// address lists with an empty place, call lists longer than the form's)
 // is saved,
 // opened with no tracker, on the same tracker and on another one, and
 // written. Nothing is refused, and the tracker then holds every value of the
@@ -154,6 +155,11 @@ private:
             {"blanks after commas", "fw500_2",
              "charge_settings=1, 500\ntraffic=10, 60, 1000\npowersave_settings=3600 ,60"},
             {"the tracker's own codes", "fw500_2", "rings_param=-1,70,2\nstorge_settings=SD\nodometr=Not supported."},
+            {"lists with an empty place", "fw500_2", "lls_adreses=1,,3\nrfid=1,,3\now_adr_settings=A1,,B2"},
+            {"lists from their second place", "fw500_2", "lls_adreses=,2\nrfid=,7\now_adr_settings=,C3"},
+            {"call lists longer than the form's", "fw500_2",
+             "dial_list=1,+79001110001,+79001110002,+79001110003,+79001110004,+79001110005,+79001110006\n"
+             "white_list=1,101,102,103,104,105,106,107"},
         };
         for (const auto &s : states)
             QTest::newRow(s.name) << QString::fromLatin1(s.profile) << QString::fromUtf8(s.held);

@@ -20,6 +20,7 @@
 #include "windowsettings.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QDialog>
 #include <QComboBox>
@@ -545,6 +546,98 @@ private slots:
         QCOMPARE(firstLine->text(), first.section('=', 1));
         const QStringList commands = write();
         QVERIFY2(commands.contains(sent), qPrintable(commands.join(" | ")));
+    }
+
+    // Every kind of blank after a server's address, pasted from a web page or
+    // a PDF, is a blank there: typed into the form or opened from a file it is
+    // refused with the field named, the rest of the file is taken, and no
+    // command carries it.
+    void everyBlankInAHostRefused_data()
+    {
+        QTest::addColumn<QString>("blank");
+        QTest::addColumn<bool>("fromFile");
+        const struct
+        {
+            const char *name;
+            ushort code;
+        } blanks[] = {{"no-break space", 0x00a0}, {"tab", 0x0009}, {"thin space", 0x2009}, {"ideographic space", 0x3000}};
+        for (const auto &b : blanks) {
+            QTest::addRow("%s typed", b.name) << QString(QChar(b.code)) << false;
+            QTest::addRow("%s from a file", b.name) << QString(QChar(b.code)) << true;
+        }
+    }
+    void everyBlankInAHostRefused()
+    {
+        QFETCH(QString, blank);
+        QFETCH(bool, fromFile);
+        QVERIFY(openOn({}));
+        WAIT_READY();
+        auto *host = widget<QLineEdit>(QStringLiteral("host0_ip_line"));
+        const QString held = host->text();
+        if (fromFile) {
+            QVERIFY(openFile(QStringLiteral("<device_name name=\"Good_1\"/><server_params ip=\"192.0.2.10&#%1;\" "
+                                            "port=\"20100\"/>")
+                                 .arg(blank.at(0).unicode())));
+        } else {
+            host->setFocus();
+            host->end(false);
+            if (blank == QLatin1String("\t")) {
+                // A tab comes into a line only by a paste.
+                QApplication::clipboard()->setText(blank);
+                QTest::keyClick(host, Qt::Key_V, Qt::ControlModifier);
+            } else {
+                typeText(host, blank);
+            }
+            QTest::keyClick(host, Qt::Key_Return);
+        }
+        QVERIFY2(boxes.size() == 1, qPrintable(boxes.join('\n')));
+        const QString box = unquoted(boxes.at(0));
+        QVERIFY2(box.contains(QStringLiteral("Основной сервер, Адрес сервера содержит пробел")), qPrintable(box));
+        QCOMPARE(host->text(), held);
+        boxes.clear();
+        if (!fromFile)
+            typeOver(widget<QLineEdit>(QStringLiteral("nameLine")), QStringLiteral("Good_1"));
+        const QStringList commands = write();
+        QVERIFY2(commands.contains(QStringLiteral("NAME Good_1")), qPrintable(commands.join(" | ")));
+        QVERIFY2(!sentWith(commands, QStringLiteral("SETSERV")), qPrintable(commands.join(" | ")));
+    }
+
+    // A box about a group names each field that breaks its rule, each by the
+    // server it belongs to.
+    void refusalNamesEachFieldByItsServer_data()
+    {
+        QTest::addColumn<QString>("groups");
+        QTest::addColumn<QStringList>("named");
+        QTest::addColumn<QStringList>("notNamed");
+        QTest::newRow("blanks in both addresses")
+            << "<server_params ip=\"a b\" port=\"1\" dn=\"c&#160;d\" dn_port=\"2\"/>"
+            << QStringList{"Основной сервер, Адрес сервера", "Альтернативный сервер, Адрес сервера"} << QStringList();
+        QTest::newRow("lone blank port of the alternative server")
+            << "<server_params ip=\"a\" port=\"1\" dn=\"\" dn_port=\" \"/>"
+            << QStringList{"Альтернативный сервер, Порт"} << QStringList{"Основной сервер"};
+        QTest::newRow("blank main protocol before an alternative")
+            << "<protocol main=\" \" alt=\"1\"/>" << QStringList{"Основной сервер, Протокол"}
+            << QStringList{"Альтернативный сервер"};
+        QTest::newRow("no protocol at all") << "<protocol main=\"\" alt=\"\" third=\"\"/>"
+                                            << QStringList{"Основной сервер, Протокол"} << QStringList();
+    }
+    void refusalNamesEachFieldByItsServer()
+    {
+        QFETCH(QString, groups);
+        QFETCH(QStringList, named);
+        QFETCH(QStringList, notNamed);
+        QVERIFY(openOn({}));
+        WAIT_READY();
+        QVERIFY(openFile(QStringLiteral("<device_name name=\"Good_1\"/>") + groups));
+        QVERIFY2(boxes.size() == 1, qPrintable(boxes.join('\n')));
+        const QString box = unquoted(boxes.at(0));
+        for (const QString &field : named)
+            QVERIFY2(box.contains(field), qPrintable(box));
+        for (const QString &field : notNamed)
+            QVERIFY2(!box.contains(field), qPrintable(box));
+        boxes.clear();
+        const QStringList commands = write();
+        QVERIFY2(commands == QStringList{QStringLiteral("NAME Good_1")}, qPrintable(commands.join(" | ")));
     }
 
     // Groups of a file that the tracker would take as something else are

@@ -165,7 +165,7 @@ void TestConfigActions::unwritableGroupsOfAFileAreNotPending()
     QCOMPARE(f.boxes.first().title, QStringLiteral("Предупреждение"));
     // Without the window the values go by their own names.
     QVERIFY(f.boxes.first().text.contains(QStringLiteral("«server_params.ip»")));
-    QVERIFY(f.boxes.first().text.contains(QStringLiteral("«protocol»")));
+    QVERIFY(f.boxes.first().text.contains(QStringLiteral("«protocol.main»")));
     QVERIFY(!f.docs.configText().contains(QStringLiteral("my host")));
     const QDomElement pending = f.docs.changesDoc()->documentElement();
     QCOMPARE(pending.firstChildElement().tagName(), QStringLiteral("period"));
