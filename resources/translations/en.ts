@@ -2831,6 +2831,14 @@ Reason: %2</translation>
             <translation>“%1”</translation>
         </message>
         <message>
+            <source>Событие</source>
+            <translation>Event</translation>
+        </message>
+        <message>
+            <source>Приоритет</source>
+            <translation>Priority</translation>
+        </message>
+        <message>
             <source>«%1» задан в файле дважды, второе значение не принято.</source>
             <translation>“%1” is given twice in the file; the second one is not taken.</translation>
         </message>

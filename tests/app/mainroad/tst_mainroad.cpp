@@ -532,12 +532,12 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("ru") << "ru"
                             << "Конфигурация не записана в терминал.\n\n"
-                               "Терминал подтвердил запись этих изменений:\n«Сервера: Основной сервер»\n\n"
+                               "Терминал подтвердил запись этих изменений:\n«Сервера: Адрес сервера; Порт»\n\n"
                                "Изменения остаются не записанными:\n"
                                "«Навигация: Установка периода записи в память»";
         QTest::newRow("en") << "en"
                             << "The configuration was not written to the tracker.\n\n"
-                               "The tracker confirmed that these changes were written:\n“Servers: Main server”\n\n"
+                               "The tracker confirmed that these changes were written:\n“Servers: Server address; Port”\n\n"
                                "These changes are still not written:\n“Navigation: Memory logging period”";
     }
     void writeCutByARefusedLoginNamesWhatWent()
