@@ -306,20 +306,24 @@ private:
     void checkGroupNames(const QStringList &names, const QStringList &tags)
     {
         const QSet<QString> shown = shownWords(window.get());
-        QStringList twice;
+        QStringList faults;
         for (const QString &n : names) {
-            QVERIFY2(internalNamesIn(n, shown).isEmpty(), qPrintable(n));
+            if (!internalNamesIn(n, shown).isEmpty())
+                faults << QStringLiteral("internal name: ") + n;
             if (names.count(n) > 1)
-                twice << n;
+                faults << QStringLiteral("twice: ") + n;
         }
-        QVERIFY2(twice.isEmpty(), qPrintable(twice.join(QLatin1Char('\n'))));
-        QVERIFY2(names.size() == tags.size(), qPrintable(names.join(QLatin1Char('\n'))));
+        if (names.size() != tags.size())
+            faults << QStringLiteral("%1 names for %2 groups").arg(names.size()).arg(tags.size());
         const QStringList limits = names.filter(inLanguage("Логический 0", "Logical 0"));
-        QCOMPARE(limits.size(), 2);
+        if (limits.size() != 2)
+            faults << QStringLiteral("input limits named without their thresholds");
         for (const QString &n : limits) {
-            QVERIFY2(n.contains(inLanguage("Логическая 1", "Logical 1")), qPrintable(n));
-            QVERIFY2(!n.contains(inLanguage("Режим входа", "Input mode")), qPrintable(n));
+            if (!n.contains(inLanguage("Логическая 1", "Logical 1")) || n.contains(inLanguage("Режим входа", "Input mode")))
+                faults << QStringLiteral("input limits: ") + n;
         }
+        faults.removeDuplicates();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 };
 
