@@ -3,6 +3,7 @@
 #include "config/parametertable.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -135,15 +136,6 @@ QString instanceOf(const QWidget *field, const QLabel *caption, bool above)
     return head ? cleaned(head->text()) : QString();
 }
 
-QString groupTitle(const QWidget *field)
-{
-    for (const QWidget *w = field->parentWidget(); w; w = w->parentWidget()) {
-        if (auto *box = qobject_cast<const QGroupBox *>(w))
-            return cleaned(box->title());
-    }
-    return QString();
-}
-
 QString caption(const QWidget *field)
 {
     bool above = false;
@@ -169,34 +161,139 @@ QString pageTitle(const QWidget *window, int page)
     return menu && menu->item(page) ? cleaned(menu->item(page)->text()) : QString();
 }
 
-} // namespace
-
-// The table's widget of the attribute, else the one that stands for its group.
-QString fieldName(const QString &tag, const QString &attribute)
+// A text of the catalogue in the window's language.
+QString userText(const QString &text)
 {
-    const QString own = attribute.isEmpty() ? QString() : ParameterTable::widgetFor(tag, attribute);
-    return own.isEmpty() ? ParameterTable::groupWidgetFor(tag) : own;
+    return QCoreApplication::translate("MainWindow", text.toUtf8().constData());
 }
 
-QString shown(const QWidget *window, const QWidget *field, int page, const QString &tag, const QString &attribute)
+// The field's own caption alone: the label beside or above it, else its
+// text, else the tip of a button showing none.
+QString ownCaption(const QWidget *field)
 {
-    if (!field)
-        return tag;
-    const QString where = pageTitle(window, page);
-    // A group as a whole goes by the box around its fields, a value by its caption.
-    QString what = attribute.isEmpty() ? groupTitle(field) : QString();
-    if (!what.isEmpty()) {
-        // Two groups in one box (each input's limits): the row tells them apart.
-        bool above = false;
-        const QLabel *label = labelBeside(field, &above);
-        const QString instance = label ? instanceOf(field, label, above) : QString();
-        if (!instance.isEmpty() && instance != what)
-            what += QStringLiteral(", ") + instance;
+    bool above = false;
+    if (const QLabel *label = labelBeside(field, &above)) {
+        if (!cleaned(label->text()).isEmpty())
+            return cleaned(label->text());
     }
+    if (auto *button = qobject_cast<const QAbstractButton *>(field))
+        return cleaned(button->text().isEmpty() ? button->toolTip() : button->text());
+    return QString();
+}
+
+const QGroupBox *boxOf(const QWidget *field)
+{
+    for (const QWidget *w = field->parentWidget(); w; w = w->parentWidget()) {
+        if (auto *box = qobject_cast<const QGroupBox *>(w))
+            return box;
+    }
+    return nullptr;
+}
+
+bool holdsFieldOf(const QGroupBox *box, const QString &tag)
+{
+    const QStringList names = groupFieldNames(tag);
+    return std::any_of(names.cbegin(), names.cend(),
+                       [box](const QString &name) { return box->findChild<QWidget *>(name) != nullptr; });
+}
+
+// The box shows values of another group (or of the group's other instance).
+bool sharedBox(const QGroupBox *box, const QString &tag)
+{
+    for (const ParameterTable::Group &g : ParameterTable::groups()) {
+        for (int i = 0; i < (g.twoInstances ? 2 : 1); ++i) {
+            if (g.tag(i) != tag && holdsFieldOf(box, g.tag(i)))
+                return true;
+        }
+    }
+    return false;
+}
+
+// The captions of the group's own fields and of its values shown elsewhere,
+// each once, as many as a line of a box holds after `head`.
+QString ownCaptions(const ParameterTable::Group &g, const QVector<const QWidget *> &fields, int headLength)
+{
+    QStringList captions;
+    for (const QWidget *field : fields)
+        captions << ownCaption(field);
+    for (const ParameterTable::Attribute &a : g.fields) {
+        if (a.widget.isEmpty() && !a.caption.isEmpty())
+            captions << userText(a.caption);
+    }
+    captions.removeAll(QString());
+    captions.removeDuplicates();
+    constexpr int kLongest = 90;   // a name still fits a line of a box
+    QString text;
+    for (const QString &c : qAsConst(captions)) {
+        // Captions may hold commas of their own (their units).
+        const QString next = text.isEmpty() ? c : text + QStringLiteral("; ") + c;
+        if (!text.isEmpty() && headLength + next.size() > kLongest)
+            return text + QStringLiteral("; …");
+        text = next;
+    }
+    return text;
+}
+
+} // namespace
+
+QStringList groupFieldNames(const QString &tag)
+{
+    const ParameterTable::Group *g = ParameterTable::groupForElement(tag);
+    if (!g)
+        return QStringList();
+    const int instance = ParameterTable::instanceOf(*g, tag);
+    QStringList names;
+    for (const ParameterTable::Attribute &a : g->fields) {
+        if (!a.widget.isEmpty())
+            names << g->widgetOf(a, instance);
+    }
+    if (!g->listWidget.isEmpty())
+        names << g->listWidget;
+    if (!g->shownBy.isEmpty())
+        names << (g->twoInstances ? g->shownBy.arg(instance) : g->shownBy);
+    names.removeDuplicates();
+    return names;
+}
+
+QString shownGroup(const QWidget *window, const QVector<const QWidget *> &fields, int page, const QString &tag)
+{
+    const ParameterTable::Group *g = ParameterTable::groupForElement(tag);
+    if (!g)
+        return QString();
+    const int instance = ParameterTable::instanceOf(*g, tag);
+    const QString where = pageTitle(window, page);
+    QVector<const QGroupBox *> boxes;
+    for (const QWidget *field : fields) {
+        if (!boxes.contains(boxOf(field)))
+            boxes << boxOf(field);
+    }
+    const QGroupBox *box = boxes.size() == 1 ? boxes.first() : nullptr;
+    QString title = box ? cleaned(box->title()) : (fields.isEmpty() ? userText(g->shownIn) : QString());
+    if (title == where)
+        title.clear();
+    QStringList heads{where, title};
+    heads.removeAll(QString());
+    QString name = heads.join(QStringLiteral(": "));
+    // Where the box does not tell the instance, the form's name of it does.
+    if (g->twoInstances && (!box || holdsFieldOf(box, g->tag(1 - instance)))) {
+        const QString named = userText(g->instanceNames.value(instance));
+        name += name.isEmpty() || named.isEmpty() ? named : QStringLiteral(", ") + named;
+    }
+    // A box of several groups (or none): the group's own captions tell it.
+    if (!box || sharedBox(box, tag)) {
+        const QString after = name == where ? QStringLiteral(": ") : QStringLiteral(" — ");
+        const QString captions = ownCaptions(*g, fields, name.size() + after.size());
+        name += name.isEmpty() || captions.isEmpty() ? captions : after + captions;
+    }
+    return name;
+}
+
+QString shown(const QWidget *window, const QWidget *field, int page)
+{
+    const QString where = pageTitle(window, page);
+    const QString what = field ? caption(field) : QString();
     if (what.isEmpty())
-        what = caption(field);
-    if (what.isEmpty())
-        return where.isEmpty() ? tag : where;
+        return where;
     return where.isEmpty() ? what : where + QStringLiteral(": ") + what;
 }
 

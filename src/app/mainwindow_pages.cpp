@@ -12,6 +12,7 @@
 
 #include "app/devicestatecontroller.h"
 #include "app/fieldnames.h"
+#include "config/parametertable.h"
 #include "app/form/formpictures.h"
 #include "app/form/mainform.h"
 #include "config/formbinding.h"
@@ -101,14 +102,23 @@ QString MainWindow::shownField(const QString &tag, const QString &attribute)
 {
     // The field may be on a page still held out of the stack: it is named by
     // its place there, without putting it in (a write may be under way).
-    const QWidget *field = namedFormWidget(FieldNames::fieldName(tag, attribute));
+    const QString own = attribute.isEmpty() ? QString() : ParameterTable::widgetFor(tag, attribute);
+    QVector<const QWidget *> fields;
+    for (const QString &name : own.isEmpty() ? FieldNames::groupFieldNames(tag) : QStringList{own}) {
+        if (const QWidget *field = namedFormWidget(name))
+            fields << field;
+    }
+    const QWidget *first = fields.value(0);
     int page = -1;
-    for (int i = 0; field && page < 0 && i < ui->stackedWidget->count(); ++i) {
+    for (int i = 0; first && page < 0 && i < ui->stackedWidget->count(); ++i) {
         const QWidget *p = heldPages.value(i) ? heldPages.at(i) : ui->stackedWidget->widget(i);
-        if (p->isAncestorOf(field))
+        if (p->isAncestorOf(first))
             page = i;
     }
-    return FieldNames::shown(this, field, page, tag, attribute);
+    // A value without a widget of its own goes by its group.
+    if (own.isEmpty())
+        return FieldNames::shownGroup(this, fields, page, tag);
+    return FieldNames::shown(this, first, page);
 }
 
 void MainWindow::buildAllPages()

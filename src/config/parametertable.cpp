@@ -248,6 +248,8 @@ QVector<Group> firstSeriesInputs()
     g.notBelow = QStringLiteral("log1");
     g.formNumbers = {13, 15};
     g.moreFormNumbers = {14, 16};   // the second line of each input has a number of its own
+    g.instanceNames = QStringList{QStringLiteral(QT_TRANSLATE_NOOP("MainWindow", "IN0 (AIN0)")),
+                                  QStringLiteral(QT_TRANSLATE_NOOP("MainWindow", "IN1 (AIN1)"))};
     t << own(g, true, false, false, false);
 
     // As many digits as the form's lines take.
@@ -275,6 +277,7 @@ QVector<Group> firstSeriesInputs()
 
     g = row("pin", 202, "PIN", 0, WM::None, {A("status", K::Text)});
     g.twoInstances = true;
+    g.shownBy = QStringLiteral("usePin%1CheckBox");   // filled and clicked by the PIN handling
     t << own(g, true, true, true, false);
     return t;
 }
@@ -322,6 +325,9 @@ QVector<Group> secondSeries()
                 A("priority", K::Number).matching(kHexMask).holding(kHexMask).mayBeLeftOut()},
                29, ",");
     g.capture = Capture::Off;   // set from the status word dialog
+    g.shownIn = QString::fromUtf8(QT_TRANSLATE_NOOP("MainWindow", "Калькулятор статуса"));
+    g.fields[0].caption = QString::fromUtf8(QT_TRANSLATE_NOOP("MainWindow", "Событие"));     // its columns
+    g.fields[1].caption = QString::fromUtf8(QT_TRANSLATE_NOOP("MainWindow", "Приоритет"));
     t << own(g, false, true, true, true);
     return t;
 }

@@ -45,6 +45,9 @@ struct Attribute
     QString separators;      // characters the set command or its answer use between values
     bool emptyAllowed = false;   // an empty value may be typed (a name, a login, a list entry)
     bool optional = false;       // a group may leave it out (the command then leaves it out too)
+    // The caption of a value the form has no widget for, as it stands where
+    // it is shown (a column of a dialog); a text of the context "MainWindow".
+    QString caption;
 
     bool hasRange() const { return max >= min; }
 };
@@ -85,6 +88,15 @@ struct Group
     // the second (the moving period and the parked one, the two input limits).
     QString notAbove;
     QString notBelow;
+
+    // For the group's name where the form does not tell it by its values'
+    // widgets: the widget showing a group whose values have none ("%1": the
+    // instance), the caption of what shows a group the main form does not,
+    // and each instance as the form names it where no box of its own does
+    // (texts of the context "MainWindow").
+    QString shownBy;
+    QString shownIn;
+    QStringList instanceNames;
 
     const Attribute *field(const QString &name) const;
     // The tag of an instance ("gprs_settings_1"); the element itself for one-instance groups.

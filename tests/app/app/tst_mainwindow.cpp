@@ -509,17 +509,23 @@ private slots:
         row("ru", "server_params", "ip", "Сервера: Основной сервер, Адрес сервера");
         row("ru", "server_params", "port", "Сервера: Основной сервер, Порт");
         row("ru", "server_params", "dn", "Сервера: Альтернативный сервер, Адрес сервера");
-        row("ru", "server_params", "", "Сервера: Основной сервер");
+        // A group in several boxes goes by its own captions.
+        row("ru", "server_params", "", "Сервера: Адрес сервера; Порт");
         row("ru", "protocol", "main", "Сервера: Основной сервер, Протокол");
         row("ru", "protocol", "alt", "Сервера: Альтернативный сервер, Протокол");
         row("ru", "protocol", "third", "Сервера: Дополнительный сервер, Протокол");
         row("ru", "input_limits_0", "log0", "Входы/Выходы: Режим входа IN0 (AIN0), Логический 0");
         row("ru", "input_limits_1", "log0", "Входы/Выходы: Режим входа IN1 (AIN1), Логический 0");
         row("ru", "input_limits_1", "log1", "Входы/Выходы: Режим входа IN1 (AIN1), Логическая 1");
-        // Groups as a whole by their box; two groups in one box by their rows too.
-        row("ru", "input_limits_0", "", "Входы/Выходы: Настройка входов, Режим входа IN0 (AIN0)");
-        row("ru", "input_limits_1", "", "Входы/Выходы: Настройка входов, Режим входа IN1 (AIN1)");
-        row("ru", "gprs_settings_1", "", "SIM-карты: SIM 1");
+        // Groups as a whole by their box; groups sharing a box by their own
+        // captions too, and the instance where the box does not tell it.
+        row("ru", "input_limits_0", "", "Входы/Выходы: Настройка входов, IN0 (AIN0) — Логический 0; Логическая 1");
+        row("ru", "input_limits_1", "", "Входы/Выходы: Настройка входов, IN1 (AIN1) — Логический 0; Логическая 1");
+        row("ru", "gprs_settings_1", "", "SIM-карты: SIM 1 — APN; Логин; Пароль");
+        row("ru", "pin1", "", "SIM-карты: SIM 1 — Использовать PIN код");
+        row("ru", "statusMask", "", "Калькулятор статуса — Событие; Приоритет");
+        row("en", "input_limits_0", "", "Inputs/Outputs: Input settings, IN0 (AIN0) — Logical 0; Logical 1");
+        row("en", "statusMask", "", "Status calculator — Event; Priority");
         row("ru", "voice_param", "mic_gain", "Голосовая связь: Усиление микрофона, dB");
         row("ru", "charge_settings", "capasity", "Система: Ёмкость АКБ, mA");
         row("en", "period", "min", "Navigation: In motion, s");

@@ -558,12 +558,12 @@ private slots:
         QTest::addColumn<QString>("lang");
         QTest::addColumn<QString>("expected");
         QTest::newRow("ru") << "ru"
-                            << "Терминал подтвердил запись этих изменений:\n«Сервера: Основной сервер»\n\n"
+                            << "Терминал подтвердил запись этих изменений:\n«Сервера: Адрес сервера; Порт»\n\n"
                                "Остальные изменения не записаны в терминал.\n\n"
                                "Изменения остаются не записанными:\n"
                                "«Навигация: Установка периода записи в память»";
         QTest::newRow("en") << "en"
-                            << "The tracker confirmed that these changes were written:\n“Servers: Main server”\n\n"
+                            << "The tracker confirmed that these changes were written:\n“Servers: Server address; Port”\n\n"
                                "The other changes were not written to the tracker.\n\n"
                                "These changes are still not written:\n“Navigation: Memory logging period”";
     }

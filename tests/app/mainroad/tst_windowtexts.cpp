@@ -1,8 +1,11 @@
 // What the window says after a fault, in Russian and in English, against a
 // simulated tracker: the notes of a lost session whole on the status line,
 // the question about an unanswered command naming the group it is about, and
-// each language's own quote marks in the boxes.
+// each language's own quote marks in the boxes, and every group of the
+// catalogue named once, by what the form shows of it.
 #include "app/devicestatecontroller.h"
+#include "app/fieldnames.h"
+#include "config/parametertable.h"
 #include "app/mainwindow.h"
 #include "device/devicetypes.h"
 #include "platform/appdir.h"
@@ -14,7 +17,11 @@
 #include "windowsettings.h"
 
 #include <QAbstractButton>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
+#include <QTableWidget>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSettings>
@@ -23,6 +30,84 @@
 #include <memory>
 
 #define WAIT_READY() QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_READY), 10000)
+
+namespace {
+
+// Every tag of the catalogue, each instance of a two-instance group.
+QStringList catalogueTags()
+{
+    QStringList tags;
+    for (const ParameterTable::Group &g : ParameterTable::groups()) {
+        for (int i = 0; i < (g.twoInstances ? 2 : 1); ++i)
+            tags << g.tag(i);
+    }
+    return tags;
+}
+
+QStringList wordsOf(const QString &text)
+{
+    return text.split(QRegularExpression(QStringLiteral("[^\\w]+")), Qt::SkipEmptyParts);
+}
+
+// Every word a person reads on the window: its captions, titles, button and
+// list texts, column headers and tool tips.
+QSet<QString> shownWords(const QWidget *window)
+{
+    QStringList texts;
+    for (const QLabel *l : window->findChildren<QLabel *>())
+        texts << l->text();
+    for (const QGroupBox *b : window->findChildren<QGroupBox *>())
+        texts << b->title();
+    for (const QAbstractButton *b : window->findChildren<QAbstractButton *>())
+        texts << b->text() << b->toolTip();
+    for (const QListWidget *l : window->findChildren<QListWidget *>()) {
+        for (int i = 0; i < l->count(); ++i)
+            texts << l->item(i)->text();
+    }
+    for (const QTableWidget *t : window->findChildren<QTableWidget *>()) {
+        for (int c = 0; c < t->columnCount(); ++c)
+            texts << (t->horizontalHeaderItem(c) ? t->horizontalHeaderItem(c)->text() : QString());
+    }
+    QSet<QString> words;
+    for (const QString &t : qAsConst(texts)) {
+        for (const QString &w : wordsOf(t))
+            words.insert(w);
+    }
+    return words;
+}
+
+// The catalogue's own names (tags, element and attribute names) a text holds
+// as words no caption of the window uses.
+QStringList internalNamesIn(const QString &text, const QSet<QString> &shown)
+{
+    QSet<QString> internal;
+    for (const ParameterTable::Group &g : ParameterTable::groups()) {
+        internal << g.element << g.tag(0) << g.tag(1) << g.readText.trimmed();
+        for (const QString &a : g.attributes)
+            internal << a;
+    }
+    QStringList found;
+    for (const QString &w : wordsOf(text)) {
+        if (internal.contains(w) && !shown.contains(w))
+            found << w;
+    }
+    return found;
+}
+
+// The names a box quotes, in the marks of either language.
+QStringList quotedNames(const QString &text)
+{
+    QStringList names;
+    QRegularExpressionMatchIterator it =
+        QRegularExpression(QString::fromUtf8("«([^»]*)»|“([^”]*)”")).globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        names << (m.captured(1).isEmpty() ? m.captured(2) : m.captured(1));
+    }
+    return names;
+}
+
+} // namespace
 
 class TstWindowTexts : public QObject
 {
@@ -53,6 +138,7 @@ private:
     {
         QSettings(dir->filePath(QStringLiteral("settings.conf")), QSettings::IniFormat)
             .setValue(QStringLiteral("Language/lang"), QLatin1String(english() ? "en" : "ru"));
+        window.reset();   // one window at a time: a window that goes takes its field names along
         tracker = std::make_unique<TrackerFixture>();
         if (!tracker->sim.loadProfile(QStringLiteral("fw500_2")))
             return false;
@@ -137,7 +223,7 @@ private slots:
         QVERIFY(open([writing](SimulatedTracker &sim) {
             sim.addAnswer(writing ? QStringLiteral("^SETGPRS1 .*") : QStringLiteral("^VOICE$"), QString());
         }));
-        const QString group = writing ? inLanguage("SIM-карты: SIM 1", "SIM cards: SIM 1")
+        const QString group = writing ? inLanguage("SIM-карты: SIM 1 — APN; Логин; Пароль", "SIM cards: SIM 1 — APN; Login; Password")
                                       : inLanguage("Голосовая связь: Параметры тангенты",
                                                    "Voice communication: Push-to-talk settings");
         const QString asked = inLanguage("Терминал не отвечает на команду «%1».",
@@ -164,6 +250,80 @@ private slots:
                                : !box.contains(QChar(0x201C)) && !box.contains(QChar(0x201D)),
                      qPrintable(box));
         }
+    }
+
+    // Every group of the catalogue has a name of its own, made of what the
+    // window shows of it (its page, its box, its own captions, the instance),
+    // never a tag or an attribute's name; the input limits go by their own
+    // thresholds, not by the mode heading their row.
+    void everyGroupNamedOnceByWhatTheFormShows_data() { languages({QStringLiteral("names")}); }
+    void everyGroupNamedOnceByWhatTheFormShows()
+    {
+        QSettings(dir->filePath(QStringLiteral("settings.conf")), QSettings::IniFormat)
+            .setValue(QStringLiteral("Language/lang"), QLatin1String(english() ? "en" : "ru"));
+        window.reset(new MainWindow);
+        window->buildAllPages();
+        QStringList names;
+        for (const QString &tag : catalogueTags())
+            names << ParameterTable::shownName(tag);
+        checkGroupNames(names, catalogueTags());
+        QCOMPARE(quotedNames(FieldNames::quotedGroups(catalogueTags())), names);
+    }
+
+    // A tracker refuses every read command of the catalogue ("ERR", twice:
+    // each group is given up) but the name's, then the name's alone (a read
+    // that gets nothing fails as a whole): the read's boxes name each group
+    // once, as the form shows it.
+    void everyMissedGroupNamedOnceInTheReadsBox_data() { languages({QStringLiteral("read")}); }
+    void everyMissedGroupNamedOnceInTheReadsBox()
+    {
+        QStringList reads;
+        for (const ParameterTable::Group &g : ParameterTable::groups())
+            reads << QRegularExpression::escape(g.readText.trimmed());
+        const QString name = reads.takeFirst();
+        QCOMPARE(name, QStringLiteral("Name"));
+        const QString heading = inLanguage("Чтение конфигурации|Эти параметры не удалось прочитать из терминала:\n",
+                                           "Reading the configuration|These settings could not be read from the tracker:\n");
+        // The names the read's box gives when the tracker refuses `commands`.
+        const auto missed = [&](const QStringList &commands) {
+            const QString refused = QStringLiteral("^(?:%1)(?:\\d| .*)?$").arg(commands.join(QLatin1Char('|')));
+            boxes.clear();
+            if (!open([&refused](SimulatedTracker &sim) { sim.addAnswer(refused, QStringLiteral("ERR")); }))
+                return QStringList();
+            if (!QTest::qWaitFor([&] { return state()->globalState() == STATE_READY && sawBox(heading); }, 10000))
+                return boxes;
+            const QStringList found = boxes.filter(heading);
+            return found.size() == 1 ? quotedNames(found.first().mid(heading.size())) : QStringList();
+        };
+        QStringList names = missed({name});
+        names += missed(reads);
+        checkGroupNames(names, catalogueTags());
+    }
+
+private:
+    // One name for each of `tags`, none twice, none holding the catalogue's
+    // own names; the input limits by their thresholds' captions.
+    void checkGroupNames(const QStringList &names, const QStringList &tags)
+    {
+        const QSet<QString> shown = shownWords(window.get());
+        QStringList faults;
+        for (const QString &n : names) {
+            if (!internalNamesIn(n, shown).isEmpty())
+                faults << QStringLiteral("internal name: ") + n;
+            if (names.count(n) > 1)
+                faults << QStringLiteral("twice: ") + n;
+        }
+        if (names.size() != tags.size())
+            faults << QStringLiteral("%1 names for %2 groups").arg(names.size()).arg(tags.size());
+        const QStringList limits = names.filter(inLanguage("Логический 0", "Logical 0"));
+        if (limits.size() != 2)
+            faults << QStringLiteral("input limits named without their thresholds");
+        for (const QString &n : limits) {
+            if (!n.contains(inLanguage("Логическая 1", "Logical 1")) || n.contains(inLanguage("Режим входа", "Input mode")))
+                faults << QStringLiteral("input limits: ") + n;
+        }
+        faults.removeDuplicates();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 };
 

@@ -937,11 +937,13 @@ private slots:
         QTest::addColumn<QString>("tip");
         QTest::newRow("ru") << "ru"
                             << QString::fromUtf8("Эти параметры не удалось прочитать из терминала:\n"
-                                                 "Голосовая связь: Параметры тангенты, Сервера: Дополнительные параметры")
+                                                 "Голосовая связь: Параметры тангенты, "
+                                                 "Сервера: Дополнительные параметры — Уровень сигнала RSSI")
                             << QString::fromUtf8("Не прочитано из терминала: значение терминала неизвестно");
         QTest::newRow("en") << "en"
                             << "These settings could not be read from the tracker:\n"
-                               "Voice communication: Push-to-talk settings, Servers: Additional parameters"
+                               "Voice communication: Push-to-talk settings, "
+                               "Servers: Additional parameters — RSSI signal level"
                             << "Not read from the tracker: its value is unknown";
     }
     void groupsNotReadNamedAndMarked()
