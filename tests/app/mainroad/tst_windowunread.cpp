@@ -47,7 +47,7 @@ private:
         return w;
     }
 
-    // The tracker of the issue: SIM 1 user "u1", password "p1", microphone
+    // A tracker holding SIM 1 user "u1", password "p1", microphone
     // gain 7. Its getters of SIM 1 and of the voice settings answer "ERR"
     // `refusals` times (-1: always); a read asks each twice.
     bool openOn(int gprsRefusals, int voiceRefusals, const QString &user = QStringLiteral("u1"),
@@ -76,7 +76,7 @@ private:
         window.reset(new MainWindow);
         window->buildAllPages();
     }
-    // The two edits of the issue: an APN typed, the speaker slider moved.
+    // Two edits: an APN typed, the speaker slider moved.
     void editBoth()
     {
         typeOver(widget<QLineEdit>("gprs1_apn_line"), QStringLiteral("apn.one"));
