@@ -602,6 +602,30 @@ Try again?</translation>
             <source>связь с трекером прервана</source>
             <translation>the link to the tracker is lost</translation>
         </message>
+        <message>
+            <source>Опрос состояния</source>
+            <translation>Status polling</translation>
+        </message>
+        <message>
+            <source>Терминал не отвечает на запрос состояния.</source>
+            <translation>The tracker does not answer the status request.</translation>
+        </message>
+        <message>
+            <source>Продолжить опрос состояния?</source>
+            <translation>Continue polling the status?</translation>
+        </message>
+        <message>
+            <source>Команда терминалу</source>
+            <translation>Command to the tracker</translation>
+        </message>
+        <message>
+            <source>Продолжить работу с терминалом?</source>
+            <translation>Continue working with the tracker?</translation>
+        </message>
+        <message>
+            <source>Binary answer.</source>
+            <translation>Binary answer.</translation>
+        </message>
     </context>
     <context>
         <name>DeviceStateController</name>
@@ -2829,6 +2853,10 @@ Reason: %2</translation>
         <message>
             <source>«%1»</source>
             <translation>“%1”</translation>
+        </message>
+        <message>
+            <source>Трекер прислал содержимое каталога %1 не полностью: часть записей пришла после конца списка. Показан неполный список; обновите каталог.</source>
+            <translation>The tracker sent the contents of the folder %1 in part: some entries came after the end of the list. The list shown is incomplete; refresh the folder.</translation>
         </message>
         <message>
             <source>«%1» задан в файле дважды, второе значение не принято.</source>
