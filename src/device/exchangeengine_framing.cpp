@@ -191,12 +191,13 @@ void ExchangeEngine::startAnswer(const QString &line, const QString &bare, Verdi
 // request's own answer. That answer comes at most the tracker's latency after
 // the command; a line of an earlier request (a late or doubled answer) may
 // come right after the command went, so the own answer may follow it by as
-// much as that latency. Measured on the simulated tracker paced like a
-// 115200-baud line with 300 to 700 ms per answer, the own answer followed a
-// late or doubled one by up to 730 ms (700 ms latency and the command's and
-// answer's wire time). A second, a fifth of the time-out, covers it with a
-// margin and keeps a damaged answer far cheaper than the time-out; scaled
-// like the time-outs, as the latency it covers is a time-out's kind.
+// much as that latency and the wire time of the command and its answer.
+// Measured on the simulated tracker paced like a 115200-baud line with 300 to
+// 700 ms per answer, each answer doubled 20 ms after it, the own answer
+// followed the doubled one by up to 676 ms over a full read. A second, a
+// fifth of the time-out, covers it with a margin and keeps a damaged answer
+// far cheaper than the time-out; scaled like the time-outs, as the latency
+// it covers is of their kind.
 int ExchangeEngine::ownAnswerWaitMs() const
 {
     return qMax(kQuietMs, Platform::scaledMs(qMin(kOwnAnswerWaitMs, timeoutOf(m_request) / 5)));
