@@ -143,6 +143,36 @@ private slots:
         QCOMPARE(m_boxes, QStringList());
     }
 
+    // The identification damaged: asked once more at once; damaged again,
+    // the read ends, as no walk can go without the firmware's commands.
+    void identificationAnsweredUnread_data()
+    {
+        QTest::addColumn<bool>("twice");
+        QTest::newRow("once") << false;
+        QTest::newRow("twice") << true;
+    }
+    void identificationAnsweredUnread()
+    {
+        QFETCH(bool, twice);
+        QSignalSpy ended(di.get(), &DeviceInterface::configReadEnded);
+        di->readConfiguration();
+        t->feed("D#V: O~v*5?0 F!: 1.2\r\n");
+        QTRY_COMPARE(t->writtenLines().count(QStringLiteral("WHO")), 2);
+        QVERIFY(!timedOut());
+        if (twice) {
+            t->feed("@@ k#~ 9\r\n");
+            QTRY_COMPARE(ended.count(), 1);
+            QCOMPARE(ended.at(0).at(0).toBool(), false);
+        } else {
+            t->feed(kWho);
+            t->feed("PASS OK\r\n");
+            QTRY_COMPARE(ended.count(), 1);
+            QCOMPARE(ended.at(0).at(0).toBool(), true);
+        }
+        QCOMPARE(t->writtenLines().count(QStringLiteral("WHO")), 2);
+        QVERIFY(!timedOut());
+    }
+
     // A written element answered with a damaged line: the write goes on with
     // the next element at once and reports that one not confirmed.
     void writeAnsweredUnread()
