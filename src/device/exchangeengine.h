@@ -60,7 +60,11 @@ public:
     // How long a listing sent one entry a line waits for its next entry: a
     // tracker reads its card between entries (30 ms and more; a card may take
     // up to 100 ms for a read), and the line and this machine add their own
-    // stalls. A property of the tracker, not a time-out, so not scaled.
+    // stalls: the simulated tracker paced at 115200 baud, 40 listings of 16
+    // entries on a busy machine, left up to 24 ms between entries with no
+    // pause of its own. A property of the tracker, not a time-out, so not
+    // scaled. A listing of two entries or more in its first line is written
+    // in one line and does not wait for it.
     static constexpr int kEntryPauseMs = 250;
     // A typed command answered by a stream of lines: its answer ends this
     // long after its first line, and keeps at most this much.
