@@ -8,7 +8,8 @@
 // the baseline (the simulator runs on its own thread, so it is not counted).
 //
 // Then a full configuration read and a full write of what was read, with the
-// same ratios and the CPU time of the link per full read.
+// same ratios and the CPU time of the link per full read; between them the
+// read again with one answer damaged on the line, against the clean read.
 //
 //   bench_device_roundtrip [round trips, default 200] [latency ms, default 5]
 #include "barereplay.h"
@@ -18,6 +19,7 @@
 #include "simulatedtracker.h"
 
 #include "device/deviceinterface.h"
+#include "device/exchangeengine.h"
 #include "device/parametergroups.h"
 #include "platform/appdir.h"
 #include "platform/questions.h"
@@ -229,6 +231,24 @@ int main(int argc, char **argv)
 
     QBuffer changes;
     changes.setData(di->configBuffer()->data());
+
+    // The same read with one answer damaged on the line: the group is asked
+    // again at once, so it costs the hold for the own answer and one more
+    // exchange, never a time-out.
+    onSim(&simCtx, [&] { sim->armFault(QStringLiteral("garble=TRACK")); });
+    resetCounts();
+    QElapsedTimer damagedWall;
+    damagedWall.start();
+    di->readConfiguration();
+    const bool damagedOk = waitFor(di, SIGNAL(parceAnswerComplite(QBuffer *)), 60000);
+    const double damagedMs = damagedWall.nsecsElapsed() / 1.0e6;
+    const double heldMs = ExchangeEngine::kOwnAnswerWaitMs + latencyMs + wireMs(QByteArray("TRACK\r\n").size() + 22);
+    std::printf("read with one damaged answer%s: %.1f ms, clean read %.1f ms\n", damagedOk ? "" : " (TIMED OUT)",
+                damagedMs, readMs);
+    std::printf("  ratio damaged / clean = %.3f; ratio damaged / (clean + the %d ms hold + one exchange) = %.3f  "
+                "(goal <= 1.05)\n",
+                damagedMs / readMs, ExchangeEngine::kOwnAnswerWaitMs, damagedMs / (readMs + heldMs));
+    onSim(&simCtx, [&] { exchanges.clear(); });
     resetCounts();
     QElapsedTimer writeWall;
     const double writeCpu0 = threadCpuMs();

@@ -96,6 +96,17 @@ void MainWindow::connectFileSystemLink()
     connect(link, &DeviceInterface::fileTransferEnded, this, &MainWindow::fileTransferEnded);
     connect(link, &DeviceInterface::fileStepEnded, this, &MainWindow::fileStepEnded);
     connect(link, &DeviceInterface::listingRefused, this, &MainWindow::listingRefused);
+    // What the page shows of a listing cut short is not the whole folder.
+    connect(link, &DeviceInterface::listingCut, this, [this] {
+        qCWarning(lcApp).noquote() << "Tracker folder listed in part:" << filePage->devCurrentPath();
+        auto *box = new QMessageBox(QMessageBox::Warning, tr("Ошибка ФС"),
+                                    tr("Трекер прислал содержимое каталога %1 не полностью: часть записей пришла "
+                                       "после конца списка. Показан неполный список; обновите каталог.")
+                                        .arg(filePage->devCurrentPath()),
+                                    QMessageBox::Ok, this);
+        box->setTextFormat(Qt::PlainText);
+        Platform::openMessageBox(box);
+    });
     connect(link, &DeviceInterface::linkEnded, firmwareUpload, &FirmwareUpload::linkEnded);
     connect(firmwareUpload, &FirmwareUpload::removePartialImage, link, &DeviceInterface::removePartialImage);
     // An upload that ends early stops whatever step of it the link still runs,

@@ -92,13 +92,24 @@ Verdict ownOrRefused(bool own, const QString &answer)
     return own ? Verdict::Own : isRefusal(answer) ? Verdict::Refusal : Verdict::Foreign;
 }
 
+// The answer of a request with a rule for an answer without its keyword (a
+// poll, the identification, the login, a group, a listing): its own, else
+// unread, unless the line is one of the tracker's own or an identification
+// (which tells of a restart, never of a damaged answer).
+Verdict ownOrUnread(bool own, const QString &answer)
+{
+    if (own)
+        return Verdict::Own;
+    return isTrackerLine(answer) || StatusParsers::parseIdentification(answer).ok ? Verdict::Foreign : Verdict::Unread;
+}
+
 Verdict groupVerdict(CommandNumber cmd, const QString &commandText, const QString &answer)
 {
     const ParameterGroups::Row *row = ParameterGroups::rowForNumber(cmd);
     const int instance = commandInstance(cmd, commandText);
     const ParameterGroups::Parsed parsed = ParameterGroups::parseAnswer(cmd, answer, qMax(0, instance));
     if (!parsed.ok)
-        return ownOrRefused(false, answer);
+        return isRefusal(answer) ? Verdict::Refusal : ownOrUnread(false, answer);
     // Its keyword, but another instance's: never this request's.
     const bool other = row && row->twoInstances && instance >= 0 && parsed.instance != instance;
     return other ? Verdict::Foreign : Verdict::Own;
@@ -108,13 +119,13 @@ Verdict ownAnswer(CommandNumber cmd, const QString &commandText, const QString &
 {
     switch (kindOf(cmd)) {
     case Kind::Typed: return Verdict::Own;
-    case Kind::Poll: return verdict(!StatusParsers::answerOf(cmd, answer).isNull());
-    case Kind::Identification: return verdict(StatusParsers::parseIdentification(answer).ok);
-    case Kind::Login: return verdict(opensWith(answer, "PASS"));
+    case Kind::Poll: return ownOrUnread(!StatusParsers::answerOf(cmd, answer).isNull(), answer);
+    case Kind::Identification: return ownOrUnread(StatusParsers::parseIdentification(answer).ok, answer);
+    case Kind::Login: return ownOrUnread(opensWith(answer, "PASS"), answer);
     case Kind::OneShot: return ownOrRefused(opensWith(answer, oneShotKeyword(cmd)), answer);
     case Kind::Group: return groupVerdict(cmd, commandText, answer);
     case Kind::Listing:
-    case Kind::OneFile: return verdict(FsAnswers::opens(answer, QStringLiteral("RDDIR")));
+    case Kind::OneFile: return ownOrUnread(FsAnswers::opens(answer, QStringLiteral("RDDIR")), answer);
     case Kind::Chunk:
     case Kind::FileStatus: return verdict(FsAnswers::opens(answer, FsCmd::commandWord(cmd)));
     case Kind::None: break;
@@ -158,6 +169,18 @@ bool opensLackingField(CommandNumber cmd, const QString &answer, const QString &
 }
 
 } // namespace
+
+bool isTrackerLine(const QString &line)
+{
+    // A modem's unsolicited result: "+WORD:" or one of its bare codes.
+    static const QRegularExpression modem(QStringLiteral("^\\s*(\\+[A-Z][A-Z0-9 ]*:|(RING|NO CARRIER|NO DIALTONE|BUSY|NO ANSWER)\\s*$)"));
+    // A navigation receiver's sentence: "$", a talker and a sentence word, a comma.
+    static const QRegularExpression nmea(QStringLiteral("^\\s*\\$[A-Z]{5},"));
+    // A module's notice outside the debug output ("GSM: registered").
+    static const QRegularExpression module(QStringLiteral("^\\s*(GSM|GPS|GNSS|GPRS|SRV):\\s"));
+    return isDebugLine(line) || modem.match(line).hasMatch() || nmea.match(line).hasMatch()
+        || module.match(line).hasMatch();
+}
 
 bool isRefusal(const QString &line)
 {
@@ -209,9 +232,14 @@ Shape shape(CommandNumber cmd, const QString &commandText, const QString &answer
         return id.ok && !id.whole ? Shape::Cut : Shape::Whole;
     }
     case Kind::Listing: {
-        // A listing may go on over lines; a refusal of it is whole.
+        // A listing may go on over lines; a refusal of it is whole. One line
+        // of two entries or more is a listing written in one line; its line
+        // broken by the tracker's writes follows at once.
         const FsAnswers::Directory listing = FsAnswers::parseDirectory(bare(answer));
-        return listing.ok && listing.status == 0 ? Shape::MayGoOn : Shape::Whole;
+        if (!listing.ok || listing.status != 0)
+            return Shape::Whole;
+        const bool oneLine = answer.trimmed().count(QLatin1Char('\n')) == 0;
+        return oneLine && listing.entries.size() >= 2 ? Shape::MayGoOn : Shape::MayPause;
     }
     case Kind::OneFile: {
         // One file's own entry.

@@ -23,6 +23,12 @@ enum class Verdict {
     Doubtful,  // may be an earlier request's answer again (a chunk answer that
                // names no offset of its own): held a while, and taken only
                // when its request's own does not follow
+    Unread,    // no reading takes it, and it is none of the tracker's own
+               // lines (a damaged answer, a form no reading knows): held a
+               // while for its request's own answer, then that request's
+               // answer without its keyword. Only a request with a rule for
+               // such an answer (a poll, the identification, the login, a
+               // group, a listing) gets it; for the others it is Foreign.
 };
 // `answer`: one line, or the whole answer, line ends removed or kept.
 // Every request also takes "Not supported!" and the tracker's "Access
@@ -37,6 +43,10 @@ inline bool accepts(CommandNumber cmd, const QString &commandText, const QString
 // The tracker's refusal of a command: its error texts, never a line no
 // reading knows.
 bool isRefusal(const QString &line);
+// A line the tracker says of its own, never an answer: its debug output
+// ("[ALL/I] GPS: fix 3D"), a modem's notice ("+CREG: 1", "RING"), a
+// module's ("GSM: registered") or a position sentence ("$GPGGA,...").
+bool isTrackerLine(const QString &line);
 // Whether `answer` is the command's own text given back by a tracker that
 // echoes, whatever it may hold: the text of a getter, a file command or a
 // one-shot. A group's write answered with its own text and the fuel poll's
@@ -49,8 +59,11 @@ bool isEcho(CommandNumber cmd, const QString &commandText, const QString &answer
 // IMEI, a chunk answer, a refusal), cut (its reading knows more must come:
 // an identification without its IMEI, a group's fields cut at a comma), or
 // one that may go on over lines (a listing, a typed command's output), which
-// is whole once the line has been quiet (Transport::lineQuietMs).
-enum class Shape { Whole, Cut, MayGoOn };
+// is whole once the line has been quiet (Transport::lineQuietMs). A listing
+// that may be sent one entry a line (its first line holds one entry or none,
+// or it has gone on over lines) may pause between entries while the tracker
+// reads its card: it is whole once no entry came for such a pause.
+enum class Shape { Whole, Cut, MayGoOn, MayPause };
 Shape shape(CommandNumber cmd, const QString &commandText, const QString &answer);
 bool isWhole(CommandNumber cmd, const QString &commandText, const QString &answer);
 // Whether `line`, after the lines `answer` of an answer to `cmd` not yet

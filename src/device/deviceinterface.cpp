@@ -54,6 +54,8 @@ void DeviceInterface::init(Transport *port)
         return takesAnswer(cmd, text, answer);
     });
     connect(m_engine, &ExchangeEngine::answerReceived, this, &DeviceInterface::answerReceived);
+    connect(m_engine, &ExchangeEngine::answerUnread, this, &DeviceInterface::answerWithoutKeyword);
+    connect(m_engine, &ExchangeEngine::answerCutShort, this, &DeviceInterface::answerCutShort);
     connect(m_engine, &ExchangeEngine::resendDue, this, &DeviceInterface::resend);
     connect(m_engine, &ExchangeEngine::requestUnanswered, this, &DeviceInterface::askAfterRetries);
     connect(m_engine, &ExchangeEngine::requestGivenUp, this, &DeviceInterface::requestGivenUp);
@@ -426,33 +428,6 @@ void DeviceInterface::resend(CommandNumber cmd)
         runQueued();
         return;
     }
-}
-
-void DeviceInterface::askAfterRetries(CommandNumber cmd)
-{
-    if (endUnansweredFileRequest(m_engine->awaited()))
-        return;
-    emit setProgress(0);
-    // The restart that ends a write belongs to the write.
-    const bool writing = m_write.isRunning() || m_engine->inFlightChanging();
-    // The group whose command went unanswered, named as the window shows it.
-    QString tag;
-    if (const ParameterGroups::Row *row = ParameterGroups::rowForNumber(cmd)) {
-        // A group read again during the write is named by its getter.
-        const bool writesIt = row->writeNumber == cmd || (m_write.isReading() && row->readNumber == cmd);
-        if (m_write.isSending() && writesIt && m_write.inFlightTag().startsWith(row->element))
-            tag = m_write.inFlightTag();
-        else if (m_read.isRunning() && row->readNumber == cmd)
-            tag = row->twoInstances ? row->element + QString::number(walk().instance) : row->element;
-    }
-    const QString unanswered = tag.isEmpty() ? tr("Терминал не отвечает на команду.")
-                                             : tr("Терминал не отвечает на команду «%1».")
-                                                   .arg(ParameterTable::shownName(tag));
-    askUser(NotAnswering, Platform::QuestionIcon::Critical,
-            writing ? tr("Запись конфигурации") : tr("Чтение конфигурации"),
-            unanswered + QLatin1Char('\n')
-                + (writing ? tr("Продолжить запись конфигурации?") : tr("Продолжить чтение конфигурации?")),
-            Platform::Yes | Platform::No, true);
 }
 
 // ---------------------------------------------------------------------------

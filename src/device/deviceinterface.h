@@ -178,6 +178,9 @@ signals:
     // own): `answered` when its answer came (what it says follows), false
     // when none came, the link went or it could not be sent.
     void listingEnded(bool answered);
+    // The folder listing handed on was cut short: more of its entries came
+    // after it had ended, so what was shown is not the whole folder.
+    void listingCut();
     // A folder listing answered with a status other than success or "login
     // required": `status` as the tracker sent it; `accessRefused` when it is a
     // refusal that the access code may open. A listing not answered at all
@@ -347,6 +350,10 @@ private slots:
     void answerReceived(CommandNumber cmd, const QString &answer);
     void resend(CommandNumber cmd);
     void askAfterRetries(CommandNumber cmd);
+    // A line no reading took, no own answer after it: the request's answer
+    // without its keyword, handled by that request's own rule.
+    void answerWithoutKeyword(CommandNumber cmd, const QString &line);
+    void answerCutShort(CommandNumber cmd);
     void requestGivenUp(CommandNumber cmd);
     void typedCommandUnanswered(CommandNumber cmd);
 

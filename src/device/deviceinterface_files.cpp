@@ -179,6 +179,16 @@ void DeviceInterface::handleFileAnswer(CommandNumber cmd, const QString &answer)
     }
 }
 
+// More entries came after the listing was handed on: what the window shows
+// is not the whole folder, and it is told so.
+void DeviceInterface::answerCutShort(CommandNumber cmd)
+{
+    if (cmd != FsCmd::RootDir && cmd != FsCmd::ReadDir)
+        return;
+    qCWarning(lcDevice).noquote() << "File system: the listing was cut short" << "/C:12";
+    emit listingCut();
+}
+
 void DeviceInterface::handleListing(CommandNumber cmd, const QString &answer)
 {
     const bool listing = cmd != FsCmd::FileProperties;

@@ -6,6 +6,7 @@
 #include "commands.h"
 #include "devicelog.h"
 #include "exchangeengine.h"
+#include "parametergroups.h"
 
 #include <utility>
 
@@ -100,6 +101,46 @@ void DeviceInterface::answerNotAnswering(int answer)
     endLink(LinkEnd::NotAnswering);
     activeTransport()->close();
     emit changeDeviceStatus(STATE_NOT_RESPOND);
+}
+
+// The question after the last re-send names what runs: a write (its restart
+// included), a read, a poll, or the one command asked for. A file request is
+// never asked about: it ends on its own and says so.
+void DeviceInterface::askAfterRetries(CommandNumber cmd)
+{
+    if (endUnansweredFileRequest(m_engine->awaited()))
+        return;
+    emit setProgress(0);
+    // The group whose command went unanswered, named as the window shows it.
+    QString tag;
+    if (const ParameterGroups::Row *row = ParameterGroups::rowForNumber(cmd)) {
+        // A group read again during the write is named by its getter.
+        const bool writesIt = row->writeNumber == cmd || (m_write.isReading() && row->readNumber == cmd);
+        if (m_write.isSending() && writesIt && m_write.inFlightTag().startsWith(row->element))
+            tag = m_write.inFlightTag();
+        else if (m_read.isRunning() && row->readNumber == cmd)
+            tag = row->twoInstances ? row->element + QString::number(walk().instance) : row->element;
+    }
+    QString unanswered = tag.isEmpty() ? tr("Терминал не отвечает на команду.")
+                                       : tr("Терминал не отвечает на команду «%1».").arg(ParameterTable::shownName(tag));
+    QString title;
+    QString goOn;
+    if (m_write.isRunning()) {
+        title = tr("Запись конфигурации");
+        goOn = tr("Продолжить запись конфигурации?");
+    } else if (m_read.isRunning()) {
+        title = tr("Чтение конфигурации");
+        goOn = tr("Продолжить чтение конфигурации?");
+    } else if (Commands::isPoll(cmd)) {
+        title = tr("Опрос состояния");
+        unanswered = tr("Терминал не отвечает на запрос состояния.");
+        goOn = tr("Продолжить опрос состояния?");
+    } else {
+        title = tr("Команда терминалу");
+        goOn = tr("Продолжить работу с терминалом?");
+    }
+    askUser(NotAnswering, Platform::QuestionIcon::Critical, title, unanswered + QLatin1Char('\n') + goOn,
+            Platform::Yes | Platform::No, true);
 }
 
 // A request outside a read or write that the user chose to skip: it is given

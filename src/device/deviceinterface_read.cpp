@@ -107,9 +107,16 @@ void DeviceInterface::handleWho(CommandNumber, const QString &answer)
     // group and no login, and a walk would read with a wrong command list.
     // The same reading that judged it an identification parses it.
     const StatusParsers::Identification id = StatusParsers::parseIdentification(answer);
+    const bool unsupported = answer.contains(QLatin1String("Not supported!"));
+    if (!id.ok && !unsupported && !walk().retried && m_read.state() == ConfigRead::State::Identifying) {
+        // A damaged answer: asked once more.
+        walk().retried = true;
+        getFwVer();
+        return;
+    }
     if (!id.ok) {
-        endReadWithError(answer.contains(QLatin1String("Not supported!"))
-                             ? QStringLiteral("the tracker does not support the identification command")
+        walk().retried = false;
+        endReadWithError(unsupported ? QStringLiteral("the tracker does not support the identification command")
                              : QStringLiteral("the identification answer names no firmware: ") + answer.left(80));
         return;
     }
@@ -246,6 +253,18 @@ void DeviceInterface::deviceExchangeEnd()
     emit parceAnswerComplite(m_configBuffer);
     emit configReadEnded(true);
     resumeCleanup();
+}
+
+// What the tracker said was no reading's, and no own answer came after it:
+// the request's own rule for an answer without its keyword decides (the
+// read's one re-send, the write's next element, the poll's failure, the
+// login's question, a listing told not given).
+void DeviceInterface::answerWithoutKeyword(CommandNumber cmd, const QString &line)
+{
+    if (m_openQuestion == NotAnswering)
+        withdrawQuestion();
+    route(cmd, line);
+    runQueued();
 }
 
 // An answer without its keyword: the request is sent once more, then the

@@ -1,3 +1,5 @@
+// The engine's sending side: a request's command written, its answer timer
+// and re-sends, and the exchange log. Receiving and framing: exchangeengine_framing.cpp.
 #include "exchangeengine.h"
 
 #include "answermatch.h"
@@ -8,11 +10,8 @@
 #include "platform/timerscale.h"
 
 #include <QCoreApplication>
-#include <QPointer>
-#include <QStringList>
 #include <QTimer>
 
-#include <utility>
 
 namespace {
 // The console texts belong to the link's translation context.
@@ -22,14 +21,13 @@ QString linkText(const char *text)
 }
 
 const QString kSentArrow = QStringLiteral("<font color=blue>&gt; </font>");
-const QString kReceivedArrow = QStringLiteral("<font color=green>&lt; </font>");
 const QString kHiddenArrow = QStringLiteral("<font color=blue>&lt; </font>");
+} // namespace
 
-bool isBinary(const QString &text)
+bool ExchangeEngine::isBinaryText(const QString &text)
 {
     return text.contains(QLatin1String("RDFILE"), Qt::CaseInsensitive);
 }
-} // namespace
 
 ExchangeEngine::ExchangeEngine(QObject *parent) : QObject(parent), m_timer(new QTimer(this)), m_quiet(new QTimer(this))
 {
@@ -89,6 +87,7 @@ void ExchangeEngine::forgetRequests()
 {
     stopAnswerTimer();
     m_request = Request();
+    m_closed = ClosedAnswer();
 }
 
 int ExchangeEngine::timeoutOf(const Request &request) const
@@ -204,228 +203,6 @@ void ExchangeEngine::waitLonger()
 }
 
 // ---------------------------------------------------------------------------
-// Receiving
-
-void ExchangeEngine::logToFile(const QByteArray &bytes)
-{
-    if (!m_log.isOpen())
-        return;
-    if (m_log.write(bytes) == bytes.size() && m_log.flush())
-        return;
-    // A log with gaps would mislead whoever reads it: stop and say so.
-    const QString reason = m_log.errorString();
-    m_log.close();
-    qCWarning(lcDevice).noquote() << "Exchange log not written:" << m_log.fileName() << reason;
-    emit logFailed(m_log.fileName(), reason);
-}
-
-void ExchangeEngine::readAvailable()
-{
-    if (!m_transport)
-        return;
-    m_received.append(m_transport->readAll());
-    if (!m_received.endsWith('\r') && !m_received.endsWith("\r\n")) {
-        // A stream that never ends a line is not an answer; it must not grow
-        // without bound.
-        if (m_received.size() > kMaxAnswerBytes) {
-            qCWarning(lcDevice).noquote() << "Answer without line end dropped, bytes: " << m_received.size()
-                                          << "/C:12";
-            logReceived();
-            m_received.clear();
-        }
-        return;
-    }
-    // The exchange log gets the lines once they are whole, so a secret split
-    // over two reads is still masked.
-    logReceived();
-    const int nul = m_received.indexOf('\0');
-    const QString text = QString::fromUtf8(nul < 0 ? m_received : m_received.left(nul));
-    m_received.clear();
-
-    QStringList lines = text.split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    // Each line is judged by the request in flight as it is then: an answer
-    // handled here may have sent the next request, or ended the link.
-    const QPointer<Transport> from = m_transport;
-    for (const QString &line : qAsConst(lines)) {
-        if (!from || m_transport != from)
-            break;
-        takeLine(line);
-    }
-}
-
-void ExchangeEngine::takeLine(const QString &line)
-{
-    const QString bare = QString(line).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
-    if (isBinary(bare))
-        emit printToTerminal(kReceivedArrow + linkText("Binary answer."));
-    else if (!Commands::maskedAnswer(line).isEmpty())
-        emit printToTerminal(kReceivedArrow
-                             + Commands::maskedAnswer(line).toHtmlEscaped().replace(QLatin1Char(' '),
-                                                                                    QStringLiteral("&nbsp;")));
-    if (bare.trimmed().isEmpty())
-        return;
-    // A server's notice answers no request: the one in flight keeps its
-    // time-out and re-sends.
-    if (m_transport->takeNotice(line + QStringLiteral("\r\n")))
-        return;
-    Verdict verdict = Verdict::Foreign;
-    if (m_answer.isEmpty())
-        verdict = judged(bare);
-    else if (!takeAfterAnswer(line, bare, &verdict))
-        return;
-    startAnswer(line, bare, verdict);
-}
-
-ExchangeEngine::Verdict ExchangeEngine::judged(const QString &text) const
-{
-    return m_judge ? m_judge(m_request.cmd, m_request.text, text) : Verdict::Own;
-}
-
-bool ExchangeEngine::takeAfterAnswer(const QString &line, const QString &bare, Verdict *verdict)
-{
-    if (m_held == Verdict::Own) {
-        // An answer not yet whole reads the line first: more of it by its own
-        // reading, whatever keyword the line holds.
-        if (AnswerMatch::continues(m_request.cmd, m_answer, bare)) {
-            // What a typed command keeps is bounded; its lines are shown all the same.
-            if (m_answer.size() < kMaxTypedAnswerBytes || m_request.cmd != Cmd::Console)
-                m_answer += line + QStringLiteral("\r\n");
-            m_ownLineClock.start();
-            frame();
-            return false;
-        }
-        if (judged(bare) != Verdict::Own) {
-            dropLine(bare, "no part of the answer being framed");
-            // The line was not quiet: the rest may follow the stray line. A
-            // tracker that talks on but says no more of the answer holds it no
-            // longer than a time-out past its last line.
-            if (m_ownLineClock.elapsed() < Platform::scaledMs(timeoutOf(m_request)))
-                frame();
-            return false;
-        }
-        // A second answer starts; the answer handed on may have sent the
-        // next request, which judges it anew.
-        finishAnswer();
-        *verdict = judged(bare);
-        return true;
-    }
-    // A refusal or a doubtful chunk answer is held: the request's own
-    // answer after it is the answer.
-    *verdict = judged(bare);
-    if (*verdict != Verdict::Own) {
-        dropLine(bare, "not for the request in flight");
-        return false;
-    }
-    m_quiet->stop();
-    dropLine(QString(std::exchange(m_answer, QString())).remove(QLatin1Char('\r')).remove(QLatin1Char('\n')),
-             "its request's own answer followed");
-    return true;
-}
-
-void ExchangeEngine::startAnswer(const QString &line, const QString &bare, Verdict verdict)
-{
-    if (m_request.state == State::Idle) {
-        dropLine(bare, "no request awaits it");
-        return;
-    }
-    // The tracker's echo of the command is no answer and no fault, nor ever
-    // its refusal. That it echoes is learnt only from a line that can be
-    // nothing but an echo (its reading takes nothing of it); then its first
-    // line with the command's text after each send is the echo, also where
-    // the answer repeats the command (a write, a fuel poll with no sensors).
-    const bool echo = bare.trimmed().compare(m_request.text.trimmed(), Qt::CaseInsensitive) == 0;
-    if (echo && (verdict == Verdict::Foreign || (m_trackerEchoes && m_request.echoes < m_request.sends))) {
-        m_trackerEchoes = m_trackerEchoes || verdict == Verdict::Foreign;
-        ++m_request.echoes;
-        return;
-    }
-    if (verdict == Verdict::Foreign) {
-        dropLine(bare, "not for the request in flight");
-        return;
-    }
-    m_timer->stop();
-    m_answer = line + QStringLiteral("\r\n");
-    m_held = verdict;
-    m_answerClock.start();
-    m_ownLineClock.start();
-    if (verdict == Verdict::Doubtful)
-        // Long enough for the request's own answer to follow on a busy line.
-        waitQuiet(Platform::scaledMs(timeoutOf(m_request) / 5));
-    else if (verdict == Verdict::Refusal)
-        // Its request's own answer a moment later takes its place.
-        waitQuiet(kQuietMs);
-    else
-        frame();
-}
-
-void ExchangeEngine::frame()
-{
-    const bool typed = m_request.cmd == Cmd::Console;
-    const AnswerMatch::Shape shape =
-        typed ? AnswerMatch::Shape::MayGoOn : AnswerMatch::shape(m_request.cmd, m_request.text, m_answer);
-    // A stream of output to a typed command ends its answer all the same, so
-    // the requests queued behind it go.
-    if (shape == AnswerMatch::Shape::Whole || (typed && m_answerClock.elapsed() >= kMaxStreamMs))
-        finishAnswer();
-    else
-        waitQuiet(shape == AnswerMatch::Shape::Cut ? kQuietMs : lineQuietMs());
-}
-
-int ExchangeEngine::lineQuietMs() const
-{
-    return m_transport ? m_transport->lineQuietMs() : kQuietMs;
-}
-
-void ExchangeEngine::waitQuiet(int ms)
-{
-    m_quietWatchedAgain = false;
-    m_quietClock.start();
-    m_quiet->start(ms);
-}
-
-void ExchangeEngine::quietEnded()
-{
-    // A wait that ends far past its time means the program did not run
-    // meanwhile (a busy machine), so the line was not watched: the next line
-    // of the answer may be waiting unread. It is watched once more.
-    if (!m_quietWatchedAgain && m_quietClock.elapsed() >= m_quiet->interval() + kQuietMs) {
-        m_quietWatchedAgain = true;
-        // Only long enough for what waits unread to be read: a hold ends once.
-        m_quiet->start(qMin(m_quiet->interval(), kQuietMs));
-        return;
-    }
-    finishAnswer();
-}
-
-void ExchangeEngine::dropLine(const QString &line, const char *why)
-{
-    qCWarning(lcDevice).noquote() << "Answer dropped (" << why << "), cmd: " << m_request.cmd << ": "
-                                  << (isBinary(line) ? QStringLiteral("binary") : Commands::maskedAnswer(line).left(80))
-                                  << "/C:12";
-    if (!isBinary(line))
-        emit lineUnclaimed(line);
-}
-
-void ExchangeEngine::finishAnswer()
-{
-    m_quiet->stop();
-    if (m_answer.isEmpty())
-        return;
-    m_lastAnswerText = std::exchange(m_answer, QString());
-    const QString answer = AnswerMatch::joined(m_request.cmd, m_lastAnswerText);
-    if (isBinary(answer))
-        qCDebug(lcDevice).noquote() << "Answer: Hiden or binary answer.";
-    else if (!Commands::isQuietAnswer(m_request.cmd))
-        qCDebug(lcDevice).noquote() << "Answer: " << Commands::maskedAnswer(answer) << "/C:10";
-    // The request is answered: what it may still bring is the next one's to judge.
-    m_timer->stop();
-    m_request.state = State::Idle;
-    emit answerReceived(m_request.cmd, answer);
-}
-
-// ---------------------------------------------------------------------------
 // Time-out
 
 void ExchangeEngine::answerTimeout()
@@ -465,6 +242,19 @@ void ExchangeEngine::answerTimeout()
 // ---------------------------------------------------------------------------
 // Exchange log
 
+void ExchangeEngine::logToFile(const QByteArray &bytes)
+{
+    if (!m_log.isOpen())
+        return;
+    if (m_log.write(bytes) == bytes.size() && m_log.flush())
+        return;
+    // A log with gaps would mislead whoever reads it: stop and say so.
+    const QString reason = m_log.errorString();
+    m_log.close();
+    qCWarning(lcDevice).noquote() << "Exchange log not written:" << m_log.fileName() << reason;
+    emit logFailed(m_log.fileName(), reason);
+}
+
 bool ExchangeEngine::startLog(const QString &path)
 {
     stopLog();
@@ -483,18 +273,4 @@ void ExchangeEngine::stopLog()
         logReceived();
     if (m_log.isOpen())
         m_log.close();
-}
-
-void ExchangeEngine::dropPartialAnswer()
-{
-    logReceived();
-    m_received.clear();
-    m_answer.clear();
-    m_quiet->stop();
-}
-
-void ExchangeEngine::logReceived()
-{
-    if (m_log.isOpen() && !m_received.isEmpty())
-        logToFile(Commands::maskedAnswerBytes(m_received));
 }

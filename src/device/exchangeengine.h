@@ -29,8 +29,10 @@ class Transport;
 // into lines; an answer starts at a line its request accepts and is whole
 // as soon as its reading says so (AnswerMatch::shape); one its reading knows
 // cut waits for its rest, one that may go on (a listing, console output)
-// for a few character times of quiet line; a refusal waits a moment for
-// its request's own answer to take its place. The answer not yet whole reads
+// for a few character times of quiet line, a listing that may pause between
+// entries for such a pause; a refusal, or a line no reading takes, waits a
+// bounded while for its request's own answer to take its place, and the
+// line no reading takes is then the request's answer without its keyword. The answer not yet whole reads
 // each line first (AnswerMatch::continues); a line of the tracker's own
 // (debug output, a modem's notice) is never part of an answer. Nothing of a request outlives it: once
 // answered, given up or replaced, what it may still bring is judged by the
@@ -51,6 +53,19 @@ public:
     // on (a listing, a typed command's output) waits the transport's few
     // character times of quiet line instead.
     static constexpr int kQuietMs = 60;
+    // The longest a held line (a refusal, a line no reading takes) waits for
+    // its request's own answer; at most a fifth of the time-out (see
+    // ownAnswerWaitMs).
+    static constexpr int kOwnAnswerWaitMs = 1000;
+    // How long a listing sent one entry a line waits for its next entry: a
+    // tracker reads its card between entries (30 ms and more; a card may take
+    // up to 100 ms for a read), and the line and this machine add their own
+    // stalls: the simulated tracker paced at 115200 baud, 40 listings of 16
+    // entries on a busy machine, left up to 24 ms between entries with no
+    // pause of its own. A property of the tracker, not a time-out, so not
+    // scaled. A listing of two entries or more in its first line is written
+    // in one line and does not wait for it.
+    static constexpr int kEntryPauseMs = 250;
     // A typed command answered by a stream of lines: its answer ends this
     // long after its first line, and keeps at most this much.
     static constexpr int kMaxStreamMs = 500;
@@ -131,6 +146,12 @@ public slots:
 signals:
     // A complete answer (CR and LF removed), for the request `cmd`.
     void answerReceived(CommandNumber cmd, const QString &answer);
+    // A line no reading takes, with no own answer after it: the answer of
+    // `cmd` without its keyword (only a request with a rule for one gets it).
+    void answerUnread(CommandNumber cmd, const QString &line);
+    // More of an answer that may go on (a listing) came after it was handed
+    // on: the answer of `cmd` was cut short.
+    void answerCutShort(CommandNumber cmd);
     // Outside write mode the sender of `cmd` sends it again.
     void resendDue(CommandNumber cmd);
     // No answer after the last re-send.
@@ -162,8 +183,18 @@ private:
         int echoes = 0;    // echoes of them the tracker gave back
     };
 
+    // The last answer handed on that might have gone on, until the next one.
+    struct ClosedAnswer {
+        CommandNumber cmd = 0;
+        QString answer;
+        bool toldCut = false;
+    };
+
+    static bool isBinaryText(const QString &text);
     bool sendLine(const QString &command, bool changing, Retry retry, bool crlfOnEveryLink);
     void takeLine(const QString &line);
+    bool isRestOfClosedAnswer(const QString &bare);
+    int ownAnswerWaitMs() const;
     Verdict judged(const QString &text) const;
     // A line after the first of an answer held: taken into it, or dropped
     // (false), or the start of a new answer, `verdict` its judgement (true).
@@ -196,6 +227,7 @@ private:
     QElapsedTimer m_ownLineClock;  // since its last line
     bool m_trackerEchoes = false;  // the tracker gave a command back before its answer
     QString m_lastAnswerText;
+    ClosedAnswer m_closed;
     QFile m_log;
     Request m_request;
     Judge m_judge;

@@ -528,8 +528,9 @@ void TstDeviceInterface::silentTrackerResendsThenAsks()
     di.getFuel();
     QTRY_COMPARE_WITH_TIMEOUT(m_boxes.size(), 1, 2000);
     QCOMPARE(t->writtenLines(), QStringList({"FUEL", "FUEL", "FUEL", "FUEL"}));
-    QCOMPARE(m_boxes.at(0), QStringLiteral("Чтение конфигурации|Терминал не отвечает на команду.\n"
-                                           "Продолжить чтение конфигурации?"));
+    // The question names what runs: a poll, not a read.
+    QCOMPARE(m_boxes.at(0), QStringLiteral("Опрос состояния|Терминал не отвечает на запрос состояния.\n"
+                                           "Продолжить опрос состояния?"));
     QVERIFY(logContains(QStringLiteral("Data IO Error, request num:  3  cmd:  15")));
     QCOMPARE(states.last().at(0).toInt(), int(STATE_NOT_RESPOND));
     QVERIFY(!t->isOpen());
@@ -565,7 +566,8 @@ void TstDeviceInterface::writeModeResendsLastCommand()
     QVERIFY(di.isWriteMode());
     QCOMPARE(di.answerTimerInterval(), Platform::scaledMs(15000));
     QTRY_COMPARE_WITH_TIMEOUT(m_boxes.size(), 1, 3000);
-    QVERIFY(m_boxes.at(0).endsWith(QStringLiteral("Продолжить запись конфигурации?")));
+    // No configuration write runs: the question is about the one command.
+    QVERIFY(m_boxes.at(0).endsWith(QStringLiteral("Продолжить работу с терминалом?")));
     QCOMPARE(t->writtenLines(), QStringList({"REMCFG ENABLE", "REMCFG ENABLE", "REMCFG ENABLE", "REMCFG ENABLE"}));
     // Yes outside a configuration write must not end a write with RELOAD.
     QTest::qWait(50);
@@ -759,13 +761,16 @@ void TstDeviceInterface::unparsedPollReported()
     case 209: di.getInternalTemp(); break;
     case 210: di.getAccValues(); break;
     }
-    // Not the poll's own answer: dropped, and the poll still waits for it.
+    // Not the poll's own answer: held a moment for the own one, then the
+    // poll's answer without its keyword, reported failed with no re-send.
     t->feed(answer);
-    QVERIFY(logContains(QStringLiteral("Answer dropped")));
     QCOMPARE(failed.count(), 0);
-    QCOMPARE(status.count(), 0);
     QCOMPARE(int(di.awaitedCommand()), cmd);
-    QVERIFY(di.answerTimerActive());
+    QTRY_COMPARE(failed.count(), 1);
+    QCOMPARE(failed.at(0).at(1).toString().toUtf8() + "\r\n", answer);
+    QCOMPARE(status.count(), 0);
+    QVERIFY(!di.answerTimerActive());
+    QCOMPARE(t->writtenLines().size(), 1);
 }
 
 void TstDeviceInterface::discovery()

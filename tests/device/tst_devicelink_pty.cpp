@@ -211,7 +211,7 @@ void TstDeviceLinkPty::silentTrackerAsksThenGivesUp()
     // 4 x 5 s, scaled: the question comes after the third re-send.
     QTRY_COMPARE_WITH_TIMEOUT(m_boxes.size(), 1, 5000);
     QCOMPARE(sim.receivedCommands(), QStringList({"STATUS", "STATUS", "STATUS", "STATUS"}));
-    QVERIFY(m_boxes.at(0).contains(QStringLiteral("Терминал не отвечает на команду.")));
+    QVERIFY(m_boxes.at(0).contains(QStringLiteral("Терминал не отвечает на запрос состояния.")));
     QCOMPARE(states.last().at(0).toInt(), int(STATE_NOT_RESPOND));
     QVERIFY(g_log.join('\n').contains(QStringLiteral("Device not respond, port closed!")));
 }

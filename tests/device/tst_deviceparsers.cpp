@@ -373,6 +373,9 @@ void TstDeviceParsers::answerOwner_data()
     const int own = int(AnswerMatch::Verdict::Own);
     const int foreign = int(AnswerMatch::Verdict::Foreign);
     const int refusal = int(AnswerMatch::Verdict::Refusal);
+    // Not the request's, and none of the tracker's own lines: held for the
+    // own answer, then the request's answer without its keyword.
+    const int unread = int(AnswerMatch::Verdict::Unread);
     QTest::newRow("sim 1 answer") << 107 << "SETGPRS0" << "GPRS0: APN=a,user=b,pass=c" << own;
     QTest::newRow("sim 1 answer for sim 2") << 107 << "SETGPRS1" << "GPRS0: APN=a,user=b,pass=c" << foreign;
     QTest::newRow("sim 2 write for sim 1") << 7 << "SETGPRS0 a,b,c" << "GPRS1: APN=a,user=b,pass=c" << foreign;
@@ -380,12 +383,12 @@ void TstDeviceParsers::answerOwner_data()
     QTest::newRow("roaming of the other sim") << 208 << "ROAMING0" << "ROAMING1=1" << foreign;
     QTest::newRow("pin of the other sim") << 202 << "PIN1" << "PIN0 CLEAR" << foreign;
     QTest::newRow("pin named") << 202 << "PIN1" << "PIN1 SET" << own;
-    QTest::newRow("another group") << 215 << "OWIBUTTON 1" << "SERVER=1.2.3.4:5" << foreign;
+    QTest::newRow("another group") << 215 << "OWIBUTTON 1" << "SERVER=1.2.3.4:5" << unread;
     QTest::newRow("server write") << 9 << "SETSERV 1.2.3.4:5" << "SERVER=1.2.3.4:5" << own;
     // A refusal is what the tracker answers to a command it refuses; a line
-    // no reading knows (garbage, a modem's notice) leaves the request waiting.
-    QTest::newRow("garbled") << 109 << "SETSERV" << "S#R!E=1" << foreign;
-    QTest::newRow("keyword later on a line") << 144 << "TRACK" << "OK TRACK 10,15" << foreign;
+    // no reading knows (garbage) is unread, a modem's notice the tracker's own.
+    QTest::newRow("garbled") << 109 << "SETSERV" << "S#R!E=1" << unread;
+    QTest::newRow("keyword later on a line") << 144 << "TRACK" << "OK TRACK 10,15" << unread;
     QTest::newRow("wrong parameters") << 44 << "TRACK 5,15,300,20" << "Wrong parameters!" << refusal;
     QTest::newRow("error text") << 9 << "SETSERV 1.2.3.4:5" << "ERROR" << refusal;
     QTest::newRow("modem registration") << 9 << "SETSERV 1.2.3.4:5" << "+CREG: 1" << foreign;
@@ -396,7 +399,7 @@ void TstDeviceParsers::answerOwner_data()
     QTest::newRow("debug line naming the chunk") << int(FsCmd::ReadChunk) << "RdFile /sd/d.bin,0,1024"
                                                  << "[FS/D] RdFile /sd/d.bin,0,1024 from SD" << foreign;
     QTest::newRow("listing, keyword inside") << int(FsCmd::ReadDir) << "RdDir /sd/" << "x RDDIR=0;a,-rw-rw-rw-,1;"
-                                             << foreign;
+                                             << unread;
     QTest::newRow("fuel, no sensors") << int(Cmd::Fuel) << "FUEL" << "FUEL " << own;
     QTest::newRow("getter echo") << 101 << "Name" << "Name" << foreign;
     QTest::newRow("listing echo") << int(FsCmd::ReadDir) << "RdDir /sd/" << "RdDir /sd/" << foreign;
@@ -404,24 +407,24 @@ void TstDeviceParsers::answerOwner_data()
     QTest::newRow("restart, an identification") << int(Cmd::Reload) << "RELOAD"
                                                  << "DEV: Orvo500 FW: 1.2 SN: 7 OPT: A IMEI: 8" << foreign;
     QTest::newRow("sim 1 write, the server's answer") << 7 << "SETGPRS0 fault.apn,u7,p7"
-                                                     << "SERVER=193.0.2.11:20500,track.example.com:20501" << foreign;
+                                                     << "SERVER=193.0.2.11:20500,track.example.com:20501" << unread;
     QTest::newRow("not supported") << 109 << "SETSERV" << "Not supported!" << own;
     QTest::newRow("access denied") << 101 << "Name" << "Access denied!" << own;
     QTest::newRow("status poll") << int(Cmd::Status) << "STATUS" << "ID=1 Soft=2" << own;
-    QTest::newRow("status poll, other answer") << int(Cmd::Status) << "STATUS" << "IMEI 1" << foreign;
+    QTest::newRow("status poll, other answer") << int(Cmd::Status) << "STATUS" << "IMEI 1" << unread;
     QTest::newRow("odometer poll, a listing") << int(Cmd::Odometer) << "ODM" << "RDDIR=0;odm.log,-rw-rw-rw-,3;"
-                                              << foreign;
+                                              << unread;
     QTest::newRow("odometer poll") << int(Cmd::Odometer) << "ODM" << "ODM=12.5" << own;
     QTest::newRow("identification") << int(Cmd::Who) << "WHO" << "DEV: Orvo500 FW: 1.2 SN: 7 OPT: A IMEI: 8" << own;
-    QTest::newRow("identification, a status") << int(Cmd::Who) << "WHO" << "ID=1 Soft=2" << foreign;
-    QTest::newRow("identification, an IMEI") << int(Cmd::Who) << "WHO" << "IMEI 861234567890123" << foreign;
-    QTest::newRow("identification, words only") << int(Cmd::Who) << "WHO" << "SN 7 FW 1.2" << foreign;
+    QTest::newRow("identification, a status") << int(Cmd::Who) << "WHO" << "ID=1 Soft=2" << unread;
+    QTest::newRow("identification, an IMEI") << int(Cmd::Who) << "WHO" << "IMEI 861234567890123" << unread;
+    QTest::newRow("identification, words only") << int(Cmd::Who) << "WHO" << "SN 7 FW 1.2" << unread;
     QTest::newRow("IMEI poll, an identification") << int(Cmd::ImeiStatus) << "IMEI"
                                                   << "DEV: Orvo500 FW: 1.2 SN: 7 OPT: A IMEI: 8" << foreign;
     QTest::newRow("listing, an identification") << int(FsCmd::RootDir) << "RdDir /"
                                                 << "DEV: Orvo500 FW: 1.2 SN: 7 OPT: A IMEI: 8" << foreign;
     QTest::newRow("IMEI poll") << int(Cmd::ImeiStatus) << "IMEI" << "IMEI 861234567890123" << own;
-    QTest::newRow("serial number, an IMEI") << int(Cmd::SerialNumber) << "SN" << "IMEI 861234567890123" << foreign;
+    QTest::newRow("serial number, an IMEI") << int(Cmd::SerialNumber) << "SN" << "IMEI 861234567890123" << unread;
     QTest::newRow("login, an identification") << int(Cmd::Login) << "USB 1"
                                               << "DEV: Orvo500 FW: 1.2 SN: 7 OPT: A IMEI: 8" << foreign;
     QTest::newRow("login") << int(Cmd::Login) << "USB 1" << "PASS FAIL" << own;
@@ -429,7 +432,7 @@ void TstDeviceParsers::answerOwner_data()
     QTest::newRow("restart refused") << int(Cmd::Reload) << "RELOAD" << "ERR" << refusal;
     QTest::newRow("restart, another group") << int(Cmd::Reload) << "RELOAD" << "SERVER=1.2.3.4:5" << foreign;
     QTest::newRow("restart") << int(Cmd::Reload) << "RELOAD" << "Reloading..." << own;
-    QTest::newRow("status poll, garbage") << int(Cmd::Status) << "STATUS" << "S#R!E=1" << foreign;
+    QTest::newRow("status poll, garbage") << int(Cmd::Status) << "STATUS" << "S#R!E=1" << unread;
     QTest::newRow("restart, a chunk answer") << int(Cmd::Reload) << "RELOAD" << "WRFILE=0,39936,1024" << foreign;
     QTest::newRow("chunk read") << int(FsCmd::ReadChunk) << "RdFile /a,b.bin,1024,1024" << "RDFILE=0,1024,3;YWJj"
                                 << own;
@@ -438,7 +441,7 @@ void TstDeviceParsers::answerOwner_data()
                                               << foreign;
     QTest::newRow("listing") << int(FsCmd::FileProperties) << "RdDir /a.bin" << "RDDIR=0;a.bin,-rw-rw-rw-,3;"
                              << own;
-    QTest::newRow("listing, a chunk answer") << int(FsCmd::ReadDir) << "RdDir /a/" << "RDFILE=0,0,3;YWJj" << foreign;
+    QTest::newRow("listing, a chunk answer") << int(FsCmd::ReadDir) << "RdDir /a/" << "RDFILE=0,0,3;YWJj" << unread;
 }
 
 void TstDeviceParsers::answerOwner()
@@ -525,8 +528,9 @@ void TstDeviceParsers::everyReadingAgainstEveryAnswer()
             expect(AnswerMatch::judge(c.cmd, c.command, line) == AnswerMatch::Verdict::Foreign,
                    c.command + " takes " + line);
         for (const Case &other : cases) {
+            const AnswerMatch::Verdict verdict = AnswerMatch::judge(c.cmd, c.command, other.answer);
             if (word(other.answer).compare(word(c.answer), Qt::CaseInsensitive) != 0)
-                expect(AnswerMatch::judge(c.cmd, c.command, other.answer) == AnswerMatch::Verdict::Foreign,
+                expect(verdict == AnswerMatch::Verdict::Foreign || verdict == AnswerMatch::Verdict::Unread,
                        c.command + " takes " + other.answer);
         }
     }

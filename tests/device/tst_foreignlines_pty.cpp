@@ -11,6 +11,7 @@
 #include "trackerfixture.h"
 
 #include "device/deviceinterface.h"
+#include "device/exchangeengine.h"
 #include "platform/timerscale.h"
 
 #include <QDir>
@@ -279,6 +280,11 @@ private slots:
         QTest::newRow("the listing in one line") << QStringList() << 0;
         QTest::newRow("one entry a line") << QStringList{"listing-lines:-1"} << 0;
         QTest::newRow("one entry a line, 20 ms apart") << QStringList{"listing-lines:-1", "two-lines:-1:20"} << 0;
+        // A tracker that reads its card between entries.
+        QTest::newRow("one entry a line, 30 ms apart") << QStringList{"listing-lines:-1", "two-lines:-1:30"} << 0;
+        QTest::newRow("one entry a line, 120 ms apart") << QStringList{"listing-lines:-1", "two-lines:-1:120"} << 0;
+        QTest::newRow("slow tracker, one entry a line, 60 ms apart")
+            << QStringList{"listing-lines:-1", "two-lines:-1:60"} << -1;
         QTest::newRow("modem and NMEA lines between the entries")
             << QStringList{"listing-lines:-1", "lines-between:-1"} << 0;
         QTest::newRow("entries 20 ms apart, modem and NMEA lines between, debug line before")
@@ -319,6 +325,62 @@ private slots:
         QCOMPARE(names, expected);
         QCOMPARE(sim().receivedCommands(), QStringList{QStringLiteral("RdDir /sd/card/")});
         endClean();
+    }
+
+    void damagedAnswer_data()
+    {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("latencyMs");
+        QTest::addColumn<QString>("missed");   // the group or element named not read or not written
+        QTest::newRow("read") << "read" << "garble=TRACK" << 0 << QString();
+        QTest::newRow("slow tracker, read") << "read" << "garble=TRACK" << -1 << QString();
+        QTest::newRow("read, damaged twice") << "read" << "garble:2=TRACK" << 0 << "quality_track";
+        QTest::newRow("write") << "write" << "garble=SETSERV .*" << 0 << "server_params";
+        QTest::newRow("slow tracker, write") << "write" << "garble=SETSERV .*" << -1 << "server_params";
+        QTest::newRow("poll") << "poll" << "garble=STATUS" << 0 << QString();
+    }
+    // One answer damaged on the line costs no time-out: a read asks for the
+    // group once more (and names it missed when that answer is damaged too),
+    // a write goes on with the next element and names the damaged one not
+    // confirmed, a poll fails by its own rule. No question opens.
+    void damagedAnswer()
+    {
+        QFETCH(QString, op);
+        QFETCH(QString, fault);
+        QFETCH(int, latencyMs);
+        QFETCH(QString, missed);
+        DeviceInterface *di = link();
+        QSignalSpy timedOut(di->findChild<ExchangeEngine *>(), &ExchangeEngine::resendDue);
+        QVERIFY(sim().armFault(fault));
+        setLatency(sim(), latencyMs);
+        if (op == QLatin1String("read")) {
+            QSignalSpy missedSpy(di, &DeviceInterface::readGroupsMissed);
+            const QDomDocument doc = m_tracker->read(kWaitMs);
+            QVERIFY(!doc.isNull());
+            QCOMPARE(sim().receivedCommands().count(QStringLiteral("TRACK")), 2);
+            QCOMPARE(missedSpy.isEmpty() ? QString() : missedSpy.at(0).at(0).toStringList().join(','), missed);
+            QCOMPARE(difference(doc, m_reference, {missed}), QString());
+        } else if (op == QLatin1String("write")) {
+            QSignalSpy writeEnded(di, &DeviceInterface::configWriteEnded);
+            QBuffer changes;
+            changes.setData(document(kWritten).toByteArray());
+            di->writeConfiguration(&changes);
+            QVERIFY(writeEnded.wait(kWaitMs));
+            QCOMPARE(writeEnded.at(0).at(1).toStringList(), QStringList{missed});
+            QCOMPARE(miscounted(sim().receivedCommands()), QString());
+            QCOMPARE(sim().parameter(QStringLiteral("device_name")), QStringLiteral("Lines 1"));
+        } else {
+            QSignalSpy failed(di, &DeviceInterface::pollFailed);
+            QStringList ids;
+            noteStatuses(di, &ids);
+            di->getStatus();
+            QVERIFY(failed.wait(kWaitMs));
+            QCOMPARE(ids, QStringList());
+            QCOMPARE(sim().receivedCommands(), QStringList{"STATUS"});
+        }
+        QCOMPARE(timedOut.count(), 0);
+        endClean(op == QLatin1String("write"));
     }
 };
 

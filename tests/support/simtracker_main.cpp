@@ -105,8 +105,8 @@ int main(int argc, char *argv[])
                        "back first), leading-blank (a blank before every answer line), listing-lines (a listing "
                        "one entry a line), notice-before (a modem notice such as +CREG: 1 GAP ms after the "
                        "command, before the answer), notice-after (the same GAP ms after the answer), fs-debug "
-                       "(a debug line naming the file command before its answer) or lines-between (a modem, "
-                       "NMEA or debug line between the answer's lines); "
+                       "(a debug line naming the file command before its answer), lines-between (a modem, "
+                       "NMEA or debug line between the answer's lines) or garble (the answer damaged); "
                        "TIMES commands (1 unless given, -1 every one), GAP ms between the writes; two-lines "
                        "may name a TEXT each line is broken before. "
                        "E.g. lose:2=SETGPRS0, two-lines:-1:50=RdDir .*, twice:1:20=RdFile .*, "
@@ -144,8 +144,8 @@ int main(int argc, char *argv[])
     for (const QString &spec : parser.values(faultOpt)) {
         if (!tracker.armFault(spec)) {
             err << "simtracker: --fault needs twice, two-lines, lose, no-offset-echo, drop-answer, reboot, "
-                   "unsolicited, echo, leading-blank, listing-lines, notice-before, notice-after, fs-debug or "
-                   "lines-between, optionally :times:gap (two-lines also :text) "
+                   "unsolicited, echo, leading-blank, listing-lines, notice-before, notice-after, fs-debug, "
+                   "lines-between or garble, optionally :times:gap (two-lines also :text) "
                    "and =regex, e.g. lose:2=SETGPRS0"
                 << Qt::endl;
             return 2;

@@ -428,7 +428,7 @@ void SimulatedTracker::handleLine(const QByteArray &line, int wireBytes, qint64 
     }
     answer = listingLines(command, answer);
     QList<Write> writes = answerWrites(command, answer, latencyMs, &latencyMs);
-    if (m_mode == Mode::Garbled) {
+    if (m_mode == Mode::Garbled || takeFault(Fault::Garble, command)) {
         for (Write &w : writes)
             w.bytes = garble(w.bytes);
     }
@@ -695,6 +695,7 @@ bool SimulatedTracker::parseFault(const QString &name, Fault *fault)
         {QStringLiteral("fs-debug"), Fault::FileDebug},
         {QStringLiteral("lines-between"), Fault::LinesBetween},
         {QStringLiteral("err"), Fault::Err},
+        {QStringLiteral("garble"), Fault::Garble},
     };
     if (!names.contains(name.toLower()))
         return false;

@@ -103,9 +103,10 @@ public:
     //               modem, of the navigation receiver or of the debug output
     //               ("+CREG: 1,5", "$GPGGA,...", "[ALL/I] GPS: fix 3D", in
     //               turn), gapMs after the line before (0: in the same write)
+    // Garble        the answer damaged on the line, as in the Garbled mode
     enum class Fault {
         AnswerTwice, TwoLines, Lose, NoOffsetEcho, DropAnswer, Reboot, Unsolicited, Echo, LeadingBlank,
-        ListingLines, NoticeBefore, NoticeAfter, FileDebug, LinesBetween, Err
+        ListingLines, NoticeBefore, NoticeAfter, FileDebug, LinesBetween, Err, Garble
     };
     Q_ENUM(Fault)
 
@@ -185,7 +186,7 @@ public:
     int faultRemaining(Fault fault, const QString &commandRegex) const;
     // Names for the command line: twice, two-lines, lose, no-offset-echo,
     // drop-answer, reboot, unsolicited, echo, leading-blank, listing-lines,
-    // notice-before, notice-after, fs-debug, lines-between.
+    // notice-before, notice-after, fs-debug, lines-between, garble.
     static bool parseFault(const QString &name, Fault *fault);
     // Every answer gets a latency of its own between minMs and maxMs (both
     // included), drawn from a generator seeded with `seed`: the same commands

@@ -759,6 +759,8 @@ private slots:
             << QStringList{"listing-lines:-1", "lines-between:-1"};
         QTest::newRow("entries apart, lines between, debug line before")
             << QStringList{"listing-lines:-1", "two-lines:-1:10=RdDir .*", "lines-between:-1:5", "fs-debug:-1:5"};
+        // A tracker reading its card between entries.
+        QTest::newRow("one entry a line, 60 ms apart") << QStringList{"listing-lines:-1", "two-lines:-1:60=RdDir .*"};
     }
     void everyEntryShown()
     {
@@ -798,6 +800,46 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(QFile(back + "/rddir.txt").size(), qint64(9), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_READY), 5000);
         QCOMPARE(boxes.size(), 0);
+    }
+
+    // A listing whose entries go on after it ended (the tracker paused far
+    // longer than a card read takes) is told cut, in the window's language,
+    // never shown as the whole folder.
+    void cutListingTold_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ru") << "ru" << "Ошибка ФС"
+                            << "Трекер прислал содержимое каталога /sd/card/ не полностью: часть записей пришла после "
+                               "конца списка. Показан неполный список; обновите каталог.";
+        QTest::newRow("en") << "en" << "File system error"
+                            << "The tracker sent the contents of the folder /sd/card/ in part: some entries came after "
+                               "the end of the list. The list shown is incomplete; refresh the folder.";
+    }
+    void cutListingTold()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        if (lang != QLatin1String("ru")) {
+            QVERIFY(QDir(dir->path()).mkpath("translations"));
+            QVERIFY(QFile::copy(ORVO_TRANSLATIONS_DIR "/en.qm", dir->filePath("translations/en.qm")));
+            QVERIFY(QMetaObject::invokeMethod(window.get(), "changeLanguage", Q_ARG(QString, lang)));
+        }
+        fs().makeDirectory("/sd/card");
+        for (const QString &name : {"a.txt", "b.txt", "c.txt"})
+            fs().putFile(QStringLiteral("/sd/card/") + name, "x");
+        openFilePage();
+        enter("sd");
+        waitForNames({"card", "empty.txt", "log.txt"});
+        QVERIFY(sim->armFault("listing-lines:1=RdDir /sd/card/"));
+        QVERIFY(sim->armFault("two-lines:1:700=RdDir /sd/card/"));
+        enter("card");
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 10000);
+        QCOMPARE(boxes.at(0).title, title);
+        QCOMPARE(boxes.at(0).text, text);
+        QCOMPARE(names().size(), 1);   // the entry that came before the pause
     }
 
     // A file upload cut off by the tracker's port going is told: which file,
