@@ -104,6 +104,7 @@ public:
     //               ("+CREG: 1,5", "$GPGGA,...", "[ALL/I] GPS: fix 3D", in
     //               turn), gapMs after the line before (0: in the same write)
     // Garble        the answer damaged on the line, as in the Garbled mode
+    // Err           "ERR", and the command takes no effect (a busy tracker)
     enum class Fault {
         AnswerTwice, TwoLines, Lose, NoOffsetEcho, DropAnswer, Reboot, Unsolicited, Echo, LeadingBlank,
         ListingLines, NoticeBefore, NoticeAfter, FileDebug, LinesBetween, Err, Garble
