@@ -606,6 +606,30 @@ Try again?</translation>
             <source>трекер показал файл без размера</source>
             <translation>the tracker listed the file without its size</translation>
         </message>
+        <message>
+            <source>Опрос состояния</source>
+            <translation>Status polling</translation>
+        </message>
+        <message>
+            <source>Терминал не отвечает на запрос состояния.</source>
+            <translation>The tracker does not answer the status request.</translation>
+        </message>
+        <message>
+            <source>Продолжить опрос состояния?</source>
+            <translation>Continue polling the status?</translation>
+        </message>
+        <message>
+            <source>Команда терминалу</source>
+            <translation>Command to the tracker</translation>
+        </message>
+        <message>
+            <source>Продолжить работу с терминалом?</source>
+            <translation>Continue working with the tracker?</translation>
+        </message>
+        <message>
+            <source>Binary answer.</source>
+            <translation>Binary answer.</translation>
+        </message>
     </context>
     <context>
         <name>DeviceStateController</name>
@@ -2647,20 +2671,8 @@ Close the configurator?</translation>
             <translation>The tracker takes no more than %1 values of “%2”.</translation>
         </message>
         <message>
-            <source>«%1»: третье значение задаётся только вместе со вторым, терминал принимает их по порядку.</source>
-            <translation>“%1”: the third value can only be set together with the second, the tracker takes them by position.</translation>
-        </message>
-        <message>
             <source>«%1»: «-» (нет устройств) не может стоять вместе с адресами.</source>
             <translation>“%1”: “-” (no devices) cannot stand together with addresses.</translation>
-        </message>
-        <message>
-            <source>«%1»: адреса задаются подряд, без пропусков, терминал хранит их списком.</source>
-            <translation>“%1”: the addresses are given one after another, without gaps, the tracker keeps them as a list.</translation>
-        </message>
-        <message>
-            <source>«%1»: сервер задаётся адресом и портом вместе.</source>
-            <translation>“%1”: a server is given by its address and port together.</translation>
         </message>
         <message>
             <source>Значение «%1» длиннее %2 знаков.</source>
@@ -2827,10 +2839,6 @@ Reason: %2</translation>
             <translation>The tracker confirmed that these changes were written:</translation>
         </message>
         <message>
-            <source>«%1»: второе и третье значения задаются только вместе с первым, терминал принимает их по порядку.</source>
-            <translation>“%1”: the second and third values can only be set together with the first, the tracker takes them by position.</translation>
-        </message>
-        <message>
             <source>«%1»</source>
             <translation>“%1”</translation>
         </message>
@@ -2843,8 +2851,60 @@ Reason: %2</translation>
             <translation>The link to the tracker broke off while the file %1 was being checked after the write: the tracker acknowledged all %2 bytes, but the file could not be checked.</translation>
         </message>
         <message>
+            <source>Эти параметры не удалось прочитать из терминала перед записью; чтобы не заменить его значения неизвестными, они не записаны и остаются не записанными:</source>
+            <translation>These settings could not be read from the tracker before the write; so as not to replace its values with unknown ones, they were not written and are still not written:</translation>
+        </message>
+        <message>
+            <source>Запись конфигурации не завершена.</source>
+            <translation>The configuration write did not complete.</translation>
+        </message>
+        <message>
+            <source>Остальные изменения не записаны в терминал.</source>
+            <translation>The other changes were not written to the tracker.</translation>
+        </message>
+        <message>
+            <source>Трекер прислал содержимое каталога %1 не полностью: часть записей пришла после конца списка. Показан неполный список; обновите каталог.</source>
+            <translation>The tracker sent the contents of the folder %1 in part: some entries came after the end of the list. The list shown is incomplete; refresh the folder.</translation>
+        </message>
+        <message>
+            <source>«%1» задаётся только вместе с «%2»: терминал принимает значения по порядку.</source>
+            <translation>“%1” can only be set together with “%2”: the tracker takes the values by position.</translation>
+        </message>
+        <message>
+            <source>«%1» и «%2»: сервер задаётся адресом и портом вместе.</source>
+            <translation>“%1” and “%2”: a server is given by its address and port together.</translation>
+        </message>
+        <message>
+            <source>Значение «%1» содержит управляющий символ: терминал не примет его.</source>
+            <translation>The value “%1” holds a control character: the tracker would not take it.</translation>
+        </message>
+        <message>
+            <source>Событие</source>
+            <translation>Event</translation>
+        </message>
+        <message>
+            <source>Приоритет</source>
+            <translation>Priority</translation>
+        </message>
+        <message>
             <source>«%1» задан в файле дважды, второе значение не принято.</source>
             <translation>“%1” is given twice in the file; the second one is not taken.</translation>
+        </message>
+        <message>
+            <source>«%1»: адреса задаются подряд, без пропусков, терминал хранит их списком.</source>
+            <translation>“%1”: the addresses are given one after another, without gaps, the tracker keeps them as a list.</translation>
+        </message>
+        <message>
+            <source>«%1»: второе и третье значения задаются только вместе с первым, терминал принимает их по порядку.</source>
+            <translation>“%1”: the second and third values can only be set together with the first, the tracker takes them by position.</translation>
+        </message>
+        <message>
+            <source>«%1»: сервер задаётся адресом и портом вместе.</source>
+            <translation>“%1”: a server is given by its address and port together.</translation>
+        </message>
+        <message>
+            <source>«%1»: третье значение задаётся только вместе со вторым, терминал принимает их по порядку.</source>
+            <translation>“%1”: the third value can only be set together with the second, the tracker takes them by position.</translation>
         </message>
         <message>
             <source>Аналоговый</source>
