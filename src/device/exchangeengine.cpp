@@ -178,7 +178,9 @@ bool ExchangeEngine::sendLine(const QString &command, bool changing, Retry retry
         m_answer.clear();
         // The number stays the one before until expect() names the new one.
         const CommandNumber before = m_request.cmd;
+        const bool owed = m_request.sends > 0 && !m_request.answered;
         m_request = Request();
+        m_request.earlierOwed = owed;
         m_request.cmd = before;
         m_request.text = command;
         m_request.changing = changing;

@@ -181,6 +181,10 @@ private:
         int resends = 0;   // re-sends the time-outs asked for
         int sends = 0;     // sends made, the first one included
         int echoes = 0;    // echoes of them the tracker gave back
+        bool answered = false;   // its own answer or its refusal was handed on
+        // The request before went without its answer: a late refusal of it
+        // may come while this one waits.
+        bool earlierOwed = false;
     };
 
     // The last answer handed on that might have gone on, until the next one.

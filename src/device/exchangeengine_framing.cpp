@@ -179,10 +179,15 @@ void ExchangeEngine::startAnswer(const QString &line, const QString &bare, Verdi
     if (verdict == Verdict::Doubtful)
         // Long enough for the request's own answer to follow on a busy line.
         waitQuiet(Platform::scaledMs(timeoutOf(m_request) / 5));
-    else if (verdict == Verdict::Refusal || verdict == Verdict::Unread)
+    else if (verdict == Verdict::Unread || (verdict == Verdict::Refusal && m_request.earlierOwed))
         // The tracker answered something; its own answer may still follow
         // and take its place.
         waitQuiet(ownAnswerWaitMs());
+    else if (verdict == Verdict::Refusal)
+        // No earlier request is owed an answer: the refusal is most likely
+        // this one's, and a tracker refusing many groups costs no more than
+        // a moment each.
+        waitQuiet(kQuietMs);
     else
         frame();
 }
@@ -263,6 +268,7 @@ void ExchangeEngine::finishAnswer()
     // The request is answered: what it may still bring is the next one's to judge.
     m_timer->stop();
     m_request.state = State::Idle;
+    m_request.answered = m_held != Verdict::Unread;
     // An answer that may have gone on is remembered until the next one: more
     // of it after this tells it was cut short.
     const AnswerMatch::Shape shape = AnswerMatch::shape(m_request.cmd, m_request.text, m_lastAnswerText);
