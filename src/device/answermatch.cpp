@@ -165,6 +165,25 @@ bool isRefusal(const QString &line)
     return refusal.match(line).hasMatch();
 }
 
+Word wordOf(const QString &answer)
+{
+    static const struct {
+        const char *text;
+        Word word;
+        Qt::CaseSensitivity cs;
+    } words[] = {{"Not supported!", Word::NotSupported, Qt::CaseSensitive},
+                 {"Access denied!", Word::AccessDenied, Qt::CaseInsensitive},
+                 {"Reloading...", Word::Reloading, Qt::CaseInsensitive},
+                 {"PASS OK", Word::PassOk, Qt::CaseInsensitive},
+                 {"PASS FAIL", Word::PassFail, Qt::CaseInsensitive}};
+    const QString line = bare(answer).trimmed();
+    for (const auto &w : words) {
+        if (line.compare(QLatin1String(w.text), w.cs) == 0)
+            return w.word;
+    }
+    return Word::None;
+}
+
 int commandInstance(CommandNumber cmd, const QString &commandText)
 {
     const ParameterGroups::Row *row = ParameterGroups::rowForNumber(cmd);
@@ -230,11 +249,6 @@ Shape shape(CommandNumber cmd, const QString &commandText, const QString &answer
     }
 }
 
-bool isWhole(CommandNumber cmd, const QString &commandText, const QString &answer)
-{
-    return shape(cmd, commandText, answer) == Shape::Whole;
-}
-
 bool continues(CommandNumber cmd, const QString &answer, const QString &line)
 {
     switch (kindOf(cmd)) {
@@ -275,7 +289,8 @@ Verdict judge(CommandNumber cmd, const QString &commandText, const QString &answ
     // the tracker's debug output.
     if (isEcho(cmd, commandText, answer) || isDebugLine(answer))
         return Verdict::Foreign;
-    if (answer.contains(QLatin1String("Not supported!")) || answer.contains(QLatin1String("Access denied!"), Qt::CaseInsensitive))
+    const Word word = wordOf(answer);
+    if (word == Word::NotSupported || word == Word::AccessDenied)
         return Verdict::Own;
     return ownAnswer(cmd, commandText, answer);
 }

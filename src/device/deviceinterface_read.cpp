@@ -2,6 +2,7 @@
 // command the firmware supports, each answer an element of the read document.
 #include "deviceinterface.h"
 
+#include "answermatch.h"
 #include "commands.h"
 #include "devicelog.h"
 #include "exchangeengine.h"
@@ -108,7 +109,7 @@ void DeviceInterface::handleWho(CommandNumber, const QString &answer)
     // The same reading that judged it an identification parses it.
     const StatusParsers::Identification id = StatusParsers::parseIdentification(answer);
     if (!id.ok) {
-        endReadWithError(answer.contains(QLatin1String("Not supported!"))
+        endReadWithError(AnswerMatch::wordOf(answer) == AnswerMatch::Word::NotSupported
                              ? QStringLiteral("the tracker does not support the identification command")
                              : QStringLiteral("the identification answer names no firmware: ") + answer.left(80));
         return;
@@ -146,17 +147,15 @@ void DeviceInterface::handleLogin(CommandNumber, const QString &answer)
         m_engine->expect(0);
         return;
     }
-    const bool ok = answer.contains(QLatin1String("PASS OK"), Qt::CaseInsensitive);
-    const bool fail = answer.contains(QLatin1String("PASS FAIL"), Qt::CaseInsensitive);
-    if (ok) {
+    const AnswerMatch::Word word = AnswerMatch::wordOf(answer);
+    if (word == AnswerMatch::Word::PassOk) {
         walk().retried = false;
         m_session = Session::LoggedIn;
         m_read.loggedIn();
         nextReadCommand();
-    }
-    if (fail)
+    } else if (word == AnswerMatch::Word::PassFail) {
         emit authenticationFail();
-    if (!ok && !fail) {
+    } else {
         // Neither accepted nor refused (a damaged answer): the person hears of
         // it and may try the login again instead of a bare read error.
         m_engine->expect(0);

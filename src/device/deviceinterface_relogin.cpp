@@ -17,7 +17,7 @@ bool DeviceInterface::sessionGone(CommandNumber cmd, const QString &answer) cons
     // is answered as typed.
     if (cmd == 0 || cmd == Cmd::Who || cmd == Cmd::Login || cmd == Cmd::Console || cmd == Cmd::DebugMode)
         return false;
-    return answer.contains(QLatin1String("Access denied!"), Qt::CaseInsensitive);
+    return AnswerMatch::wordOf(answer) == AnswerMatch::Word::AccessDenied;
 }
 
 void DeviceInterface::logInAgain(CommandNumber cmd)
@@ -32,7 +32,8 @@ void DeviceInterface::logInAgain(CommandNumber cmd)
 
 void DeviceInterface::reloginAnswered(const QString &answer)
 {
-    if (answer.contains(QLatin1String("PASS OK"), Qt::CaseInsensitive)) {
+    const AnswerMatch::Word word = AnswerMatch::wordOf(answer);
+    if (word == AnswerMatch::Word::PassOk) {
         m_session = Session::LoggedIn;
         m_relogin.loggingIn = false;
         m_relogin.repeated = true;
@@ -41,7 +42,7 @@ void DeviceInterface::reloginAnswered(const QString &answer)
         return;
     }
     m_engine->expect(0);
-    if (answer.contains(QLatin1String("PASS FAIL"), Qt::CaseInsensitive)) {
+    if (word == AnswerMatch::Word::PassFail) {
         // The person gives the password (authenticationDevice logs in with
         // it); a prompt cancelled ends the link, and the action as refused.
         emit authenticationFail();
@@ -73,7 +74,7 @@ void DeviceInterface::lineUnclaimed(const QString &line)
     if (m_endingLink || !activeTransport() || !activeTransport()->isOpen())
         return;
     QString why;
-    if (line.contains(QLatin1String("Reloading..."), Qt::CaseInsensitive)) {
+    if (AnswerMatch::wordOf(line) == AnswerMatch::Word::Reloading) {
         why = QStringLiteral("\"Reloading...\" nobody asked for");
     } else if (line.contains(QLatin1String("FW"), Qt::CaseInsensitive) && !m_identityJustTaken
                && m_read.state() != ConfigRead::State::Identifying
