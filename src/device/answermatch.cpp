@@ -147,13 +147,38 @@ bool lacksField(CommandNumber cmd, const QString &answer)
     return false;
 }
 
+// The rest of a group's answer cut at a comma or just before one: a line
+// that opens with a field's key the answer still lacks, with the comma
+// between them at one side of the cut only.
 bool opensLackingField(CommandNumber cmd, const QString &answer, const QString &line)
 {
+    const QString fields = bare(answer).section(QStringLiteral(": "), 1, -1).trimmed();
+    const bool commaOwed = !fields.isEmpty() && !fields.endsWith(QLatin1Char(','));
+    QString rest = line.trimmed();
+    if (rest.startsWith(QLatin1Char(',')) != commaOwed)
+        return false;
+    if (commaOwed)
+        rest.remove(0, 1);
     for (const QRegularExpression &key : ParameterGroups::fieldKeys(cmd)) {
-        if (key.match(line).hasMatch())
+        if (key.match(rest).hasMatch())
             return !hasField(fieldsOf(answer), key);
     }
     return false;
+}
+
+// A group's answer over lines: the blanks before a line's rest are the
+// line's layout, not the end of the value before the cut.
+QString joinedFields(const QString &answer)
+{
+    const QStringList lines = answer.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
+    QString text;
+    for (int i = 0; i < lines.size(); ++i) {
+        QString line = lines.at(i);
+        while (i > 0 && line.startsWith(QLatin1Char(' ')))
+            line.remove(0, 1);
+        text += line;
+    }
+    return text;
 }
 
 } // namespace
@@ -267,6 +292,8 @@ QString joined(CommandNumber cmd, const QString &answer)
     const Kind kind = kindOf(cmd);
     if (kind == Kind::Listing || kind == Kind::OneFile)
         return FsAnswers::joinedListing(answer.split(QRegularExpression(QStringLiteral("[\r\n]"))));
+    if (kind == Kind::Group)
+        return joinedFields(answer);
     return bare(answer);
 }
 

@@ -260,6 +260,11 @@ void DeviceInterface::request(CommandNumber cmd, int index)
     const bool sent = send(Commands::getterText(cmd, index, m_devicePassword), cmd);
     if (Commands::isGetter(cmd))
         addProgress();
+    // Every group the walk asks for goes by here: its end names those it did not get.
+    if (Commands::isGetter(cmd) && m_read.state() == ConfigRead::State::Walking) {
+        const ParameterGroups::Row *row = ParameterGroups::rowForNumber(cmd);
+        m_read.asked(row ? ParameterGroups::elementTag(*row, index) : QString());
+    }
     if (!sent && Commands::isPoll(cmd))
         emit pollFailed(cmd, QString());   // the poll chain goes on
 }
@@ -442,7 +447,7 @@ void DeviceInterface::askAfterRetries(CommandNumber cmd)
         if (m_write.isSending() && row->writeNumber == cmd && m_write.inFlightTag().startsWith(row->element))
             tag = m_write.inFlightTag();
         else if (m_read.isRunning() && row->readNumber == cmd)
-            tag = row->twoInstances ? row->element + QString::number(walk().instance) : row->element;
+            tag = ParameterGroups::elementTag(*row, walk().instance);
     }
     const QString unanswered = tag.isEmpty() ? tr("Терминал не отвечает на команду.")
                                              : tr("Терминал не отвечает на команду «%1».")

@@ -186,11 +186,9 @@ void DeviceInterface::nextReadCommand()
         case Cmd::GprsConfig:
         case Cmd::PinStatus:
         case Cmd::RoamingSim:
-            m_read.asked();
             request(CommandNumber(number), walk().instance);
             return;
         case Cmd::Output:
-            m_read.asked();
             request(Cmd::Output, 0);
             return;
         case Cmd::HostIp:
@@ -198,7 +196,6 @@ void DeviceInterface::nextReadCommand()
             break;    // no getter in the walk
         default:
             if (Commands::isGetter(CommandNumber(number))) {
-                m_read.asked();
                 request(CommandNumber(number), 0);
                 return;
             }
@@ -272,8 +269,6 @@ void DeviceInterface::missedKeyword(CommandNumber cmd)
 void DeviceInterface::skipReadGroup(CommandNumber cmd)
 {
     const ParameterGroups::Row *row = ParameterGroups::rowForNumber(cmd);
-    if (row)
-        m_read.missed(row->twoInstances ? row->element + QString::number(walk().instance) : row->element);
     walk().retried = false;
     if (row && row->twoInstances && walk().instance == 0) {
         // The second instance is a request of its own.
@@ -320,10 +315,13 @@ void DeviceInterface::handleConfigAnswer(CommandNumber cmd, const QString &answe
         m_read.taken();
     if (parsed.special == QLatin1String(ParameterGroups::SpecialOutputState))
         emit setOutputState(parsed.pairs.value(1));
-    else if (!m_write.isSending() && parsed.special != QLatin1String(ParameterGroups::SpecialNoElement))
-        // A write's answer confirms the element and goes in no document: the
-        // next read starts from an empty one anyway.
+    // A write's answer confirms the element and goes in no document: the
+    // next read starts from an empty one anyway. An unreadable answer is
+    // stored nowhere, and the read's end names its group.
+    if (!m_write.isSending() && parsed.special.isEmpty())
         addElement(parsed.tag, parsed.pairs);
+    else if (!m_write.isSending() && parsed.special != QLatin1String(ParameterGroups::SpecialUnreadable))
+        m_read.heldNothing(parsed.tag);   // no RFID reader; the output's state
 
     if (row && row->twoInstances) {
         if (walk().instance == 0) {

@@ -145,6 +145,9 @@ private slots:
         const QStringList broken{"two-lines:-1:0:IMEI=WHO", "two-lines:-1:0:pass=SETGPRS[01]( .*)?"};
         const QStringList brokenApart{"two-lines:-1:30:IMEI=WHO", "two-lines:-1:30:pass=SETGPRS[01]( .*)?"};
         const QStringList brokenBetween = broken + QStringList{"lines-between:-1:10=WHO|SETGPRS[01]( .*)?"};
+        // The mobile data cut just before the comma of its password.
+        const QStringList beforeComma{"two-lines:-1:0:,pass=SETGPRS[01]( .*)?"};
+        const QStringList beforeCommaApart{"two-lines:-1:30:,pass=SETGPRS[01]( .*)?"};
         addRowsBothWays({
             {"answers alone", {}, 0},
             {"slow tracker, answers alone", {}, -1},
@@ -156,6 +159,10 @@ private slots:
             {"answers broken before a field, 30 ms apart", brokenApart, 0},
             {"answers broken before a field, a line between", brokenBetween, 0},
             {"slow tracker, answers broken before a field, 30 ms apart", brokenApart, -1},
+            {"the mobile data cut before a comma", beforeComma, 0},
+            {"the mobile data cut before a comma, 30 ms apart, each line after a blank",
+             beforeCommaApart + QStringList{"leading-blank:-1"}, 0},
+            {"slow tracker, the mobile data cut before a comma, 30 ms apart", beforeCommaApart, -1},
         }, "read", "write");
     }
     // A read keeps every group with the tracker's values (the IMEI and the

@@ -1,7 +1,9 @@
 // The tracker's one-line words ("Access denied!", "Reloading...", "Not
 // supported!", "PASS OK", "PASS FAIL") decide a session only as lines of
 // their own: inside a listing's entries or a group's values they are data.
-// Against an in-memory transport.
+// A mobile-data answer cut before the comma of its last field is joined
+// whole when its rest comes, and named missed when it never does. Against an
+// in-memory transport.
 #include "linkquestions.h"
 #include "readlink.h"
 
@@ -264,6 +266,63 @@ private slots:
         QCOMPARE(failed.count(), refused ? 1 : 0);
         // An answer that is neither: the person is asked whether to try again.
         QCOMPARE(asked.count(), !loggedIn && !refused ? 1 : 0);
+    }
+
+    // The mobile data answer cut just before the comma of its password: whole
+    // once its rest comes; named missed when it never does.
+    void mobileDataCutBeforeAComma_data()
+    {
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("rest");
+        QTest::addColumn<QString>("user");
+        QTest::newRow("rest at once") << QByteArray("GPRS0: APN=internet,user=u1\r\n") << QByteArray(",pass=secret\r\n")
+                                      << "u1";
+        QTest::newRow("each line after a blank") << QByteArray(" GPRS0: APN=internet,user=u1\r\n")
+                                                 << QByteArray(" ,pass=secret\r\n") << "u1";
+        QTest::newRow("a notice between") << QByteArray("GPRS0: APN=internet,user=u1\r\n+CREG: 1,5\r\n")
+                                          << QByteArray(",pass=secret\r\n") << "u1";
+        QTest::newRow("rest never comes") << QByteArray("GPRS0: APN=internet,user=u1\r\n") << QByteArray() << "";
+    }
+    void mobileDataCutBeforeAComma()
+    {
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, rest);
+        QFETCH(QString, user);
+        QSignalSpy missed(di.get(), &DeviceInterface::readGroupsMissed);
+        QSignalSpy readEnded(di.get(), &DeviceInterface::configReadEnded);
+        readGroups({107});
+        QCOMPARE(t->writtenLines().last(), QStringLiteral("SETGPRS0"));
+        t->feed(first);
+        t->feed(rest);
+        QTRY_COMPARE(t->writtenLines().last(), QStringLiteral("SETGPRS1"));
+        t->feed("GPRS1: APN=b,user=,pass=\r\n");
+        QTRY_COMPARE(readEnded.count(), 1);
+        QCOMPARE(readEnded.at(0).at(0).toBool(), true);
+        const QDomElement sim0 = readElement(QStringLiteral("gprs_settings_0"));
+        if (rest.isEmpty()) {
+            QVERIFY(sim0.isNull());
+            QCOMPARE(missed.value(0).value(0).toStringList(), QStringList{"gprs_settings_0"});
+        } else {
+            QCOMPARE(missed.count(), 0);
+            QCOMPARE(sim0.attribute(QStringLiteral("apn")), QStringLiteral("internet"));
+            QCOMPARE(sim0.attribute(QStringLiteral("user")), user);
+            QCOMPARE(sim0.attribute(QStringLiteral("pass")), QStringLiteral("secret"));
+        }
+        QCOMPARE(t->writtenLines().filter(QStringLiteral("SETGPRS")).size(), 2);
+    }
+
+    // A group read without the element it should give (a mobile data answer
+    // of four pieces) is named missed too.
+    void groupReadWithoutItsElement()
+    {
+        QSignalSpy missed(di.get(), &DeviceInterface::readGroupsMissed);
+        QSignalSpy readEnded(di.get(), &DeviceInterface::configReadEnded);
+        readGroups({107, 247});
+        t->feed("SETRFID=-\r\n");   // no readers: read, nothing to store
+        t->feed("GPRS0: APN=a,user=b,pass=c,d\r\n");
+        t->feed("GPRS1: APN=b,user=,pass=\r\n");
+        QTRY_COMPARE(readEnded.count(), 1);
+        QCOMPARE(missed.value(0).value(0).toStringList(), QStringList{"gprs_settings_0"});
     }
 };
 
