@@ -10,7 +10,6 @@
 #include <QtTest>
 
 Q_DECLARE_METATYPE(AnswerMatch::Shape)
-Q_DECLARE_METATYPE(AnswerMatch::Word)
 
 class TstDeviceParsers : public QObject
 {
@@ -42,8 +41,6 @@ private slots:
     void everyReadingAgainstEveryAnswer();
     void answerWhole_data();
     void answerWhole();
-    void words_data();
-    void words();
     void answeredOffsets_data();
     void answeredOffsets();
 };
@@ -580,42 +577,6 @@ void TstDeviceParsers::answerWhole()
     QFETCH(QString, command);
     QFETCH(QString, answer);
     QTEST(AnswerMatch::shape(CommandNumber(cmd), command, answer), "shape");
-}
-
-// The tracker's one-line words, read as whole lines from their start; a
-// listing's entry or a value that holds one is no word.
-void TstDeviceParsers::words_data()
-{
-    using Word = AnswerMatch::Word;
-    QTest::addColumn<QString>("answer");
-    QTest::addColumn<Word>("word");
-    QTest::newRow("access denied") << "Access denied!" << Word::AccessDenied;
-    QTest::newRow("access denied, small letters, line end") << "access denied!\r\n" << Word::AccessDenied;
-    QTest::newRow("access denied after a blank") << " Access denied!" << Word::AccessDenied;
-    QTest::newRow("not supported") << "Not supported!" << Word::NotSupported;
-    QTest::newRow("not supported, other letters") << "NOT SUPPORTED!" << Word::None;
-    QTest::newRow("restart") << "Reloading..." << Word::Reloading;
-    QTest::newRow("restart, small letters") << "reloading..." << Word::Reloading;
-    QTest::newRow("login accepted") << "PASS OK" << Word::PassOk;
-    QTest::newRow("login accepted, small letters") << "pass ok" << Word::PassOk;
-    QTest::newRow("login refused") << "PASS FAIL\r\n" << Word::PassFail;
-    QTest::newRow("login, more after the word") << "PASS OKAY" << Word::None;
-    QTest::newRow("both login words") << "PASS OK\r\nPASS FAIL\r\n" << Word::None;
-    QTest::newRow("refusal") << "ERR" << Word::None;
-    QTest::newRow("listing entry") << "RDDIR=0;Access denied!.txt,-rw-rw-rw-,3;" << Word::None;
-    QTest::newRow("listing entry line") << "Reloading....log,-rw-rw-rw-,3;" << Word::None;
-    QTest::newRow("entry named after the word") << "Not supported!,-rw-rw-rw-,3;" << Word::None;
-    QTest::newRow("name") << "Device Name \"Access denied!\"" << Word::None;
-    QTest::newRow("server host") << "SERVER=Reloading...:20500" << Word::None;
-    QTest::newRow("mobile data") << "GPRS0: APN=PASS OK,user=,pass=" << Word::None;
-    QTest::newRow("word later on the line") << "[ALL/I] Access denied!" << Word::None;
-    QTest::newRow("empty") << "" << Word::None;
-}
-
-void TstDeviceParsers::words()
-{
-    QFETCH(QString, answer);
-    QTEST(AnswerMatch::wordOf(answer), "word");
 }
 
 void TstDeviceParsers::answeredOffsets_data()

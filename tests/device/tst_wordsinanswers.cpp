@@ -1,12 +1,13 @@
 // The tracker's one-line words ("Access denied!", "Reloading...", "Not
 // supported!", "PASS OK", "PASS FAIL") decide a session only as lines of
-// their own: inside a listing's entries or a group's values they are data.
-// A mobile-data answer cut before the comma of its last field is joined
-// whole when its rest comes, and named missed when it never does. Against an
-// in-memory transport.
+// their own: inside a listing's entries or a group's values they are data
+// (their reading's table, then the link). A mobile-data answer cut before
+// the comma of its last field is joined whole when its rest comes, and named
+// missed when it never does. Against an in-memory transport.
 #include "linkquestions.h"
 #include "readlink.h"
 
+#include "device/answermatch.h"
 #include "device/deviceinterface.h"
 #include "platform/appdir.h"
 #include "platform/questions.h"
@@ -19,6 +20,8 @@
 #include <QtTest>
 
 #include <memory>
+
+Q_DECLARE_METATYPE(AnswerMatch::Word)
 
 namespace {
 using ReadLink::kWho;
@@ -87,6 +90,42 @@ private slots:
         Platform::setQuestionHandler({});
         Platform::setApplicationDirOverride(QString());
         m_dir.reset();
+    }
+
+    // The tracker's one-line words, read as whole lines from their start; a
+    // listing's entry or a value that holds one is no word.
+    void words_data()
+    {
+        using Word = AnswerMatch::Word;
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<Word>("word");
+        QTest::newRow("access denied") << "Access denied!" << Word::AccessDenied;
+        QTest::newRow("access denied, small letters, line end") << "access denied!\r\n" << Word::AccessDenied;
+        QTest::newRow("access denied after a blank") << " Access denied!" << Word::AccessDenied;
+        QTest::newRow("not supported") << "Not supported!" << Word::NotSupported;
+        QTest::newRow("not supported, other letters") << "NOT SUPPORTED!" << Word::None;
+        QTest::newRow("restart") << "Reloading..." << Word::Reloading;
+        QTest::newRow("restart, small letters") << "reloading..." << Word::Reloading;
+        QTest::newRow("login accepted") << "PASS OK" << Word::PassOk;
+        QTest::newRow("login accepted, small letters") << "pass ok" << Word::PassOk;
+        QTest::newRow("login refused") << "PASS FAIL\r\n" << Word::PassFail;
+        QTest::newRow("login, more after the word") << "PASS OKAY" << Word::None;
+        QTest::newRow("both login words") << "PASS OK\r\nPASS FAIL\r\n" << Word::None;
+        QTest::newRow("refusal") << "ERR" << Word::None;
+        QTest::newRow("listing entry") << "RDDIR=0;Access denied!.txt,-rw-rw-rw-,3;" << Word::None;
+        QTest::newRow("listing entry line") << "Reloading....log,-rw-rw-rw-,3;" << Word::None;
+        QTest::newRow("entry named after the word") << "Not supported!,-rw-rw-rw-,3;" << Word::None;
+        QTest::newRow("name") << "Device Name \"Access denied!\"" << Word::None;
+        QTest::newRow("server host") << "SERVER=Reloading...:20500" << Word::None;
+        QTest::newRow("mobile data") << "GPRS0: APN=PASS OK,user=,pass=" << Word::None;
+        QTest::newRow("word later on the line") << "[ALL/I] Access denied!" << Word::None;
+        QTest::newRow("empty") << "" << Word::None;
+    }
+
+    void words()
+    {
+        QFETCH(QString, answer);
+        QTEST(AnswerMatch::wordOf(answer), "word");
     }
 
     // Entries named after every word: the listing is whole and shown; no
