@@ -74,12 +74,14 @@ void DeviceInterface::lineUnclaimed(const QString &line)
     if (m_endingLink || !activeTransport() || !activeTransport()->isOpen())
         return;
     QString why;
-    if (AnswerMatch::wordOf(line) == AnswerMatch::Word::Reloading) {
+    const AnswerMatch::Word word = AnswerMatch::wordOf(line);
+    if (word == AnswerMatch::Word::Reloading) {
         why = QStringLiteral("\"Reloading...\" nobody asked for");
-    } else if (line.contains(QLatin1String("FW"), Qt::CaseInsensitive) && !m_identityJustTaken
+    } else if (word == AnswerMatch::Word::None && !m_identityJustTaken
                && m_read.state() != ConfigRead::State::Identifying
                && AnswerMatch::judge(Cmd::Who, Commands::getterText(Cmd::Who), line) == AnswerMatch::Verdict::Own) {
-        // A copy of the identification just taken is the line doubling it.
+        // The identification's own reading (the words every request takes
+        // aside). A copy of the identification just taken is the line doubling it.
         why = QStringLiteral("an identification nobody asked for");
     }
     if (why.isEmpty() || !m_restartSeen.isEmpty())
