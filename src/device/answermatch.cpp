@@ -159,13 +159,38 @@ bool lacksField(CommandNumber cmd, const QString &answer)
     return false;
 }
 
+// The rest of a group's answer cut at a comma or just before one: a line
+// that opens with a field's key the answer still lacks, with the comma
+// between them at one side of the cut only.
 bool opensLackingField(CommandNumber cmd, const QString &answer, const QString &line)
 {
+    const QString fields = bare(answer).section(QStringLiteral(": "), 1, -1).trimmed();
+    const bool commaOwed = !fields.isEmpty() && !fields.endsWith(QLatin1Char(','));
+    QString rest = line.trimmed();
+    if (rest.startsWith(QLatin1Char(',')) != commaOwed)
+        return false;
+    if (commaOwed)
+        rest.remove(0, 1);
     for (const QRegularExpression &key : ParameterGroups::fieldKeys(cmd)) {
-        if (key.match(line).hasMatch())
+        if (key.match(rest).hasMatch())
             return !hasField(fieldsOf(answer), key);
     }
     return false;
+}
+
+// A group's answer over lines: the blanks before a line's rest are the
+// line's layout, not the end of the value before the cut.
+QString joinedFields(const QString &answer)
+{
+    const QStringList lines = answer.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
+    QString text;
+    for (int i = 0; i < lines.size(); ++i) {
+        QString line = lines.at(i);
+        while (i > 0 && line.startsWith(QLatin1Char(' ')))
+            line.remove(0, 1);
+        text += line;
+    }
+    return text;
 }
 
 } // namespace
@@ -187,6 +212,25 @@ bool isRefusal(const QString &line)
     static const QRegularExpression refusal(QStringLiteral("^\\s*(ERR|Wrong parameters!)"),
                                             QRegularExpression::CaseInsensitiveOption);
     return refusal.match(line).hasMatch();
+}
+
+Word wordOf(const QString &answer)
+{
+    static const struct {
+        const char *text;
+        Word word;
+        Qt::CaseSensitivity cs;
+    } words[] = {{"Not supported!", Word::NotSupported, Qt::CaseSensitive},
+                 {"Access denied!", Word::AccessDenied, Qt::CaseInsensitive},
+                 {"Reloading...", Word::Reloading, Qt::CaseInsensitive},
+                 {"PASS OK", Word::PassOk, Qt::CaseInsensitive},
+                 {"PASS FAIL", Word::PassFail, Qt::CaseInsensitive}};
+    const QString line = bare(answer).trimmed();
+    for (const auto &w : words) {
+        if (line.compare(QLatin1String(w.text), w.cs) == 0)
+            return w.word;
+    }
+    return Word::None;
 }
 
 int commandInstance(CommandNumber cmd, const QString &commandText)
@@ -259,11 +303,6 @@ Shape shape(CommandNumber cmd, const QString &commandText, const QString &answer
     }
 }
 
-bool isWhole(CommandNumber cmd, const QString &commandText, const QString &answer)
-{
-    return shape(cmd, commandText, answer) == Shape::Whole;
-}
-
 bool continues(CommandNumber cmd, const QString &answer, const QString &line)
 {
     switch (kindOf(cmd)) {
@@ -282,6 +321,8 @@ QString joined(CommandNumber cmd, const QString &answer)
     const Kind kind = kindOf(cmd);
     if (kind == Kind::Listing || kind == Kind::OneFile)
         return FsAnswers::joinedListing(answer.split(QRegularExpression(QStringLiteral("[\r\n]"))));
+    if (kind == Kind::Group)
+        return joinedFields(answer);
     return bare(answer);
 }
 
@@ -304,7 +345,8 @@ Verdict judge(CommandNumber cmd, const QString &commandText, const QString &answ
     // the tracker's debug output.
     if (isEcho(cmd, commandText, answer) || isDebugLine(answer))
         return Verdict::Foreign;
-    if (answer.contains(QLatin1String("Not supported!")) || answer.contains(QLatin1String("Access denied!"), Qt::CaseInsensitive))
+    const Word word = wordOf(answer);
+    if (word == Word::NotSupported || word == Word::AccessDenied)
         return Verdict::Own;
     return ownAnswer(cmd, commandText, answer);
 }

@@ -31,15 +31,17 @@ enum class Verdict {
                // group, a listing) gets it; for the others it is Foreign.
 };
 // `answer`: one line, or the whole answer, line ends removed or kept.
-// Every request also takes "Not supported!" and the tracker's "Access
-// denied!": the link acts on those whatever it asked. An identification is
+// Every request also takes the words "Not supported!" and "Access denied!"
+// (wordOf): the link acts on those whatever it asked. An identification is
 // WHO's alone (another request's may be a late answer of an ended session).
 // A line of the tracker's debug log is no request's.
 Verdict judge(CommandNumber cmd, const QString &commandText, const QString &answer);
-inline bool accepts(CommandNumber cmd, const QString &commandText, const QString &answer)
-{
-    return judge(cmd, commandText, answer) != Verdict::Foreign;
-}
+// The tracker's answers that are a word of their own, never a field: each
+// is a whole line, read from its start, blanks around it aside ("Not
+// supported!" in its own letter case, the others in any). A listing's entry
+// or a group's value that holds one is data, and reads as None.
+enum class Word { None, NotSupported, AccessDenied, Reloading, PassOk, PassFail };
+Word wordOf(const QString &answer);
 // The tracker's refusal of a command: its error texts, never a line no
 // reading knows.
 bool isRefusal(const QString &line);
@@ -65,7 +67,6 @@ bool isEcho(CommandNumber cmd, const QString &commandText, const QString &answer
 // reads its card: it is whole once no entry came for such a pause.
 enum class Shape { Whole, Cut, MayGoOn, MayPause };
 Shape shape(CommandNumber cmd, const QString &commandText, const QString &answer);
-bool isWhole(CommandNumber cmd, const QString &commandText, const QString &answer);
 // Whether `line`, after the lines `answer` of an answer to `cmd` not yet
 // whole, is more of it by that answer's own reading: a listing's entries,
 // the labels an identification lacks, the fields a group's answer cut at a

@@ -32,7 +32,9 @@ void ConfigRead::resetWalk()
     check.reset();
     m_asked = 0;
     m_taken = 0;
-    m_missed.clear();
+    m_askedGroups.clear();
+    m_stored.clear();
+    m_heldNothing.clear();
 }
 
 void ConfigRead::begin()
@@ -66,6 +68,17 @@ void ConfigRead::addElement(const QString &name, const QStringList &params)
     if (m_doc.isNull())
         addRoot(m_doc);
     m_doc.documentElement().appendChild(createConfigElement(m_doc, name, params));
+    m_stored.append(name);
+}
+
+QStringList ConfigRead::missedGroups() const
+{
+    QStringList missed;
+    for (const QString &tag : m_askedGroups) {
+        if (!m_stored.contains(tag) && !m_heldNothing.contains(tag))
+            missed.append(tag);
+    }
+    return missed;
 }
 
 QByteArray ConfigRead::finish()

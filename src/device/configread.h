@@ -44,18 +44,23 @@ public:
     // True when a read was under way.
     bool end();
 
-    // A group request of the walk went; one answer was taken; a group was
-    // given up (its tag, with the instance for a two-instance group).
-    void asked() { ++m_asked; }
-    void taken() { ++m_taken; }
-    void missed(const QString &tag)
+    // A request of the walk went (`tag` its group, with the instance for a
+    // two-instance group; empty for the identity reads); one answer was taken.
+    void asked(const QString &tag)
     {
-        if (!m_missed.contains(tag))
-            m_missed.append(tag);
+        ++m_asked;
+        if (!tag.isEmpty() && !m_askedGroups.contains(tag))
+            m_askedGroups.append(tag);
     }
+    void taken() { ++m_taken; }
+    // The group answered and holds nothing the document keeps (no RFID
+    // reader; the output's state, which goes to the window by itself).
+    void heldNothing(const QString &tag) { m_heldNothing.append(tag); }
     int askedCount() const { return m_asked; }
     int takenCount() const { return m_taken; }
-    QStringList missedGroups() const { return m_missed; }
+    // The groups asked for that the document does not hold: given up, never
+    // answered, or answered with nothing usable. Whatever path skipped them.
+    QStringList missedGroups() const;
 
     // The serial number the tracker last identified itself with.
     QString serialNumber() const { return m_serialNumber; }
@@ -73,5 +78,7 @@ private:
     QString m_serialNumber;
     int m_asked = 0;
     int m_taken = 0;
-    QStringList m_missed;
+    QStringList m_askedGroups;
+    QStringList m_stored;
+    QStringList m_heldNothing;
 };

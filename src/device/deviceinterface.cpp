@@ -180,13 +180,14 @@ AnswerMatch::Verdict DeviceInterface::takesAnswer(CommandNumber cmd, const QStri
         m_transfer.surplusAnswer(answer);
         return AnswerMatch::Verdict::Foreign;
     }
+    const AnswerMatch::Word word = AnswerMatch::wordOf(answer);
     // The identification and the login are answered in any session: an
     // "Access denied!" meanwhile is a copy of one that went before.
-    if ((cmd == Cmd::Who || cmd == Cmd::Login) && answer.contains(QLatin1String("Access denied!"), Qt::CaseInsensitive))
+    if ((cmd == Cmd::Who || cmd == Cmd::Login) && word == AnswerMatch::Word::AccessDenied)
         return AnswerMatch::Verdict::Foreign;
     // A restart is the answer of a restart command only: to anything else it
     // tells the tracker restarted (lineUnclaimed).
-    if (cmd != Cmd::Reload && cmd != Cmd::Reset && answer.contains(QLatin1String("Reloading..."), Qt::CaseInsensitive))
+    if (cmd != Cmd::Reload && cmd != Cmd::Reset && word == AnswerMatch::Word::Reloading)
         return AnswerMatch::Verdict::Foreign;
     const AnswerMatch::Verdict verdict = AnswerMatch::judge(cmd, commandText, answer);
     if (verdict != AnswerMatch::Verdict::Own
@@ -261,6 +262,11 @@ void DeviceInterface::request(CommandNumber cmd, int index)
     const bool sent = send(Commands::getterText(cmd, index, m_devicePassword), cmd);
     if (Commands::isGetter(cmd))
         addProgress();
+    // Every group the walk asks for goes by here: its end names those it did not get.
+    if (Commands::isGetter(cmd) && m_read.state() == ConfigRead::State::Walking) {
+        const ParameterGroups::Row *row = ParameterGroups::rowForNumber(cmd);
+        m_read.asked(row ? ParameterGroups::elementTag(*row, index) : QString());
+    }
     if (!sent && Commands::isPoll(cmd))
         emit pollFailed(cmd, QString());   // the poll chain goes on
 }
@@ -379,7 +385,7 @@ void DeviceInterface::answerReceived(CommandNumber cmd, const QString &answer)
 
 void DeviceInterface::route(CommandNumber cmd, const QString &answer)
 {
-    if (answer.contains(QLatin1String("Not supported!"))) {
+    if (AnswerMatch::wordOf(answer) == AnswerMatch::Word::NotSupported) {
         if (m_write.isSending()) {
             // The firmware has no such setting: reported once, not pending.
             m_write.inFlightUnsupported();

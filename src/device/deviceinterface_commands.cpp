@@ -2,6 +2,7 @@
 // commands and of the live-status polls.
 #include "deviceinterface.h"
 
+#include "answermatch.h"
 #include "commands.h"
 #include "devicelog.h"
 #include "exchangeengine.h"
@@ -194,7 +195,7 @@ void DeviceInterface::handleRestartAnswer(CommandNumber cmd, const QString &answ
         m_write.end();   // every element went: nothing to report
     m_engine->expect(0);
     activeTransport()->close();
-    if (answer.contains(QLatin1String("Reloading..."), Qt::CaseInsensitive)) {
+    if (AnswerMatch::wordOf(answer) == AnswerMatch::Word::Reloading) {
         if (afterWrite)
             reportWriteEnd(true, false);
         endLink(LinkEnd::Restart);
@@ -246,7 +247,7 @@ void DeviceInterface::handleOneShot(CommandNumber cmd, const QString &answer)
         handleRestartAnswer(cmd, answer);
         break;
     case Cmd::ChangePass:
-        if (answer.contains(QLatin1String("PASS OK"), Qt::CaseInsensitive)) {
+        if (AnswerMatch::wordOf(answer) == AnswerMatch::Word::PassOk) {
             if (awaited && !newPassword.isEmpty())
                 m_devicePassword = newPassword;
             emit changeDeviceStatus(STATE_PASS_CHANGE_OK);

@@ -119,7 +119,7 @@ void DeviceInterface::askAfterRetries(CommandNumber cmd)
         if (m_write.isSending() && writesIt && m_write.inFlightTag().startsWith(row->element))
             tag = m_write.inFlightTag();
         else if (m_read.isRunning() && row->readNumber == cmd)
-            tag = row->twoInstances ? row->element + QString::number(walk().instance) : row->element;
+            tag = ParameterGroups::elementTag(*row, walk().instance);
     }
     QString unanswered = tag.isEmpty() ? tr("Терминал не отвечает на команду.")
                                        : tr("Терминал не отвечает на команду «%1».").arg(ParameterTable::shownName(tag));

@@ -2,6 +2,7 @@
 // command the firmware supports, each answer an element of the read document.
 #include "deviceinterface.h"
 
+#include "answermatch.h"
 #include "commands.h"
 #include "devicelog.h"
 #include "exchangeengine.h"
@@ -107,7 +108,7 @@ void DeviceInterface::handleWho(CommandNumber, const QString &answer)
     // group and no login, and a walk would read with a wrong command list.
     // The same reading that judged it an identification parses it.
     const StatusParsers::Identification id = StatusParsers::parseIdentification(answer);
-    const bool unsupported = answer.contains(QLatin1String("Not supported!"));
+    const bool unsupported = AnswerMatch::wordOf(answer) == AnswerMatch::Word::NotSupported;
     if (!id.ok && !unsupported && !walk().retried && m_read.state() == ConfigRead::State::Identifying) {
         // A damaged answer: asked once more.
         walk().retried = true;
@@ -153,17 +154,15 @@ void DeviceInterface::handleLogin(CommandNumber, const QString &answer)
         m_engine->expect(0);
         return;
     }
-    const bool ok = answer.contains(QLatin1String("PASS OK"), Qt::CaseInsensitive);
-    const bool fail = answer.contains(QLatin1String("PASS FAIL"), Qt::CaseInsensitive);
-    if (ok) {
+    const AnswerMatch::Word word = AnswerMatch::wordOf(answer);
+    if (word == AnswerMatch::Word::PassOk) {
         walk().retried = false;
         m_session = Session::LoggedIn;
         m_read.loggedIn();
         nextReadCommand();
-    }
-    if (fail)
+    } else if (word == AnswerMatch::Word::PassFail) {
         emit authenticationFail();
-    if (!ok && !fail) {
+    } else {
         // Neither accepted nor refused (a damaged answer): the person hears of
         // it and may try the login again instead of a bare read error.
         m_engine->expect(0);
@@ -194,11 +193,9 @@ void DeviceInterface::nextReadCommand()
         case Cmd::GprsConfig:
         case Cmd::PinStatus:
         case Cmd::RoamingSim:
-            m_read.asked();
             request(CommandNumber(number), walk().instance);
             return;
         case Cmd::Output:
-            m_read.asked();
             request(Cmd::Output, 0);
             return;
         case Cmd::HostIp:
@@ -206,7 +203,6 @@ void DeviceInterface::nextReadCommand()
             break;    // no getter in the walk
         default:
             if (Commands::isGetter(CommandNumber(number))) {
-                m_read.asked();
                 request(CommandNumber(number), 0);
                 return;
             }
@@ -292,8 +288,6 @@ void DeviceInterface::missedKeyword(CommandNumber cmd)
 void DeviceInterface::skipReadGroup(CommandNumber cmd)
 {
     const ParameterGroups::Row *row = ParameterGroups::rowForNumber(cmd);
-    if (row)
-        m_read.missed(row->twoInstances ? row->element + QString::number(walk().instance) : row->element);
     walk().retried = false;
     if (row && row->twoInstances && walk().instance == 0) {
         // The second instance is a request of its own.
@@ -340,10 +334,13 @@ void DeviceInterface::handleConfigAnswer(CommandNumber cmd, const QString &answe
         m_read.taken();
     if (parsed.special == QLatin1String(ParameterGroups::SpecialOutputState))
         emit setOutputState(parsed.pairs.value(1));
-    else if (!m_write.isSending() && parsed.special != QLatin1String(ParameterGroups::SpecialNoElement))
-        // A write's answer confirms the element and goes in no document: the
-        // next read starts from an empty one anyway.
+    // A write's answer confirms the element and goes in no document: the
+    // next read starts from an empty one anyway. An unreadable answer is
+    // stored nowhere, and the read's end names its group.
+    if (!m_write.isSending() && parsed.special.isEmpty())
         addElement(parsed.tag, parsed.pairs);
+    else if (!m_write.isSending() && parsed.special != QLatin1String(ParameterGroups::SpecialUnreadable))
+        m_read.heldNothing(parsed.tag);   // no RFID reader; the output's state
 
     if (row && row->twoInstances) {
         if (walk().instance == 0) {

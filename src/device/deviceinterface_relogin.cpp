@@ -17,7 +17,7 @@ bool DeviceInterface::sessionGone(CommandNumber cmd, const QString &answer) cons
     // is answered as typed.
     if (cmd == 0 || cmd == Cmd::Who || cmd == Cmd::Login || cmd == Cmd::Console || cmd == Cmd::DebugMode)
         return false;
-    return answer.contains(QLatin1String("Access denied!"), Qt::CaseInsensitive);
+    return AnswerMatch::wordOf(answer) == AnswerMatch::Word::AccessDenied;
 }
 
 void DeviceInterface::logInAgain(CommandNumber cmd)
@@ -32,7 +32,8 @@ void DeviceInterface::logInAgain(CommandNumber cmd)
 
 void DeviceInterface::reloginAnswered(const QString &answer)
 {
-    if (answer.contains(QLatin1String("PASS OK"), Qt::CaseInsensitive)) {
+    const AnswerMatch::Word word = AnswerMatch::wordOf(answer);
+    if (word == AnswerMatch::Word::PassOk) {
         m_session = Session::LoggedIn;
         m_relogin.loggingIn = false;
         m_relogin.repeated = true;
@@ -41,7 +42,7 @@ void DeviceInterface::reloginAnswered(const QString &answer)
         return;
     }
     m_engine->expect(0);
-    if (answer.contains(QLatin1String("PASS FAIL"), Qt::CaseInsensitive)) {
+    if (word == AnswerMatch::Word::PassFail) {
         // The person gives the password (authenticationDevice logs in with
         // it); a prompt cancelled ends the link, and the action as refused.
         emit authenticationFail();
@@ -73,12 +74,14 @@ void DeviceInterface::lineUnclaimed(const QString &line)
     if (m_endingLink || !activeTransport() || !activeTransport()->isOpen())
         return;
     QString why;
-    if (line.contains(QLatin1String("Reloading..."), Qt::CaseInsensitive)) {
+    const AnswerMatch::Word word = AnswerMatch::wordOf(line);
+    if (word == AnswerMatch::Word::Reloading) {
         why = QStringLiteral("\"Reloading...\" nobody asked for");
-    } else if (line.contains(QLatin1String("FW"), Qt::CaseInsensitive) && !m_identityJustTaken
+    } else if (word == AnswerMatch::Word::None && !m_identityJustTaken
                && m_read.state() != ConfigRead::State::Identifying
                && AnswerMatch::judge(Cmd::Who, Commands::getterText(Cmd::Who), line) == AnswerMatch::Verdict::Own) {
-        // A copy of the identification just taken is the line doubling it.
+        // The identification's own reading (the words every request takes
+        // aside). A copy of the identification just taken is the line doubling it.
         why = QStringLiteral("an identification nobody asked for");
     }
     if (why.isEmpty() || !m_restartSeen.isEmpty())

@@ -28,6 +28,11 @@ const Row *rowForElement(const QString &tag)
     return ParameterTable::groupForElement(tag);
 }
 
+QString elementTag(const Row &row, int instance)
+{
+    return row.twoInstances ? row.element + QString::number(instance) : row.element;
+}
+
 QString readCommandText(quint16 readNumber, int getterIndex, const QString &devicePassword)
 {
     const Row *row = rowForNumber(readNumber);
@@ -222,7 +227,7 @@ bool gprsAnswer(const Row &row, const QString &a, Parsed &out)
         stripLeading(r, QStringLiteral("GPRS: "));
     const QStringList p = r.split(QLatin1Char(','));
     if (p.size() != 3) {
-        out.special = QLatin1String(SpecialNoElement);
+        out.special = QLatin1String(SpecialUnreadable);
         return true;
     }
     // Blanks before a key and its "=" are the answer's layout; everything
@@ -466,7 +471,7 @@ Parsed parseAnswer(quint16 cmd, const QString &answer, int getterIndex)
     if (!parsed)
         return Parsed();
     out.ok = true;
-    if (out.special == QLatin1String(SpecialNoElement))
+    if (out.special == QLatin1String(SpecialNoElement) || out.special == QLatin1String(SpecialUnreadable))
         out.pairs.clear();
     return out;
 }

@@ -14,8 +14,9 @@
 //    emits setOutputState(state) and goes on. Write number 46 is shared with the
 //    one-shot output switch; the link's own handler for 46 takes that answer.
 //  - gprs_settings_0/1 (107/7): an answer whose rest does not split into exactly
-//    three pieces adds no element (special == SpecialNoElement, ok == true); the
-//    instance index still advances, as after a parsed answer.
+//    three pieces adds no element (special == SpecialUnreadable, ok == true); the
+//    instance index still advances, as after a parsed answer, and the read names
+//    the group missed.
 //  - rfid (247/248): a rest of exactly "-" adds no element (SpecialNoElement);
 //    it counts as parsed (no re-send).
 //  - pin0/pin1 (202): read only, WriteMark::None (buildWriteCommand rejects them).
@@ -66,12 +67,16 @@ const QVector<Row> &rows();                          // both series, in table or
 const Row *rowForNumber(quint16 cmd);                // by read or write number; nullptr if none
 const Row *rowForElement(const QString &tag);        // by exact tag (instance suffix included)
 
+// The tag of the element a read of the row's `instance` gives ("gprs_settings_1").
+QString elementTag(const Row &row, int instance);
+
 // The getter's command text; getterIndex is appended for two-instance rows,
 // devicePassword is used only by phones. Empty for an unknown read number.
 QString readCommandText(quint16 readNumber, int getterIndex, const QString &devicePassword = QString());
 
 inline const char SpecialOutputState[] = "outputState";
 inline const char SpecialNoElement[] = "noElement";
+inline const char SpecialUnreadable[] = "unreadable";
 
 struct Parsed {
     bool ok = false;          // false: the answer lacks the row's keyword (or cmd has no row)

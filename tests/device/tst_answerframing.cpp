@@ -125,6 +125,15 @@ QList<Case> cases()
                 {"GPRS0: APN=internet,user=u1,", "pass=secret"}});
     out.append({"sim answer cut before its user", Cmd::GprsConfig, "SETGPRS0",
                 {"GPRS0: APN=internet,", "user=u1,pass=secret"}});
+    out.append({"sim answer cut before the comma of its password", Cmd::GprsConfig, "SETGPRS0",
+                {"GPRS0: APN=internet,user=u1", ",pass=secret"}});
+    out.append({"sim answer cut before the comma of its user", Cmd::GprsConfig, "SETGPRS1",
+                {"GPRS1: APN=internet", ",user=u1,pass=secret"}});
+    QStringList words{"RDDIR=0;Access denied!.txt,-rw-rw-rw-,1;"};
+    for (const char *name : {"Reloading....log", "Not supported!.txt", "PASS OK", "PASS FAIL", "ERR",
+                             "Wrong parameters!", "Access denied!", "Reloading...", "Not supported!"})
+        words << QString::fromLatin1(name) + QStringLiteral(",-rw-rw-rw-,2;");
+    out.append({"listing, entries named after the tracker's words", FsCmd::ReadDir, "RdDir /sd/", words, 10});
     QStringList listing{"RDDIR=0;a.txt,-rw-rw-rw-,1;"};
     for (const char *name : {"syslog.txt", "fuel.csv", "odm.log", "track.log", "canlog.bin", "pinout.txt", "output.log",
                              "password.txt", "erase.me", "period.cfg", "imei.txt", "sn.txt", "reloading.txt",

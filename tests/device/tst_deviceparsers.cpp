@@ -9,6 +9,8 @@
 
 #include <QtTest>
 
+Q_DECLARE_METATYPE(AnswerMatch::Shape)
+
 class TstDeviceParsers : public QObject
 {
     Q_OBJECT
@@ -537,33 +539,40 @@ void TstDeviceParsers::everyReadingAgainstEveryAnswer()
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
 }
 
-// Whether an answer is whole by its shape, or waits for the line to go quiet.
+// Whether an answer is whole by its shape, is cut (its rest must come), or
+// may go on until the line is quiet.
 void TstDeviceParsers::answerWhole_data()
 {
+    using Shape = AnswerMatch::Shape;
     QTest::addColumn<int>("cmd");
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("answer");
-    QTest::addColumn<bool>("whole");
-    QTest::newRow("group") << 107 << "SETGPRS0" << "GPRS0: APN=a,user=b,pass=c\r\n" << true;
-    QTest::newRow("group cut after its keyword") << 107 << "SETGPRS0" << "GPRS0: \r\n" << false;
-    QTest::newRow("group cut in two") << 107 << "SETGPRS0" << "GPRS0: APN=a,\r\nuser=b,pass=c\r\n" << true;
-    QTest::newRow("identification") << int(Cmd::Who) << "WHO" << "DEV: O FW: 1 SN: 2 OPT: A IMEI: 8" << true;
-    QTest::newRow("identification cut") << int(Cmd::Who) << "WHO" << "DEV: O FW: 1 SN: 2" << false;
-    QTest::newRow("status") << int(Cmd::Status) << "STATUS" << "ID=1 Soft=2" << false;
-    QTest::newRow("listing") << int(FsCmd::ReadDir) << "RdDir /" << "RDDIR=0;a,-rw-rw-rw-,1;" << false;
-    QTest::newRow("chunk") << int(FsCmd::ReadChunk) << "RdFile /a,0,3" << "RDFILE=0,0,3;YWJj" << true;
+    QTest::addColumn<Shape>("shape");
+    QTest::newRow("group") << 107 << "SETGPRS0" << "GPRS0: APN=a,user=b,pass=c\r\n" << Shape::Whole;
+    QTest::newRow("group cut after its keyword") << 107 << "SETGPRS0" << "GPRS0: \r\n" << Shape::Cut;
+    QTest::newRow("group cut in two") << 107 << "SETGPRS0" << "GPRS0: APN=a,\r\nuser=b,pass=c\r\n" << Shape::Whole;
+    QTest::newRow("group cut before a comma, in two") << 107 << "SETGPRS0" << "GPRS0: APN=a,user=b\r\n,pass=c\r\n"
+                                                      << Shape::Whole;
+    QTest::newRow("identification") << int(Cmd::Who) << "WHO" << "DEV: O FW: 1 SN: 2 OPT: A IMEI: 8" << Shape::Whole;
+    QTest::newRow("identification cut") << int(Cmd::Who) << "WHO" << "DEV: O FW: 1 SN: 2" << Shape::Cut;
+    QTest::newRow("status") << int(Cmd::Status) << "STATUS" << "ID=1 Soft=2" << Shape::Cut;
+    QTest::newRow("listing") << int(FsCmd::ReadDir) << "RdDir /" << "RDDIR=0;a,-rw-rw-rw-,1;" << Shape::MayGoOn;
+    QTest::newRow("chunk") << int(FsCmd::ReadChunk) << "RdFile /a,0,3" << "RDFILE=0,0,3;YWJj" << Shape::Whole;
     // A tracker that does not use every slot: whole at its line end.
     QTest::newRow("group, last fields empty") << int(Cmd::WhiteTelList) << "WHITELIST"
-                                              << "WHITELIST=0,+79007654321,,,,\r\n" << true;
-    QTest::newRow("group, fewer fields") << int(Cmd::RfidSettings) << "SETRFID" << "SETRFID=1\r\n" << true;
-    QTest::newRow("sim answer, password empty") << 107 << "SETGPRS1" << "GPRS1: APN=a,user=b,pass=\r\n" << true;
-    QTest::newRow("sim answer cut at a comma") << 107 << "SETGPRS1" << "GPRS1: APN=a,user=b,\r\n" << false;
-    QTest::newRow("status with its last field") << int(Cmd::Status) << "STATUS" << "ID=1 Soft=2 Course=3" << true;
+                                              << "WHITELIST=0,+79007654321,,,,\r\n" << Shape::Whole;
+    QTest::newRow("group, fewer fields") << int(Cmd::RfidSettings) << "SETRFID" << "SETRFID=1\r\n" << Shape::Whole;
+    QTest::newRow("sim answer, password empty") << 107 << "SETGPRS1" << "GPRS1: APN=a,user=b,pass=\r\n" << Shape::Whole;
+    QTest::newRow("sim answer cut at a comma") << 107 << "SETGPRS1" << "GPRS1: APN=a,user=b,\r\n" << Shape::Cut;
+    QTest::newRow("sim answer cut before a comma") << 107 << "SETGPRS1" << "GPRS1: APN=a,user=b\r\n" << Shape::Cut;
+    QTest::newRow("status with its last field") << int(Cmd::Status) << "STATUS" << "ID=1 Soft=2 Course=3" << Shape::Whole;
     QTest::newRow("file's own entry") << int(FsCmd::FileProperties) << "RdDir /a.bin" << "RDDIR=0;a.bin,-rw-rw-rw-,3;"
-                                      << true;
-    QTest::newRow("listing refused") << int(FsCmd::ReadDir) << "RdDir /a/" << "RDDIR=1" << true;
-    QTest::newRow("refusal of a group") << int(Cmd::Period) << "PERIOD" << "ERR" << true;
-    QTest::newRow("typed command") << int(Cmd::Console) << "HELP" << "HELP: commands" << false;
+                                      << Shape::Whole;
+    QTest::newRow("listing refused") << int(FsCmd::ReadDir) << "RdDir /a/" << "RDDIR=1" << Shape::Whole;
+    QTest::newRow("refusal of a group") << int(Cmd::Period) << "PERIOD" << "ERR" << Shape::Whole;
+    QTest::newRow("a word to a group") << int(Cmd::Period) << "PERIOD" << "Not supported!" << Shape::Whole;
+    QTest::newRow("a word to a listing") << int(FsCmd::ReadDir) << "RdDir /" << "Access denied!" << Shape::Whole;
+    QTest::newRow("typed command") << int(Cmd::Console) << "HELP" << "HELP: commands" << Shape::MayGoOn;
 }
 
 void TstDeviceParsers::answerWhole()
@@ -571,7 +580,7 @@ void TstDeviceParsers::answerWhole()
     QFETCH(int, cmd);
     QFETCH(QString, command);
     QFETCH(QString, answer);
-    QTEST(AnswerMatch::isWhole(CommandNumber(cmd), command, answer), "whole");
+    QTEST(AnswerMatch::shape(CommandNumber(cmd), command, answer), "shape");
 }
 
 void TstDeviceParsers::answeredOffsets_data()

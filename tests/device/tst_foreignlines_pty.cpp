@@ -70,11 +70,14 @@ bool arm(SimulatedTracker &sim, const QStringList &faults)
 }
 
 // The names a tracker's card holds that start with a word some answer
-// reading knows, and one that starts a listing's own keyword.
+// reading knows, one that starts a listing's own keyword, and names made of
+// the tracker's one-line words and refusals.
 const QStringList kCardNames = {
     "syslog.txt", "fuel.csv",   "odm.log",   "track.log",  "canlog.bin",    "pinout.txt",
     "output.log", "password.txt", "erase.me", "period.cfg", "imei.txt",     "sn.txt",
-    "reloading.txt", "server.cfg", "ID=1.txt", "[old].log", "rddir.txt"};
+    "reloading.txt", "server.cfg", "ID=1.txt", "[old].log", "rddir.txt",
+    "Access denied!.txt", "Reloading....log", "Not supported!.txt", "PASS OK", "PASS FAIL", "ERR",
+    "Wrong parameters!", "Access denied!", "Reloading...", "Not supported!"};
 
 // A tracker that names no chunk offsets, and breaks the file's listing after
 // "RDDIR=0;".
@@ -147,6 +150,9 @@ private slots:
         const QStringList broken{"two-lines:-1:0:IMEI=WHO", "two-lines:-1:0:pass=SETGPRS[01]( .*)?"};
         const QStringList brokenApart{"two-lines:-1:30:IMEI=WHO", "two-lines:-1:30:pass=SETGPRS[01]( .*)?"};
         const QStringList brokenBetween = broken + QStringList{"lines-between:-1:10=WHO|SETGPRS[01]( .*)?"};
+        // The mobile data cut just before the comma of its password.
+        const QStringList beforeComma{"two-lines:-1:0:,pass=SETGPRS[01]( .*)?"};
+        const QStringList beforeCommaApart{"two-lines:-1:30:,pass=SETGPRS[01]( .*)?"};
         addRowsBothWays({
             {"answers alone", {}, 0},
             {"slow tracker, answers alone", {}, -1},
@@ -158,6 +164,10 @@ private slots:
             {"answers broken before a field, 30 ms apart", brokenApart, 0},
             {"answers broken before a field, a line between", brokenBetween, 0},
             {"slow tracker, answers broken before a field, 30 ms apart", brokenApart, -1},
+            {"the mobile data cut before a comma", beforeComma, 0},
+            {"the mobile data cut before a comma, 30 ms apart, each line after a blank",
+             beforeCommaApart + QStringList{"leading-blank:-1"}, 0},
+            {"slow tracker, the mobile data cut before a comma, 30 ms apart", beforeCommaApart, -1},
         }, "read", "write");
     }
     // A read keeps every group with the tracker's values (the IMEI and the
@@ -291,9 +301,12 @@ private slots:
             << QStringList{"listing-lines:-1", "two-lines:-1:20", "lines-between:-1:10", "fs-debug:-1:10"} << 0;
         QTest::newRow("slow tracker, entries apart, lines between")
             << QStringList{"listing-lines:-1", "two-lines:-1:20", "lines-between:-1:10"} << -1;
+        QTest::newRow("one entry a line, each after a blank, the command echoed")
+            << QStringList{"listing-lines:-1", "leading-blank:-1", "echo:-1"} << 0;
     }
     // A folder listing gives every entry the tracker holds, names that start
-    // with a word of the protocol included.
+    // with a word of the protocol or are one included: no new login, no
+    // restart, nothing "not supported".
     void listing()
     {
         QFETCH(QStringList, faults);
@@ -312,6 +325,8 @@ private slots:
         setLatency(sim(), latencyMs);
         QSignalSpy ended(di, &DeviceInterface::listingEnded);
         QSignalSpy listed(di, &DeviceInterface::setRootDirectories);
+        QSignalSpy lost(di, &DeviceInterface::sessionLost);
+        QSignalSpy unsupported(di, &DeviceInterface::commandNotSupported);
         di->readDirectory(QStringLiteral("/sd/card/"));
         QVERIFY(ended.wait(kWaitMs));
         QCOMPARE(ended.at(0).at(0).toBool(), true);
@@ -324,6 +339,8 @@ private slots:
         expected.sort();
         QCOMPARE(names, expected);
         QCOMPARE(sim().receivedCommands(), QStringList{QStringLiteral("RdDir /sd/card/")});
+        QCOMPARE(lost.count(), 0);
+        QCOMPARE(unsupported.count(), 0);
         endClean();
     }
 
@@ -381,6 +398,72 @@ private slots:
         }
         QCOMPARE(timedOut.count(), 0);
         endClean(op == QLatin1String("write"));
+    }
+
+    void wordsInsideValues_data()
+    {
+        QTest::addColumn<QStringList>("faults");
+        QTest::addColumn<int>("latencyMs");
+        QTest::newRow("answers alone") << QStringList() << 0;
+        QTest::newRow("each line after a blank, the command echoed")
+            << QStringList{"leading-blank:-1", "echo:-1"} << 0;
+        QTest::newRow("slow tracker, notices before and after every answer")
+            << QStringList{"notice-before:-1:40", "notice-after:-1:20"} << -1;
+    }
+    // Values that hold the tracker's one-line words are read as they are and
+    // written back: each command goes once, no new login, no restart, nothing
+    // "not supported". The words on lines of their own still act: the lost
+    // session's "Access denied!" logs in again and the write goes on.
+    void wordsInsideValues()
+    {
+        QFETCH(QStringList, faults);
+        QFETCH(int, latencyMs);
+        DeviceInterface *di = link();
+        sim().setParameter(QStringLiteral("device_name"), QStringLiteral("Access denied!"));
+        sim().setParameter(QStringLiteral("server_params"), QStringLiteral("Reloading...:20500"));
+        sim().setParameter(QStringLiteral("gprs_settings_0.apn"), QStringLiteral("Not supported!"));
+        sim().setParameter(QStringLiteral("gprs_settings_0.user"), QStringLiteral("PASS OK"));
+        sim().setParameter(QStringLiteral("gprs_settings_0.pass"), QStringLiteral("PASS FAIL"));
+        QVERIFY(arm(sim(), faults));
+        setLatency(sim(), latencyMs);
+        QSignalSpy lost(di, &DeviceInterface::sessionLost);
+        QSignalSpy missed(di, &DeviceInterface::readGroupsMissed);
+        const QDomDocument doc = m_tracker->read(kWaitMs);
+        QVERIFY(!doc.isNull());
+        QVERIFY2(missed.isEmpty(), qPrintable(missed.value(0).value(0).toStringList().join(QLatin1Char(','))));
+        const QDomElement root = doc.documentElement();
+        const QDomElement sim0 = root.firstChildElement(QStringLiteral("gprs_settings_0"));
+        QCOMPARE(QStringList({root.firstChildElement(QStringLiteral("device_name")).attribute(QStringLiteral("name")),
+                              root.firstChildElement(QStringLiteral("server_params")).attribute(QStringLiteral("ip")),
+                              sim0.attribute(QStringLiteral("apn")), sim0.attribute(QStringLiteral("user")),
+                              sim0.attribute(QStringLiteral("pass"))}),
+                 QStringList({"Access denied!", "Reloading...", "Not supported!", "PASS OK", "PASS FAIL"}));
+        QCOMPARE(miscounted(sim().receivedCommands(), m_readCounts), QString());
+        QCOMPARE(lost.count(), 0);
+
+        // Written back with other words, in a session the tracker has lost.
+        sim().setSessionLogin(true);
+        sim().endSession();
+        sim().clearReceived();
+        QSignalSpy writeEnded(di, &DeviceInterface::configWriteEnded);
+        QBuffer changes;
+        changes.setData(document(QStringLiteral("<device_name name=\"Not supported!\"/>"
+                                                "<server_params ip=\"Reloading...\" port=\"20501\"/>"
+                                                "<gprs_settings_0 apn=\"Access denied!\" user=\"PASS FAIL\" pass=\"PASS OK\"/>"))
+                            .toByteArray());
+        di->writeConfiguration(&changes);
+        QVERIFY(writeEnded.wait(kWaitMs));
+        QCOMPARE(writeEnded.at(0).at(0).toBool(), true);
+        QCOMPARE(writeEnded.at(0).at(1).toStringList(), QStringList());
+        QCOMPARE(writeEnded.at(0).at(2).toStringList(), QStringList());
+        QCOMPARE(lost.count(), 1);
+        QCOMPARE(QStringList({sim().parameter(QStringLiteral("device_name")),
+                              sim().parameter(QStringLiteral("server_params")),
+                              sim().parameter(QStringLiteral("gprs_settings_0.apn")),
+                              sim().parameter(QStringLiteral("gprs_settings_0.user")),
+                              sim().parameter(QStringLiteral("gprs_settings_0.pass"))}),
+                 QStringList({"Not supported!", "Reloading...:20501", "Access denied!", "PASS FAIL", "PASS OK"}));
+        endClean(true);
     }
 };
 

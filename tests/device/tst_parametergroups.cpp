@@ -162,6 +162,7 @@ void TstParameterGroups::parse_data()
     QTest::addColumn<QString>("special");
     const QString none;
     const QString noElement = QLatin1String(SpecialNoElement);
+    const QString unreadable = QLatin1String(SpecialUnreadable);
     using L = QStringList;
 
     // First series.
@@ -203,7 +204,7 @@ void TstParameterGroups::parse_data()
                                                     << L{"apn", " NAME name ", "user", "a b", "pass", " "} << none;
     QTest::newRow("gprs blanks ending the apn") << 107 << 0 << "GPRS0: APN= internet , user= u,pass=p " << "gprs_settings_0"
                                                 << L{"apn", " internet ", "user", " u", "pass", "p "} << none;
-    QTest::newRow("gprs four pieces") << 107 << 0 << "GPRS0: APN=a,user=b,pass=c,d" << "gprs_settings_0" << L{} << noElement;
+    QTest::newRow("gprs four pieces") << 107 << 0 << "GPRS0: APN=a,user=b,pass=c,d" << "gprs_settings_0" << L{} << unreadable;
     // In write mode the answer names the instance that was written, whatever getterIndex holds.
     QTest::newRow("gprs answer names sim1") << 7 << 0 << "GPRS1: APN=a,user=b,pass=c" << "gprs_settings_1"
                                             << L{"apn", "a", "user", "b", "pass", "c"} << none;

@@ -64,9 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // group named by the first part of the input: a chunk request takes only
     // its keyword, and the offset it names is the one its reading finds.
     for (CommandNumber cmd : {FsCmd::ReadChunk, FsCmd::WriteChunk, CommandNumber(107), CommandNumber(7)}) {
-        const bool accepted = AnswerMatch::accepts(cmd, keyword, answer);
-        if (accepted && cmd == FsCmd::WriteChunk && !answer.contains(QLatin1String("Not supported!"))
-            && !answer.contains(QLatin1String("Access denied!"), Qt::CaseInsensitive))
+        const bool accepted = AnswerMatch::judge(cmd, keyword, answer) != AnswerMatch::Verdict::Foreign;
+        const AnswerMatch::Word word = AnswerMatch::wordOf(answer);
+        if (accepted && cmd == FsCmd::WriteChunk && word != AnswerMatch::Word::NotSupported
+            && word != AnswerMatch::Word::AccessDenied)
             FUZZ_CHECK(answer.contains(QLatin1String("WRFILE="), Qt::CaseInsensitive)
                            || (answer.contains(QLatin1String("FW: ")) && answer.contains(QLatin1String("SN: "))),
                        answer);

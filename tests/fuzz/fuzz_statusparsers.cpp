@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // The tracker's debug line is no poll's answer, nor more of one.
         const QString debugLine = QStringLiteral("[ALL/I] ") + QString(answer).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
         for (const auto &[cmd, command] : polls) {
-            FUZZ_CHECK(!AnswerMatch::accepts(cmd, QString::fromLatin1(command), debugLine), debugLine);
+            FUZZ_CHECK(AnswerMatch::judge(cmd, QString::fromLatin1(command), debugLine) == AnswerMatch::Verdict::Foreign,
+                       debugLine);
             FUZZ_CHECK(!AnswerMatch::continues(cmd, answer, debugLine), debugLine);
         }
         const StatusParsers::Identification id = StatusParsers::parseIdentification(answer);

@@ -376,6 +376,13 @@ private slots:
         QVERIFY(tracker.start());
         openWindow();
         WAIT_READY();
+        if (variant == 0) {
+            // The second SIM's access point holds a comma its answer has no
+            // room for: that group is not read, and the read says so.
+            QCOMPARE(boxes.size(), 1);
+            QVERIFY2(boxes.at(0).text.contains(QStringLiteral("SIM 1")), qPrintable(boxes.at(0).text));
+            boxes.clear();
+        }
         QVERIFY2(boxes.isEmpty(), qPrintable(boxes.value(0).text));
         QVERIFY(!documents()->hasPendingChanges());
         // Shown as read, nothing cut or trimmed.

@@ -750,7 +750,8 @@ private slots:
 
     // Folders listed one entry a line, with the modem's and the navigation
     // receiver's lines between the entries: the page shows every entry, also
-    // those whose names start with a word of the protocol.
+    // those whose names start with a word of the protocol or are one of the
+    // tracker's words; none of them logs in again or reads the tracker again.
     void everyEntryShown_data()
     {
         QTest::addColumn<QStringList>("faults");
@@ -767,7 +768,9 @@ private slots:
         QFETCH(QStringList, faults);
         const QStringList card = {"syslog.txt", "fuel.csv",   "odm.log",       "track.log",  "canlog.bin", "pinout.txt",
                                   "output.log", "password.txt", "erase.me",    "period.cfg", "imei.txt",   "sn.txt",
-                                  "reloading.txt", "server.cfg", "ID=1.txt",   "[old].log",  "rddir.txt"};
+                                  "reloading.txt", "server.cfg", "ID=1.txt",   "[old].log",  "rddir.txt",
+                                  "Access denied!.txt", "Reloading....log", "Not supported!.txt", "PASS OK",
+                                  "PASS FAIL", "ERR", "Wrong parameters!", "Access denied!", "Reloading..."};
         fs().makeDirectory("/sd/card");
         for (const QString &name : card)
             fs().putFile("/sd/card/" + name, name.toUtf8());
@@ -800,6 +803,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(QFile(back + "/rddir.txt").size(), qint64(9), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_READY), 5000);
         QCOMPARE(boxes.size(), 0);
+        QCOMPARE(sim->receivedCommands().filter(QRegularExpression("^(WHO|USB )")), QStringList());
     }
 
     // A listing whose entries go on after it ended (the tracker paused far
