@@ -319,6 +319,7 @@ void ConfigActions::writeEnded(bool written, const QStringList &notWritten, cons
     m_unsupportedTags = unsupported;
     m_unsupportedTags.removeDuplicates();
     m_lineLost = lineLost;
+    m_newSession = lineLost && m_link->lastLinkEnd() == DeviceInterface::LinkEnd::NewSession;
     m_confirmedTags = confirmed;
     if (written)
         confirmWrite();
@@ -341,7 +342,11 @@ void ConfigActions::reportWrite(bool completed)
     m_refusedTags.clear();
     if (!completed) {
         parts << text(QT_TRANSLATE_NOOP("MainWindow", "Конфигурация не записана в терминал."));
-        if (m_lineLost)
+        if (m_newSession)
+            parts << text(QT_TRANSLATE_NOOP("MainWindow", "Запись прервана: сервер конфигурирования сообщил о новом "
+                                                          "сеансе терминала. Терминал мог принять часть изменений "
+                                                          "и не перезагружен."));
+        else if (m_lineLost)
             parts << text(QT_TRANSLATE_NOOP("MainWindow", "Связь с терминалом прервалась во время записи: "
                                                           "терминал мог принять часть изменений и не перезагружен."));
         parts << brokenOffParts();
@@ -361,6 +366,7 @@ void ConfigActions::reportWrite(bool completed)
     m_unsupportedTags.clear();
     m_confirmedTags.clear();
     m_lineLost = false;
+    m_newSession = false;
     if (parts.isEmpty())
         return;
     qCWarning(lcApp).noquote() << "Configuration write report: " << parts.join(QLatin1Char(' ')) << "/C:12";
