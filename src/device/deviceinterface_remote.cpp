@@ -137,8 +137,11 @@ void DeviceInterface::newSessionAnnounced()
 {
     const bool onItsWay = m_engine->answerTimerActive() || m_newSessionWait->isActive();
     const bool cutOff = lineHeld() || pollInFlight();
-    qCWarning(lcDevice).noquote() << "Remote config server: a new session of the tracker"
-                                  << (onItsWay ? "while a command was on its way" : "") << "/C:12";
+    if (cutOff)
+        qCWarning(lcDevice).noquote() << "Remote config server: a new session of the tracker cuts off what ran"
+                                      << (onItsWay ? "while a command was on its way" : "") << "/C:12";
+    else
+        qCDebug(lcDevice).noquote() << "Remote config server: a new session of the tracker" << "/C:16";
     endLink(LinkEnd::NewSession);
     if (cutOff)
         emit sessionLost(tr("Сервер конфигурирования сообщил о новом сеансе терминала: "

@@ -385,14 +385,18 @@ private slots:
     {
         QTest::addColumn<QString>("held");   // the command on its way
         QTest::addColumn<QString>("run");
-        QTest::newRow("write") << "OWIBUTTON 1" << "write";
-        QTest::newRow("read") << "PERIOD" << "read";
-        QTest::newRow("poll") << "STATUS" << "poll";
+        QTest::addColumn<bool>("slow");   // each answer 300-700 ms late
+        QTest::newRow("write") << "OWIBUTTON 1" << "write" << false;
+        QTest::newRow("write, slow tracker") << "OWIBUTTON 1" << "write" << true;
+        QTest::newRow("read") << "PERIOD" << "read" << false;
+        QTest::newRow("poll") << "STATUS" << "poll" << false;
+        QTest::newRow("poll, slow tracker") << "STATUS" << "poll" << true;
     }
     void newSessionDuringARequest()
     {
         QFETCH(QString, held);
         QFETCH(QString, run);
+        QFETCH(bool, slow);
         sim->setParameter(QStringLiteral("owbtn_upload"), QStringLiteral("0"));
         makeLink(kSupported + QList<int>{113, 215, 216});
         QSignalSpy done(link.get(), &DeviceInterface::parceAnswerComplite);
@@ -403,6 +407,8 @@ private slots:
         QSignalSpy ended(link.get(), &DeviceInterface::linkEnded);
         QSignalSpy noted(link.get(), &DeviceInterface::sessionLost);
         QSignalSpy ids(link.get(), &DeviceInterface::setCurrentFwVer);
+        if (slow)
+            sim->setLatencyRange(300, 700);
         const int before = server->relayedCommands().size();
         server->reconnectDuring(QRegularExpression::escape(held), 300, 100);
         QBuffer changes;

@@ -66,8 +66,8 @@ int main(int argc, char *argv[])
         QStringLiteral("The tracker reconnects while the first command matching PATTERN is on its way: PING 300 ms "
                        "later, and the tracker takes that command joined with what came meanwhile."),
         QStringLiteral("pattern"));
-    parser.addOptions({ reconnectOpt, settingsOpt, writeSettingsOpt, portOpt, keyOpt, profileOpt, imeiOpt, stateOpt, pacedOpt,
-                        quietOpt, pingOpt });
+    parser.addOptions({ settingsOpt, writeSettingsOpt, portOpt, keyOpt, profileOpt, imeiOpt, stateOpt, pacedOpt,
+                        quietOpt, pingOpt, reconnectOpt });
     parser.process(app);
 
     QTextStream out(stdout);
