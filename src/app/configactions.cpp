@@ -276,6 +276,7 @@ void ConfigActions::writeEnded(bool written, const QStringList &notWritten, cons
     m_unsupportedTags = unsupported;
     m_unsupportedTags.removeDuplicates();
     m_lineLost = lineLost;
+    m_newSession = lineLost && m_link && m_link->lastLinkEnd() == DeviceInterface::LinkEnd::NewSession;
     m_confirmedTags = confirmed;
     if (written)
         confirmWrite();

@@ -109,5 +109,6 @@ private:
     QStringList m_refusedTags;      // elements the tracker answered "Wrong parameters!", this write
     QStringList m_notReadTags;      // groups never read, still not readable at write time
     bool m_lineLost = false;        // the write broke off with the link
+    bool m_newSession = false;      // ... as the server announced a new session of the tracker
     QString m_changesFor;           // the tracker the pending changes are made for
 };

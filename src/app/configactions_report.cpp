@@ -72,6 +72,7 @@ void ConfigActions::reportWrite(bool completed)
     m_unsupportedTags.clear();
     m_confirmedTags.clear();
     m_lineLost = false;
+    m_newSession = false;
     if (parts.isEmpty())
         return;
     qCWarning(lcApp).noquote() << "Configuration write report: " << parts.join(QLatin1Char(' ')) << "/C:12";
@@ -107,7 +108,11 @@ QStringList ConfigActions::brokenOffParts(const QStringList &toldApart) const
     else
         parts << named(QT_TRANSLATE_NOOP("MainWindow", "Терминал подтвердил запись этих изменений:"), m_confirmedTags)
               << text(QT_TRANSLATE_NOOP("MainWindow", "Остальные изменения не записаны в терминал."));
-    if (m_lineLost)
+    if (m_newSession)
+        parts << text(QT_TRANSLATE_NOOP("MainWindow", "Запись прервана: сервер конфигурирования сообщил о новом "
+                                                      "сеансе терминала. Терминал мог принять часть изменений "
+                                                      "и не перезагружен."));
+    else if (m_lineLost)
         parts << text(QT_TRANSLATE_NOOP("MainWindow", "Связь с терминалом прервалась во время записи: "
                                                       "терминал мог принять часть изменений и не перезагружен."));
     for (const QString &tag : toldApart)

@@ -68,6 +68,7 @@ void DeviceInterface::init(Transport *port)
     useTransport(m_port);
 
     m_server = new ServerTransport(this);
+    setUpNewSessionWait();
     connect(m_server, &ServerTransport::connectFailed, this, &DeviceInterface::remoteConnectFailed);
     connect(m_server, &Transport::opened, this, [this] {
         // Connected and logging in: the tracker's login will use this password.
@@ -305,7 +306,7 @@ bool DeviceInterface::lineHeld() const
     return otherInFlight || m_read.isRunning() || m_write.isRunning()
         || m_transfer.isRunning() || m_steps.isRunning() || m_upload.isCleaningUp() || m_oneShot.isRunning()
         || m_openQuestion == NotAnswering || m_openQuestion == EraseOverdue || m_openQuestion == LoginUnreadable
-        || m_relogin.loggingIn;
+        || m_relogin.loggingIn || newSessionWaits();
 }
 
 bool DeviceInterface::pollMayGo() const

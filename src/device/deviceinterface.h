@@ -14,6 +14,7 @@
 #include "platform/questions.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -61,8 +62,9 @@ public:
     // Leaves the server ("socClose"); the link reports the closing with state 0.
     void disconnectFromServer();
 
-    // Why a link ended.
-    enum class LinkEnd { PortLost, ServerClosed, NotAnswering, Restart, HandOff, SessionLost, NewRead };
+    // Why a link ended. NewSession: the server announced a new session of
+    // the tracker behind it (it reconnected) while the line was in use.
+    enum class LinkEnd { PortLost, ServerClosed, NotAnswering, Restart, HandOff, SessionLost, NewRead, NewSession };
     // The questions the link puts to the person (NoticeOnly awaits no answer).
     enum LinkQuestion { NoQuestion = 0, NoticeOnly, NotAnswering, EraseOverdue, BackToLocal, LoginUnreadable };
     Q_ENUM(LinkQuestion)
@@ -88,6 +90,8 @@ public:
     bool answerTimerActive() const;
     // The link is ending: the ends reported now are of what it cut off.
     bool linkEnding() const { return m_endingLink; }
+    // Why the link last ended; the ends reported during it may tell it apart.
+    LinkEnd lastLinkEnd() const { return m_lastEnd; }
     int answerTimerInterval() const;
     bool hasPartialAnswer() const;
     int progressStep() const { return m_progressStep; }
@@ -523,8 +527,13 @@ private:
     void startRead();
     // The read of a new session once the old one has ended (startRead's second half).
     void beginRead();
-    // The server's notice of a new session: the old one ends, the read starts.
+    // The server's notice of a new session: the old one ends, the read starts
+    // once the command on its way is done with (deviceinterface_remote.cpp).
     void newSessionAnnounced();
+    void setUpNewSessionWait();
+    bool newSessionWaits() const;
+    void oldCommandAnswered();
+    void newSessionWaitEnded();
     // The engine's judge: the request in flight's own reading, and for a
     // file chunk its offset where the tracker echoes one.
     AnswerMatch::Verdict takesAnswer(CommandNumber cmd, const QString &commandText, const QString &answer);
@@ -546,6 +555,11 @@ private:
     bool m_backToLocal = false;
     RequestQueue m_queue;
     bool m_endingLink = false;             // endLink() runs: requests made now are for a tracker gone
+    LinkEnd m_lastEnd = LinkEnd::PortLost;
+    // Runs from a new session's notice until the old session's command on
+    // its way is answered (or given up); the new read waits for it.
+    QTimer *m_newSessionWait = nullptr;
+    QElapsedTimer m_oldAnswerClock;        // since that notice
     bool m_dequeuing = false;              // a queued request whose turn it is runs
     LinkQuestion m_openQuestion = NoQuestion;
     // Logged in: from the password accepted until the link ends.

@@ -27,15 +27,6 @@ void DeviceInterface::startRead()
     beginRead();
 }
 
-// The server says the tracker is (again) in its session: what ran in the old
-// one ends now and the new session's read starts at once. An answer the old
-// session's request may still bring is judged by the read's own requests.
-void DeviceInterface::newSessionAnnounced()
-{
-    endLink(LinkEnd::NewRead);
-    beginRead();
-}
-
 void DeviceInterface::beginRead()
 {
     qCDebug(lcDevice).noquote() << "READ CONFIGURATION!";

@@ -71,7 +71,8 @@ void DeviceInterface::endRelogin(const QString &why)
 
 void DeviceInterface::lineUnclaimed(const QString &line)
 {
-    if (m_endingLink || !activeTransport() || !activeTransport()->isOpen())
+    // While a new session waits, what comes is the old session's answer.
+    if (m_endingLink || newSessionWaits() || !activeTransport() || !activeTransport()->isOpen())
         return;
     QString why;
     const AnswerMatch::Word word = AnswerMatch::wordOf(line);

@@ -9,6 +9,9 @@
 #include "servertransport.h"
 
 #include "platform/settingsstore.h"
+#include "platform/timerscale.h"
+
+#include <QTimer>
 
 bool DeviceInterface::isRemote() const
 {
@@ -105,4 +108,71 @@ void DeviceInterface::reportServerDrop()
         return;
     qCWarning(lcDevice).noquote() << "Remote config server closed the connection" << "/C:12";
     emit changeDeviceStatus(STATE_REMOTE_EXCHANGE_ERROR);
+}
+
+namespace {
+// How long a new session waits for the answer its old session's command may
+// still bring; past it that command went with the old session.
+constexpr int kOldAnswerWaitMs = 5000;
+// The rest of that answer comes in the relay's packets: this long a quiet
+// line after one of its lines says it is over.
+constexpr int kOldAnswerQuietMs = 300;
+} // namespace
+
+void DeviceInterface::setUpNewSessionWait()
+{
+    m_newSessionWait = new QTimer(this);
+    m_newSessionWait->setSingleShot(true);
+    m_newSessionWait->setTimerType(Qt::PreciseTimer);
+    connect(m_newSessionWait, &QTimer::timeout, this, &DeviceInterface::newSessionWaitEnded);
+    connect(m_engine, &ExchangeEngine::lineUnclaimed, this, &DeviceInterface::oldCommandAnswered);
+}
+
+// The server says the tracker behind it is in a new session (it reconnected):
+// the old session's request gets no answer, or a late one. What ran ends now
+// and is told. A command still on its way may reach the tracker only now, and
+// on this link without line ends a command sent meanwhile would reach it
+// joined to that one: the new session's read waits until it is answered.
+void DeviceInterface::newSessionAnnounced()
+{
+    const bool onItsWay = m_engine->answerTimerActive() || m_newSessionWait->isActive();
+    const bool cutOff = lineHeld() || pollInFlight();
+    if (cutOff)
+        qCWarning(lcDevice).noquote() << "Remote config server: a new session of the tracker cuts off what ran"
+                                      << (onItsWay ? "while a command was on its way" : "") << "/C:12";
+    else
+        qCDebug(lcDevice).noquote() << "Remote config server: a new session of the tracker" << "/C:16";
+    endLink(LinkEnd::NewSession);
+    if (cutOff)
+        emit sessionLost(tr("Сервер конфигурирования сообщил о новом сеансе терминала: "
+                            "начатое прервано, конфигурация читается заново"));
+    if (!onItsWay) {
+        beginRead();
+        return;
+    }
+    m_oldAnswerClock.start();
+    m_newSessionWait->start(Platform::scaledMs(kOldAnswerWaitMs));
+}
+
+bool DeviceInterface::newSessionWaits() const
+{
+    return m_newSessionWait->isActive();
+}
+
+// A line no request takes while the new session waits: the old command's
+// answer, no one's now.
+void DeviceInterface::oldCommandAnswered()
+{
+    if (!m_newSessionWait->isActive())
+        return;
+    const qint64 left = Platform::scaledMs(kOldAnswerWaitMs) - m_oldAnswerClock.elapsed();
+    m_newSessionWait->start(int(qBound<qint64>(0, left, kOldAnswerQuietMs)));
+}
+
+void DeviceInterface::newSessionWaitEnded()
+{
+    // The person may have left the server meanwhile.
+    if (!isRemote() || !activeTransport()->isOpen())
+        return;
+    beginRead();
 }

@@ -17,6 +17,8 @@ void DeviceInterface::endLink(LinkEnd why)
     // What the ends reported here ask for meanwhile is for the tracker that is
     // gone: it is dropped, never sent or left for the next session.
     const bool nested = std::exchange(m_endingLink, true);
+    m_lastEnd = why;
+    m_newSessionWait->stop();
     const CommandNumber inFlight = m_engine->answerTimerActive() ? m_engine->awaited() : 0;
     m_engine->stopAnswerTimer();
     m_engine->expect(0);

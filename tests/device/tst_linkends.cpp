@@ -51,6 +51,7 @@ private slots:
     }
     void cleanup()
     {
+        Platform::setTimerScale(1.0);
         Platform::setQuestionHandler({});
         Platform::setApplicationDirOverride(QString());
         m_dir.reset();
@@ -80,14 +81,15 @@ private slots:
             t->open();
             di.readConfiguration();
         } else {
-            // The server's notice of a new session: the read starts at once;
-            // the answer the old session's write still brings is no
-            // identification, and WHO drops it.
+            // The server's notice of a new session: the write ends at once;
+            // the read waits for the answer the old session's write still
+            // brings (no one's now), so WHO never follows a command unanswered.
             t->remote = true;
             t->feed("PING\r\n");
-            QCOMPARE(t->writtenLines(), QStringList({"PERIOD 30,120", "WHO"}));
+            QCOMPARE(failed.count(), 1);
+            QCOMPARE(t->writtenLines(), QStringList{"PERIOD 30,120"});
             t->feed("PERIOD min=30, max=120\r\n");
-            QCOMPARE(t->writtenLines(), QStringList({"PERIOD 30,120", "WHO"}));
+            QTRY_COMPARE(t->writtenLines(), QStringList({"PERIOD 30,120", "WHO"}));
             QCOMPARE(di.awaitedCommand(), CommandNumber(Cmd::Who));
         }
         QCOMPARE(failed.count(), 1);
@@ -105,6 +107,31 @@ private slots:
         QCOMPARE(t->writtenLines(), QStringList{"OUTPUT0 1"});
         t->feed("OUTPUT0=1\r\n");
         QCOMPARE(t->writtenLines(), QStringList{"OUTPUT0 1"});
+    }
+
+    // A new session whose old command never answers: its read goes once the
+    // wait for that answer is over, and the answer coming after all, behind
+    // WHO, is no identification.
+    void newSessionOldAnswerAfterTheWait()
+    {
+        Platform::setTimerScale(0.02);
+        auto *t = new FakeTransport;
+        DeviceInterface di(t);
+        answerLinkQuestions(&di);
+        readDone(di, t);
+        startWrite(di, "<period min=\"30\" max=\"120\"/>");
+        t->remote = true;
+        t->feed("PING\r\n");
+        QCOMPARE(t->writtenLines(), QStringList{"PERIOD 30,120"});
+        QTRY_COMPARE(t->writtenLines(), QStringList({"PERIOD 30,120", "WHO"}));
+        QSignalSpy ids(&di, &DeviceInterface::setCurrentFwVer);
+        t->feed("PERIOD min=30, max=120\r\n");
+        QCOMPARE(ids.size(), 0);
+        QCOMPARE(di.awaitedCommand(), CommandNumber(Cmd::Who));
+        t->feed(kWho);
+        QCOMPARE(ids.size(), 1);
+        QCOMPARE(ids.at(0).at(0).toString(), QStringLiteral("1.2.5"));
+        Platform::setTimerScale(1.0);
     }
 
     // Every group taken and the restart out: the port going before the

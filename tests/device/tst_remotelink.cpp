@@ -62,14 +62,15 @@ class TstRemoteLink : public QObject
     int questionAnswer = Platform::No;
 
     // A link whose settings point at the loopback server.
-    void makeLink()
+    void makeLink(const QList<int> &supported = kSupported)
     {
         SettingsStore::saveValue(QStringLiteral("UpdateServer"), QStringLiteral("IP"), QStringLiteral("127.0.0.1"));
         SettingsStore::saveValue(QStringLiteral("UpdateServer"), QStringLiteral("Port"), server->port());
         link = std::make_unique<DeviceInterface>();
         answerLinkQuestions(link.get());
         link->setConfiguratorVersion(QStringLiteral("1.3.5"));
-        QObject::connect(link.get(), &DeviceInterface::getSupportedCommands, link.get(), [] { return kSupported; });
+        QObject::connect(link.get(), &DeviceInterface::getSupportedCommands, link.get(),
+                         [supported] { return supported; });
     }
 
     // Connects and waits for the read that the server's "PING" starts.
@@ -373,6 +374,93 @@ private slots:
         QVERIFY(sim->receivedCommands().filter(QStringLiteral("Remote 9")).isEmpty());
         QCOMPARE(sim->receivedCommands().filter(QRegularExpression(QStringLiteral("^PERIOD \\d"))).size(), 1);
         QCOMPARE(failed.size(), 1);
+    }
+
+    // The tracker behind the server reconnects while a request is on its
+    // way, and the server announces the new session before its answer: the
+    // request ends there and is told, and the new session's identification
+    // goes only once the old command is done with, so the tracker, which
+    // takes what waits as one command, never gets two joined.
+    void newSessionDuringARequest_data()
+    {
+        QTest::addColumn<QString>("held");   // the command on its way
+        QTest::addColumn<QString>("run");
+        QTest::addColumn<bool>("slow");   // each answer 300-700 ms late
+        QTest::newRow("write") << "OWIBUTTON 1" << "write" << false;
+        QTest::newRow("write, slow tracker") << "OWIBUTTON 1" << "write" << true;
+        QTest::newRow("read") << "PERIOD" << "read" << false;
+        QTest::newRow("poll") << "STATUS" << "poll" << false;
+        QTest::newRow("poll, slow tracker") << "STATUS" << "poll" << true;
+    }
+    void newSessionDuringARequest()
+    {
+        QFETCH(QString, held);
+        QFETCH(QString, run);
+        QFETCH(bool, slow);
+        sim->setParameter(QStringLiteral("owbtn_upload"), QStringLiteral("0"));
+        makeLink(kSupported + QList<int>{113, 215, 216});
+        QSignalSpy done(link.get(), &DeviceInterface::parceAnswerComplite);
+        QVERIFY(remoteRead(done));
+        QTRY_VERIFY_WITH_TIMEOUT(!link->answerTimerActive(), 10000);
+        QSignalSpy readEnded(link.get(), &DeviceInterface::configReadEnded);
+        QSignalSpy writeEnded(link.get(), &DeviceInterface::configWriteEnded);
+        QSignalSpy ended(link.get(), &DeviceInterface::linkEnded);
+        QSignalSpy noted(link.get(), &DeviceInterface::sessionLost);
+        QSignalSpy ids(link.get(), &DeviceInterface::setCurrentFwVer);
+        if (slow)
+            sim->setLatencyRange(300, 700);
+        const int before = server->relayedCommands().size();
+        server->reconnectDuring(QRegularExpression::escape(held), 300, 100);
+        QBuffer changes;
+        changes.setData("<?xml version=\"1.0\" encoding=\"UTF-8\"?><configuration>"
+                        "<device_name name=\"Remote 5\"/><owbtn_upload param=\"1\"/>"
+                        "<period min=\"45\" max=\"120\"/></configuration>");
+        if (run == QLatin1String("write"))
+            link->writeConfiguration(&changes);
+        else if (run == QLatin1String("read"))
+            link->readConfiguration();
+        else
+            link->getStatus();
+
+        QTRY_VERIFY2_WITH_TIMEOUT(done.size() == 2 && !link->answerTimerActive(),
+                                  qPrintable(server->relayedCommands().mid(before).join('|') + " / "
+                                             + sim->receivedCommands().mid(before).join('|')),
+                                  20000);
+        // The tracker got each command as it was sent: none joined to another.
+        QCOMPARE(sim->receivedCommands(), server->relayedCommands());
+        const QStringList relayed = server->relayedCommands();
+        const int heldAt = relayed.indexOf(held, before);
+        QVERIFY2(heldAt >= before, qPrintable(relayed.mid(before).join('|')));
+        QCOMPARE(relayed.at(heldAt + 1), QStringLiteral("WHO"));
+        QCOMPARE(relayed.count(QStringLiteral("WHO")), run == QLatin1String("read") ? 3 : 2);
+        // The new session's identification is WHO's own answer.
+        QCOMPARE(ids.size(), run == QLatin1String("read") ? 2 : 1);
+        QVERIFY(ids.at(0).at(0).toString().startsWith(QStringLiteral("1.")));
+        QCOMPARE(noted.size(), 1);
+        QVERIFY(noted.at(0).at(0).toString().contains(QStringLiteral("новом сеансе")));
+        QCOMPARE(link->lastLinkEnd(), DeviceInterface::LinkEnd::NewSession);
+
+        if (run == QLatin1String("write")) {
+            // Only what the tracker confirmed counts as written; the element
+            // on its way and those after it stay pending.
+            QCOMPARE(writeEnded.size(), 1);
+            QCOMPARE(writeEnded.at(0).at(0).toBool(), false);
+            QCOMPARE(writeEnded.at(0).at(1).toStringList(), QStringList({"owbtn_upload", "period"}));
+            QCOMPARE(writeEnded.at(0).at(3).toBool(), true);
+            QCOMPARE(writeEnded.at(0).at(4).toStringList(), QStringList{"device_name"});
+            // The tracker did take it late, and the new read says so.
+            QCOMPARE(sim->parameter(QStringLiteral("owbtn_upload")), QStringLiteral("1"));
+            const QDomElement btn = readDocument().documentElement().firstChildElement(QStringLiteral("owbtn_upload"));
+            QCOMPARE(btn.attribute(QStringLiteral("param")), QStringLiteral("1"));
+        } else if (run == QLatin1String("read")) {
+            QCOMPARE(readEnded.size(), 2);
+            QCOMPARE(readEnded.at(0).at(0).toBool(), false);
+            QCOMPARE(readEnded.at(1).at(0).toBool(), true);
+        }
+        QCOMPARE(ended.size(), run == QLatin1String("read") ? 2 : 1);   // a read starts with an end of its own
+        QCOMPARE(readDocument().documentElement().firstChildElement(QStringLiteral("imei")).attribute("param"), kImei);
+        QVERIFY(link->isRemote());
+        QVERIFY(questions.isEmpty());
     }
 
     // The remote button leaves with "socClose" and no new search; a local

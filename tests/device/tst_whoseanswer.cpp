@@ -251,8 +251,8 @@ private slots:
     }
 
     // The server announces a new session again, mid-read and mid-write: the
-    // old session's work ends at once and the new read starts, the old
-    // request's answer dropped when it comes; the new read completes.
+    // old session's work ends at once, the old request's answer is dropped
+    // when it comes and the new read starts after it and completes.
     void newSessionMidWay_data()
     {
         QTest::addColumn<bool>("writing");
@@ -279,11 +279,14 @@ private slots:
         }
         t->written.clear();
         t->feed("PING\r\n");
-        QCOMPARE(t->writtenLines(), QStringList{"WHO"});
+        // The old session's request ends at once; its command is on its way,
+        // so the new read waits for its answer (no one's now) before WHO.
+        QCOMPARE(t->writtenLines(), QStringList());
+        QCOMPARE(readEnded.count(), writing ? 0 : 1);
         if (writing)
             QCOMPARE(writeFailed.count(), 1);
         t->feed("PERIOD min=30, max=120\r\n");
-        QCOMPARE(t->writtenLines(), QStringList{"WHO"});
+        QTRY_COMPARE(t->writtenLines(), QStringList{"WHO"});
         t->feed(kWho);
         t->feed("PASS OK\r\n");
         t->feed("PERIOD min=30, max=120\r\n");

@@ -11,6 +11,9 @@
 #include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
+
+#include <utility>
 
 namespace {
 // A login object is a few hundred bytes; anything longer is not one.
@@ -272,6 +275,8 @@ void RemoteConfigServer::relay(Session &session, QByteArray bytes)
             continue;
         m_relayed.append(QString::fromUtf8(command));
         emit commandRelayed(QString::fromUtf8(command));
+        if (heldForReconnection(session, command))
+            continue;
         const bool announce = m_pingAfter > 0 && ++m_sincePing >= m_pingAfter;
         if (session.trackerPort && !(announce && m_pingLosesLast))
             session.trackerPort->write(command + "\r\n");
@@ -284,6 +289,40 @@ void RemoteConfigServer::relay(Session &session, QByteArray bytes)
     }
     if (closing)
         closeSession(session);
+}
+
+void RemoteConfigServer::reconnectDuring(const QString &command, int pingMs, int joinMs)
+{
+    m_reconnectOn = command;
+    m_reconnectPingMs = pingMs;
+    m_reconnectJoinMs = joinMs;
+}
+
+bool RemoteConfigServer::heldForReconnection(Session &session, const QByteArray &command)
+{
+    if (m_reconnecting) {
+        m_heldForTracker += command;
+        return true;
+    }
+    if (m_reconnectOn.isEmpty()
+        || !QRegularExpression(QRegularExpression::anchoredPattern(m_reconnectOn))
+                .match(QString::fromUtf8(command))
+                .hasMatch())
+        return false;
+    m_reconnectOn.clear();
+    m_reconnecting = true;
+    m_heldForTracker = command;
+    const QPointer<QSerialPort> port = session.trackerPort;
+    QTimer::singleShot(m_reconnectPingMs, this, [this, port] {
+        sendNotice(QStringLiteral("PING"));
+        QTimer::singleShot(m_reconnectJoinMs, this, [this, port] {
+            m_reconnecting = false;
+            const QByteArray joined = std::exchange(m_heldForTracker, QByteArray());
+            if (port)
+                port->write(joined + "\r\n");
+        });
+    });
+    return true;
 }
 
 void RemoteConfigServer::closeSession(Session &session)

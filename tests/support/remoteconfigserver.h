@@ -74,6 +74,13 @@ public:
     // `commands`; 0 ends it. `lastLost`: that last command is lost with the
     // old session (recorded, never reaches the tracker), so no answer follows.
     void announceSessionAfter(int commands, bool everyTime = false, bool lastLost = false);
+    // The tracker behind reconnects while the first command matching
+    // `command` (a regular expression, whole command) is on its way to it:
+    // that command waits for the new session, "PING" comes `pingMs` later,
+    // and `joinMs` after the notice the tracker takes that command together
+    // with whatever the configurator sent meanwhile as one command, as a
+    // tracker reading a link without line ends by packets does. Once.
+    void reconnectDuring(const QString &command, int pingMs, int joinMs);
     int sessionCount() const { return m_sessions.size(); }
     QStringList relayedCommands() const { return m_relayed; }
     // The bytes of the relayed commands as the configurator sent them.
@@ -105,6 +112,8 @@ private:
     void relay(Session &session, QByteArray bytes);
     void notify(Session &session, const QString &notice);
     void closeSession(Session &session);
+    // The reconnection of reconnectDuring(): true when `command` waits for it.
+    bool heldForReconnection(Session &session, const QByteArray &command);
     bool inSession(const QString &imei) const;
 
     QByteArray m_key;
@@ -119,4 +128,9 @@ private:
     bool m_pingRepeats = false;
     bool m_pingLosesLast = false;
     int m_sincePing = 0;
+    QString m_reconnectOn;        // reconnectDuring(): the command it waits for
+    int m_reconnectPingMs = 0;
+    int m_reconnectJoinMs = 0;
+    bool m_reconnecting = false;
+    QByteArray m_heldForTracker;  // what the reconnecting tracker takes as one command
 };

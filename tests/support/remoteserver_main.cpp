@@ -62,8 +62,12 @@ int main(int argc, char *argv[])
         QStringLiteral("Announce a new session (PING) again after every N commands relayed, as the real server "
                        "does in the middle of a session."),
         QStringLiteral("n"));
+    const QCommandLineOption reconnectOpt(QStringLiteral("reconnect-during"),
+        QStringLiteral("The tracker reconnects while the first command matching PATTERN is on its way: PING 300 ms "
+                       "later, and the tracker takes that command joined with what came meanwhile."),
+        QStringLiteral("pattern"));
     parser.addOptions({ settingsOpt, writeSettingsOpt, portOpt, keyOpt, profileOpt, imeiOpt, stateOpt, pacedOpt,
-                        quietOpt, pingOpt });
+                        quietOpt, pingOpt, reconnectOpt });
     parser.process(app);
 
     QTextStream out(stdout);
@@ -131,6 +135,8 @@ int main(int argc, char *argv[])
         }
         server.announceSessionAfter(every, true);
     }
+    if (parser.isSet(reconnectOpt))
+        server.reconnectDuring(parser.value(reconnectOpt), 300, 100);
     if (!server.listen(port)) {
         err << "remoteserver: cannot listen on 127.0.0.1:" << port << ": " << server.lastError() << Qt::endl;
         return 1;

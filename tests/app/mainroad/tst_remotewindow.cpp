@@ -288,6 +288,56 @@ private slots:
         QCOMPARE(boxes.size(), 1);
     }
 
+    // The tracker reconnects behind the server while the write's element is
+    // on its way: the box says the write was cut by a new session (not that
+    // the link was lost), the status line names it, and the new session is
+    // read and ready again.
+    void newSessionMidWriteIsTold()
+    {
+        window = std::make_unique<MainWindow>();
+        window->buildAllPages();
+        QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_DISCONNECTED), 10000);
+        pressRemoteButton(kImei, kPassword);
+        QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_READY), 20000);
+        auto *name = window->findChild<QLineEdit *>(QStringLiteral("nameLine"));
+        name->selectAll();
+        QTest::keyClick(name, Qt::Key_Delete);
+        QTest::keyClicks(name, QStringLiteral("Truck7"));
+        QTest::keyClick(name, Qt::Key_Return);
+        auto *write = window->findChild<QAbstractButton *>(QStringLiteral("writeConfigButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(write->isEnabled(), 10000);
+        server->reconnectDuring(QStringLiteral("NAME .*"), 300, 100);
+        Platform::setMessageBoxHandler([this](QMessageBox &box) {
+            boxes.append(box.text());
+            return int(box.standardButtons() & QMessageBox::Yes ? QMessageBox::Yes : QMessageBox::Ok);
+        });
+        QStringList lines;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            // The whole text of a line cut to its width is its tooltip.
+            const QString shown = window->findChild<QLabel *>("globalStatusText")->toolTip() + statusText();
+            if (!lines.contains(shown))
+                lines << shown;
+        });
+        watch.start(5);
+        write->click();
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 2, 20000);   // the question, then the report
+        const QString report = boxes.last();
+        QVERIFY2(report.contains(QStringLiteral("сервер конфигурирования сообщил о новом сеансе терминала")),
+                 qPrintable(report));
+        QVERIFY(!report.contains(QStringLiteral("Связь с терминалом прервалась")));
+        QVERIFY(report.contains(QStringLiteral("остаются не записанными")));
+        QTRY_VERIFY_WITH_TIMEOUT(lines.join('|').contains(QStringLiteral("о новом сеансе терминала")), 10000);
+        // The new session is read, after the write's element was answered.
+        QTRY_COMPARE_WITH_TIMEOUT(server->relayedCommands().count(QStringLiteral("WHO")), 2, 20000);
+        QCOMPARE(server->relayedCommands().at(server->relayedCommands().lastIndexOf(QStringLiteral("WHO")) - 1),
+                 QStringLiteral("NAME Truck7"));
+        QTRY_COMPARE_WITH_TIMEOUT(state()->globalState(), int(STATE_READY), 20000);
+        QCOMPARE(sim->receivedCommands(), server->relayedCommands());
+        // The note stays its while, the line then says where the tracker is.
+        QTRY_COMPARE_WITH_TIMEOUT(statusText(), QStringLiteral("Терминал подключен удаленно"), 10000);
+    }
+
     // The server going away in the middle of a session is told; the window
     // then waits for a tracker as after any end of the link.
     void serverDroppingMidSessionIsTold()
