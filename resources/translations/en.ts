@@ -630,6 +630,10 @@ Try again?</translation>
             <source>Binary answer.</source>
             <translation>Binary answer.</translation>
         </message>
+        <message>
+            <source>Сервер конфигурирования сообщил о новом сеансе терминала: начатое прервано, конфигурация читается заново</source>
+            <translation>The configuration server announced a new session of the tracker: what was under way was cut off, the configuration is read again</translation>
+        </message>
     </context>
     <context>
         <name>DeviceStateController</name>
@@ -2885,6 +2889,10 @@ Reason: %2</translation>
         <message>
             <source>Приоритет</source>
             <translation>Priority</translation>
+        </message>
+        <message>
+            <source>Запись прервана: сервер конфигурирования сообщил о новом сеансе терминала. Терминал мог принять часть изменений и не перезагружен.</source>
+            <translation>The write was cut off: the configuration server announced a new session of the tracker. The tracker may have taken part of the changes and has not restarted.</translation>
         </message>
         <message>
             <source>«%1» задан в файле дважды, второе значение не принято.</source>
