@@ -556,7 +556,10 @@ void TstDeviceParsers::answerWhole_data()
     QTest::newRow("identification") << int(Cmd::Who) << "WHO" << "DEV: O FW: 1 SN: 2 OPT: A IMEI: 8" << Shape::Whole;
     QTest::newRow("identification cut") << int(Cmd::Who) << "WHO" << "DEV: O FW: 1 SN: 2" << Shape::Cut;
     QTest::newRow("status") << int(Cmd::Status) << "STATUS" << "ID=1 Soft=2" << Shape::Cut;
-    QTest::newRow("listing") << int(FsCmd::ReadDir) << "RdDir /" << "RDDIR=0;a,-rw-rw-rw-,1;" << Shape::MayGoOn;
+    // A listing of one entry may be a tracker sending one entry a line.
+    QTest::newRow("listing") << int(FsCmd::ReadDir) << "RdDir /" << "RDDIR=0;a,-rw-rw-rw-,1;" << Shape::MayPause;
+    QTest::newRow("listing in one line") << int(FsCmd::ReadDir) << "RdDir /" << "RDDIR=0;a,-rw-rw-rw-,1;b,-rw-rw-rw-,2;"
+                                         << Shape::MayGoOn;
     QTest::newRow("chunk") << int(FsCmd::ReadChunk) << "RdFile /a,0,3" << "RDFILE=0,0,3;YWJj" << Shape::Whole;
     // A tracker that does not use every slot: whole at its line end.
     QTest::newRow("group, last fields empty") << int(Cmd::WhiteTelList) << "WHITELIST"
