@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QDomDocument>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -369,6 +370,10 @@ private slots:
         QFETCH(QString, missed);
         DeviceInterface *di = link();
         QSignalSpy timedOut(di->findChild<ExchangeEngine *>(), &ExchangeEngine::resendDue);
+        // Noted until the end: the clean poll at the end reads a status too.
+        QStringList ids;
+        QMetaObject::Connection noted;
+        const auto unnote = qScopeGuard([&noted] { QObject::disconnect(noted); });
         QVERIFY(sim().armFault(fault));
         setLatency(sim(), latencyMs);
         if (op == QLatin1String("read")) {
@@ -389,8 +394,7 @@ private slots:
             QCOMPARE(sim().parameter(QStringLiteral("device_name")), QStringLiteral("Lines 1"));
         } else {
             QSignalSpy failed(di, &DeviceInterface::pollFailed);
-            QStringList ids;
-            noteStatuses(di, &ids);
+            noted = noteStatuses(di, &ids);
             di->getStatus();
             QVERIFY(failed.wait(kWaitMs));
             QCOMPARE(ids, QStringList());
