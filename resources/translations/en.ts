@@ -2895,6 +2895,10 @@ Reason: %2</translation>
             <translation>The write was cut off: the configuration server announced a new session of the tracker. The tracker may have taken part of the changes and has not restarted.</translation>
         </message>
         <message>
+            <source>Добавленные номера не помещаются в список терминала: в нём нет свободных мест. Эти списки не записаны и остаются не записанными:</source>
+            <translation>The numbers added do not fit in the tracker's list: it has no free places. These lists were not written and are still not written:</translation>
+        </message>
+        <message>
             <source>«%1» задан в файле дважды, второе значение не принято.</source>
             <translation>“%1” is given twice in the file; the second one is not taken.</translation>
         </message>

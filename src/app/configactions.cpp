@@ -84,6 +84,10 @@ void ConfigActions::connectLink()
         if (!m_notReadTags.contains(tag))
             m_notReadTags << tag;
     });
+    connect(m_link, &DeviceInterface::writeListFull, this, [this](const QString &tag) {
+        if (!m_fullListTags.contains(tag))
+            m_fullListTags << tag;
+    });
     connect(this, &ConfigActions::startReadConfiguration, m_link, &DeviceInterface::readConfiguration);
     connect(this, &ConfigActions::startWriteConfiguration, m_link, &DeviceInterface::writeConfiguration);
 }
@@ -258,7 +262,7 @@ bool ConfigActions::handOverWrite()
     m_xmlBuffer->write(withKeptValues(*m_docs->changesDoc(), *m_docs->configDoc()).toString(1).toUtf8());
     m_xmlBuffer->close();
     m_writesInFlight.append(m_docs->changesDoc()->cloneNode(true).toDocument());
-    emit startWriteConfiguration(m_xmlBuffer);
+    emit startWriteConfiguration(m_xmlBuffer, m_docs->listsNotRead());
     return true;
 }
 

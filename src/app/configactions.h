@@ -69,7 +69,8 @@ public slots:
 
 signals:
     void startReadConfiguration();
-    void startWriteConfiguration(QBuffer *buffer);
+    // `addedLists`: lists the person only added numbers to, their tracker's never read.
+    void startWriteConfiguration(QBuffer *buffer, const QStringList &addedLists);
     // The write was taken by the tracker (true) or did not get through (false).
     void writeFinished(bool confirmed);
     // A configuration (read or opened) is to be shown on the form.
@@ -108,6 +109,7 @@ private:
     QStringList m_confirmedTags;    // elements the tracker confirmed
     QStringList m_refusedTags;      // elements the tracker answered "Wrong parameters!", this write
     QStringList m_notReadTags;      // groups never read, still not readable at write time
+    QStringList m_fullListTags;     // lists whose numbers added found no free place
     bool m_lineLost = false;        // the write broke off with the link
     bool m_newSession = false;      // ... as the server announced a new session of the tracker
     QString m_changesFor;           // the tracker the pending changes are made for

@@ -49,8 +49,9 @@ void ConfigActions::reportWrite(bool completed)
     };
     const QStringList refused = toldApart(m_refusedTags);
     const QStringList notRead = toldApart(m_notReadTags);
+    const QStringList full = toldApart(m_fullListTags);
     if (!completed)
-        parts << brokenOffParts(notRead);
+        parts << brokenOffParts(notRead + full);
     else if (!failed.isEmpty())
         parts << named(QT_TRANSLATE_NOOP("MainWindow", "Эти изменения не записаны в терминал и остаются не записанными:"),
                        failed);
@@ -59,6 +60,11 @@ void ConfigActions::reportWrite(bool completed)
                                                        "записью; чтобы не заменить его значения неизвестными, "
                                                        "они не записаны и остаются не записанными:"),
                        notRead);
+    if (!full.isEmpty())
+        parts << named(QT_TRANSLATE_NOOP("MainWindow", "Добавленные номера не помещаются в список терминала: в нём "
+                                                       "нет свободных мест. Эти списки не записаны и остаются "
+                                                       "не записанными:"),
+                       full);
     if (!refused.isEmpty())
         parts << named(QT_TRANSLATE_NOOP("MainWindow", "Терминал отклонил эти изменения с ответом «Wrong parameters!», "
                                                        "они остаются не записанными:"),
@@ -69,6 +75,7 @@ void ConfigActions::reportWrite(bool completed)
                        m_unsupportedTags);
     m_refusedTags.clear();
     m_notReadTags.clear();
+    m_fullListTags.clear();
     m_unsupportedTags.clear();
     m_confirmedTags.clear();
     m_lineLost = false;

@@ -87,6 +87,7 @@ int ConfigDocuments::takeReadConfiguration(const QDomDocument &read)
     // Copies of their own: edits change the configuration, never what was read.
     config = read.cloneNode(true).toDocument();
     tracker = read.cloneNode(true).toDocument();
+    addedLists.clear();
     // What the next write sends is what is shown: the edits still pending
     // take the place of the values read, the tracker's stay in `tracker`.
     layOver(config, changes, false, true);
@@ -154,11 +155,10 @@ void ConfigDocuments::takeOpenedConfiguration(const QDomDocument &pending)
 
 QDomElement ConfigDocuments::takeReadGroup(const QString &elementName, const QStringList &pairs)
 {
-    QStringList shown = pairs;
     const QDomElement pending = changes.documentElement().firstChildElement(elementName);
-    const QDomNamedNodeMap edited = pending.attributes();
-    for (int i = 0; i < edited.count(); ++i)
-        shown << edited.item(i).nodeName() << edited.item(i).nodeValue();
+    QStringList shown = pairs + attributePairs(pending);
+    if (listsNotRead().contains(elementName) && ParameterTable::addedToList(elementName, pairs, attributePairs(pending), &shown))
+        addedLists.insert(elementName, shown);
     if (!tracker.documentElement().isNull()) {
         delElement(&tracker, elementName);
         addElement(&tracker, elementName, pairs);
@@ -168,13 +168,28 @@ QDomElement ConfigDocuments::takeReadGroup(const QString &elementName, const QSt
     return config.documentElement().lastChildElement(elementName);
 }
 
+QStringList ConfigDocuments::listsNotRead() const
+{
+    QStringList out;
+    for (QDomElement e = changes.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        const ParameterTable::Group *g = ParameterTable::groupForElement(e.tagName());
+        if (g && !g->listWidget.isEmpty() && tracker.documentElement().firstChildElement(e.tagName()).isNull())
+            out << e.tagName();
+    }
+    return out;
+}
+
 void ConfigDocuments::takenByTracker(const QDomElement &written)
 {
     QDomElement root = tracker.documentElement();
     if (root.isNull() || written.isNull())
         return;
-    // A value the written group left out went as the tracker held it.
+    // A value the written group left out went as the tracker held it; a
+    // list added to went as its read again made it.
     QDomElement copy = tracker.importNode(written, true).toElement();
+    const QStringList sent = addedLists.take(written.tagName());
+    for (int i = 0; i + 1 < sent.size(); i += 2)
+        copy.setAttribute(sent.at(i), sent.at(i + 1));
     const QDomElement old = root.firstChildElement(written.tagName());
     if (old.isNull()) {
         root.appendChild(copy);

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDomDocument>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -48,7 +49,11 @@ public:
     // A group read on its own (one the read missed, read again before its
     // write): the tracker holds `pairs`; the full configuration shows them
     // with the group's pending values over them. Returns that group.
+    // A list of `listsNotRead` shows the tracker's with the numbers added in it.
     QDomElement takeReadGroup(const QString &elementName, const QStringList &pairs);
+    // The pending lists whose tracker's numbers were never read: the person
+    // only added numbers to them, and a write adds them to the tracker's.
+    QStringList listsNotRead() const;
     // The tracker took `written` (its restart ended the write): it holds that now.
     void takenByTracker(const QDomElement &written);
     // The group is pending no more (written, or not for this firmware).
@@ -81,4 +86,6 @@ private:
     QDomDocument config;
     QDomDocument changes;
     QDomDocument tracker;
+    // The lists read again before their write, as that write sends them.
+    QHash<QString, QStringList> addedLists;
 };

@@ -196,6 +196,11 @@ QStringList missingAttributes(const QString &tag, const QStringList &pairs);
 // The names of the attributes a group goes on holding when it does not give
 // them (all but those the command may leave out, and list places).
 QStringList keptWhenMissing(const QString &tag, const QStringList &pairs);
+// A list the tracker's read missed, added to: the tracker's list as `read`,
+// with each number of `edit` it does not hold put in its next free place, in
+// order, and the edit's other values over the read ones. False (and `merged`
+// untouched) when the numbers added find no free place.
+bool addedToList(const QString &tag, const QStringList &read, const QStringList &edit, QStringList *merged);
 // The characters no value of that attribute may hold.
 QString separatorsOf(const QString &tag, const QString &attribute);
 

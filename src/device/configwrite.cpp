@@ -5,8 +5,9 @@
 
 #include "config/configdocument.h"
 
-bool ConfigWrite::load(const QByteArray &changes)
+bool ConfigWrite::load(const QByteArray &changes, const QStringList &addedLists)
 {
+    m_addedLists = addedLists;
     m_doc.clear();
     m_cursor = QDomNode();
     if (!configurationShapeError(changes).isEmpty() || !m_doc.setContent(changes))
@@ -69,7 +70,7 @@ ConfigWrite::Step ConfigWrite::next(const QList<int> &supported, const QString &
         const ParameterGroups::WriteCommand wc = ParameterGroups::buildWriteCommand(element, supported, password);
         const bool mayGo = wc.result == ParameterGroups::WriteResult::Send
                            || wc.result == ParameterGroups::WriteResult::Refused;
-        if (mayGo && !justRead && lacksHeldValues(element)) {
+        if (mayGo && !justRead && (lacksHeldValues(element) || m_addedLists.contains(tag))) {
             m_edited = element;
             m_readTries = 0;
             const Step reading = readStep(tag, password);
@@ -144,12 +145,17 @@ bool ConfigWrite::settleReading(Step &step, const QString &password)
     const QString tag = m_inFlightTag;
     m_reading = false;
     if (m_inFlightDone) {
+        QStringList pairs = m_readPairs + attributePairs(m_edited);
+        if (m_addedLists.contains(tag) && !ParameterTable::addedToList(tag, m_readPairs, attributePairs(m_edited), &pairs)) {
+            qCWarning(lcDevice).noquote() << "Not written, the numbers added do not fit in the list: " << tag << "/C:12";
+            if (!m_failed.contains(tag))
+                m_failed.append(tag);
+            step.noRoom = tag;
+            return false;
+        }
         QDomElement merged = m_doc.createElement(tag);
-        for (int i = 0; i + 1 < m_readPairs.size(); i += 2)
-            merged.setAttribute(m_readPairs.at(i), m_readPairs.at(i + 1));
-        const QDomNamedNodeMap edited = m_edited.attributes();
-        for (int i = 0; i < edited.count(); ++i)
-            merged.setAttribute(edited.item(i).nodeName(), edited.item(i).nodeValue());
+        for (int i = 0; i + 1 < pairs.size(); i += 2)
+            merged.setAttribute(pairs.at(i), pairs.at(i + 1));
         m_merged = merged;
         step.readTag = tag;
         step.readPairs = m_readPairs;

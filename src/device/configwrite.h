@@ -30,7 +30,8 @@ public:
     // The next request of the write: a set command, or the getter of a group
     // read again first (`reading`); or none when every element is passed. A
     // group read again is handed back once (`readTag`, `readPairs`: what the
-    // tracker holds), and so is one that could still not be read (`notRead`).
+    // tracker holds), and so is one that could still not be read (`notRead`)
+    // and a list whose numbers added find no free place in it (`noRoom`).
     struct Step {
         bool done = false;
         bool reading = false;
@@ -40,6 +41,7 @@ public:
         QString readTag;
         QStringList readPairs;
         QString notRead;
+        QString noRoom;
     };
 
     State state() const { return m_state; }
@@ -48,8 +50,9 @@ public:
     bool isRestarting() const { return m_state == State::Restarting; }
 
     // Takes the changes document; false (and nothing started) when it is no
-    // configuration.
-    bool load(const QByteArray &changes);
+    // configuration. `addedLists`: its lists the person only added numbers to,
+    // never having seen the tracker's; each is read again and added to.
+    bool load(const QByteArray &changes, const QStringList &addedLists = {});
     void startSending();
     // Passes skipped and rejected elements; whatever was in flight and not
     // answered is counted as not written.
@@ -100,4 +103,5 @@ private:
     QStringList m_readPairs;
     int m_readTries = 0;
     QDomElement m_merged;   // the edit over the values read, the next to send
+    QStringList m_addedLists;
 };

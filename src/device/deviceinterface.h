@@ -150,6 +150,8 @@ signals:
     // not be read: it is not written and stays pending.
     void writeGroupRead(QString tag, QStringList pairs);
     void writeGroupNotRead(QString tag);
+    // A list the person only added numbers to, read again: they find no free place in it.
+    void writeListFull(QString tag);
     // The one end of every configuration read, whoever started it: `ok` once
     // its document went out with parceAnswerComplite; false when it failed,
     // the link went or it never got the line.
@@ -245,7 +247,8 @@ public slots:
     void deviceExchangeEnd();
 
     // write sequence
-    void writeConfiguration(QBuffer *newConfBuf);
+    // `addedLists`: the lists whose numbers join the tracker's (ConfigWrite::load).
+    void writeConfiguration(QBuffer *newConfBuf, const QStringList &addedLists = {});
     void nextProcessParam();
     void deviceWriteEnd();
 
@@ -391,7 +394,7 @@ private:
     // question about its unanswered request included).
     bool lineHeld() const;
     // The write of a changes document, once the link is free for it.
-    void startWrite(const QByteArray &changes);
+    void startWrite(const QByteArray &changes, const QStringList &addedLists);
     // A write that sent nothing ends at once, reported like any other.
     void refuseWrite(const QByteArray &changes, int state);
     void reportWriteEnd(bool written, bool lineLost);

@@ -8,7 +8,7 @@
 #include "exchangeengine.h"
 #include "parametergroups.h"
 
-void DeviceInterface::writeConfiguration(QBuffer *newConfBuf)
+void DeviceInterface::writeConfiguration(QBuffer *newConfBuf, const QStringList &addedLists)
 {
     // The changes are taken when asked for: a write that waits in the queue
     // must not read a buffer its caller has since freed or refilled.
@@ -19,20 +19,20 @@ void DeviceInterface::writeConfiguration(QBuffer *newConfBuf)
     }
     const QByteArray changes = newConfBuf->readAll();
     newConfBuf->close();
-    startWrite(changes);
+    startWrite(changes, addedLists);
 }
 
-void DeviceInterface::startWrite(const QByteArray &changes)
+void DeviceInterface::startWrite(const QByteArray &changes, const QStringList &addedLists)
 {
     // A write that waited and whose link went reports its end all the same.
-    if (deferred([this, changes] { startWrite(changes); },
+    if (deferred([this, changes, addedLists] { startWrite(changes, addedLists); },
                  [this, changes] { refuseWrite(changes, 0); }))
         return;
     m_progressStep = 24;
     m_progressValue = 0;
     qCDebug(lcDevice).noquote() << "\nStart write config" << "/C:16";
     m_writeReport = ConfigWrite::Report();
-    if (!m_write.load(changes)) {
+    if (!m_write.load(changes, addedLists)) {
         qCDebug(lcDevice).noquote() << "There is no data for the configuration entry!";
         refuseWrite(QByteArray(), STATE_READY);
         return;
@@ -61,6 +61,8 @@ void DeviceInterface::nextProcessParam()
         emit writeGroupRead(step.readTag, step.readPairs);
     if (!step.notRead.isEmpty())
         emit writeGroupNotRead(step.notRead);
+    if (!step.noRoom.isEmpty())
+        emit writeListFull(step.noRoom);
     // Every element passed counts on the progress bar, but the bar is told
     // only once the next command is on the line: its update would otherwise
     // hold the command back on every element.

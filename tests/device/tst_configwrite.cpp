@@ -104,6 +104,47 @@ private slots:
             QCOMPARE(told, notRead);
         }
     }
+
+    // Lists the person only added numbers to: read again, the numbers go in
+    // the tracker's free places; a number it holds is not added twice, other
+    // fields go as edited; numbers that find no place leave the list unwritten.
+    void addedLists_data()
+    {
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<QString>("read");
+        QTest::addColumn<QString>("sent");   // empty: not written, no room
+        const QString phones = "number_0=+71,number_1=,number_2=+73,number_3=,number_4=";
+        QTest::newRow("in the free places, in order")
+            << "<phones number_0=\"+75\" number_1=\"+76\"/>" << phones << "PHONES 1234 (0)=+71 (1)=+75 (2)=+73 (3)=+76 (4)=";
+        QTest::newRow("a number held is not added twice")
+            << "<phones number_0=\"+73\" number_1=\"+75\"/>" << phones << "PHONES 1234 (0)=+71 (1)=+75 (2)=+73 (3)= (4)=";
+        QTest::newRow("white list: its flag as edited")
+            << "<white_list enabled=\"1\" number_1=\"+75\"/>"
+            << "enabled=0,number_1=+71,number_2=,number_3=,number_4=,number_5=" << "WHITELIST 1,+71,+75,,,";
+        QTest::newRow("no free place left")
+            << "<phones number_0=\"+75\" number_1=\"+76\" number_2=\"+77\" number_3=\"+78\"/>" << phones << "";
+    }
+    void addedLists()
+    {
+        QFETCH(QString, element);
+        QFETCH(QString, read);
+        QFETCH(QString, sent);
+        ConfigWrite write;
+        const QString tag = element.section(' ', 0, 0).mid(1);
+        QVERIFY(write.load(changes(element), {tag}));
+        write.startSending();
+        ConfigWrite::Step step = write.next(supported(), QStringLiteral("1234"));
+        QVERIFY2(step.reading, qPrintable(step.text));
+        QStringList pairs;
+        for (const QString &field : read.split(','))
+            pairs << field.section('=', 0, 0) << field.section('=', 1);
+        write.confirmInFlight(tag, pairs);
+        step = write.next(supported(), QStringLiteral("1234"));
+        QCOMPARE(step.noRoom, sent.isEmpty() ? tag : QString());
+        QCOMPARE(step.done ? QString() : step.text, sent);
+        if (sent.isEmpty())
+            QVERIFY(write.end().failed.contains(tag));
+    }
 };
 
 QTEST_MAIN(TstConfigWrite)
