@@ -157,7 +157,8 @@ QDomElement ConfigDocuments::takeReadGroup(const QString &elementName, const QSt
 {
     const QDomElement pending = changes.documentElement().firstChildElement(elementName);
     QStringList shown = pairs + attributePairs(pending);
-    if (listsNotRead().contains(elementName) && ParameterTable::addedToList(elementName, pairs, attributePairs(pending), &shown))
+    if (listsNotRead().contains(elementName)
+        && ParameterTable::addedToList(elementName, pairs, attributePairs(pending), &shown))
         addedLists.insert(elementName, shown);
     if (!tracker.documentElement().isNull()) {
         delElement(&tracker, elementName);

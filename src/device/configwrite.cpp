@@ -146,7 +146,8 @@ bool ConfigWrite::settleReading(Step &step, const QString &password)
     m_reading = false;
     if (m_inFlightDone) {
         QStringList pairs = m_readPairs + attributePairs(m_edited);
-        if (m_addedLists.contains(tag) && !ParameterTable::addedToList(tag, m_readPairs, attributePairs(m_edited), &pairs)) {
+        if (m_addedLists.contains(tag)
+            && !ParameterTable::addedToList(tag, m_readPairs, attributePairs(m_edited), &pairs)) {
             qCWarning(lcDevice).noquote() << "Not written, the numbers added do not fit in the list: " << tag << "/C:12";
             if (!m_failed.contains(tag))
                 m_failed.append(tag);
