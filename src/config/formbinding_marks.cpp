@@ -93,9 +93,7 @@ QString shownState(const QString &state)
 {
     return state.startsWith(QLatin1String("off:")) ? state.mid(4) : state;
 }
-} // namespace
 
-namespace {
 QString notReadText()
 {
     return QCoreApplication::translate("MainWindow", "Не прочитано из терминала: значение терминала неизвестно");
