@@ -182,13 +182,18 @@ bool opensLackingField(CommandNumber cmd, const QString &answer, const QString &
 // line's layout, not the end of the value before the cut.
 QString joinedFields(const QString &answer)
 {
-    const QStringList lines = answer.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
+    // Every group answer passes here: split by hand, no expression to build.
     QString text;
-    for (int i = 0; i < lines.size(); ++i) {
-        QString line = lines.at(i);
-        while (i > 0 && line.startsWith(QLatin1Char(' ')))
-            line.remove(0, 1);
-        text += line;
+    bool first = true;
+    for (QString line : answer.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        line.remove(QLatin1Char('\r'));
+        if (line.isEmpty())
+            continue;
+        int from = 0;
+        while (!first && from < line.size() && line.at(from) == QLatin1Char(' '))
+            ++from;
+        text += line.midRef(from);
+        first = false;
     }
     return text;
 }
