@@ -378,8 +378,9 @@ private slots:
         WAIT_READY();
         if (variant == 0) {
             // The second SIM's access point holds a comma its answer has no
-            // room for: that group is not read, and the read says so.
-            QCOMPARE(boxes.size(), 1);
+            // room for: that group is not read, and the read says so (its box
+            // may open just after the window is ready).
+            QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 10000);
             QVERIFY2(boxes.at(0).text.contains(QStringLiteral("SIM 1")), qPrintable(boxes.at(0).text));
             boxes.clear();
         }
