@@ -35,10 +35,13 @@ bool worthChecking(const QString &secret)
     return false;
 }
 
-void checkMasked(const QString &command, const QString &secret)
+// `bare` is the same command with placeholders for its secrets: a secret that
+// shows in its mask too (say "PASS **") is only the command's own words.
+void checkMasked(const QString &command, const QString &secret, const QString &bare)
 {
     const QString shown = Commands::masked(command);
-    if (!worthChecking(secret) || !Commands::refusalReason(command).isEmpty())
+    if (!worthChecking(secret) || !Commands::refusalReason(command).isEmpty()
+        || Commands::masked(bare).contains(secret))
         return;
     FUZZ_CHECK(!shown.contains(secret), shown);
     FUZZ_CHECK(Commands::isHidden(command), command);
@@ -66,16 +69,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString b = takeText(in, 64);
     QString command;
     switch (kind) {
-    case 0:
-        command = Commands::login(in.ConsumeBool(), a);
-        checkMasked(command, a);
+    case 0: {
+        const bool first = in.ConsumeBool();
+        command = Commands::login(first, a);
+        checkMasked(command, a, Commands::login(first, QStringLiteral("x")));
         break;
-    case 1:
+    }
+    case 1: {
         command = Commands::changePass(a, b);
-        checkMasked(command, a);
+        const QString bare = Commands::changePass(QStringLiteral("x"), QStringLiteral("y"));
+        checkMasked(command, a, bare);
         if (!a.contains(b))
-            checkMasked(command, b);
+            checkMasked(command, b, bare);
         break;
+    }
     case 2:
         command = Commands::setPin(a, in.ConsumeIntegralInRange<int>(0, 1));
         break;

@@ -35,9 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const FsAnswers::Directory dir = FsAnswers::parseDirectory(answer);
     for (const QStringList &entry : dir.entries) {
         FUZZ_CHECK(!entry.isEmpty() && !entry.first().isEmpty(), answer);
-        // A file's own entry is found by its name, whatever the case.
-        FUZZ_CHECK(FsAnswers::fileEntry(dir, entry.first().toUpper()).value(0).compare(entry.first(),
-                                                                                       Qt::CaseInsensitive) == 0,
+        // A file's own entry is found by its name, whatever the case. Some
+        // letters (the dotless i) have an upper case that is not the same
+        // letter in a caseless comparison; such a name is asked as it is.
+        const QString upper = entry.first().toUpper();
+        const QString asked = upper.compare(entry.first(), Qt::CaseInsensitive) == 0 ? upper : entry.first();
+        FUZZ_CHECK(FsAnswers::fileEntry(dir, asked).value(0).compare(entry.first(), Qt::CaseInsensitive) == 0,
                    answer);
     }
 

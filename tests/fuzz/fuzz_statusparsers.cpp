@@ -69,7 +69,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             FUZZ_CHECK(!first.contains(label) && AnswerMatch::joined(Cmd::Who, first + QLatin1Char('\n') + rest).contains(label),
                        answer);
         }
-        if (!everyones && answer.trimmed().compare(QLatin1String("WHO"), Qt::CaseInsensitive) != 0) {
+        // A line of the tracker's debug output ("[" first, one line) is never
+        // an answer, even one that reads as an identification.
+        const bool debugOutput = answer.trimmed().startsWith(QLatin1Char('['))
+            && !answer.contains(QLatin1Char('\n')) && !answer.contains(QLatin1Char('\r'));
+        if (!everyones && !debugOutput && answer.trimmed().compare(QLatin1String("WHO"), Qt::CaseInsensitive) != 0) {
             FUZZ_CHECK((AnswerMatch::judge(Cmd::Who, QStringLiteral("WHO"), answer) == AnswerMatch::Verdict::Own) == id.ok,
                        answer);
             FUZZ_CHECK(!id.whole || id.ok, answer);
