@@ -61,7 +61,7 @@ run_one() {
     return 1
   fi
   local execs
-  execs=$(grep -oE 'stat::number_of_executed_units: *[0-9]+|#[0-9]+' "$log" | tail -1 | tr -dc '0-9')
+  execs=$(grep -aoE 'stat::number_of_executed_units: *[0-9]+|#[0-9]+' "$log" | tail -1 | tr -dc '0-9')
   echo "ok   $name ($mode, $((SECONDS - start)) s, ${execs:-0} inputs)"
 }
 export -f run_one

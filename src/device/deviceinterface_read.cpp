@@ -123,13 +123,19 @@ void DeviceInterface::handleWho(CommandNumber, const QString &answer)
     addElement(QStringLiteral("serial_number"), {QStringLiteral("param"), sn});
     addElement(QStringLiteral("imei"), {QStringLiteral("param"), imei});
 
+    walk().retried = false;
+    m_read.identified(sn);
+    // The login goes on the line first: the window fits its pages to the
+    // firmware while the login travels, and the catalogue's command list
+    // for that firmware is taken once the window has named it. A read the
+    // login could not be sent for has ended with its link.
+    const bool reading = m_read.isRunning();
+    authenticationDevice(m_devicePassword);
+    if (reading && !m_read.isRunning())
+        return;
     static const QRegularExpression nonDigits(QStringLiteral("\\D+"));
     emit setCurrentFwVer(fw, opt, QString(model).remove(nonDigits), model);
-
-    walk().retried = false;
     fetchSupportedCommands(4);
-    m_read.identified(sn);
-    authenticationDevice(m_devicePassword);
 }
 
 void DeviceInterface::handleLogin(CommandNumber, const QString &answer)

@@ -889,15 +889,26 @@ void TstDeviceInterface::readSequenceFrame()
     DeviceInterface di(t);
     answerLinkQuestions(&di);
     QStringList fw;
-    connect(&di, &DeviceInterface::setCurrentFwVer, this,
-            [&](QString v, QString opt, QString id, QString name) { fw = QStringList{v, opt, id, name}; });
-    connect(&di, &DeviceInterface::getSupportedCommands, this, [] { return QList<int>{101, 1, 109, 9}; });
+    QStringList sentWhenNamed;
+    bool namedWhenListed = false;
+    connect(&di, &DeviceInterface::setCurrentFwVer, this, [&](QString v, QString opt, QString id, QString name) {
+        fw = QStringList{v, opt, id, name};
+        sentWhenNamed = t->writtenLines();
+    });
+    connect(&di, &DeviceInterface::getSupportedCommands, this, [&] {
+        namedWhenListed = !fw.isEmpty();
+        return QList<int>{101, 1, 109, 9};
+    });
     QSignalSpy progress(&di, &DeviceInterface::setProgress);
     QSignalSpy done(&di, &DeviceInterface::parceAnswerComplite);
     t->setName(QStringLiteral("ttyFAKE"));
     di.readConfiguration();
     t->feed("DEV: Orvo500 FW: 1.2.5 SN: 00012345 OPT: AB IMEI: 861234567890123\r\n");
     QCOMPARE(fw, QStringList({"1.2.5", "AB", "500", "Orvo500"}));
+    // The login is on the line before the window fits its pages to the
+    // firmware, and the command list is taken for the firmware named.
+    QCOMPARE(sentWhenNamed, QStringList({"WHO", "USB 9q9q"}));
+    QVERIFY(namedWhenListed);
     QCOMPARE(di.progressStep(), 1000 / (4 / 2 + 4));
     QCOMPARE(t->writtenLines(), QStringList({"WHO", "USB 9q9q"}));
     t->feed("PASS OK\r\n");
