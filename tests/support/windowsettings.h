@@ -8,8 +8,12 @@
 #include "platform/timerscale.h"
 
 #include <QDir>
+#include <QFile>
+#include <QMessageBox>
 #include <QSettings>
 #include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
 
 inline void writeWindowTestSettings(const QString &appDir)
 {
@@ -29,4 +33,28 @@ inline void resetWindowTestSeams()
     Platform::setMessageBoxHandler({});
     Platform::setFileDialogHandler({});
     Platform::setApplicationDirOverride(QString());
+}
+
+// A window test that answers for the person: the catalogue `catalogue` and
+// the settings above in `dir` as the program's folder, every question
+// answered Yes and every notice Ok (their texts gathered in `boxes`), every
+// file dialog answered with what `dialogAnswer` holds then, no serial port,
+// and the program's timers five times as fast. False when the catalogue
+// could not be copied.
+inline bool answerForThePerson(const QTemporaryDir &dir, const QString &catalogue, QStringList *boxes,
+                               const QString *dialogAnswer)
+{
+    if (!QFile::copy(catalogue, dir.filePath(QStringLiteral("devices.db"))))
+        return false;
+    Platform::setApplicationDirOverride(dir.path());
+    writeWindowTestSettings(dir.path());
+    boxes->clear();
+    Platform::setMessageBoxHandler([boxes](QMessageBox &box) {
+        boxes->append(box.text());
+        return int(box.standardButtons() & QMessageBox::Yes ? QMessageBox::Yes : QMessageBox::Ok);
+    });
+    Platform::setFileDialogHandler([dialogAnswer](const Platform::FileDialogRequest &) { return *dialogAnswer; });
+    Platform::setSerialPortOverride({});
+    Platform::setTimerScale(0.2);
+    return true;
 }

@@ -235,18 +235,7 @@ private slots:
     void init()
     {
         dir.reset(new QTemporaryDir);
-        QVERIFY(QFile::copy(QStringLiteral(ORVO_FIXTURE_DB), dir->filePath("devices.db")));
-        Platform::setApplicationDirOverride(dir->path());
-        writeWindowTestSettings(dir->path());
-        boxes.clear();
-        // Every question (the write's) is answered Yes, every notice Ok.
-        Platform::setMessageBoxHandler([this](QMessageBox &box) {
-            boxes.append(box.text());
-            return int(box.standardButtons() & QMessageBox::Yes ? QMessageBox::Yes : QMessageBox::Ok);
-        });
-        Platform::setFileDialogHandler([this](const Platform::FileDialogRequest &) { return dialogAnswer; });
-        Platform::setSerialPortOverride({});
-        Platform::setTimerScale(0.2);
+        QVERIFY(answerForThePerson(*dir, QStringLiteral(ORVO_FIXTURE_DB), &boxes, &dialogAnswer));
     }
     void cleanup()
     {

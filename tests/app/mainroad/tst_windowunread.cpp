@@ -111,19 +111,9 @@ private slots:
     void init()
     {
         dir.reset(new QTemporaryDir);
-        QVERIFY(QFile::copy(QStringLiteral(ORVO_FIXTURE_DB), dir->filePath("devices.db")));
-        Platform::setApplicationDirOverride(dir->path());
-        writeWindowTestSettings(dir->path());
+        QVERIFY(answerForThePerson(*dir, QStringLiteral(ORVO_FIXTURE_DB), &boxes, &dialogAnswer));
         QSettings(dir->filePath(QStringLiteral("settings.conf")), QSettings::IniFormat)
             .setValue(QStringLiteral("Survey/Status"), false);
-        boxes.clear();
-        Platform::setMessageBoxHandler([this](QMessageBox &box) {
-            boxes.append(box.text());
-            return int(box.standardButtons() & QMessageBox::Yes ? QMessageBox::Yes : QMessageBox::Ok);
-        });
-        Platform::setFileDialogHandler([this](const Platform::FileDialogRequest &) { return dialogAnswer; });
-        Platform::setSerialPortOverride({});
-        Platform::setTimerScale(0.2);
     }
     void cleanup()
     {
